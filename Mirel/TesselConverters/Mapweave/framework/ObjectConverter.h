@@ -1,0 +1,89 @@
+#pragma once
+
+#include "framework/ConverterBase.h"
+#include "framework/Unknown.h"
+#include "model/library/classes.h"
+
+namespace mapweave {
+
+// The arguments of IObjectConverter's CanConvert and Convert. Any of the pointers may be null.
+struct ConversionRequest {
+    IConverterAdmin* manager;
+    IUnknown* source;
+    IUnknown* target;
+    TextView name;
+    int32_t code;
+};
+
+// IObjectConverter, with its out parameters and exception barrier, in front of CConverterBase or a class
+// derived from it. A converter supplies Accepts, ConvertAccepted, GetErrorText and GetDisplayName.
+template <class State = CConverterBase, class... OtherInterfaces>
+class ObjectConverter : public State, public olvan::Implements<IObjectConverter, OtherInterfaces...> {
+public:
+    HRESULT PutText(TextView text) override {
+        return Guarded([&] { return State::PutText(text); });
+    }
+    HRESULT AddContexts(IArrayOfIConverterContext* contexts, IConverterContext* context) override {
+        return Guarded([&] { return State::AddContexts(contexts, context); });
+    }
+    HRESULT FindContext(ContextKind kind, IConverterContext** context) override {
+        return State::FindContext(kind, context);
+    }
+    HRESULT GetContexts(IArrayOfIConverterContext** contexts) override {
+        return State::GetContexts(contexts);
+    }
+    HRESULT RemoveContext(ContextKind kind) override { return State::RemoveContext(kind); }
+    HRESULT Reset() override { return State::Reset(); }
+
+    HRESULT CanConvert(IConverterAdmin* manager, IUnknown* source, IUnknown* target, TextView name,
+                       int32_t code, VARIANT_BOOL* accepted) override {
+        RETURN_IF_FAILED(HandOut(false, accepted));
+        return Guarded([&] {
+            const HRESULT answer = Accepts({manager, source, target, name, code});
+            return FAILED(answer) ? answer : HandOut(answer == S_OK, accepted);
+        });
+    }
+
+    HRESULT Convert(IConverterAdmin* manager, IUnknown* source, IUnknown* target, TextView name, int32_t code,
+                    IUnknown** result) override {
+        if (!result) return E_POINTER;
+        *result = nullptr;
+        return Guarded([&] {
+            Ref<IUnknown> converted;
+            const HRESULT answer = Run({manager, source, target, name, code}, converted);
+            *result = Query<IUnknown>(converted).Detach();
+            return answer;
+        });
+    }
+
+    HRESULT GetName(BSTR* name) override {
+        return Guarded([&] { return HandOut(this->GetDisplayName(), name); });
+    }
+    HRESULT GetReusable(VARIANT_BOOL* reusable) override {
+        return reusable ? HandOut(IsReusable(), reusable) : E_INVALIDARG;
+    }
+
+protected:
+    explicit ObjectConverter(TextView converterName) { this->m_converterName = converterName; }
+
+    // S_OK for a source that this converter takes, S_FALSE for another; a failure goes to the caller.
+    virtual HRESULT Accepts(const ConversionRequest& request) = 0;
+
+    // The conversion itself; the run has begun. `result` is handed out even with a failure.
+    virtual HRESULT ConvertAccepted(IUnknown* source, Ref<IUnknown>& result) = 0;
+
+    // The manager resets and hands out its one instance of a reusable converter, and creates any other anew.
+    virtual bool IsReusable() const { return true; }
+
+    // All of Convert. A source that is not accepted gives S_OK and no result.
+    virtual HRESULT Run(const ConversionRequest& request, Ref<IUnknown>& result) {
+        if (const HRESULT answer = Accepts(request); answer != S_OK) return FAILED(answer) ? answer : S_OK;
+        RETURN_IF_FAILED(this->BeginConversion(request.manager, request.target, request.name, request.code));
+        return ConvertAccepted(request.source, result);
+    }
+};
+
+// Accepts, for a converter that knows its sources by their persisted class; E_NOINTERFACE when there is none.
+HRESULT AcceptsClass(IUnknown* source, std::span<const CLSID> classes);
+
+}  // namespace mapweave

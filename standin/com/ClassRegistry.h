@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+#include "com/ComObject.h"
+#include "com/Creation.h"
+
+// Makes one object of a class; null when it cannot.
+using ObjectMaker = std::function<Ref<IUnknown>()>;
+
+// For the life of the process. Classes are registered by static initialisers, before any thread runs.
+void RegisterClass(const CLSID& classID, ObjectMaker maker);
+
+// At namespace scope, makes the hand-written ComObject T the implementation of a `coclass` of the model:
+//     const ClassRegistration<XmlWriterObject, XMLWriter> kRegistration;
+template <class T, class Class>
+struct ClassRegistration {
+    ClassRegistration() {
+        RegisterClass(Class::kClassID, [] { return Query<IUnknown>(MakeObject<T>()); });
+    }
+};
+
+// While it lives, objects of the class come from `maker`; without a maker their creation fails.
+class ClassOverride {
+public:
+    explicit ClassOverride(const CLSID& classID, ObjectMaker maker = nullptr);
+    ClassOverride(const ClassOverride&) = delete;
+    ~ClassOverride();
+
+    const CLSID classID;
+    const ObjectMaker maker;
+};
+
+using ClassObjectGetter = HRESULT (*)(const CLSID& classID, const IID& iid, void** out);
+
+// A server is known by its DllGetClassObject.
+void AddServer(ClassObjectGetter server);
+void RemoveServer(ClassObjectGetter server);

@@ -1,0 +1,81 @@
+#include "com/Creation.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "com/ClassRegistry.h"
+
+namespace {
+
+struct Classes {
+    std::vector<const ClassOverride*> overrides;
+    std::unordered_map<CLSID, ObjectMaker, GuidHash> registered;
+    std::vector<ClassObjectGetter> servers;
+
+    const ObjectMaker* FindMaker(const CLSID& classID) const {
+        for (auto latest = overrides.rbegin(); latest != overrides.rend(); ++latest) {
+            if ((*latest)->classID == classID) return &(*latest)->maker;
+        }
+        const auto found = registered.find(classID);
+        return found == registered.end() ? nullptr : &found->second;
+    }
+};
+
+Classes& KnownClasses() {
+    static Classes classes;
+    return classes;
+}
+
+}  // namespace
+
+void RegisterClass(const CLSID& classID, ObjectMaker maker) {
+    KnownClasses().registered[classID] = std::move(maker);
+}
+
+ClassOverride::ClassOverride(const CLSID& classID, ObjectMaker maker)
+    : classID(classID), maker(std::move(maker)) {
+    KnownClasses().overrides.push_back(this);
+}
+
+ClassOverride::~ClassOverride() {
+    std::erase(KnownClasses().overrides, this);
+}
+
+void AddServer(ClassObjectGetter server) {
+    KnownClasses().servers.push_back(server);
+}
+
+void RemoveServer(ClassObjectGetter server) {
+    std::erase(KnownClasses().servers, server);
+}
+
+HRESULT QoCreateInstance(const CLSID& classID, IUnknown* outer, uint32_t, const IID& iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+
+    if (const ObjectMaker* maker = KnownClasses().FindMaker(classID)) {
+        if (outer) return CLASS_E_NOAGGREGATION;
+        return Guarded([&] {
+            const Ref<IUnknown> object = *maker ? (*maker)() : nullptr;
+            return object ? object->QueryInterface(iid, out) : CLASS_E_CLASSNOTAVAILABLE;
+        });
+    }
+    for (const ClassObjectGetter server : KnownClasses().servers) {
+        Ref<IClassFactory> factory;
+        if (SUCCEEDED(server(classID, IClassFactory::kIID, factory.PutVoid()))) {
+            return factory->CreateInstance(outer, iid, out);
+        }
+    }
+    return REGDB_E_CLASSNOTREG;
+}
+
+HRESULT OleRun(IUnknown* object) {
+    return object ? S_OK : E_INVALIDARG;
+}
+
+Ref<IUnknown> CreateRunning(const CLSID& classID) {
+    Ref<IUnknown> object;
+    if (FAILED(QoCreateInstance(classID, nullptr, CLSCTX_ALL, IUnknown::kIID, object.PutVoid())))
+        return nullptr;
+    return SUCCEEDED(OleRun(object)) ? object : nullptr;
+}

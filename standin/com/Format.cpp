@@ -1,0 +1,141 @@
+#include "com/Format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+using Kind = FormatArgument::Kind;
+
+// Patterns may come from a localized string table, so they cannot ask for any width they like.
+constexpr int kLargestField = 512;
+
+struct Conversion {
+    bool leftAligned = false;
+    bool zeroPadded = false;
+    char16_t positiveSign = 0;
+    int width = 0;
+    int precision = -1;
+    char16_t letter = 0;
+};
+
+class Formatter {
+public:
+    Formatter(TextView pattern, std::initializer_list<FormatArgument> arguments)
+        : m_pattern(pattern), m_next(arguments.begin()), m_end(arguments.end()) {}
+
+    String Run() {
+        String result;
+        while (!m_pattern.empty()) {
+            const char16_t c = Take();
+            if (c != u'%' || Skip(u'%')) {
+                result += c;
+                continue;
+            }
+            const Conversion conversion = ReadConversion();
+            if (m_next != m_end) result += Pad(Convert(*m_next++, conversion), conversion);
+        }
+        return result;
+    }
+
+private:
+    char16_t Take() {
+        if (m_pattern.empty()) return 0;
+        const char16_t c = m_pattern.front();
+        m_pattern.remove_prefix(1);
+        return c;
+    }
+
+    bool NextIsOneOf(TextView characters) const {
+        return !m_pattern.empty() && characters.find(m_pattern.front()) != TextView::npos;
+    }
+
+    bool Skip(char16_t c) { return m_pattern.starts_with(c) && Take(); }
+
+    int ReadCount() {
+        if (Skip(u'*'))
+            return m_next == m_end ? 0 : int(std::clamp<int64_t>(m_next++->integer, 0, kLargestField));
+        int count = 0;
+        while (NextIsOneOf(u"0123456789")) count = std::min(count * 10 + (Take() - u'0'), kLargestField);
+        return count;
+    }
+
+    Conversion ReadConversion() {
+        Conversion conversion;
+        while (NextIsOneOf(u"-+ 0")) {
+            const char16_t flag = Take();
+            conversion.leftAligned |= flag == u'-';
+            conversion.zeroPadded |= flag == u'0';
+            if (flag == u'+' || flag == u' ') conversion.positiveSign = flag;
+        }
+        conversion.width = ReadCount();
+        if (Skip(u'.')) conversion.precision = ReadCount();
+        while (NextIsOneOf(u"hlLz")) Take();
+        conversion.letter = Take();
+        return conversion;
+    }
+
+    static String ConvertReal(double value, const Conversion& conversion) {
+        auto style = std::chars_format::general;
+        if (conversion.letter == u'f') style = std::chars_format::fixed;
+        if (conversion.letter == u'e' || conversion.letter == u'E') style = std::chars_format::scientific;
+        char digits[320 + kLargestField];
+        const int precision = conversion.precision < 0 ? 6 : conversion.precision;
+        return String(digits, std::to_chars(digits, std::end(digits), value, style, precision).ptr);
+    }
+
+    static String ConvertInteger(const FormatArgument& argument, const Conversion& conversion) {
+        const bool hexadecimal = conversion.letter == u'x' || conversion.letter == u'X';
+        const bool negative = argument.integer < 0 && !hexadecimal && conversion.letter != u'u';
+        auto magnitude = static_cast<uint64_t>(argument.integer);
+        if (negative) magnitude = 0 - magnitude;
+        if (!argument.wide) magnitude = static_cast<uint32_t>(magnitude);
+
+        char digits[24];
+        String text(digits, std::to_chars(digits, std::end(digits), magnitude, hexadecimal ? 16 : 10).ptr);
+        if (std::ssize(text) < conversion.precision) text.insert(0, conversion.precision - text.size(), u'0');
+        return negative ? u'-' + text : text;
+    }
+
+    static String Convert(const FormatArgument& argument, const Conversion& conversion) {
+        if (argument.kind == Kind::Text) return String(argument.text.substr(0, size_t(conversion.precision)));
+        if (conversion.letter == u'c') return String(1, static_cast<char16_t>(argument.integer));
+
+        String text;
+        if (argument.kind == Kind::Real) {
+            text = ConvertReal(argument.real, conversion);
+        } else if (Contains(u"feEgG", TextView(&conversion.letter, 1))) {
+            text = ConvertReal(static_cast<double>(argument.integer), conversion);
+        } else {
+            text = ConvertInteger(argument, conversion);
+        }
+        if (conversion.positiveSign && !text.starts_with(u'-')) text.insert(0, 1, conversion.positiveSign);
+        return conversion.letter <= u'Z' ? ToUpper(text) : text;
+    }
+
+    static String Pad(String text, const Conversion& conversion) {
+        if (std::ssize(text) >= conversion.width) return text;
+        const size_t missing = conversion.width - text.size();
+        if (conversion.leftAligned) return text.append(missing, u' ');
+        if (!conversion.zeroPadded) return text.insert(0, missing, u' ');
+        return text.insert(text.find_first_of(u"+- ") == 0 ? 1 : 0, missing, u'0');
+    }
+
+    TextView m_pattern;
+    const FormatArgument* m_next;
+    const FormatArgument* m_end;
+};
+
+}  // namespace
+
+String FormatList(TextView pattern, std::initializer_list<FormatArgument> arguments) {
+    return Formatter(pattern, arguments).Run();
+}
+
+String NumberText(double value) {
+    const bool plain = value == 0 || (std::abs(value) >= 1e-5 && std::abs(value) < 1e16);
+    char digits[40];
+    const auto style = plain ? std::chars_format::fixed : std::chars_format::scientific;
+    return String(digits, std::to_chars(digits, std::end(digits), value, style).ptr);
+}

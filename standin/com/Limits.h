@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+// Every limit on what outside input can make the code do, each with the threat that it answers.
+namespace limits {
+
+// JSON nested this deep would exhaust the stack of the code that walks it.
+inline constexpr int kJsonDepth = 200;
+
+// Shared objects let a flat document describe a chain of any length, which would exhaust the stack
+// of whatever follows or releases it.
+inline constexpr int kObjectGraphDepth = 200;
+
+// Objects that each share the next one several times expand exponentially when they are walked as a tree.
+inline constexpr size_t kExpandedObjects = 20'000'000;
+
+// Persisted objects and variants contain others; a stream could nest them until the stack ends.
+inline constexpr int kPersistedDepth = 64;
+
+// A seek far beyond the end of a memory stream followed by a write would allocate the whole gap.
+inline constexpr size_t kMemoryStreamSize = size_t{1} << 31;
+
+}  // namespace limits

@@ -1,0 +1,34 @@
+#include "com/ServerModule.h"
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+// The code stays mapped after dlclose: statics of the stand-in and leak reports may still point into it.
+ServerModule::ServerModule(const std::string& path)
+    : m_instance{FromUtf8(path)}, m_library(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
+    if (!m_library) throw std::runtime_error(dlerror());
+
+    m_entryPoint = reinterpret_cast<EntryPoint>(dlsym(m_library, "DllMain"));
+    m_getClassObject = reinterpret_cast<ClassObjectGetter>(dlsym(m_library, "DllGetClassObject"));
+    if (!m_entryPoint || !m_getClassObject || !m_entryPoint(&m_instance, DLL_PROCESS_ATTACH, nullptr)) {
+        dlclose(m_library);
+        throw std::runtime_error(path + ": not a COM server");
+    }
+    AddServer(m_getClassObject);
+}
+
+ServerModule::~ServerModule() {
+    RemoveServer(m_getClassObject);
+    m_entryPoint(&m_instance, DLL_PROCESS_DETACH, nullptr);
+    dlclose(m_library);
+}
+
+HRESULT ServerModule::GetClassObject(const CLSID& classID, const IID& iid, void** out) const {
+    return m_getClassObject(classID, iid, out);
+}
+
+HRESULT ServerModule::Call(const char* exportName) const {
+    const auto function = reinterpret_cast<HRESULT (*)()>(dlsym(m_library, exportName));
+    return function ? function() : E_NOTIMPL;
+}

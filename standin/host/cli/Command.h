@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <stdexcept>
+
+#include "com/Bytes.h"
+#include "com/Text.h"
+#include "com/Unknown.h"
+
+// A command loads its input, calls the library's public interface and writes the result; it converts nothing.
+namespace cli {
+
+struct Invocation {
+    std::vector<String> inputs;  // at least one
+    String out;
+    std::map<std::string, std::vector<String>> options;  // by flag; only those that were given
+};
+
+struct Parameter {
+    std::string name;
+    std::string description;
+    bool repeatable = false;
+};
+
+struct Command {
+    std::string name;
+    std::string description;
+    Parameter input;
+    std::string outDescription;
+    std::vector<Parameter> options;
+    void (*run)(const Invocation&);
+};
+
+// At namespace scope, adds the command to the program.
+struct Registration {
+    explicit Registration(Command command);
+};
+
+const std::map<std::string, Command>& Commands();
+
+// Nothing usable came out: the program prints "SUBJECT: REASON" and ends with status 1.
+struct Failure : std::runtime_error {
+    Failure(TextView subject, TextView reason);
+};
+
+// The command line makes no sense: status 2.
+struct UsageError : std::runtime_error {
+    using runtime_error::runtime_error;
+};
+
+// These throw Failure, or model::JsonError, which the program treats alike.
+Bytes ReadInput(TextView path);
+Ref<IUnknown> ReadObject(TextView path);
+void WriteOutput(TextView path, ByteView content);
+void WriteObject(TextView path, IUnknown* object);
+
+// A line on standard output, and one on standard error.
+void Print(TextView line);
+void Report(TextView message);
+
+// A failure code in words.
+String Describe(HRESULT result);
+
+// From now on the first Ctrl-C only sets what StopRequested answers; a second one ends the program.
+void CatchInterrupt();
+bool StopRequested();
+
+}  // namespace cli

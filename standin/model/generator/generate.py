@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""Turns the model's declarations into C++.
+
+usage: generate.py MODEL_FOLDER [OUTPUT_FOLDER]     without an output folder it only checks
+
+For each topic it writes TOPIC.h (interfaces, enumerations, class IDs), TOPIC.stored.h (the stored
+implementations, for hand-written behaviour to derive from) and TOPIC.cpp; and classes.cpp for all of them.
+"""
+import graphlib
+import json
+import re
+import sys
+from pathlib import Path
+
+from declarations import COM_INTERFACES, ENUMERATOR, PLAIN_TYPES, Model, ModelError, Operation
+from signatures import cpp_type, functions_of
+
+
+def guid_value(guid):
+    digits = guid.replace("-", "")
+    tail = ", ".join(f"0x{digits[i:i + 2]}" for i in range(16, 32, 2))
+    return f"{{0x{digits[:8]}, 0x{digits[8:12]}, 0x{digits[12:16]}, {{{tail}}}}}"
+
+
+def includes(declarations, own_topic, suffix=".h"):
+    headers = {f"model/{d.topic}{suffix}" if d.topic else COM_INTERFACES[d.name][0] for d in declarations}
+    return [f'#include "{header}"' for header in sorted(headers - {f"model/{own_topic}{suffix}"})]
+
+
+class Generator:
+    def __init__(self, model):
+        self.model = model
+        interfaces = [d for d in model.by_name.values() if d.is_interface]
+        self.functions = {interface: list(functions_of(model, interface)) for interface in interfaces}
+        self.classes = [d for d in model.by_name.values() if d.kind == "class"]
+        self.answering = {}
+        for klass in self.classes:
+            for interface in model.interfaces_of(klass):
+                self.answering.setdefault(interface.name, []).append(klass)
+
+    def files(self):
+        self.check_topic_order()
+        for topic, declarations in self.model.topics.items():
+            own = (a for d in declarations if d.is_interface for a in self.model.lineage(d) if a.topic == topic)
+            interfaces = list(dict.fromkeys(own))
+            yield f"{topic}.h", self.header(topic, declarations, interfaces)
+            yield f"{topic}.stored.h", self.stored_header(topic, interfaces)
+            yield f"{topic}.cpp", self.source(topic, interfaces)
+        yield "classes.cpp", self.class_source()
+
+    def check_topic_order(self):
+        needs = {
+            topic: {d.topic for d in self.complete_types([i for i in declarations if i.is_interface])} - {topic}
+            for topic, declarations in self.model.topics.items()
+        }
+        try:
+            graphlib.TopologicalSorter(needs).prepare()
+        except graphlib.CycleError as cycle:
+            raise ModelError(f"bases and records lead round in a circle: {' -> '.join(cycle.args[1])}") from None
+
+    def member_types(self, interfaces):
+        typed = (t for i in interfaces for m in i.members for t in (m.parameters if isinstance(m, Operation) else [m]))
+        return [self.model.by_name[name] for name in sorted({t.type for t in typed} - PLAIN_TYPES)]
+
+    def complete_types(self, interfaces):
+        """What a header must include; for the other types it mentions, a forward declaration is enough."""
+        bases = [self.model.base(interface) for interface in interfaces if interface.names]
+        return bases + [d for d in self.member_types(interfaces) if d.kind == "record"]
+
+    def main_interface(self, klass):
+        if not klass.names:
+            return self.model.by_name["IUnknown"]
+        first = self.model.by_name[klass.names[0]]
+        return first if first.is_interface else self.main_interface(first)
+
+    def header(self, topic, declarations, interfaces):
+        yield from ["#pragma once", '#include "model/runtime/Types.h"']
+        yield from includes(self.complete_types(interfaces), topic)
+        classes = [d for d in declarations if d.kind in ("class", "coclass")]
+        for used in dict.fromkeys(self.member_types(interfaces) + [self.main_interface(c) for c in classes]):
+            yield f"enum class {used.name} : int32_t;" if used.kind == "enum" else f"struct {used.name};"
+
+        for d in declarations:
+            if d.kind == "enum":
+                yield f"enum class {d.name} : int32_t {{ {', '.join(d.names)} }};"
+            elif d.kind == "record":
+                fields = " ".join(f"double {name} = 0;" for name in d.names)
+                yield f"struct {d.name} {{ {fields} bool operator==(const {d.name}&) const = default; }};"
+            elif d.kind == "id":
+                yield f"inline constexpr GUID GUID_{d.name} = {guid_value(d.guid)};"
+        for d in classes:
+            yield f"inline constexpr CLSID CLSID_{d.name} = {guid_value(d.guid)};"
+            if d.names:
+                members = f"using Interface = {self.main_interface(d).name};"
+                yield f"struct {d.name} {{ {members} static constexpr CLSID kClassID = CLSID_{d.name}; }};"
+
+        for interface in interfaces:
+            base = interface.names[0] if interface.names else "IUnknown"
+            yield f"struct {interface.name} : {base} {{"
+            yield f"    using Base = {base};"
+            yield f"    static constexpr ::IID kIID = {guid_value(interface.guid)};"
+            for function in self.functions[interface]:
+                yield f"    virtual {function.signature()} = 0;" if function.virtual else f"    {function.signature()};"
+            yield "};"
+
+    def stored_header(self, topic, interfaces):
+        yield from ["#pragma once", f'#include "model/{topic}.h"', '#include "model/runtime/Part.h"']
+        for interface in interfaces:
+            yield f"template <> class model::Stored<::{interface.name}> : public model::PartOf<::{interface.name}> {{"
+            yield "public:"
+            for member in interface.properties:
+                if member.mode != "computed":
+                    yield f"    static const model::Property& k{member.name};"
+            for ancestor in self.model.lineage(interface):
+                yield from (f"    {f.signature()} override;" for f in self.functions[ancestor] if f.virtual)
+            yield "};"
+
+    def source(self, topic, interfaces):
+        yield f'#include "model/{topic}.stored.h"'
+        yield '#include "model/runtime/Accessors.h"'
+        yield from includes([d for d in self.member_types(interfaces) if d.kind != "enum"], topic)
+        for interface in interfaces:
+            scope = f"model::Stored<::{interface.name}>::"
+            yield from self.descriptions(interface, scope)
+            for function in self.functions[interface]:
+                if not function.virtual:
+                    yield f"{function.signature(interface.name + '::')} {{ return {function.body}; }}"
+                elif function.body:
+                    yield f"{function.signature(scope)} {{ return {function.body}; }}"
+                else:
+                    yield f"{function.signature(scope, named=False)} {{ return E_NOTIMPL; }}"
+            # An inherited member belongs to the part of the interface that declares it, whatever its behaviour.
+            for ancestor in self.model.lineage(interface)[:-1]:
+                for function in (f for f in self.functions[ancestor] if f.virtual):
+                    yield f"{function.signature(scope)} {{ return As<::{ancestor.name}>()->{function.call()}; }}"
+
+    def descriptions(self, interface, scope):
+        for member in (m for m in interface.properties if m.mode != "computed"):
+            storage = self.model.storage(member)
+            yield self.declare_property(storage)
+            if storage is member:
+                yield f"const model::Property model::{self.property_symbol(member)} = {self.describe(member)};"
+            yield f"const model::Property& {scope}k{member.name} = model::{self.property_symbol(storage)};"
+        own = self.functions[interface]
+        fields = [
+            f'"{interface.name}"',
+            f"::{interface.name}::kIID",
+            json.dumps(any(f.virtual and not f.body for f in own)),
+            f"model::MakePart<model::Stored<::{interface.name}>>",
+        ]
+        yield f"namespace model {{ extern const InterfaceInfo info_{interface.name}; }}"
+        yield f"const model::InterfaceInfo model::info_{interface.name} = {{{', '.join(fields)}}};"
+
+    @staticmethod
+    def property_symbol(member):
+        return f"property_{member.owner.name}_{member.name}"
+
+    def declare_property(self, member):
+        return f"namespace model {{ extern const Property {self.property_symbol(member)}; }}"
+
+    def describe(self, member):
+        type = cpp_type(self.model, member.type)
+        fields = [f'.name = "{member.name}"', f".kind = model::Kind::{type.kind}"]
+        if member.indexed:
+            fields.append(".indexed = true")
+        if member.mode == "weak":
+            if type.kind != "Object":
+                raise ModelError(f"{member.place}: only an object can be weak")
+            fields.append(".weak = true")
+        if type.kind == "Record":
+            fields.append(f".fieldCount = {len(self.model.by_name[member.type].names)}")
+        if type.kind == "Object":
+            fields += [f'.typeName = "{member.type}"', f".iid = {guid_value(self.model.by_name[member.type].guid)}"]
+        if member.initial:
+            fields.append(f".initial = {self.initial(member, member.place, member.initial)}")
+        return f"{{{', '.join(fields)}}}"
+
+    def initial(self, member, place, text):
+        kind = cpp_type(self.model, member.type).kind
+        if not member.indexed and kind == "Object" and re.fullmatch(r"new(\s+\w+)?", text):
+            return f'{{.newClass = "{self.new_class(member, place, text[3:].strip())}"}}'
+        if not member.indexed and kind == "Text" and re.fullmatch(r'".*"', text):
+            return f"{{.text = u{text}}}"
+
+        constants = {"true": "-1", "false": "0"} if kind == "Flag" else {"nan": "kNaN", "inf": "kInfinity"}
+        if member.type not in PLAIN_TYPES and kind == "Long":
+            constants = dict(ENUMERATOR.fullmatch(entry).groups() for entry in self.model.by_name[member.type].names)
+        numeric = kind in ("Flag", "Byte", "Short", "Long", "ULong", "Int64", "Float", "Double")
+        if not member.indexed and numeric and (text in constants or re.fullmatch(r"-?\d[\w.+-]*", text)):
+            return f"{{.number = {constants.get(text, text)}}}"
+        raise ModelError(f"{place}: {member.name} cannot start as {text}")
+
+    def new_class(self, member, place, name):
+        candidates = self.classes if member.type == "IUnknown" else self.answering.get(member.type, [])
+        names = [klass.name for klass in candidates if klass.name == name or not name]
+        if len(names) != 1:
+            raise ModelError(f"{place}: 'new' needs exactly one class that answers {member.type}; found {names[:4]}")
+        return names[0]
+
+    def class_source(self):
+        yield '#include "model/runtime/Description.h"'
+        yield "namespace model {"
+        interfaces = [i for i in self.functions if i.topic]
+        yield from (f"extern const InterfaceInfo info_{interface.name};" for interface in interfaces)
+        stored = (p for i in interfaces for p in i.properties if p.mode != "computed" and not p.same)
+        yield from (f"extern const Property {self.property_symbol(member)};" for member in stored)
+
+        rows = []
+        for klass in self.classes:
+            tables = {
+                "const InterfaceInfo* const": [f"&info_{i.name}" for i in self.model.interfaces_of(klass)],
+                "const Member": [f'{{"{k}", &{self.property_symbol(p)}}}' for k, p in self.model.keys_of(klass).items()],
+                "const Initialiser": [
+                    f"{{&{self.property_symbol(member)}, {self.initial(member, place, value)}}}"
+                    for member, place, value in self.model.initial_values(klass)
+                ],
+            }
+            spans = []
+            for number, (type, entries) in enumerate(tables.items()):
+                if entries:
+                    yield f"static {type} {klass.name}_{number}[] = {{{', '.join(entries)}}};"
+                spans.append(f"{{{klass.name}_{number}, {len(entries)}}}" if entries else "{}")
+            is_list = any(interface.kind == "list" for interface in self.model.interfaces_of(klass))
+            rows.append(f'{{"{klass.name}", {guid_value(klass.guid)}, true, {json.dumps(is_list)}, {", ".join(spans)}}}')
+        rows += [f'{{"{d.name}", {guid_value(d.guid)}}}' for d in self.model.by_name.values() if d.kind == "coclass"]
+
+        yield "static constexpr ClassInfo kClasses[] = {"
+        yield from (f"    {row}," for row in rows)
+        yield "};"
+        yield "Table<ClassInfo> DeclaredClasses() { return {kClasses, std::size(kClasses)}; }"
+        yield "}"
+
+
+def write_when_changed(path, text):
+    if not path.exists() or path.read_text(encoding="utf-8") != text:
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
+
+
+def main(model_folder, output_folder=None):
+    try:
+        files = {name: "\n".join(lines) + "\n" for name, lines in Generator(Model(Path(model_folder))).files()}
+    except ModelError as error:
+        sys.exit(str(error))
+    for name, text in files.items() if output_folder else []:
+        write_when_changed(Path(output_folder, name), text)
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])

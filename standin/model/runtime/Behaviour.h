@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/runtime/Part.h"
+
+namespace model {
+
+using PartMaker = Part* (*)();
+
+// GUID_NULL stands for every class that answers the interface.
+void RegisterBehaviour(const IID& iid, const CLSID& classID, PartMaker maker);
+
+// The behaviour for the class, else the one for every class, else the stored implementation.
+PartMaker FindPartMaker(const ClassInfo& info, const InterfaceInfo& answered);
+
+// At namespace scope, puts the hand-written T, derived from Stored<I>, in the place of Stored<I>: for the
+// given classes, or for all that answer I. Interfaces derived from I reach it too, so T overrides only
+// members that I itself declares. Fields of T are neither cloned nor persisted; lasting state belongs in
+// properties.
+//     const model::Behaviour<HsvValues, HsvColor> kHsvValues;
+template <class T, class... Classes>
+struct Behaviour {
+    Behaviour() {
+        if (sizeof...(Classes) == 0) RegisterBehaviour(T::Interface::kIID, GUID_NULL, MakePart<T>);
+        (RegisterBehaviour(T::Interface::kIID, Classes::kClassID, MakePart<T>), ...);
+    }
+};
+
+}  // namespace model

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <string_view>
+
+#include "com/Guid.h"
+#include "com/Numbers.h"
+
+// The model as data. The generator writes these records; everything generic about objects reads them.
+namespace model {
+
+class Part;
+
+enum class Kind {
+    Flag,
+    Byte,
+    Short,
+    Long,
+    ULong,
+    Int64,
+    Float,
+    Double,
+    Text,
+    Guid,
+    Variant,
+    Dictionary,
+    Bytes,
+    Longs,
+    Doubles,
+    Record,
+    Object,
+};
+
+template <class T>
+struct Table {
+    const T* rows = nullptr;
+    size_t count = 0;
+
+    const T* begin() const { return rows; }
+    const T* end() const { return rows + count; }
+};
+
+struct InitialValue {
+    double number = 0;
+    const char16_t* text = nullptr;
+    const char* newClass = nullptr;  // the sub-object, made when it is first asked for
+};
+
+struct Property {
+    const char* name;
+    Kind kind;
+    bool indexed = false;
+    bool weak = false;
+    size_t fieldCount = 0;           // of a record
+    const char* typeName = nullptr;  // of an object
+    IID iid{};                       // of an object
+    InitialValue initial{};          // what it reads as until it is set
+};
+
+struct InterfaceInfo {
+    const char* name;
+    IID iid;
+    bool needsBehaviour;  // it declares operations or computed members
+    Part* (*makeStored)();
+};
+
+struct Member {
+    std::string_view key;  // in the JSON form
+    const Property* property;
+};
+
+struct Initialiser {
+    const Property* property;
+    InitialValue value;
+};
+
+struct ClassInfo {
+    const char* name;
+    CLSID classID;
+    bool described = false;  // false for a coclass, which is written by hand
+    bool isList = false;
+    Table<const InterfaceInfo*> interfaces{};
+    Table<Member> members{};
+    Table<Initialiser> initialisers{};
+
+    const InterfaceInfo* FindInterface(const IID& iid) const;
+    const InterfaceInfo* FindInterface(std::string_view interfaceName) const;
+    const Property* FindMember(std::string_view key) const;
+};
+
+Table<ClassInfo> DeclaredClasses();
+const ClassInfo* FindClass(std::string_view name);
+const ClassInfo* FindClass(const CLSID& classID);
+
+// The first list class that answers the interface: what a bare JSON array stands for. May be null.
+const ClassInfo* FindListClass(const IID& iid);
+
+}  // namespace model

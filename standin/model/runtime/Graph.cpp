@@ -1,0 +1,238 @@
+#include "model/runtime/Graph.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "model/runtime/Object.h"
+
+namespace model {
+namespace {
+
+template <class... Cases>
+struct Overloaded : Cases... {
+    using Cases::operator()...;
+};
+
+void CollectObjects(const VARIANT& value, std::vector<IUnknown*>& objects) {
+    if (IUnknown* object = value.AsObject()) objects.push_back(object);
+    const SAFEARRAY* array = value.AsArray();
+    if (!array || array->ElementType() == VT_UI1) return;
+    for (size_t i = 0; i < array->Count(); ++i) CollectObjects(array->At(i), objects);
+}
+
+void CollectObjects(const Value& value, std::vector<IUnknown*>& objects) {
+    if (const auto* object = std::get_if<Ref<IUnknown>>(&value); object && *object)
+        objects.push_back(*object);
+    if (const auto* variant = std::get_if<Variant>(&value)) CollectObjects(*variant, objects);
+    if (const auto* dictionary = std::get_if<Dictionary>(&value)) {
+        for (const auto& entry : *dictionary) CollectObjects(entry.second, objects);
+    }
+    if (const auto* elements = std::get_if<Elements>(&value)) {
+        for (const Value& element : *elements) CollectObjects(element, objects);
+    }
+}
+
+using Replacements = std::unordered_map<Object*, Ref<Object>>;
+
+void Redirect(Value& value, const Replacements& replacements) {
+    if (auto* elements = std::get_if<Elements>(&value)) {
+        for (Value& element : *elements) Redirect(element, replacements);
+    } else if (WeakRef& weak = std::get<WeakRef>(value)) {
+        if (const auto found = replacements.find(*weak); found != replacements.end())
+            weak = found->second->Weak();
+    }
+}
+
+void RedirectMembers(Object& object, const Replacements& replacements) {
+    for (const auto& [key, property] : object.Class().members) {
+        if (property->weak && object.Find(*property)) Redirect(object.Edit(*property), replacements);
+    }
+}
+
+class Copier {
+public:
+    Ref<Object> Run(Object& root) {
+        Ref<Object> copy = CopyObject(root);
+        for (const auto& [original, each] : m_copies) RedirectMembers(*each, m_copies);
+        return copy;
+    }
+
+private:
+    Ref<Object> CopyObject(Object& original) {
+        if (const auto found = m_copies.find(&original); found != m_copies.end()) return found->second;
+        const Ref<Object> copy = m_copies[&original] = Object::New(original.Class());
+        for (const auto& [key, property] : original.Class().members) {
+            if (const Value* value = original.FindContent(*property))
+                copy->Set(*property, Copy(*value, *property));
+        }
+        for (const std::string& name : original.Refused()) copy->Refuse(name);
+        return copy;
+    }
+
+    // A hand-written object that cannot be cloned is shared between the two graphs.
+    Ref<IUnknown> CopyInterface(IUnknown* object, const IID& iid) {
+        Object* described = Object::From(object);
+        const Ref<IUnknown> copy =
+            described ? Ref<IUnknown>(CopyObject(*described)->AsUnknown()) : CloneOf(object);
+        Ref<IUnknown> answer;
+        return copy && SUCCEEDED(copy->QueryInterface(iid, answer.PutVoid())) ? answer : Ref(object);
+    }
+
+    Variant CopyVariant(const Variant& value) {
+        if (value.HoldsObject()) {
+            Variant copy = CopyInterface(value.object, IUnknown::kIID);
+            copy.vt = value.vt;
+            return copy;
+        }
+        const SAFEARRAY* array = value.AsArray();
+        if (!array || array->ElementType() == VT_UI1) return value;
+        SAFEARRAY copy(array->ElementType());
+        for (size_t i = 0; i < array->Count(); ++i) copy.Append(CopyVariant(array->At(i)));
+        return copy;
+    }
+
+    Value Copy(const Value& value, const Property& property) {
+        Value copy = value;
+        std::visit(Overloaded{
+                       [&](Ref<IUnknown>& object) { object = CopyInterface(object, property.iid); },
+                       [&](Variant& variant) { variant = CopyVariant(variant); },
+                       [&](Dictionary& dictionary) {
+                           for (auto& entry : dictionary) entry.second = CopyVariant(entry.second);
+                       },
+                       [&](Elements& elements) {
+                           for (Value& element : elements) element = Copy(element, property);
+                       },
+                       [](auto&) {},
+                   },
+                   copy);
+        return copy;
+    }
+
+    Replacements m_copies;
+};
+
+bool Same(double a, double b) {
+    return a == b || (a != a && b != b);
+}
+
+bool Same(const Ref<IUnknown>& a, const Ref<IUnknown>& b) {
+    Object* first = Object::From(a);
+    Object* second = Object::From(b);
+    return first && second ? AreEqualGraphs(*first, *second) : AreEqualObjects(a, b);
+}
+
+bool Same(const Variant& a, const Variant& b) {
+    if (a.vt != b.vt) return false;
+    if (a.HoldsObject()) return Same(Ref(a.object), Ref(b.object));
+    if (a.HoldsReal()) return Same(a.real, b.real);
+    if (!a.AsArray() || a.array->ElementType() == VT_UI1) return a == b;
+    if (a.array->Count() != b.array->Count()) return false;
+    for (size_t i = 0; i < a.array->Count(); ++i) {
+        if (!Same(a.array->At(i), b.array->At(i))) return false;
+    }
+    return true;
+}
+
+bool Same(const Dictionary::value_type& a, const Dictionary::value_type& b) {
+    return a.first == b.first && Same(a.second, b.second);
+}
+
+bool Same(const Value& a, const Value& b) {
+    const auto compare = [&]<class T>(const T& first) {
+        const T& second = std::get<T>(b);
+        if constexpr (std::is_same_v<T, Elements> || std::is_same_v<T, Dictionary> ||
+                      std::is_same_v<T, std::vector<double>>) {
+            return std::ranges::equal(first, second, [](const auto& x, const auto& y) { return Same(x, y); });
+        } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, Variant> ||
+                             std::is_same_v<T, Ref<IUnknown>>) {
+            return Same(first, second);
+        } else {
+            return first == second;
+        }
+    };
+    return std::visit(compare, a);
+}
+
+size_t Mix(size_t hash, size_t more) {
+    return hash * 1099511628211U + more;
+}
+
+// What an unset property reads as hashes to 0, and so does everything that is left to equality to tell apart.
+size_t Hash(const Value& value, const Property& property) {
+    return std::visit(
+        Overloaded{
+            [&](int64_t number) { return size_t(number) - Truncate<int64_t>(property.initial.number); },
+            [&](double number) {
+                const bool plain = number != number || Same(value, ElementValue(property, property.initial));
+                return plain ? 0 : std::hash<double>()(number);
+            },
+            [&](const String& text) {
+                return TextView(text) == TextView(property.initial.text) ? 0 : std::hash<String>()(text);
+            },
+            [](const Ref<IUnknown>& object) { return HashGraph(object); },
+            [&](const Elements& elements) {
+                size_t hash = 0;
+                for (const Value& element : elements) hash = Mix(hash, Hash(element, property));
+                return hash;
+            },
+            [](const auto&) { return size_t{0}; },
+        },
+        value);
+}
+
+}  // namespace
+
+std::vector<IUnknown*> HeldObjects(const Value& value) {
+    std::vector<IUnknown*> objects;
+    CollectObjects(value, objects);
+    return objects;
+}
+
+Ref<Object> CopyGraph(Object& root) {
+    return Copier().Run(root);
+}
+
+bool AreEqualGraphs(Object& a, Object& b) {
+    if (&a == &b) return true;
+    if (&a.Class() != &b.Class()) return false;
+    for (const auto& [key, property] : a.Class().members) {
+        if (property->weak || (!a.FindContent(*property) && !b.FindContent(*property))) continue;
+        const Value unset = UnsetValue(*property);
+        const Value* first = a.Get(*property);
+        const Value* second = b.Get(*property);
+        if (!Same(first ? *first : unset, second ? *second : unset)) return false;
+    }
+    return true;
+}
+
+size_t HashGraph(IUnknown* root) {
+    Object* object = Object::From(root);
+    if (!object) return 0;
+    size_t hash = 0;
+    for (const auto& [key, property] : object->Class().members) {
+        const Value* value =
+            property->kind == Kind::Object ? object->Get(*property) : object->Find(*property);
+        hash = Mix(hash, value ? Hash(*value, *property) : 0);
+    }
+    return hash;
+}
+
+void RedirectWeakReferences(Object& root, Object& former) {
+    const Replacements replacements{{&former, &root}};
+    std::unordered_set<Object*> seen{&root};
+    for (std::vector<Object*> pending{&root}; !pending.empty();) {
+        Object& object = *pending.back();
+        pending.pop_back();
+        RedirectMembers(object, replacements);
+        for (const auto& [key, property] : object.Class().members) {
+            const Value* value = object.Find(*property);
+            for (IUnknown* held : value ? HeldObjects(*value) : std::vector<IUnknown*>()) {
+                if (Object* child = Object::From(held); child && seen.insert(child).second)
+                    pending.push_back(child);
+            }
+        }
+    }
+}
+
+}  // namespace model

@@ -1,0 +1,221 @@
+#include "model/runtime/Object.h"
+
+#include "model/runtime/Behaviour.h"
+#include "model/runtime/Graph.h"
+#include "model/runtime/JsonForm.h"
+
+namespace model {
+namespace {
+
+// What every object answers besides the interfaces of its class.
+constexpr std::pair<std::string_view, IID> kCommonInterfaces[] = {
+    {"IPersist", IPersist::kIID},
+    {"IPersistStream", IPersistStream::kIID},
+    {"IClone", IClone::kIID},
+    {"IClassID", IClassID::kIID},
+};
+
+std::optional<IID> InterfaceNamed(const ClassInfo& info, std::string_view name) {
+    if (const InterfaceInfo* found = info.FindInterface(name)) return found->iid;
+    for (const auto& [commonName, iid] : kCommonInterfaces) {
+        if (commonName == name) return iid;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Ref<Object> Object::New(const ClassInfo& info) {
+    return MakeObject<Object>(info);
+}
+
+Object* Object::From(IUnknown* object) {
+    return static_cast<Object*>(Query<IDescribedObject>(object).Get());
+}
+
+Object::Object(const ClassInfo& info) : m_class(info) {
+    for (const auto& [property, value] : info.initialisers) {
+        if (!value.newClass) m_entries.push_back({property, ElementValue(*property, value)});
+    }
+}
+
+Object::~Object() {
+    if (m_weak) *m_weak = nullptr;
+}
+
+WeakRef Object::Weak() {
+    if (!m_weak) m_weak = std::make_shared<Object*>(this);
+    return m_weak;
+}
+
+Object::Entry* Object::FindEntry(const Property& property) {
+    for (Entry& entry : m_entries) {
+        if (entry.property == &property) return &entry;
+    }
+    return nullptr;
+}
+
+const Value* Object::Find(const Property& property) const {
+    const Entry* entry = const_cast<Object*>(this)->FindEntry(property);
+    return entry ? &entry->value : nullptr;
+}
+
+const char* Object::NewClassOf(const Property& property) const {
+    for (const Initialiser& initialiser : m_class.initialisers) {
+        if (initialiser.property == &property) return initialiser.value.newClass;
+    }
+    return property.initial.newClass;
+}
+
+const Value* Object::Get(const Property& property) {
+    if (const Value* value = Find(property)) return value;
+    const char* newClass = NewClassOf(property);
+    if (!newClass) return nullptr;
+
+    Ref<IUnknown> child;
+    New(*FindClass(newClass))->QueryInterface(property.iid, child.PutVoid());
+    m_entries.push_back({&property, child, true});
+    return &m_entries.back().value;
+}
+
+void Object::Set(const Property& property, Value value) {
+    m_touched = m_dirty = true;
+    if (Entry* entry = FindEntry(property)) {
+        entry->implicit = false;
+        entry->value.swap(value);
+    } else {
+        m_entries.push_back({&property, std::move(value)});
+    }
+}
+
+void Object::Unset(const Property& property) {
+    m_touched = m_dirty = true;
+    std::erase_if(m_entries, [&](const Entry& entry) { return entry.property == &property; });
+}
+
+Value& Object::Edit(const Property& property) {
+    if (!Get(property)) Set(property, UnsetValue(property));
+    m_touched = m_dirty = true;
+    return FindEntry(property)->value;
+}
+
+const Value* Object::FindContent(const Property& property) const {
+    const Entry* entry = const_cast<Object*>(this)->FindEntry(property);
+    if (!entry || (entry->implicit && From(std::get<Ref<IUnknown>>(entry->value))->IsUntouched()))
+        return nullptr;
+    return &entry->value;
+}
+
+bool Object::IsUntouched() const {
+    if (m_touched) return false;
+    for (const Entry& entry : m_entries) {
+        if (entry.implicit && FindContent(*entry.property)) return false;
+    }
+    return true;
+}
+
+void Object::MoveValuesFrom(Object& other) {
+    m_entries.swap(other.m_entries);
+    m_refused.swap(other.m_refused);
+    m_touched = m_dirty = true;
+    // The children's back-pointers lead to the other object, whose place this one takes.
+    RedirectWeakReferences(*this, other);
+}
+
+bool Object::Refuse(std::string_view interfaceName) {
+    if (!InterfaceNamed(m_class, interfaceName)) return false;
+    m_refused.emplace_back(interfaceName);
+    m_touched = true;
+    return true;
+}
+
+bool Object::Refuses(const IID& iid) const {
+    for (const std::string& name : m_refused) {
+        if (InterfaceNamed(m_class, name) == iid) return true;
+    }
+    return false;
+}
+
+Part* Object::FindPart(const IID& iid) {
+    const InterfaceInfo* info = m_class.FindInterface(iid);
+    if (!info) return nullptr;
+    for (const auto& [partInfo, part] : m_parts) {
+        if (partInfo == info) return part.get();
+    }
+    std::unique_ptr<Part> part(FindPartMaker(m_class, *info)());
+    part->m_owner = this;
+    return m_parts.emplace_back(info, std::move(part)).second.get();
+}
+
+HRESULT Object::QueryInterface(const IID& iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (Refuses(iid)) return E_NOINTERFACE;
+    return Guarded([&] {
+        Part* part = iid == IUnknown::kIID || iid == IDescribedObject::kIID ? nullptr : FindPart(iid);
+        if (!part) return ComObject::QueryInterface(iid, out);
+        AddRef();
+        *out = part->InterfacePointer();
+        return S_OK;
+    });
+}
+
+HRESULT Object::GetClassID(CLSID* classID) {
+    return HandOut(m_class.classID, classID);
+}
+
+HRESULT Object::GetProgID(BSTR* progID) {
+    return HandOut(FromUtf8(m_class.name), progID);
+}
+
+HRESULT Object::IsDirty() {
+    return m_dirty ? S_OK : S_FALSE;
+}
+
+HRESULT Object::Load(IStream* stream) {
+    return Guarded([&] {
+        Bytes text;
+        RETURN_IF_FAILED(ReadBlock(stream, text));
+        RETURN_IF_FAILED(AssignJson(AsUnknown(), AsChars(text)));
+        m_dirty = false;
+        return S_OK;
+    });
+}
+
+HRESULT Object::Save(IStream* stream, bool clearDirty) {
+    return Guarded([&] {
+        RETURN_IF_FAILED(WriteBlock(stream, AsBytes(WriteJson(AsUnknown(), JsonLayout::Compact))));
+        if (clearDirty) m_dirty = false;
+        return S_OK;
+    });
+}
+
+HRESULT Object::GetSizeMax(uint64_t* size) {
+    return Guarded(
+        [&] { return HandOut(sizeof(uint32_t) + WriteJson(AsUnknown(), JsonLayout::Compact).size(), size); });
+}
+
+HRESULT Object::Clone(IClone** copy) {
+    return Guarded([&] { return HandOut(CopyGraph(*this), copy); });
+}
+
+HRESULT Object::Assign(IClone* source) {
+    if (!source) return E_INVALIDARG;
+    Object* original = From(source);
+    if (!original || &original->m_class != &m_class) return E_FAIL;
+    return Guarded([&] {
+        MoveValuesFrom(*CopyGraph(*original));
+        return S_OK;
+    });
+}
+
+HRESULT Object::IsEqual(IClone* other, VARIANT_BOOL* equal) {
+    Object* object = From(other);
+    return Guarded([&] { return HandOut(object && AreEqualGraphs(*this, *object), equal); });
+}
+
+HRESULT Object::IsIdentical(IClone* other, VARIANT_BOOL* identical) {
+    return HandOut(From(other) == this, identical);
+}
+
+}  // namespace model

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "com/ComObject.h"
+#include "com/Persistence.h"
+#include "model/runtime/Value.h"
+
+namespace model {
+
+// Lets generic code find the Object behind any of its interfaces.
+struct IDescribedObject : IUnknown {
+    using Base = IUnknown;
+    static constexpr IID kIID = MakeGuid("E3A1B7C4-0F62-4D19-8B7E-52C90D64A1F8");
+};
+
+// An object of any described class: a store of values, and one Part for each interface that was asked for.
+class Object final : public ComObject<IDescribedObject, IPersistStream, IClone, IClassID> {
+public:
+    static Ref<Object> New(const ClassInfo& info);
+
+    // Null for an object that is not of a described class. Not counted.
+    static Object* From(IUnknown* object);
+
+    explicit Object(const ClassInfo& info);
+    ~Object() override;
+
+    const ClassInfo& Class() const { return m_class; }
+    WeakRef Weak();
+
+    // Null while the property is not set.
+    const Value* Find(const Property& property) const;
+
+    // The same, but a sub-object that is declared `new` is made first.
+    const Value* Get(const Property& property);
+
+    void Set(const Property& property, Value value);
+    void Unset(const Property& property);
+
+    // The value to change in place; it counts as set from now on.
+    Value& Edit(const Property& property);
+
+    // Null unless the property is set to something that a new object of the class would not make by itself.
+    const Value* FindContent(const Property& property) const;
+
+    // Takes over the values of another object of the same class.
+    void MoveValuesFrom(Object& other);
+
+    // Makes this one object refuse an interface of its class; false when it has none of that name.
+    bool Refuse(std::string_view interfaceName);
+    const std::vector<std::string>& Refused() const { return m_refused; }
+
+    // The part for an interface of the class, refused or not; null for any other interface.
+    Part* FindPart(const IID& iid);
+
+    HRESULT QueryInterface(const IID& iid, void** out) override;
+
+    HRESULT GetClassID(CLSID* classID) override;
+    HRESULT GetProgID(BSTR* progID) override;
+
+    HRESULT IsDirty() override;
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, bool clearDirty) override;
+    HRESULT GetSizeMax(uint64_t* size) override;
+
+    HRESULT Clone(IClone** copy) override;
+    HRESULT Assign(IClone* source) override;
+    HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) override;
+    HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical) override;
+
+private:
+    struct Entry {
+        const Property* property;
+        Value value;
+        bool implicit = false;  // a `new` sub-object, made because someone asked for it
+    };
+
+    Entry* FindEntry(const Property& property);
+    const char* NewClassOf(const Property& property) const;
+    bool IsUntouched() const;
+    bool Refuses(const IID& iid) const;
+
+    const ClassInfo& m_class;
+    std::vector<Entry> m_entries;
+    std::vector<std::pair<const InterfaceInfo*, std::unique_ptr<Part>>> m_parts;
+    std::vector<std::string> m_refused;
+    WeakRef m_weak;
+    bool m_touched = false;
+    bool m_dirty = false;
+};
+
+}  // namespace model

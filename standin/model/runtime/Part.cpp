@@ -1,0 +1,223 @@
+#include "model/runtime/Part.h"
+
+#include <stdexcept>
+
+#include "model/runtime/Object.h"
+
+namespace model {
+namespace {
+
+// Enumerations arrive in place of int32_t and interfaces in place of IUnknown, hence bytes and not casts.
+template <class T>
+T Load(const void* address) {
+    T value;
+    std::memcpy(static_cast<void*>(&value), address, sizeof value);
+    return value;
+}
+
+template <class T, class Stored>
+HRESULT Store(const Stored& value, void* out) {
+    const auto converted = static_cast<T>(value);
+    std::memcpy(out, &converted, sizeof converted);
+    return S_OK;
+}
+
+template <class T>
+HRESULT StoreCopy(const Value& value, void* out) {
+    *static_cast<T*>(out) = std::get<T>(value);
+    return S_OK;
+}
+
+template <class T>
+Value LoadPacked(const void* address) {
+    const auto values = Load<std::span<const T>>(address);
+    return std::vector<T>(values.begin(), values.end());
+}
+
+Ref<IUnknown> ObjectOf(const Property& property, const Value& value) {
+    if (!property.weak) return std::get<Ref<IUnknown>>(value);
+    Ref<IUnknown> object;
+    if (const WeakRef& weak = std::get<WeakRef>(value); weak && *weak) {
+        (*weak)->QueryInterface(property.iid, object.PutVoid());
+    }
+    return object;
+}
+
+HRESULT Unpack(const Property& property, const Value& value, void* out) {
+    switch (property.kind) {
+        case Kind::Byte:
+            return Store<uint8_t>(std::get<int64_t>(value), out);
+        case Kind::Flag:
+        case Kind::Short:
+            return Store<int16_t>(std::get<int64_t>(value), out);
+        case Kind::Long:
+        case Kind::ULong:
+            return Store<int32_t>(std::get<int64_t>(value), out);
+        case Kind::Int64:
+            return StoreCopy<int64_t>(value, out);
+        case Kind::Float:
+            return Store<float>(std::get<double>(value), out);
+        case Kind::Double:
+            return StoreCopy<double>(value, out);
+        case Kind::Text:
+            return HandOut(std::get<String>(value), static_cast<BSTR*>(out));
+        case Kind::Guid:
+            return StoreCopy<GUID>(value, out);
+        case Kind::Variant:
+            return HandOut(std::get<Variant>(value), static_cast<VARIANT*>(out));
+        case Kind::Dictionary:
+            return StoreCopy<Dictionary>(value, out);
+        case Kind::Bytes:
+            return StoreCopy<Bytes>(value, out);
+        case Kind::Longs:
+            return StoreCopy<std::vector<int32_t>>(value, out);
+        case Kind::Doubles:
+            return StoreCopy<std::vector<double>>(value, out);
+        case Kind::Record:
+            std::memcpy(out, std::get<std::vector<double>>(value).data(),
+                        property.fieldCount * sizeof(double));
+            return S_OK;
+        case Kind::Object:
+            return Store<IUnknown*>(ObjectOf(property, value).Detach(), out);
+    }
+    return E_UNEXPECTED;
+}
+
+Value PackObject(const Property& property, IUnknown* object) {
+    if (!property.weak) return Ref<IUnknown>(object);
+    Object* target = Object::From(object);
+    if (object && !target)
+        throw std::invalid_argument("only an object of a described class can be held weakly");
+    return target ? target->Weak() : WeakRef();
+}
+
+Value Pack(const Property& property, const void* address) {
+    switch (property.kind) {
+        case Kind::Flag:
+        case Kind::Short:
+            return int64_t{Load<int16_t>(address)};
+        case Kind::Byte:
+            return int64_t{Load<uint8_t>(address)};
+        case Kind::Long:
+            return int64_t{Load<int32_t>(address)};
+        case Kind::ULong:
+            return int64_t{Load<uint32_t>(address)};
+        case Kind::Int64:
+            return Load<int64_t>(address);
+        case Kind::Float:
+            return double{Load<float>(address)};
+        case Kind::Double:
+            return Load<double>(address);
+        case Kind::Text:
+            return String(Load<TextView>(address));
+        case Kind::Guid:
+            return Load<GUID>(address);
+        case Kind::Variant:
+            return Value(std::in_place_type<Variant>, Load<VARIANT>(address));
+        case Kind::Dictionary:
+            return *static_cast<const Dictionary*>(address);
+        case Kind::Bytes:
+            return LoadPacked<uint8_t>(address);
+        case Kind::Longs:
+            return LoadPacked<int32_t>(address);
+        case Kind::Doubles:
+            return LoadPacked<double>(address);
+        case Kind::Record:
+            return std::vector<double>(static_cast<const double*>(address),
+                                       static_cast<const double*>(address) + property.fieldCount);
+        case Kind::Object:
+            break;
+    }
+    return PackObject(property, Load<IUnknown*>(address));
+}
+
+int32_t CountOf(const Object& object, const Property& property) {
+    const Value* value = object.Find(property);
+    return value ? static_cast<int32_t>(std::get<Elements>(*value).size()) : 0;
+}
+
+bool HasElement(const Object& object, const Property& property, int32_t index) {
+    return index >= 0 && index < CountOf(object, property);
+}
+
+}  // namespace
+
+IUnknown* Part::Self() const {
+    return m_owner->AsUnknown();
+}
+
+IUnknown* Part::FindSibling(const IID& iid) const {
+    Part* part = m_owner->FindPart(iid);
+    return part ? part->InterfacePointer() : nullptr;
+}
+
+bool Part::IsSet(const Property& property) const {
+    return m_owner->FindContent(property) != nullptr;
+}
+
+std::span<const double> Part::ViewDoubles(const Property& property) const {
+    const Value* value = m_owner->Find(property);
+    return value ? std::get<std::vector<double>>(*value) : std::span<const double>();
+}
+
+std::vector<double>& Part::EditDoubles(const Property& property) {
+    return std::get<std::vector<double>>(m_owner->Edit(property));
+}
+
+HRESULT Part::ReadMember(const Property& property, void* out) {
+    if (!out) return E_POINTER;
+    return Guarded([&] {
+        const Value* value = m_owner->Get(property);
+        return value ? Unpack(property, *value, out) : Unpack(property, UnsetValue(property), out);
+    });
+}
+
+HRESULT Part::WriteMember(const Property& property, Argument value) {
+    return Guarded([&] {
+        m_owner->Set(property, Pack(property, value.Address()));
+        return S_OK;
+    });
+}
+
+HRESULT Part::CountElements(const Property& property, int32_t* out) {
+    return HandOut(CountOf(*m_owner, property), out);
+}
+
+HRESULT Part::ReadElement(const Property& property, int32_t index, void* out) {
+    if (!out) return E_POINTER;
+    if (!HasElement(*m_owner, property, index)) return E_INVALIDARG;
+    return Guarded(
+        [&] { return Unpack(property, std::get<Elements>(*m_owner->Find(property))[index], out); });
+}
+
+HRESULT Part::WriteElement(const Property& property, int32_t index, Argument value) {
+    if (!HasElement(*m_owner, property, index)) return E_INVALIDARG;
+    return Guarded([&] {
+        std::get<Elements>(m_owner->Edit(property))[index] = Pack(property, value.Address());
+        return S_OK;
+    });
+}
+
+HRESULT Part::InsertElement(const Property& property, int32_t index, Argument value) {
+    if (index < -1 || index > CountOf(*m_owner, property)) return E_INVALIDARG;
+    return Guarded([&] {
+        auto& elements = std::get<Elements>(m_owner->Edit(property));
+        elements.insert(index == -1 ? elements.end() : elements.begin() + index,
+                        Pack(property, value.Address()));
+        return S_OK;
+    });
+}
+
+HRESULT Part::RemoveElement(const Property& property, int32_t index) {
+    if (!HasElement(*m_owner, property, index)) return E_INVALIDARG;
+    auto& elements = std::get<Elements>(m_owner->Edit(property));
+    elements.erase(elements.begin() + index);
+    return S_OK;
+}
+
+HRESULT Part::RemoveElements(const Property& property) {
+    m_owner->Unset(property);
+    return S_OK;
+}
+
+}  // namespace model

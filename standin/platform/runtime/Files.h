@@ -1,0 +1,50 @@
+#pragma once
+
+#include "com/Bytes.h"
+#include "com/Text.h"
+
+bool FileExists(TextView path);
+bool FolderExists(TextView path);
+
+// Nothing when the path is no regular file.
+std::optional<uint64_t> FileSize(TextView path);
+
+// STG_E_FILENOTFOUND unless the path is a regular file; a device or pipe might never end.
+HRESULT ReadFile(TextView path, Bytes& content);
+
+// Writes beside the file and renames, so a failure leaves an existing file as it was.
+HRESULT ReplaceFile(TextView path, ByteView content);
+
+// Neither overwrites an existing file.
+bool MoveFileW(TextView from, TextView to);
+bool CopyFileW(TextView from, TextView to);
+
+bool DeleteFileW(TextView path);
+
+// With its missing parents; true when the folder exists afterwards.
+bool CreateFolder(TextView path);
+
+// The names of what the folder holds, sorted.
+std::vector<String> ListFolder(TextView path);
+
+String CurrentFolder();
+bool SetCurrentFolder(TextView path);
+
+// "Documents" in the user's home folder; it need not exist.
+String DocumentsFolder();
+
+// A folder below $TMPDIR that only this user can enter; empty when there can be none.
+String TemporaryFolder();
+
+// An unused path, whose file or folder is removed with this object.
+class TemporaryPath {
+public:
+    explicit TemporaryPath(TextView extension = {}, TextView folder = TemporaryFolder());
+    TemporaryPath(const TemporaryPath&) = delete;
+    ~TemporaryPath();
+
+    const String& Path() const { return m_path; }
+
+private:
+    String m_path;
+};

@@ -1,0 +1,36 @@
+#include "host/Library.h"
+#include "platform/runtime/Paths.h"
+#include "support/Test.h"
+
+namespace test {
+namespace {
+
+const ServerModule* g_library = nullptr;
+
+// A converter caught in a cycle of references shows here, even in a build without the leak checker.
+class NothingLeftAlive : public testing::Environment {
+    void TearDown() override {
+        EXPECT_EQ(Library().Call("DllCanUnloadNow"), S_OK) << "a library object leaked";
+    }
+};
+
+}  // namespace
+
+const ServerModule& Library() {
+    return *g_library;
+}
+
+}  // namespace test
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new test::NothingLeftAlive());
+
+    const test::Folder home;
+    for (const char* name : {"HOME", "TMPDIR"}) setenv(name, NativePath(home.Path()).c_str(), 1);
+    unsetenv("MAPWEAVE_REGISTRY");
+
+    const host::Library library;
+    test::g_library = &library;
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,150 @@
+#include "support/Test.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+
+#include "model/runtime/JsonForm.h"
+#include "platform/registry/Registry.h"
+#include "platform/runtime/Installation.h"
+#include "platform/runtime/Paths.h"
+
+namespace test {
+namespace {
+
+using model::JsonNode;
+using Type = JsonNode::Type;
+
+std::string Brief(const JsonNode& node) {
+    return PrintJson(node, model::JsonLayout::Compact).substr(0, 1500);
+}
+
+bool SameScalar(const JsonNode& actual, const JsonNode& pattern) {
+    if (actual.IsNumber() && pattern.IsNumber()) return std::abs(actual.real - pattern.real) <= 1e-6;
+    return actual.type == pattern.type && actual.integer == pattern.integer && actual.text == pattern.text;
+}
+
+class Comparison {
+public:
+    explicit Comparison(const JsonNode& root) { IndexShared(root); }
+
+    // A line for each place where the pattern does not fit.
+    std::string Differences(const JsonNode& written, const JsonNode& pattern, const std::string& path) const {
+        const JsonNode& actual = Resolve(written, pattern);
+        const bool sameShape = pattern.type != Type::Array || actual.items.size() == pattern.items.size();
+        if (!SameScalar(actual, pattern) || !sameShape) {
+            return "\n" + path + ": expected " + Brief(pattern) + "\n    but found " + Brief(actual);
+        }
+        static const JsonNode kAbsent;
+        std::string lines;
+        for (size_t i = 0; i < pattern.items.size(); ++i) {
+            const JsonNode& item = pattern.items[i];
+            if (pattern.type == Type::Array) {
+                lines += Differences(actual.items[i], item, path + "[" + std::to_string(i) + "]");
+            } else {
+                const JsonNode* member = actual.Find(item.key);
+                lines += Differences(member ? *member : kAbsent, item, path + "." + item.key);
+            }
+        }
+        return lines;
+    }
+
+private:
+    void IndexShared(const JsonNode& node) {
+        if (const JsonNode* id = node.Find("$id")) m_shared[id->text] = &node;
+        for (const JsonNode& item : node.items) IndexShared(item);
+    }
+
+    // A pattern describes a shared object, or a list written in full, like any other.
+    const JsonNode& Resolve(const JsonNode& node, const JsonNode& pattern) const {
+        const JsonNode* reference = pattern.Find("$ref") ? nullptr : node.Find("$ref");
+        const JsonNode& object = reference ? *m_shared.at(reference->text) : node;
+        const JsonNode* items = pattern.type == Type::Array ? object.Find("Items") : nullptr;
+        return items ? *items : object;
+    }
+
+    std::map<std::string, const JsonNode*> m_shared;
+};
+
+}  // namespace
+
+Ref<IUnknown> ReadObject(std::string_view json) {
+    return model::ReadJson(json, "fixture");
+}
+
+testing::AssertionResult Matches(IUnknown* object, std::string_view pattern) {
+    const JsonNode actual = model::ToJsonTree(object);
+    const std::string differences = Comparison(actual).Differences(actual, model::ParseJson(pattern), "$");
+    return differences.empty() ? testing::AssertionSuccess() : testing::AssertionFailure() << differences;
+}
+
+std::string ReadText(TextView path) {
+    Bytes content;
+    if (FAILED(ReadFile(path, content))) throw std::runtime_error("cannot read " + ToUtf8(path));
+    return std::string(AsChars(content));
+}
+
+Folder::Folder() {
+    CreateFolder(m_path.Path());
+}
+
+String Folder::Path(TextView name) const {
+    return name.empty() ? m_path.Path() : JoinPath(m_path.Path(), name);
+}
+
+String Folder::Write(TextView name, std::string_view content) const {
+    CreateFolder(FolderOf(Path(name)));
+    if (FAILED(ReplaceFile(Path(name), AsBytes(content))))
+        throw std::runtime_error("cannot write " + ToUtf8(name));
+    return Path(name);
+}
+
+Setting::Setting(TextView key, TextView name, const Variant& value) : m_key(key), m_name(name) {
+    const auto installation = OLVANSxS::GetCurrentInstallation();
+    m_key.insert(TextView(u"Software\\OLVAN").size(), u'\\' + installation.product + installation.version);
+    RegSetValueExW(*RegCreateKeyExW(HKEY_CURRENT_USER, m_key), name, value);
+}
+
+Setting::~Setting() {
+    RegDeleteValueW(*RegCreateKeyExW(HKEY_CURRENT_USER, m_key), m_name);
+}
+
+ProgramResult RunProgram(const std::vector<String>& arguments) {
+    std::vector<std::string> texts{NativePath(BuildPath(u"bin/mapweave"))};
+    for (const String& argument : arguments) texts.push_back(ToUtf8(argument));
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    const Folder folder;
+    const String output = folder.Write(u"output", "");
+    const String errors = folder.Write(u"errors", "");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, NativePath(output).c_str(), O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, NativePath(errors).c_str(), O_WRONLY, 0);
+    pid_t child = 0;
+    const int failure = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (failure || waitpid(child, &status, 0) < 0) throw std::runtime_error("cannot run " + texts[0]);
+
+    // A sanitizer ends the program with status 1 too, which a test of a failing run would take for its due.
+    ProgramResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(output), ReadText(errors)};
+    for (const char* report : {"Sanitizer", "runtime error:"}) {
+        EXPECT_EQ(result.errors.find(report), std::string::npos) << result.errors;
+    }
+    return result;
+}
+
+}  // namespace test
+
+void PrintTo(const GUID& guid, std::ostream* stream) {
+    *stream << ToUtf8(GuidText(guid));
+}
+
+void PrintTo(TextView text, std::ostream* stream) {
+    *stream << '"' << ToUtf8(text) << '"';
+}

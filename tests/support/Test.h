@@ -1,0 +1,76 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "com/ClassRegistry.h"
+#include "com/ServerModule.h"
+#include "com/Variant.h"
+#include "model/library/classes.h"
+#include "platform/runtime/Files.h"
+
+// Every test program has the library loaded, an empty registry, and a home and temporary folder of its own.
+namespace test {
+
+const ServerModule& Library();
+
+// An object from its JSON form. Throws when the text is wrong or the object does not answer I.
+Ref<IUnknown> ReadObject(std::string_view json);
+
+template <class I = IUnknown>
+Ref<I> FromJson(std::string_view json) {
+    Ref<I> object = Query<I>(ReadObject(json));
+    if (!object) throw std::runtime_error("the fixture does not answer the wanted interface");
+    return object;
+}
+
+// Whether the object's JSON form fits the pattern. Only the members that the pattern names are compared; null
+// asks for a member that is absent or null; arrays must have the same length; numbers may differ by 1e-6.
+testing::AssertionResult Matches(IUnknown* object, std::string_view pattern);
+
+// Below the repository's root, as in SourcePath(u"tests/document/city.pld"), and below the build folder.
+String SourcePath(TextView relative);
+String BuildPath(TextView relative);
+
+// Throws when the file cannot be read.
+std::string ReadText(TextView path);
+
+// A new folder, removed with its content afterwards.
+class Folder {
+public:
+    Folder();
+
+    String Path(TextView name = {}) const;
+
+    // Returns the file's path.
+    String Write(TextView name, std::string_view content) const;
+
+private:
+    TemporaryPath m_path;
+};
+
+// One of the user's settings for as long as it lives. `key` is as the library names it:
+// "Software\\OLVAN\\...".
+class Setting {
+public:
+    Setting(TextView key, TextView name, const Variant& value);
+    Setting(const Setting&) = delete;
+    ~Setting();
+
+private:
+    String m_key;
+    String m_name;
+};
+
+struct ProgramResult {
+    int status;
+    std::string output;
+    std::string errors;
+};
+
+// Runs the `mapweave` program; only the tests under tests/cli can count on its being built.
+ProgramResult RunProgram(const std::vector<String>& arguments);
+
+}  // namespace test
+
+void PrintTo(const GUID& guid, std::ostream* stream);
+void PrintTo(TextView text, std::ostream* stream);
