@@ -1,0 +1,110 @@
+#include "com/Persistence.h"
+#include "model/cim/colors.h"
+#include "model/core/basics.h"
+#include "model/older/colors.h"
+#include "model/runtime/Graph.h"
+#include "model/runtime/JsonForm.h"
+#include "support/Test.h"
+
+namespace test {
+namespace {
+
+std::string Compact(IUnknown* object) {
+    return model::WriteJson(object, model::JsonLayout::Compact);
+}
+
+std::string ErrorOf(std::string_view json) {
+    try {
+        model::ReadJson(json, "town.json");
+    } catch (const model::JsonError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+Ref<IUnknown> ThroughStream(IUnknown* object) {
+    Bytes bytes;
+    Ref<IUnknown> loaded;
+    EXPECT_EQ(SaveObjectToBytes(object, bytes), S_OK);
+    EXPECT_EQ(LoadObject(CreateMemoryStream(bytes), loaded), S_OK);
+    return loaded;
+}
+
+TEST(JsonForm, EveryKindOfValueSurvivesTextStreamAndClone) {
+    const char* const texts[] = {
+        R"({"$class":"PresetColorRamp","Name":"é\n\"\u0001","Colors":[{"$class":"RgbColor","$id":"1",)"
+        R"("$without":["IRgbColor"],"NullColor":1,"Red":0},null,{"$ref":"1"}]})",
+        R"({"$class":"CIMMultipartColorRamp","Ramps":[{"$class":"CIMRandomColorRamp","C1":0.1}],)"
+        R"("Proportions":["NaN","-Infinity",1.0,1e-300]})",
+        R"({"$class":"PropertySet","Properties":{"z":null,"a":[1,1.0,"1",true,{"$class":"GrayColor"}],)"
+        R"("s":{"$type":"I2","$value":3},"d":{"$type":"R8","$items":[1.5]},"b":{"$type":"UI1","$items":"AQI="},)"
+        R"("n":{"$type":"R8","$value":"NaN"},"o":{"$type":"UNKNOWN","$value":null}}})",
+    };
+    for (const char* text : texts) {
+        const auto object = FromJson(text);
+        for (const auto& copy : {object, ThroughStream(object), CloneOf(object)}) {
+            EXPECT_EQ(Compact(copy), text);
+            EXPECT_TRUE(AreEqualObjects(copy, object)) << text;
+        }
+    }
+}
+
+TEST(JsonForm, AnErrorNamesTheFileAndThePath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"$class": "PresetColorRamp", "Colors": [null, {"$class": "RgbColor", "Rde": 1}]})",
+         "town.json: $.Colors[1].Rde: RgbColor has no such property"},
+        {R"({"$class": "Colour"})", "town.json: $.$class: there is no class Colour"},
+        {R"({"$class": "RgbColor", "Red": "1"})", "town.json: $.Red: expected a whole number"},
+        {R"({"$class": "RgbColor", "Transparency": 256})",
+         "town.json: $.Transparency: the number is out of range"},
+        {R"({"$class": "PresetColorRamp", "Colors": [{"$class": "UID"}]})",
+         "town.json: $.Colors[0]: expected an object that answers IColor"},
+        {R"({"$class": "ObjectSet", "$id": "self", "Items": [{"$ref": "self"}]})",
+         "town.json: $.Items[0].$ref: no object"},
+        {R"({"$class": )", "town.json: not JSON: parse error at line 1"},
+    };
+    for (const auto& [json, expected] : cases)
+        EXPECT_TRUE(ErrorOf(json).starts_with(expected)) << ErrorOf(json);
+}
+
+TEST(JsonForm, DeepNestingAndExponentialSharingAreRefused) {
+    EXPECT_EQ(ErrorOf(std::string(100'000, '[')), "town.json: the JSON is nested too deeply");
+
+    std::string json = R"({"$class": "ObjectSet", "Items": [{"$class": "ObjectSet", "$id": "0"})";
+    for (int level = 1; level < 64; ++level) {
+        const std::string below = R"({"$ref": ")" + std::to_string(level - 1) + "\"}";
+        json += R"(, {"$class": "ObjectSet", "$id": ")" + std::to_string(level) + R"(", "Items": [)" + below +
+                "," + below + "]}";
+    }
+    EXPECT_TRUE(ErrorOf(json + "]}").ends_with("shared objects expand too far"));
+}
+
+TEST(Object, ASubObjectIsAlwaysThereButWrittenOnlyOnceItHasContent) {
+    const auto ramp = Create<CIMPresetColorRamp>();
+    const auto colors = ramp->Colors();
+    EXPECT_EQ(Compact(ramp), R"({"$class":"CIMPresetColorRamp"})");
+    colors->Add(Create<CIMGrayColor>());
+    EXPECT_EQ(Compact(ramp), R"({"$class":"CIMPresetColorRamp","Colors":[{"$class":"CIMGrayColor"}]})");
+    EXPECT_EQ(colors->Insert(2, nullptr), E_INVALIDARG);
+    EXPECT_FALSE(colors->Item(1));
+}
+
+TEST(Object, EqualityAndHashGoByValueAndACloneSharesNothing) {
+    const auto ramp =
+        FromJson<IPresetColorRamp>(R"({"$class": "PresetColorRamp", "Colors": [{"$class": "RgbColor"}]})");
+    const auto copy = CloneOf(ramp);
+    copy->Color(0)->SetTransparency(255);
+    EXPECT_TRUE(AreEqualObjects(ramp, copy));
+    EXPECT_EQ(model::HashGraph(ramp), model::HashGraph(copy));
+
+    copy->Color(0)->SetRGB(0x0000FF);
+    EXPECT_FALSE(AreEqualObjects(ramp, copy));
+    EXPECT_NE(model::HashGraph(ramp), model::HashGraph(copy));
+
+    EXPECT_EQ(Query<IClone>(ramp)->Assign(Create<RgbColor, IClone>()), E_FAIL);
+    EXPECT_EQ(Query<IClone>(ramp)->Assign(Query<IClone>(copy)), S_OK);
+    EXPECT_TRUE(Matches(ramp, R"({"Colors": [{"Red": 255}]})"));
+}
+
+}  // namespace
+}  // namespace test
