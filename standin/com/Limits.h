@@ -15,6 +15,12 @@ inline constexpr int kObjectGraphDepth = 200;
 // Objects that each share the next one several times expand exponentially when they are walked as a tree.
 inline constexpr size_t kExpandedObjects = 20'000'000;
 
+// A few bytes of a picture file can claim any size, and each pixel takes four bytes once decoded.
+inline constexpr size_t kImagePixels = size_t{1} << 27;
+
+// Every scan of a progressive JPEG is a pass over the whole picture, however few bytes it has.
+inline constexpr int kJpegScans = 500;
+
 // Persisted objects and variants contain others; a stream could nest them until the stack ends.
 inline constexpr int kPersistedDepth = 64;
 

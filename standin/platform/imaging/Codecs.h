@@ -1,0 +1,41 @@
+#pragma once
+
+#include "com/Text.h"
+#include "platform/imaging/Image.h"
+
+// Picture files. A decoder gives nothing for damaged or oversized input, and an encoder no bytes when it
+// fails.
+namespace imaging {
+
+enum class Format { Unknown, Png, Jpeg, Bmp, Gif, Tiff, Emf };
+
+// By the file's signature.
+Format DetectFormat(ByteView file);
+
+// Such as "image/png".
+TextView MimeType(Format format);
+
+// Any format but EMF; of several pictures in a file, the first.
+std::optional<Image> Decode(ByteView file);
+
+std::optional<Image> DecodePng(ByteView file);
+std::optional<Image> DecodeJpeg(ByteView file);
+std::optional<Image> DecodeBmp(ByteView file);
+std::optional<Image> DecodeGif(ByteView file);
+std::optional<Image> DecodeTiff(ByteView file);
+
+// A device-independent bitmap: its header with masks and colour table, and its rows. It is opaque unless the
+// header has an alpha mask.
+std::optional<Image> DecodeDib(ByteView info, ByteView bits);
+
+// The same with the rows right behind the colour table.
+std::optional<Image> DecodePackedDib(ByteView dib);
+
+// With an alpha channel only where the image needs one.
+Bytes EncodePng(const Image& image);
+
+// These two lay the image on white. Quality runs from 1 to 100.
+Bytes EncodeJpeg(const Image& image, int32_t quality);
+Bytes EncodeBmp(const Image& image);
+
+}  // namespace imaging

@@ -1,0 +1,115 @@
+#include <cstdio>
+// jpeglib.h needs FILE declared first.
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdlib>
+
+#include "com/Limits.h"
+#include "platform/imaging/Codecs.h"
+
+namespace imaging {
+namespace {
+
+// The library reports errors by a long jump. Everything that needs destroying therefore lives in a session
+// object outside the function that sets the jump's target.
+struct Errors : jpeg_error_mgr {
+    Errors() {
+        jpeg_std_error(this);
+        error_exit = [](j_common_ptr codec) { std::longjmp(static_cast<Errors*>(codec->err)->target, 1); };
+        output_message = [](j_common_ptr) {};
+    }
+
+    std::jmp_buf target;
+};
+
+void LimitScans(j_common_ptr codec) {
+    if (reinterpret_cast<j_decompress_ptr>(codec)->input_scan_number > limits::kJpegScans)
+        codec->err->error_exit(codec);
+}
+
+// Files hold CMYK inverted, 255 standing for no ink.
+Pixel FromInks(Pixel inks) {
+    const auto level = [&](uint8_t ink) { return uint8_t(ink * inks.alpha / 255); };
+    return {level(inks.red), level(inks.green), level(inks.blue), 255};
+}
+
+struct Decoding {
+    ~Decoding() { jpeg_destroy_decompress(&codec); }
+
+    bool Run(ByteView file) {
+        codec.err = &errors;
+        if (setjmp(errors.target)) return false;
+        jpeg_create_decompress(&codec);
+        codec.progress = &progress;
+        jpeg_mem_src(&codec, file.data(), file.size());
+        jpeg_read_header(&codec, TRUE);
+        image = Image::New(codec.image_width, codec.image_height);
+        if (!image) return false;
+
+        image->storedBitsPerPixel = 8 * codec.num_components;
+        if (codec.out_color_space != JCS_CMYK) codec.out_color_space = JCS_EXT_RGBA;
+        jpeg_start_decompress(&codec);
+        while (codec.output_scanline < codec.output_height) {
+            auto* row = reinterpret_cast<JSAMPROW>(&image->At(0, codec.output_scanline));
+            jpeg_read_scanlines(&codec, &row, 1);
+        }
+        if (codec.out_color_space == JCS_CMYK)
+            for (Pixel& pixel : image->pixels) pixel = FromInks(pixel);
+        return true;
+    }
+
+    Errors errors;
+    jpeg_progress_mgr progress{LimitScans};
+    jpeg_decompress_struct codec{};
+    std::optional<Image> image;
+};
+
+struct Encoding {
+    ~Encoding() {
+        jpeg_destroy_compress(&codec);
+        std::free(file);
+    }
+
+    bool Run(const Image& image, int32_t quality) {
+        row.resize(image.width);
+        codec.err = &errors;
+        if (setjmp(errors.target)) return false;
+        jpeg_create_compress(&codec);
+        jpeg_mem_dest(&codec, &file, &size);
+        codec.image_width = image.width;
+        codec.image_height = image.height;
+        codec.input_components = sizeof(Pixel);
+        codec.in_color_space = JCS_EXT_RGBX;
+        jpeg_set_defaults(&codec);
+        jpeg_set_quality(&codec, quality, TRUE);
+        jpeg_start_compress(&codec, TRUE);
+        while (codec.next_scanline < codec.image_height) {
+            for (int32_t x = 0; x < image.width; ++x) row[x] = OnWhite(image.At(x, codec.next_scanline));
+            auto* samples = reinterpret_cast<JSAMPROW>(row.data());
+            jpeg_write_scanlines(&codec, &samples, 1);
+        }
+        jpeg_finish_compress(&codec);
+        return true;
+    }
+
+    Errors errors;
+    jpeg_compress_struct codec{};
+    std::vector<Pixel> row;
+    unsigned char* file = nullptr;
+    unsigned long size = 0;
+};
+
+}  // namespace
+
+std::optional<Image> DecodeJpeg(ByteView file) {
+    Decoding decoding;
+    return decoding.Run(file) ? std::move(decoding.image) : std::nullopt;
+}
+
+Bytes EncodeJpeg(const Image& image, int32_t quality) {
+    Encoding encoding;
+    return encoding.Run(image, quality) ? CopyBytes({encoding.file, encoding.size}) : Bytes();
+}
+
+}  // namespace imaging

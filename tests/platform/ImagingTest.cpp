@@ -1,0 +1,103 @@
+#include "com/Persistence.h"
+#include "platform/imaging/Bitmaps.h"
+#include "platform/imaging/Codecs.h"
+#include "platform/imaging/DataUrls.h"
+#include "platform/imaging/Pictures.h"
+#include "platform/imaging/Textures.h"
+#include "support/Test.h"
+
+namespace {
+
+using namespace imaging;
+
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kBlue{0, 0, 255, 255};
+
+Image Filled(int32_t width, int32_t height, Pixel pixel) {
+    return {width, height, std::vector(width * height, pixel)};
+}
+
+TEST(Imaging, DecodesEachFormatAndRefusesItCutShort) {
+    // Each shows a red pixel and a blue one.
+    const std::pair<int32_t, const char*> files[] = {
+        {1, "Qk1CAAAAAAAAAD4AAAAoAAAAAgAAAAEAAAABAAEAAAAAAAQAAAAAAAAAAAAAAAAAAAAAAAAAAAD/AP8AAABAAAAA"},
+        {8,
+         "Qk1EAAAAAAAAAD4AAAAoAAAAAgAAAAEAAAABAAgAAQAAAAYAAAAAAAAAAAAAAAIAAAAAAAAAAAD/AP8AAAABAAEBAA"
+         "E="},
+        {16,
+         "Qk1GAAAAAAAAAEIAAAAoAAAAAgAAAP////8BABAAAwAAAAQAAAAAAAAAAAAAAAAAAAAAAAAAAPgAAOAHAAAfAAAAAP"
+         "gfAA=="},
+        {8, "R0lGODlhAgABAIAAAP8AAAAA/ywAAAAAAgABAAACAkQKADs="},
+        {24,
+         "SUkqAA4AAAD/AAAAAP8HAAABAwABAAAAAgAAAAEBAwABAAAAAQAAAAIBAwABAAAACAAAAAYBAwABAAAAAgAAABEBBA"
+         "ABAAAACAAAABUBAwABAAAAAwAAABcBBAABAAAABgAAAAAAAAA="},
+    };
+    for (const auto& [bitsPerPixel, base64] : files) {
+        SCOPED_TRACE(base64);
+        const Bytes file = *DecodeBase64(base64);
+        const auto image = Decode(file);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixels, (std::vector{kRed, kBlue}));
+        EXPECT_EQ(image->storedBitsPerPixel, bitsPerPixel);
+        for (size_t size = 0; size < file.size() / 2; ++size)
+            EXPECT_FALSE(Decode(ByteView(file).first(size)));
+    }
+}
+
+TEST(Imaging, ReadsWhatItWrites) {
+    Image image = Filled(3, 2, kRed);
+    image.At(2, 0) = kBlue;
+    EXPECT_EQ(Decode(EncodeBmp(image)).value().pixels, image.pixels);
+    EXPECT_EQ(Decode(EncodePng(image)).value().pixels, image.pixels);
+    image.At(0, 1) = {10, 20, 30, 40};
+    EXPECT_EQ(Decode(EncodePng(image)).value().pixels, image.pixels);
+
+    const Bytes jpeg = EncodeJpeg(Filled(8, 8, {}), 90);
+    EXPECT_EQ(Decode(jpeg).value().At(3, 3), (Pixel{255, 255, 255, 255}));
+    EXPECT_FALSE(Decode(ByteView(jpeg).first(40)));
+}
+
+TEST(Imaging, RefusesSizesBeyondTheLimit) {
+    EXPECT_FALSE(Image::New(1 << 20, 1 << 20));
+    EXPECT_FALSE(Image::New(-1, -1));
+    EXPECT_FALSE(Image::FromChannels(2, 2, 3, Bytes(11)));
+}
+
+TEST(Imaging, ResamplingKeepsInvisibleColoursOut) {
+    Image image = Filled(2, 1, kRed);
+    image.At(1, 0) = {0, 255, 0, 0};
+    EXPECT_EQ(Resample(image, 1, 1).value().At(0, 0), (Pixel{255, 0, 0, 128}));
+    EXPECT_EQ(Resample(Filled(3, 3, kBlue), 7, 2).value().pixels, std::vector(14, kBlue));
+    EXPECT_EQ(ShrinkToFit(Filled(60, 20, kRed), 30, 20).value().height, 10);
+}
+
+TEST(Imaging, TexturesGetSidesThatArePowersOfTwo) {
+    i3sUtils::EncodedTexture texture;
+    ASSERT_EQ(i3sUtils::ResampleIfNecessary(EncodePng(Filled(300, 13, kRed)), 1.0, 128, 85, texture), S_OK);
+    EXPECT_EQ(std::tuple(texture.width, texture.height, texture.hasAlpha), std::tuple(128u, 16u, false));
+    EXPECT_EQ(DetectFormat(texture.file), Format::Jpeg);
+
+    const Bytes fitting = texture.file;
+    EXPECT_EQ(i3sUtils::ResampleIfNecessary(fitting, 1.0, 128, 85, texture), S_FALSE);
+    EXPECT_EQ(texture.file, fitting);
+    EXPECT_EQ(i3sUtils::ResampleIfNecessary(AsBytes("text"), 1.0, 128, 85, texture), E_FAIL);
+}
+
+TEST(Imaging, ACopiedPictureHasABitmapOfItsOwn) {
+    const Bytes file = EncodePng(Filled(4, 2, kRed));
+    Ref<IPicture> picture;
+    ASSERT_EQ(OleLoadPicture(CreateMemoryStream(file), picture), S_OK);
+    const int32_t handle = picture->Handle();
+    const auto copy = CloneOf(picture);
+    EXPECT_EQ(OleLoadPicture(CreateMemoryStream(Bytes(9)), picture), E_FAIL);
+    EXPECT_FALSE(FindBitmap(handle));
+    EXPECT_EQ(copy->Type(), PictureKind::Bitmap);
+    EXPECT_EQ(FindBitmap(copy->Handle())->width, 4);
+
+    String url;
+    ASSERT_EQ(MirelURLResourceConverter::GetURLFromResource(copy, url), S_OK);
+    EXPECT_TRUE(url.starts_with(u"data:image/png;base64,"));
+    EXPECT_EQ(DataUrlContent(url), file);
+}
+
+}  // namespace
