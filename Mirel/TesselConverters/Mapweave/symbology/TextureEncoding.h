@@ -1,0 +1,31 @@
+#pragma once
+
+#include "com/Bytes.h"
+
+namespace mapweave {
+
+// Packed rows of 1 to 4 channels or, when the bytes are too few for that, a compressed picture of this size.
+struct TextureRaster {
+    int32_t channels;
+    int32_t width;
+    int32_t height;
+    ByteView bytes;
+
+    bool IsValid() const;
+    bool IsCompressed() const;
+};
+
+enum class TextureSides {
+    Keep,
+    PowersOfTwo,  // and at most 4096, as 3D scenes need them
+};
+
+struct TextureFile {
+    Bytes bytes;
+    bool isPng = true;  // else a JPEG, which only resampling makes
+};
+
+// The raster as a picture file; nothing when it is invalid or cannot be decoded.
+std::optional<TextureFile> ResampleTextureIfNotPowerOfTwo(const TextureRaster& raster, TextureSides sides);
+
+}  // namespace mapweave
