@@ -78,7 +78,7 @@ def property_functions(model, member):
     value, out = (type.given, "value"), (f"{type.out}*", "out")
 
     def stored(call):
-        return None if member.mode == "computed" else call.format(f"k{name}")
+        return None if member.mode == "computed" else "Part::" + call.format(f"k{name}")
 
     if not member.indexed:
         yield Function(f"get_{name}", [out], stored("ReadMember({}, out)"))
