@@ -24,6 +24,18 @@ inline constexpr int kJpegScans = 500;
 // Persisted objects and variants contain others; a stream could nest them until the stack ends.
 inline constexpr int kPersistedDepth = 64;
 
+// Entities that each name the next one several times expand exponentially. In bytes, for a whole document.
+inline constexpr size_t kSaxEntityExpansion = 10'000'000;
+
+// SVG elements nested this deep would exhaust the stack of the code that walks or releases them.
+inline constexpr size_t kSvgElementDepth = 500;
+
+// A server could send without end, redirect in circles or never answer.
+inline constexpr size_t kDownloadSize = size_t{1} << 29;
+inline constexpr long kDownloadRedirects = 10;
+inline constexpr long kConnectSeconds = 20;
+inline constexpr long kDownloadSeconds = 300;
+
 // A seek far beyond the end of a memory stream followed by a write would allocate the whole gap.
 inline constexpr size_t kMemoryStreamSize = size_t{1} << 31;
 

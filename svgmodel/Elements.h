@@ -1,0 +1,203 @@
+#pragma once
+
+#include <memory>
+
+#include "svgmodel/Styles.h"
+
+namespace svgbase {
+
+class Unique {
+public:
+    Unique() = default;
+    Unique(const Unique&) = delete;
+    Unique& operator=(const Unique&) = delete;
+    virtual ~Unique() = default;
+};
+
+}  // namespace svgbase
+
+// One class for each supported tag, built from mix-ins that each carry one group of attributes. A tree is
+// read-only once the parser has built it.
+namespace svgmodel {
+
+class ConstVisitor;
+
+struct Element : svgbase::Unique {
+    String id;
+    String textContent;   // character data outside CDATA sections
+    String cdataContent;  // and inside them
+
+    virtual void accept(ConstVisitor& visitor) const = 0;
+};
+
+// Makes `Self` a concrete element, which visitors see as its own class.
+template <class Self, class Base = Element>
+struct Visitable : Base {
+    void accept(ConstVisitor& visitor) const override;
+};
+
+struct Container {
+    std::vector<std::unique_ptr<Element>> children;
+};
+
+struct Transformable {
+    TransformList transformations;
+};
+
+struct Rectangle {
+    LengthValue x, y, width{100}, height{100};
+};
+
+inline constexpr Rectangle defaultRectangle = {{0, LengthUnit::Number}, {0, LengthUnit::Number}, {0}, {0}};
+
+struct ViewBox {
+    float x = -1, y = -1, width = -1, height = -1;
+
+    bool IsGiven() const { return width >= 0; }
+};
+
+struct ViewBoxed {
+    ViewBox viewBox;
+};
+
+struct AspectRatioed {
+    AspectRatio preserveAspectRatio;
+};
+
+struct Referencing {
+    String iri;
+};
+
+struct Inputable {
+    String in;
+};
+
+struct SecondInputable {
+    String in2;
+};
+
+struct TextPositioning {
+    float x = 0, y = 0, rotate = 0;
+    LengthValue dx, dy;
+};
+
+// Attributes that the host's own SVG export writes on a pattern.
+struct OlvanPatternProperties {
+    float wrapModeX = -1, wrapModeY = -1, textureFilter = -1;
+    TransformList brushTransform, patt2dTransform;
+};
+
+struct AElement : Visitable<AElement>, Container, Referencing, Styleable {};
+struct StyleElement : Visitable<StyleElement>, Styleable {};
+struct ClipPathElement : Visitable<ClipPathElement>, Container, Transformable, Styleable, Referencing {};
+struct TextPathElement : Visitable<TextPathElement>, Container, Referencing, Styleable, Transformable {};
+struct TextElement : Visitable<TextElement>, Container, Styleable, Transformable, TextPositioning {};
+struct ImageElement : Visitable<ImageElement>,
+                      Styleable,
+                      Transformable,
+                      Rectangle,
+                      Referencing,
+                      AspectRatioed {};
+struct DefsElement : Visitable<DefsElement>, Container, Transformable, Styleable {};
+struct UseElement : Visitable<UseElement>, Transformable, Referencing, Rectangle, Styleable {};
+struct SymbolElement : Visitable<SymbolElement>, Container, ViewBoxed, AspectRatioed, Styleable {};
+struct SvgElement : Visitable<SvgElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {};
+struct GElement : Visitable<GElement>, Container, Transformable, Styleable {};
+
+struct PatternElement : Visitable<PatternElement>,
+                        Container,
+                        Referencing,
+                        Rectangle,
+                        Transformable,
+                        Styleable,
+                        OlvanPatternProperties {};
+
+struct MaskElement : Visitable<MaskElement>, Container, Rectangle, Styleable {
+    CoordinateUnits maskUnits = CoordinateUnits::Unknown;
+    CoordinateUnits maskContentUnits = CoordinateUnits::Unknown;
+};
+
+struct Shape : Element, Transformable, Styleable {};
+
+struct PolylineShape : Shape {
+    std::vector<NumberPair> points;
+};
+
+struct PolygonElement : Visitable<PolygonElement, PolylineShape> {};
+struct PolylineElement : Visitable<PolylineElement, PolylineShape> {};
+
+struct LineElement : Visitable<LineElement, Shape> {
+    LengthValue x1, y1, x2, y2;
+};
+
+struct EllipseElement : Visitable<EllipseElement, Shape> {
+    LengthValue cx, cy, rx, ry;
+};
+
+struct CircleElement : Visitable<CircleElement, Shape> {
+    LengthValue cx, cy, r;
+};
+
+struct RectElement : Visitable<RectElement, Shape>, Rectangle {
+    LengthValue rx, ry;
+};
+
+struct PathElement : Visitable<PathElement, Shape> {
+    std::vector<PathStep> path;
+};
+
+struct StopElement : Visitable<StopElement>, Styleable {
+    float offset = 0;
+};
+
+// Its transformations are its gradientTransform, and its children its stops.
+struct Gradient : Element, Container, Referencing, Transformable, Styleable {
+    using StopElement = svgmodel::StopElement;
+    enum class SpreadMethod { Default, Pad, Reflect, Repeat };
+
+    SpreadMethod spreadMethod = SpreadMethod::Default;
+    CoordinateUnits units = CoordinateUnits::Unknown;
+};
+
+struct RadialGradientElement : Visitable<RadialGradientElement, Gradient> {
+    LengthValue cx{50}, cy{50}, r{50}, fx{50}, fy{50};
+};
+
+struct LinearGradientElement : Visitable<LinearGradientElement, Gradient> {
+    LengthValue x1, y1, x2{100}, y2;
+};
+
+struct FilterElement : Visitable<FilterElement>, Styleable, Rectangle, Referencing, Container {
+    CoordinateUnits filterUnits = CoordinateUnits::ObjectBoundingBox;
+    CoordinateUnits primitiveUnits = CoordinateUnits::UserSpaceOnUse;
+};
+
+struct FilterPrimitive : Element, Rectangle, Styleable {
+    String result;
+};
+
+struct FeCompositeElement : Visitable<FeCompositeElement, FilterPrimitive>, Inputable, SecondInputable {
+    enum class Operator { Over, In, Out, Atop, Xor, Arithmetic };
+
+    Operator compositeOperator = Operator::Over;
+    float k1 = 0, k2 = 0, k3 = 0, k4 = 0;
+};
+
+struct FeBlendElement : Visitable<FeBlendElement, FilterPrimitive>, Inputable, SecondInputable {
+    enum class Mode { Normal, Multiply, Screen, Darken, Lighten };
+
+    Mode mode = Mode::Normal;
+};
+
+struct FeColorMatrixElement : Visitable<FeColorMatrixElement, FilterPrimitive>, Inputable {
+    enum class Type { Matrix, Saturate, HueRotate, LuminanceToAlpha };
+
+    Type type = Type::Matrix;
+    std::array<float, 20> values = {};
+};
+
+struct FeGaussianBlurElement : Visitable<FeGaussianBlurElement, FilterPrimitive>, Inputable {
+    NumberPair stdDeviation = {-1, -1};
+};
+
+}  // namespace svgmodel

@@ -1,0 +1,140 @@
+#include "svgmodel/Parser.h"
+
+#include <algorithm>
+
+#include "com/Creation.h"
+#include "com/Limits.h"
+#include "platform/xml/SaxReader.h"
+#include "svgmodel/ElementFactory.h"
+
+namespace svgmodel {
+namespace {
+
+// A handler whose owner alone decides how long it lives.
+template <class Interface>
+class Uncounted : public Interface {
+public:
+    HRESULT QueryInterface(const IID& iid, void** out) override {
+        *out = iid == IUnknown::kIID || iid == Interface::kIID ? this : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return 0; }
+    uint32_t Release() override { return 0; }
+};
+
+struct LexicalHandler final : Uncounted<ISAXLexicalHandler> {
+    void startCDATA() override { inCdata = true; }
+    void endCDATA() override { inCdata = false; }
+
+    bool inCdata = false;
+};
+
+bool ReceivesText(TextView name) {
+    return name == u"text" || name == u"textPath" || name == u"style";
+}
+
+// The text of these joins that of the element around them.
+bool PassesTextOn(TextView name) {
+    return name == u"tspan" || name == u"a";
+}
+
+// Serves one load.
+class Parser final : public Uncounted<ISAXContentHandler> {
+public:
+    HRESULT parse(TextView path, IStream* stream);
+    std::unique_ptr<SvgElement> TakeRoot();
+
+    HRESULT startElement(TextView localName, std::span<const SAXAttribute> attributes) override;
+    HRESULT endElement(TextView localName) override;
+    HRESULT characters(TextView text) override;
+
+private:
+    struct OpenElement {
+        Element* element = nullptr;      // null when the tag was skipped
+        Container* container = nullptr;  // null when its content is
+        bool collectText = false;
+    };
+
+    OpenElement addElement(NewElement created, Container& parent);
+
+    Container m_topLevel;
+    std::vector<OpenElement> m_elementStack = {{nullptr, &m_topLevel}};
+    Namespaces m_namespaces;
+    LexicalHandler m_lexicalHandler;
+    String m_text;
+    String m_cdata;
+    SvgElement* m_root = nullptr;
+    Container* m_rootParent = nullptr;
+};
+
+HRESULT Parser::parse(TextView path, IStream* stream) {
+    Ref<ISAXXMLReader> reader;
+    RETURN_IF_FAILED(
+        QoCreateInstance(CLSID_SAXXMLReader, nullptr, CLSCTX_ALL, ISAXXMLReader::kIID, reader.PutVoid()));
+    reader->putContentHandler(this);
+    RETURN_IF_FAILED(reader->putFeature(kSAXProhibitDtd, false));
+    RETURN_IF_FAILED(reader->putProperty(kSAXLexicalHandler, Variant(&m_lexicalHandler)));
+    if (!path.empty()) return reader->parseURL(path);
+    return stream ? reader->parse(Variant(stream)) : S_OK;
+}
+
+std::unique_ptr<SvgElement> Parser::TakeRoot() {
+    if (!m_root) return nullptr;
+    std::ranges::find(m_rootParent->children, m_root, &std::unique_ptr<Element>::get)->release();
+    return std::unique_ptr<SvgElement>(std::exchange(m_root, nullptr));
+}
+
+HRESULT Parser::startElement(TextView localName, std::span<const SAXAttribute> attributes) {
+    if (m_elementStack.size() > limits::kSvgElementDepth) return E_FAIL;
+    return Guarded([&] {
+        AttributeMap byName;
+        for (const SAXAttribute& attribute : attributes) {
+            byName[attribute.localName.empty() ? attribute.qName : attribute.localName] = attribute.value;
+        }
+        m_namespaces.pushNamespaces(byName);
+
+        const OpenElement parent = m_elementStack.back();
+        OpenElement opened;
+        if (parent.container)
+            opened = addElement(createElement(localName, {byName, m_namespaces}), *parent.container);
+        opened.collectText = ReceivesText(localName) ? opened.element != nullptr
+                                                     : parent.collectText && PassesTextOn(localName);
+        m_elementStack.push_back(opened);
+        return S_OK;
+    });
+}
+
+Parser::OpenElement Parser::addElement(NewElement created, Container& parent) {
+    if (!created.element) return {};
+    if (!m_root) {
+        m_root = dynamic_cast<SvgElement*>(created.element.get());
+        m_rootParent = &parent;
+    }
+    return {parent.children.emplace_back(std::move(created.element)).get(), created.container};
+}
+
+HRESULT Parser::endElement(TextView localName) {
+    if (Element* element = m_elementStack.back().element; element && ReceivesText(localName)) {
+        element->textContent = std::exchange(m_text, {});
+        element->cdataContent = std::exchange(m_cdata, {});
+    }
+    m_namespaces.Pop();
+    m_elementStack.pop_back();
+    return S_OK;
+}
+
+HRESULT Parser::characters(TextView text) {
+    return Guarded([&] {
+        if (m_elementStack.back().collectText) (m_lexicalHandler.inCdata ? m_cdata : m_text) += text;
+        return S_OK;
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<SvgElement> loadSvgDocument(TextView path, IStream* stream) {
+    Parser parser;
+    return FAILED(parser.parse(path, stream)) ? nullptr : parser.TakeRoot();
+}
+
+}  // namespace svgmodel

@@ -1,0 +1,122 @@
+#include "svgmodel/Scanner.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace svgmodel {
+namespace {
+
+bool IsWhitespace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsSign(char16_t c) {
+    return c == u'+' || c == u'-';
+}
+
+size_t SkipDigits(TextView text, size_t at) {
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    return at;
+}
+
+size_t SkipSign(TextView text, size_t at) {
+    return at < text.size() && IsSign(text[at]) ? at + 1 : at;
+}
+
+// The "e" of the units "em" and "ex" starts no exponent.
+bool StartsExponent(TextView text) {
+    if (!text.starts_with(u'e') && !text.starts_with(u'E')) return false;
+    return text.size() == 1 || (text[1] != u'm' && text[1] != u'M' && text[1] != u'x');
+}
+
+size_t TokenLength(TextView text) {
+    size_t end = SkipDigits(text, SkipSign(text, 0));
+    if (end < text.size() && text[end] == u'.') end = SkipDigits(text, end + 1);
+    if (StartsExponent(text.substr(end))) end = SkipDigits(text, SkipSign(text, end + 1));
+    return end;
+}
+
+struct Conversion {
+    float value = 0;
+    size_t length = 0;
+};
+
+// Converts as much of a number token as is a number.
+Conversion Convert(TextView token) {
+    const size_t plus = token.starts_with(u'+') ? 1 : 0;
+    const std::string digits(token.begin() + plus, token.end());
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc()) return {};
+    return {static_cast<float>(value), plus + static_cast<size_t>(end - digits.data())};
+}
+
+}  // namespace
+
+TextView Scanner::Take(size_t count) {
+    const TextView taken = Rest().substr(0, count);
+    m_rest.remove_prefix(taken.size());
+    return taken;
+}
+
+bool Scanner::Accept(TextView text) {
+    if (!Rest().starts_with(text)) return false;
+    m_rest.remove_prefix(text.size());
+    return true;
+}
+
+void Scanner::SkipWhitespace() {
+    while (IsWhitespace(Peek())) m_rest.remove_prefix(1);
+}
+
+void skipWhitespaceAndComma(Scanner& in) {
+    in.SkipWhitespace();
+    if (in.Peek() != u',') return;
+    in.Take(1);
+    in.SkipWhitespace();
+}
+
+TextView readWord(Scanner& in, char16_t delimiter) {
+    const TextView rest = in.Rest();
+    const auto end =
+        std::ranges::find_if(rest, [=](char16_t c) { return c == delimiter || IsWhitespace(c); });
+    return in.Take(end - rest.begin());
+}
+
+TextView readNumberToken(Scanner& in) {
+    const TextView token = in.Take(TokenLength(in.Rest()));
+    if (!in.AtEnd() && std::ranges::none_of(token, IsDigit)) readPlainNumber(in);
+    return token;
+}
+
+float readNumber(Scanner& in) {
+    skipWhitespaceAndComma(in);
+    const TextView token = readNumberToken(in);
+    const Conversion number = Convert(token);
+    return number.length == token.size() ? number.value : 0;
+}
+
+float readPlainNumber(Scanner& in) {
+    in.SkipWhitespace();
+    const Conversion number = Convert(in.Rest().substr(0, TokenLength(in.Rest())));
+    if (in.Take(number.length).empty()) in.Fail();
+    return number.value;
+}
+
+uint32_t readUnsigned(Scanner& in) {
+    in.SkipWhitespace();
+    const std::optional<int64_t> value = ParseInteger(in.Take(SkipDigits(in.Rest(), SkipSign(in.Rest(), 0))));
+    if (!value || *value > UINT32_MAX) in.Fail();
+    return static_cast<uint32_t>(value.value_or(0));
+}
+
+TextView trimTrailingWhitespace(TextView text) {
+    const size_t last = text.find_last_not_of(u" \t\n\r");
+    return last == TextView::npos ? text : TextView(text.substr(0, last + 1));
+}
+
+}  // namespace svgmodel

@@ -1,0 +1,285 @@
+#include "svgmodel/Styles.h"
+
+#include <algorithm>
+
+#include "svgmodel/Exc.h"
+#include "svgmodel/Scanner.h"
+
+namespace svgmodel {
+namespace {
+
+using enum StyleProperty;
+
+constexpr size_t kMaxDashes = 255;
+
+// Each of these lists stands in the order of its enumeration.
+constexpr TextView styleProperties[] = {u"",
+                                        u"font",
+                                        u"font-family",
+                                        u"font-size",
+                                        u"font-size-adjust",
+                                        u"font-stretch",
+                                        u"font-style",
+                                        u"font-variant",
+                                        u"font-weight",
+                                        u"direction",
+                                        u"letter-spacing",
+                                        u"text-decoration",
+                                        u"unicode-bidi",
+                                        u"word-spacing",
+                                        u"clip",
+                                        u"color",
+                                        u"cursor",
+                                        u"display",
+                                        u"overflow",
+                                        u"visibility",
+                                        u"clip-path",
+                                        u"clip-rule",
+                                        u"mask",
+                                        u"opacity",
+                                        u"enable-background",
+                                        u"filter",
+                                        u"flood-color",
+                                        u"flood-opacity",
+                                        u"lighting-color",
+                                        u"stop-color",
+                                        u"stop-opacity",
+                                        u"pointer-events",
+                                        u"color-interpolation",
+                                        u"color-interpolation-filters",
+                                        u"color-profile",
+                                        u"color-rendering",
+                                        u"fill",
+                                        u"fill-opacity",
+                                        u"fill-rule",
+                                        u"image-rendering",
+                                        u"marker",
+                                        u"marker-end",
+                                        u"marker-mid",
+                                        u"marker-start",
+                                        u"shape-rendering",
+                                        u"stroke",
+                                        u"stroke-dasharray",
+                                        u"stroke-dashoffset",
+                                        u"stroke-linecap",
+                                        u"stroke-linejoin",
+                                        u"stroke-miterlimit",
+                                        u"stroke-opacity",
+                                        u"stroke-width",
+                                        u"text-rendering",
+                                        u"alignment-baseline",
+                                        u"baseline-shift",
+                                        u"dominant-baseline",
+                                        u"glyph-orientation-horizontal",
+                                        u"glyph-orientation-vertical",
+                                        u"kerning",
+                                        u"text-anchor",
+                                        u"writing-mode",
+                                        u"href",
+                                        u"xlink:href",
+                                        u"class"};
+static_assert(std::size(styleProperties) == static_cast<size_t>(Class) + 1);
+
+constexpr TextView displayValues[] = {u"inline",
+                                      u"block",
+                                      u"list-item",
+                                      u"run-in",
+                                      u"compact",
+                                      u"marker",
+                                      u"table",
+                                      u"inline-table",
+                                      u"table-row-group",
+                                      u"table-header-group",
+                                      u"table-footer-group",
+                                      u"table-row",
+                                      u"table-column-group",
+                                      u"table-column",
+                                      u"table-cell",
+                                      u"table-caption",
+                                      u"none"};
+constexpr TextView visibilityValues[] = {u"visible", u"hidden", u"collapse"};
+constexpr TextView kDecorations[] = {u"none", u"underline", u"line-through"};
+constexpr TextView kAnchors[] = {u"start", u"middle", u"end"};
+constexpr TextView kFillRules[] = {u"nonzero", u"evenodd"};
+constexpr TextView kLineCaps[] = {u"butt", u"round", u"square"};
+constexpr TextView kLineJoins[] = {u"miter", u"round", u"bevel"};
+constexpr TextView kColorInterpolations[] = {u"auto", u"sRGB", u"linearRGB"};
+
+constexpr StyleProperty nonInheritedProperties[] = {UnicodeBidi,
+                                                    Clip,
+                                                    Overflow,
+                                                    Mask,
+                                                    StyleProperty::EnableBackground,
+                                                    Filter,
+                                                    FloodColor,
+                                                    FloodOpacity,
+                                                    LightingColor,
+                                                    StopColor,
+                                                    StopOpacity,
+                                                    AlignmentBaseline,
+                                                    BaselineShift,
+                                                    DominantBaseline};
+
+StyleValue Keyword(TextView text, std::span<const TextView> keywords) {
+    const auto keyword = FindKeyword<uint32_t>(text, keywords);
+    return keyword ? StyleValue{StyleValueKind::Normal, *keyword} : StyleValue{};
+}
+
+StyleValue KeywordOrFirst(TextView text, std::span<const TextView> keywords) {
+    return {StyleValueKind::Normal, Keyword(text, keywords).keyword};
+}
+
+StyleValue Number(float number) {
+    return {.kind = StyleValueKind::Normal, .number = number};
+}
+
+float FirstNumber(TextView text) {
+    Scanner in(text);
+    return readNumber(in);
+}
+
+StyleValue parseColorInterpolation(TextView text) {
+    return Keyword(text, kColorInterpolations);
+}
+
+StyleValue parseDashArray(TextView text) {
+    if (text.empty() || text == u"none") return {StyleValueKind::None};
+    StyleValue value;
+    Scanner in(text);
+    for (in.SkipWhitespace(); !in.AtEnd() && value.dashes.size() < kMaxDashes; skipWhitespaceAndComma(in)) {
+        const float dash = readNumber(in);
+        if (!in.Failed()) value.dashes.push_back(dash);
+    }
+    return value;
+}
+
+svgmodel::EnableBackground parseEnableBackgroundNew(TextView text) {
+    svgmodel::EnableBackground background{EnableBackground::Mode::New, 0, 0, -1, -1};
+    Scanner in(text);
+    in.TakeUntil(u' ');
+    in.SkipWhitespace();
+    if (in.AtEnd()) return background;
+    for (float* number : {&background.x, &background.y, &background.width, &background.height}) {
+        const bool missing = in.AtEnd();
+        *number = readNumber(in);
+        if (missing || in.Failed()) throw Exc("malformed enable-background NEW string");
+    }
+    return background;
+}
+
+StyleValue parseEnableBackground(TextView text) {
+    StyleValue value{StyleValueKind::Normal};
+    if (text.starts_with(u"new")) value.background = parseEnableBackgroundNew(text);
+    return value;
+}
+
+StyleValue readStyleValue(StyleProperty property, Scanner& in) {
+    in.SkipWhitespace();
+    return parseStyleValue(property, trimTrailingWhitespace(in.TakeUntil(u';')));
+}
+
+void SkipEmptyDeclarations(Scanner& in) {
+    do {
+        in.SkipWhitespace();
+    } while (in.Accept(u";"));
+}
+
+}  // namespace
+
+StyleProperty propertyFromName(TextView name) {
+    return FindKeyword<StyleProperty>(name, styleProperties).value_or(Unknown);
+}
+
+bool isInheritedProperty(StyleProperty property) {
+    return std::ranges::count(nonInheritedProperties, property) == 0;
+}
+
+StyleValue parseStyleValue(StyleProperty property, TextView text) {
+    if (text == u"inherit") return {StyleValueKind::Inherit};
+    switch (property) {
+        case FontFamily:
+        case FontStyle:
+        case Class:
+            return {.kind = StyleValueKind::Normal, .text = String(text)};
+        case FontSize:
+        case LetterSpacing:
+        case WordSpacing:
+        case StrokeDashoffset:
+        case StrokeWidth:
+            return {.kind = StyleValueKind::Normal, .length = parseLength(text)};
+        case StyleProperty::FontVariant:
+            return {StyleValueKind::Normal, text != u"normal"};
+        case StyleProperty::TextDecoration:
+            return KeywordOrFirst(text, kDecorations);
+        case StyleProperty::Display:
+            return KeywordOrFirst(text, displayValues);
+        case StyleProperty::Visibility:
+            return KeywordOrFirst(text, visibilityValues);
+        case StyleProperty::TextAnchor:
+            return KeywordOrFirst(text, kAnchors);
+        case Opacity:
+        case StopOpacity:
+        case FillOpacity:
+        case StrokeOpacity:
+            return Number(std::clamp(FirstNumber(text), 0.0f, 1.0f));
+        case StrokeMiterlimit:
+            return Number(std::max(FirstNumber(text), 1.0f));
+        case Kerning:
+            return Number(text == u"auto" ? kAutoKerning : FirstNumber(text));
+        case StyleProperty::FillRule:
+            return Keyword(text, kFillRules);
+        case StrokeLinecap:
+            return Keyword(text, kLineCaps);
+        case StrokeLinejoin:
+            return Keyword(text, kLineJoins);
+        case ColorInterpolationFilters:
+            return parseColorInterpolation(text);
+        case Fill:
+        case Stroke:
+        case StopColor:
+            return parsePaint(text);
+        case ClipPath:
+        case Mask:
+        case Filter:
+            return parseUrl(text);
+        case StyleProperty::EnableBackground:
+            return parseEnableBackground(text);
+        case StrokeDasharray:
+            return parseDashArray(text);
+        default:
+            return {};
+    }
+}
+
+StyleMap parseStyleDeclarations(TextView text, StyleMap initial) {
+    Scanner in(text);
+    for (SkipEmptyDeclarations(in); !in.AtEnd(); SkipEmptyDeclarations(in)) {
+        const StyleProperty property = propertyFromName(readWord(in, u':'));
+        if (property == Unknown) {
+            in.TakeUntil(u';');
+            continue;
+        }
+        in.SkipWhitespace();
+        if (!in.Accept(u":")) break;
+        initial.insert_or_assign(property, readStyleValue(property, in));
+    }
+    return initial;
+}
+
+const StyleValue* Styleable::Find(StyleProperty property) const {
+    const auto found = styles.find(property);
+    return found == styles.end() ? nullptr : &found->second;
+}
+
+const StyleValue* StyleStack::get(StyleProperty property) const {
+    bool inheriting = isInheritedProperty(property);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const StyleValue* value = (*entry)->Find(property);
+        if (value && value->kind != StyleValueKind::Inherit) return value;
+        if (!value && !inheriting) break;
+        inheriting = true;
+    }
+    return nullptr;
+}
+
+}  // namespace svgmodel

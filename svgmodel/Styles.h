@@ -1,0 +1,160 @@
+#pragma once
+
+#include <map>
+
+#include "svgmodel/Values.h"
+
+namespace svgmodel {
+
+// The last three are no style properties in SVG, but are kept in an element's style map all the same.
+enum class StyleProperty {
+    Unknown,
+    Font,
+    FontFamily,
+    FontSize,
+    FontSizeAdjust,
+    FontStretch,
+    FontStyle,
+    FontVariant,
+    FontWeight,
+    Direction,
+    LetterSpacing,
+    TextDecoration,
+    UnicodeBidi,
+    WordSpacing,
+    Clip,
+    Color,
+    Cursor,
+    Display,
+    Overflow,
+    Visibility,
+    ClipPath,
+    ClipRule,
+    Mask,
+    Opacity,
+    EnableBackground,
+    Filter,
+    FloodColor,
+    FloodOpacity,
+    LightingColor,
+    StopColor,
+    StopOpacity,
+    PointerEvents,
+    ColorInterpolation,
+    ColorInterpolationFilters,
+    ColorProfile,
+    ColorRendering,
+    Fill,
+    FillOpacity,
+    FillRule,
+    ImageRendering,
+    Marker,
+    MarkerEnd,
+    MarkerMid,
+    MarkerStart,
+    ShapeRendering,
+    Stroke,
+    StrokeDasharray,
+    StrokeDashoffset,
+    StrokeLinecap,
+    StrokeLinejoin,
+    StrokeMiterlimit,
+    StrokeOpacity,
+    StrokeWidth,
+    TextRendering,
+    AlignmentBaseline,
+    BaselineShift,
+    DominantBaseline,
+    GlyphOrientationHorizontal,
+    GlyphOrientationVertical,
+    Kerning,
+    TextAnchor,
+    WritingMode,
+    Href,
+    XlinkHref,
+    Class,
+};
+
+StyleProperty propertyFromName(TextView name);
+bool isInheritedProperty(StyleProperty property);
+
+// A dash list that was read is Unspecified too; its length tells whether it has values.
+enum class StyleValueKind { Unspecified, Normal, None, CurrentColor, Inherit, Url };
+
+enum class Display { Inline = 0, None = 16 };
+enum class Visibility { Visible, Hidden, Collapse };
+enum class FontVariant { Normal, SmallCaps };
+enum class TextDecoration { None, Underline, LineThrough };
+enum class TextAnchor { Start, Middle, End };
+enum class FillRule { NonZero, EvenOdd };
+enum class LineCap { Butt, Round, Square };
+enum class LineJoin { Miter, Round, Bevel };
+enum class ColorInterpolation { Auto, SRgb, LinearRgb };
+
+inline constexpr float kAutoKerning = -1;
+
+struct EnableBackground {
+    enum class Mode { Accumulate, New };
+
+    Mode mode = Mode::Accumulate;
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+using DashArray = std::vector<double>;
+
+// The property decides which member holds the value; the others stay zero.
+struct StyleValue {
+    StyleValueKind kind = StyleValueKind::Unspecified;
+    uint32_t keyword = 0;
+    float number = 0;
+    LengthValue length;
+    uint32_t color = 0;  // 0x00BBGGRR
+    EnableBackground background;
+    DashArray dashes;
+    String text;
+
+    template <class Enum>
+    Enum As() const {
+        return static_cast<Enum>(keyword);
+    }
+};
+
+using StyleMap = std::map<StyleProperty, StyleValue>;
+
+// These throw Exc for a malformed enable-background, and report nothing else.
+StyleValue parseStyleValue(StyleProperty property, TextView text);
+StyleMap parseStyleDeclarations(TextView text, StyleMap initial = {});
+
+// The colour is 0 unless the kind is Normal.
+StyleValue parsePaint(TextView text);
+StyleValue parseUrl(TextView text);
+
+struct Styleable {
+    StyleMap styles;
+
+    // The element's own declaration, or null.
+    const StyleValue* Find(StyleProperty property) const;
+};
+
+// The elements on the way to the current one, outermost first. It does not own them.
+struct StyleStack {
+    std::vector<const Styleable*> entries;
+
+    // The value that applies to the innermost element, or null.
+    const StyleValue* get(StyleProperty property) const;
+};
+
+// Keeps an element on a style stack while it lives.
+class StyleScope {
+public:
+    StyleScope(StyleStack& stack, const Styleable& element) : m_stack(stack) {
+        stack.entries.push_back(&element);
+    }
+    StyleScope(const StyleScope&) = delete;
+    ~StyleScope() { m_stack.entries.pop_back(); }
+
+private:
+    StyleStack& m_stack;
+};
+
+}  // namespace svgmodel

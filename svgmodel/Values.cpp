@@ -1,0 +1,239 @@
+#include "svgmodel/Values.h"
+
+#include "svgmodel/Scanner.h"
+
+namespace svgmodel {
+namespace {
+
+constexpr std::pair<TextView, LengthUnit> kUnits[] = {
+    {u"", LengthUnit::Number}, {u"%", LengthUnit::Percent}, {u"em", LengthUnit::Em}, {u"m", LengthUnit::Em},
+    {u"ex", LengthUnit::Ex},   {u"px", LengthUnit::Px},     {u"cm", LengthUnit::Cm}, {u"in", LengthUnit::In},
+    {u"pt", LengthUnit::Pt},   {u"pc", LengthUnit::Pc},     {u"mm", LengthUnit::Mm},
+};
+
+constexpr TextView kTransformKinds[] = {u"matrix", u"translate", u"scale", u"rotate", u"skewX", u"skewY"};
+
+constexpr TextView kAlignments[] = {u"none",     u"xMinYMin", u"xMidYMin", u"xMaxYMin", u"xMinYMid",
+                                    u"xMidYMid", u"xMaxYMid", u"xMinYMax", u"xMidYMax", u"xMaxYMax"};
+
+// The letters of the kinds from Close on.
+constexpr TextView kPathCommands = u"ZMmLlHhVvCcSsQqTtAa";
+
+template <class... Numbers>
+void ReadNumbers(Scanner& in, float& first, Numbers&... others) {
+    first = readNumber(in);
+    ((skipWhitespaceAndComma(in), others = readNumber(in)), ...);
+}
+
+std::optional<float> ReadOptionalNumber(Scanner& in) {
+    if (in.Failed()) return std::nullopt;
+    skipWhitespaceAndComma(in);
+    const float number = readNumber(in);
+    if (!in.Failed()) return number;
+    in.Clear();
+    return std::nullopt;
+}
+
+void ReadArguments(Scanner& in, TransformStep& step) {
+    switch (step.kind) {
+        case TransformKind::Matrix:
+            return ReadNumbers(in, step.a, step.b, step.c, step.d, step.e, step.f);
+        case TransformKind::Translate:
+        case TransformKind::Scale:
+            step.b = readNumber(in);
+            step.c = ReadOptionalNumber(in).value_or(step.kind == TransformKind::Scale ? step.b : 0);
+            return;
+        case TransformKind::Rotate:
+            step.a = readNumber(in);
+            if (const std::optional<float> centerX = ReadOptionalNumber(in)) {
+                step.b = *centerX;
+                skipWhitespaceAndComma(in);
+                step.c = readNumber(in);
+            }
+            return;
+        case TransformKind::SkewX:
+        case TransformKind::SkewY:
+            return ReadNumbers(in, step.a);
+    }
+}
+
+std::optional<TransformStep> ReadTransformStep(Scanner& in) {
+    const auto kind = FindKeyword<TransformKind>(readWord(in, u'('), kTransformKinds);
+    in.SkipWhitespace();
+    if (!kind || !in.Accept(u"(")) return std::nullopt;
+
+    TransformStep step{*kind};
+    ReadArguments(in, step);
+    in.SkipWhitespace();
+    if (!in.Accept(u")")) return std::nullopt;
+    return step;
+}
+
+// One character, since "a5 5 0 0110 10" runs both flags and the next number together.
+bool ReadArcFlag(Scanner& in) {
+    skipWhitespaceAndComma(in);
+    const char16_t digit = in.Peek();
+    if (digit < u'0' || digit > u'9') in.Fail();
+    in.Take(1);
+    return digit != u'0';
+}
+
+void ReadArguments(Scanner& in, PathStep& step) {
+    switch (step.AbsoluteKind()) {
+        case PathStepKind::Close:
+            return;
+        case PathStepKind::HorizontalAbsolute:
+            return ReadNumbers(in, step.x);
+        case PathStepKind::VerticalAbsolute:
+            return ReadNumbers(in, step.y);
+        case PathStepKind::CubicAbsolute:
+            return ReadNumbers(in, step.x1, step.y1, step.x2, step.y2, step.x, step.y);
+        case PathStepKind::SmoothCubicAbsolute:
+            return ReadNumbers(in, step.x2, step.y2, step.x, step.y);
+        case PathStepKind::QuadraticAbsolute:
+            return ReadNumbers(in, step.x1, step.y1, step.x, step.y);
+        case PathStepKind::ArcAbsolute:
+            ReadNumbers(in, step.x1, step.y1, step.x2);
+            step.largeArc = ReadArcFlag(in);
+            step.sweep = ReadArcFlag(in);
+            skipWhitespaceAndComma(in);
+            [[fallthrough]];
+        default:
+            return ReadNumbers(in, step.x, step.y);
+    }
+}
+
+// The command that comes next, or the one that further numbers imply. Nothing can follow a close unnamed.
+std::optional<PathStepKind> ReadCommand(Scanner& in, PathStepKind previous) {
+    if (in.Accept(u"z")) return PathStepKind::Close;
+    if (const size_t index = kPathCommands.find(in.Peek()); index != TextView::npos) {
+        in.Take(1);
+        return static_cast<PathStepKind>(index + 1);
+    }
+    switch (previous) {
+        case PathStepKind::Close:
+            return std::nullopt;
+        case PathStepKind::Unknown:
+            return PathStepKind::MoveAbsolute;
+        case PathStepKind::MoveAbsolute:
+            return PathStepKind::LineAbsolute;
+        case PathStepKind::MoveRelative:
+            return PathStepKind::LineRelative;
+        default:
+            return previous;
+    }
+}
+
+TextView ReadNextWord(Scanner& in) {
+    in.SkipWhitespace();
+    return readWord(in);
+}
+
+}  // namespace
+
+float LengthValue::toPixels(float dpi, double fontSize) const {
+    switch (unit) {
+        case LengthUnit::Em:
+        case LengthUnit::Ex:
+            return static_cast<float>(number * fontSize);
+        case LengthUnit::Cm:
+            return dpi / 2.54f * number;
+        case LengthUnit::In:
+            return dpi * number;
+        case LengthUnit::Pt:
+            return dpi / 72 * number;
+        case LengthUnit::Pc:
+            return dpi / 6 * number;
+        case LengthUnit::Mm:
+            return dpi / 25.4f * number;
+        default:
+            return number;
+    }
+}
+
+LengthValue parseLength(TextView text) {
+    Scanner in(text);
+    const float number = readNumber(in);
+    const TextView suffix = ReadNextWord(in).substr(0, 2);
+    for (const auto& [name, unit] : kUnits) {
+        if (name == suffix) return {number, unit};
+    }
+    return {number, LengthUnit::Unknown};
+}
+
+TransformList parseTransformList(TextView text) {
+    TransformList steps;
+    Scanner in(text);
+    in.SkipWhitespace();
+    while (const std::optional<TransformStep> step = ReadTransformStep(in)) {
+        steps.push_back(*step);
+        skipWhitespaceAndComma(in);
+    }
+    return steps;
+}
+
+std::vector<PathStep> parsePathData(TextView text) {
+    std::vector<PathStep> steps;
+    Scanner in(text);
+    for (in.SkipWhitespace(); !in.AtEnd(); skipWhitespaceAndComma(in)) {
+        const auto kind = ReadCommand(in, steps.empty() ? PathStepKind::Unknown : steps.back().kind);
+        if (!kind) break;
+        PathStep step{*kind};
+        ReadArguments(in, step);
+        if (in.Failed()) break;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+std::vector<NumberPair> parsePoints(TextView text) {
+    std::vector<NumberPair> points;
+    Scanner in(text);
+    for (in.SkipWhitespace(); !in.AtEnd(); skipWhitespaceAndComma(in)) {
+        NumberPair point;
+        ReadNumbers(in, point[0], point[1]);
+        if (!in.Failed()) points.push_back(point);
+    }
+    return points;
+}
+
+NumberPair parseNumberOptionalNumber(TextView text, NumberPair defaults) {
+    Scanner in(text);
+    const float first = readNumber(in);
+    if (in.Failed()) return defaults;
+    skipWhitespaceAndComma(in);
+    return {first, in.AtEnd() ? defaults[1] : ReadOptionalNumber(in).value_or(defaults[1])};
+}
+
+AspectAlignment parseAspectAlignment(TextView word) {
+    return FindKeyword<AspectAlignment>(word, kAlignments).value_or(AspectAlignment::None);
+}
+
+void parseAspectRatio(TextView text, AspectRatio& ratio) {
+    Scanner in(text);
+    TextView word = ReadNextWord(in);
+    if (word.empty()) return;
+    ratio.unset = false;
+    ratio.defer = word == u"defer";
+    if (ratio.defer) word = ReadNextWord(in);
+    if (word.empty()) return;
+    ratio.alignment = parseAspectAlignment(word);
+
+    word = ReadNextWord(in);
+    if (word == u"meet" || word == u"slice") ratio.slice = word == u"slice";
+}
+
+String aspectRatioToString(const AspectRatio& ratio) {
+    String text = ratio.defer ? u"defer " : u"";
+    if (const auto index = static_cast<size_t>(ratio.alignment); index < std::size(kAlignments)) {
+        text += kAlignments[index];
+    }
+    return ratio.slice ? text + u" slice" : text;
+}
+
+CoordinateUnits parseCoordinateUnits(TextView text) {
+    if (text == u"userSpaceOnUse") return CoordinateUnits::UserSpaceOnUse;
+    return text == u"objectBoundingBox" ? CoordinateUnits::ObjectBoundingBox : CoordinateUnits::Unknown;
+}
+
+}  // namespace svgmodel

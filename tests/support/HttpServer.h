@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "com/Text.h"
+
+namespace test {
+
+struct HttpReply {
+    std::string body;
+    int status = 200;
+    std::string headers;  // each ending in CR LF
+};
+
+// Serves fixed replies on a free port of the loopback interface while it lives. An unknown target is a 404.
+class HttpServer {
+public:
+    // By target, as in "/pictures/a.png?size=2".
+    explicit HttpServer(std::map<std::string, HttpReply> replies);
+    ~HttpServer();
+
+    String Url(TextView target) const;
+
+    // The targets that were asked for, in order.
+    std::vector<std::string> Requests() const;
+
+private:
+    void Answer(int connection);
+
+    const std::map<std::string, HttpReply> m_replies;
+    const int m_socket;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_requests;
+    std::thread m_thread;
+};
+
+}  // namespace test

@@ -1,0 +1,133 @@
+#include "support/Test.h"
+#include "svgmodel/Finder.h"
+#include "svgmodel/Parser.h"
+
+namespace svgmodel {
+namespace {
+
+std::unique_ptr<SvgElement> Load(std::string_view text) {
+    return loadSvgDocument({}, CreateMemoryStream(CopyBytes(AsBytes(text))));
+}
+
+std::string Svg(const std::string& content) {
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:l='http://www.w3.org/1999/xlink'>" + content +
+           "</svg>";
+}
+
+class ParserTest : public testing::Test {
+protected:
+    void Read(const std::string& document) {
+        m_root = Load(document);
+        if (!m_root) throw std::runtime_error("the document did not load");
+        m_finder.build(*m_root);
+    }
+
+    template <class T = Element>
+    const T& Get(TextView id) {
+        const Finder::CacheEntry* entry = m_finder.findElementById(id);
+        if (!entry) throw std::runtime_error("no element " + ToUtf8(id));
+        return dynamic_cast<const T&>(*entry->element);
+    }
+
+    std::unique_ptr<SvgElement> m_root;
+    Finder m_finder;
+};
+
+TEST_F(ParserTest, AttributesFillTheFieldsOverTheirDefaults) {
+    Read(Svg(R"x(<rect id="r" style="fill:red" fill="blue" stroke="lime" rx="2mm"/>
+        <use id="u" l:href="#r"/>
+        <symbol id="s" viewBox="0 0 x 1"/>
+        <pattern id="p" patternTransform="scale(2)" transform="rotate(1)" wrapModeY="3"/>
+        <linearGradient id="g" transform="scale(2)" spreadMethod="repeat"><stop offset="150%"/></linearGradient>
+        <filter id="f"><feColorMatrix id="m" type="saturate" values=".5 x"/>
+            <feComposite id="c" operator="arithmetic" k2="0.5x"/><feGaussianBlur id="b" stdDeviation="2"/></filter>)x"));
+
+    const auto& rect = Get<RectElement>(u"r");
+    EXPECT_EQ(rect.Find(StyleProperty::Fill)->text, u"red");
+    EXPECT_EQ(rect.Find(StyleProperty::Stroke)->text, u"lime");
+    EXPECT_EQ(rect.rx, (LengthValue{2, LengthUnit::Mm}));
+    EXPECT_EQ(rect.width, LengthValue());
+    EXPECT_EQ(m_root->width, (LengthValue{0, LengthUnit::Percent}));
+    EXPECT_EQ(Get<UseElement>(u"u").iri, u"#r");
+    EXPECT_FALSE(Get<SymbolElement>(u"s").viewBox.IsGiven());
+    EXPECT_EQ(Get<PatternElement>(u"p").transformations, parseTransformList(u"scale(2)"));
+    EXPECT_EQ(Get<PatternElement>(u"p").wrapModeY, 3);
+
+    const auto& gradient = Get<Gradient>(u"g");
+    EXPECT_TRUE(gradient.transformations.empty());
+    EXPECT_EQ(gradient.spreadMethod, Gradient::SpreadMethod::Repeat);
+    EXPECT_EQ(dynamic_cast<const StopElement&>(*gradient.children.at(0)).offset, 1.5);
+
+    EXPECT_EQ(Get<FilterElement>(u"f").width, (LengthValue{120, LengthUnit::Percent}));
+    EXPECT_EQ(Get<FeColorMatrixElement>(u"m").values[0], 0.5);
+    EXPECT_EQ(Get<FeCompositeElement>(u"c").compositeOperator, FeCompositeElement::Operator::Arithmetic);
+    EXPECT_EQ(Get<FeCompositeElement>(u"c").k2, 0.5);
+    EXPECT_EQ(Get<FeGaussianBlurElement>(u"b").stdDeviation, (NumberPair{2, -1}));
+}
+
+TEST_F(ParserTest, TheFinderKnowsTheFirstOfEachBuiltElementOutsideLinks) {
+    Read(Svg(
+        R"(<g><rect id="twice"><g id="inLeaf"/></rect></g><circle id="twice"/><a id="a"><g id="inLink"/></a>
+        <switch><g id="inUnknown"/></switch><g xmlns="urn:other" id="foreign"/><text><textPath id="run"/></text>)"));
+    EXPECT_NO_THROW(Get<RectElement>(u"twice"));
+    EXPECT_NO_THROW(Get<AElement>(u"a"));
+    for (const TextView id : {u"inLeaf", u"inLink", u"inUnknown", u"foreign"}) {
+        EXPECT_EQ(m_finder.findElementById(id), nullptr) << ToUtf8(id);
+    }
+    EXPECT_EQ(m_finder.findElementById(u"twice")->styleStack.entries.size(), 3u);
+    EXPECT_EQ(m_finder.findElementById(u"run")->styleStack.entries.size(), 1u);
+}
+
+TEST_F(ParserTest, TextIsCollectedUntilItsElementEnds) {
+    Read(Svg(R"(<text id="t">A<title>tip</title><tspan>B&amp;</tspan>C</text>
+        <text id="outer"><textPath id="run">Hi</textPath></text><style id="s"><![CDATA[a<b]]></style>)"));
+    EXPECT_EQ(Get(u"t").textContent, u"AB&C");
+    EXPECT_EQ(Get(u"run").textContent, u"Hi");
+    EXPECT_EQ(Get(u"outer").textContent, u"");
+    EXPECT_EQ(Get(u"s").textContent, u"");
+    EXPECT_EQ(Get(u"s").cdataContent, u"a<b");
+}
+
+TEST_F(ParserTest, AnSvgBelowTheDocumentElementBecomesTheRoot) {
+    Read("<g xmlns='http://www.w3.org/2000/svg'><rect/><svg id='first'/><svg/></g>");
+    EXPECT_EQ(m_root->id, u"first");
+}
+
+TEST_F(ParserTest, InternalEntitiesAreExpandedAndExternalOnesNeverRead) {
+    const test::Folder folder;
+    const std::string secret = ToUtf8(folder.Write(u"secret.txt", "secret"));
+    const std::string dtd = ToUtf8(folder.Write(u"more.dtd", "<!ENTITY more 'secret'>"));
+    Read("<!DOCTYPE svg SYSTEM '" + dtd +
+         "' [<!ENTITY ns 'http://www.w3.org/2000/svg'><!ENTITY in 'inside'>" + "<!ENTITY out SYSTEM '" +
+         secret + "'><!ENTITY % dtd SYSTEM '" + dtd + "'>%dtd;]>" +
+         "<svg xmlns='&ns;'><text id='&in;&amp;'>&in;&out;&more;&in;</text></svg>");
+    EXPECT_EQ(Get(u"inside&").textContent, u"insideinside");
+}
+
+TEST_F(ParserTest, UnreadableAndHostileDocumentsYieldNothing) {
+    std::string entities = "<!DOCTYPE svg [<!ENTITY e0 ''>";
+    for (int i = 1; i <= 40; ++i) {
+        const std::string previous = "&e" + std::to_string(i - 1) + ";";
+        entities += "<!ENTITY e" + std::to_string(i) + " '" + previous + previous + "'>";
+    }
+    entities += "<!ENTITY loop '&loop;'>]>";
+    std::string opened, closed;
+    for (int i = 0; i < 100'000; ++i) opened += "<g>", closed += "</g>";
+
+    const std::string documents[] = {
+        "",
+        "<svg/>",
+        Svg("<g>"),
+        Svg("<g enable-background='new 1 x'/>"),
+        Svg("<feColorMatrix values='1 2 x'/>"),
+        Svg(opened + closed),
+        entities + Svg("<text>&e40;</text>"),
+        entities + Svg("<g id='&e40;'/>"),
+        entities + Svg("&loop;"),
+    };
+    for (const std::string& document : documents)
+        EXPECT_EQ(Load(document), nullptr) << document.substr(0, 200);
+}
+
+}  // namespace
+}  // namespace svgmodel

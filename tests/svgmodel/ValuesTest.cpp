@@ -1,0 +1,121 @@
+#include "support/Test.h"
+#include "svgmodel/Exc.h"
+#include "svgmodel/Styles.h"
+#include "svgmodel/Values.h"
+
+namespace svgmodel {
+namespace {
+
+TEST(ValuesTest, LengthsKeepTheirUnitsAndConvertToPixels) {
+    using enum LengthUnit;
+    const struct {
+        TextView text;
+        LengthValue length;
+        float pixels;
+    } cases[] = {
+        {u"2em", {2, Em}, 32},        {u"2ex", {2, Ex}, 32},        {u"1 m", {1, Em}, 16},
+        {u"1e2pxx", {100, Px}, 100},  {u".5%", {0.5, Percent}, .5}, {u"-2.5e-1in", {-0.25, In}, -24},
+        {u"+72pt", {72, Pt}, 96},     {u"6pc", {6, Pc}, 96},        {u"2.54cm", {2.54f, Cm}, 96},
+        {u"25.4mm", {25.4f, Mm}, 96}, {u"auto", {0, Number}, 0},    {u"10 PX", {10, Unknown}, 10},
+        {u"1e", {0, Number}, 0},
+    };
+    for (const auto& [text, length, pixels] : cases) {
+        EXPECT_EQ(parseLength(text), length) << ToUtf8(text);
+        EXPECT_FLOAT_EQ(length.toPixels(96, 16), pixels) << ToUtf8(text);
+    }
+}
+
+TEST(ValuesTest, TransformListsEndAtTheFirstMalformedEntry) {
+    using enum TransformKind;
+    const std::pair<TextView, TransformList> cases[] = {
+        {u"translate(10),scale(2)rotate(30)", {{Translate, 0, 10, 0}, {Scale, 0, 2, 2}, {Rotate, 30}}},
+        {u" matrix (1 2,3-4 5 6 ) skewY( 7 )", {{Matrix, 1, 2, 3, -4, 5, 6}, {SkewY, 7}}},
+        {u"rotate(1 2 3) rotate(30 5) scale(2)", {{Rotate, 1, 2, 3}}},
+        {u"translate(1,2),,scale(3)", {{Translate, 0, 1, 2}}},
+        {u"foo(1) translate(2)", {}},
+        {u"scale()", {}},
+    };
+    for (const auto& [text, steps] : cases) EXPECT_EQ(parseTransformList(text), steps) << ToUtf8(text);
+}
+
+TEST(ValuesTest, PathDataRepeatsCommandsAndEndsAtTheFirstMalformedStep) {
+    using enum PathStepKind;
+    const std::pair<TextView, std::vector<PathStep>> cases[] = {
+        {u"10 20 30 40", {{MoveAbsolute, 10, 20}, {LineAbsolute, 30, 40}}},
+        {u"m1.5.5-3,4V7", {{MoveRelative, 1.5, .5}, {LineRelative, -3, 4}, {VerticalAbsolute, 0, 7}}},
+        {u"c1 2 3 4 5 6s1 2 3 4z 5 5",
+         {{CubicRelative, 5, 6, 1, 2, 3, 4}, {SmoothCubicRelative, 3, 4, 0, 0, 1, 2}, {Close}}},
+        {u"a5 6 7 0110 11", {{ArcRelative, 10, 11, 5, 6, 7, 0, false, true}}},
+        {u"M1 2 L 1 x", {{MoveAbsolute, 1, 2}}},
+        {u"M1", {{MoveAbsolute, 1, 0}}},
+        {u"A1 1 0 1", {}},
+    };
+    for (const auto& [text, steps] : cases) EXPECT_EQ(parsePathData(text), steps) << ToUtf8(text);
+}
+
+TEST(ValuesTest, PointsAndAspectRatiosKeepWhatCouldBeRead) {
+    EXPECT_EQ(parsePoints(u" 1,2 3"), (std::vector<NumberPair>{{1, 2}, {3, 0}}));
+    EXPECT_EQ(parsePoints(u"1,2 3,x"), (std::vector<NumberPair>{{1, 2}}));
+
+    AspectRatio ratio;
+    parseAspectRatio(u" defer xMidYMax slice", ratio);
+    EXPECT_EQ(aspectRatioToString(ratio), u"defer xMidYMax slice");
+    parseAspectRatio(u"bogus", ratio);
+    EXPECT_EQ(aspectRatioToString(ratio), u"none slice");
+}
+
+TEST(StylesTest, Paints) {
+    using enum StyleValueKind;
+    const struct {
+        TextView text;
+        StyleValueKind kind;
+        uint32_t color = 0;
+    } cases[] = {
+        {u"#f80", Normal, 0x0088FF},
+        {u"#FF88001", Normal, 0x0088FF},
+        {u"#ff88", None},
+        {u"rgb(300, 2 3 )", Normal, 0x0302FF},
+        {u"rgb(100%,0%,0%)", Unspecified},
+        {u"hsl(120,100%,25%)", Normal, 0x007F00},
+        {u"hsl(0,100,50)", Unspecified},
+        {u"navy", Normal, 0x800000},
+        {u"Red", Unspecified},
+        {u"currentColor", CurrentColor},
+        {u"url(#a b)", Unspecified},
+    };
+    for (const auto& [text, kind, color] : cases) {
+        EXPECT_EQ(parsePaint(text).kind, kind) << ToUtf8(text);
+        EXPECT_EQ(parsePaint(text).color, color) << ToUtf8(text);
+    }
+    EXPECT_EQ(parsePaint(u"url( \"#g\" ) red").text, u"#g");
+}
+
+TEST(StylesTest, DeclarationsSkipBlanksAndUnknownNamesAndEndAtAMissingColon) {
+    using enum StyleProperty;
+    const StyleMap styles = parseStyleDeclarations(
+        u" fill:red;; foo:1;fill : blue ;font-family: A B ;stroke-dasharray:5,3 2px 1;opacity:1.5;"
+        u"stroke-miterlimit:.5;stroke red;stroke-width:1");
+    EXPECT_EQ(styles.size(), 5u);
+    EXPECT_EQ(styles.at(Fill).text, u"blue");
+    EXPECT_EQ(styles.at(FontFamily).text, u"A B");
+    EXPECT_EQ(styles.at(StrokeDasharray).dashes, (DashArray{5, 3, 2}));
+    EXPECT_EQ(styles.at(Opacity).number, 1);
+    EXPECT_EQ(styles.at(StrokeMiterlimit).number, 1);
+
+    EXPECT_EQ(parseStyleValue(EnableBackground, u"new").background.width, -1);
+    EXPECT_THROW(parseStyleValue(EnableBackground, u"new 1 2 3"), Exc);
+}
+
+TEST(StylesTest, OnlyInheritedPropertiesComeFromAncestorsUnasked) {
+    using enum StyleProperty;
+    const Styleable root{parseStyleDeclarations(u"opacity:.5;stop-color:red;stop-opacity:.25")};
+    const Styleable middle;
+    const Styleable leaf{parseStyleDeclarations(u"stop-opacity:inherit")};
+    const StyleStack stack{{&root, &middle, &leaf}};
+    EXPECT_EQ(stack.get(Opacity), root.Find(Opacity));
+    EXPECT_EQ(stack.get(StopOpacity), root.Find(StopOpacity));
+    EXPECT_EQ(stack.get(StopColor), nullptr);
+}
+
+}  // namespace
+}  // namespace svgmodel
