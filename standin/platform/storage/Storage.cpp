@@ -1,0 +1,159 @@
+#include "platform/storage/Storage.h"
+
+#include <gsf/gsf.h>
+
+#include <map>
+#include <memory>
+
+#include "com/ComObject.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Paths.h"
+
+namespace {
+
+constexpr size_t kLongestStreamName = 31;
+
+using Contents = std::map<String, Bytes, LessNoCase>;
+
+template <class T>
+auto Own(T* object) {
+    return std::unique_ptr<T, void (*)(void*)>(object, g_object_unref);
+}
+
+// A damaged file is reported through the result; the library would also print about it.
+void SilenceLibrary() {
+    [[maybe_unused]] static const bool once = [] {
+        const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
+        for (const char* domain : {"libgsf", "libgsf:msole"}) {
+            g_log_set_handler(
+                domain, levels, [](const char*, GLogLevelFlags, const char*, void*) {}, nullptr);
+        }
+        return true;
+    }();
+}
+
+HRESULT Unpack(ByteView file, Contents& contents) {
+    SilenceLibrary();
+    const auto input = Own(gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
+    const auto root = Own(gsf_infile_msole_new(input.get(), nullptr));
+    if (!root) return STG_E_READFAULT;
+
+    // The streams of a sound file do not overlap, so together they are no larger than it is.
+    uint64_t unclaimed = file.size();
+    for (int i = 0; i < gsf_infile_num_children(root.get()); ++i) {
+        const auto child = Own(gsf_infile_child_by_index(root.get(), i));
+        if (!child) return STG_E_READFAULT;
+        const char* name = gsf_input_name(child.get());
+        if (!name || gsf_infile_num_children(GSF_INFILE(child.get())) >= 0) continue;
+
+        const auto size = static_cast<uint64_t>(gsf_input_size(child.get()));
+        if (size > unclaimed) return STG_E_READFAULT;
+        unclaimed -= size;
+        Bytes content(size);
+        if (size > 0 && !gsf_input_read(child.get(), size, content.data())) return STG_E_READFAULT;
+        contents[FromUtf8(name)] = std::move(content);
+    }
+    return S_OK;
+}
+
+HRESULT Pack(const Contents& contents, Bytes& file) {
+    const auto output = Own(gsf_output_memory_new());
+    const auto root = Own(gsf_outfile_msole_new(output.get()));
+    bool written = true;
+    for (const auto& [name, content] : contents) {
+        const auto child = Own(gsf_outfile_new_child(root.get(), ToUtf8(name).c_str(), FALSE));
+        written = written && child && gsf_output_write(child.get(), content.size(), content.data()) &&
+                  gsf_output_close(child.get());
+    }
+    if (!gsf_output_close(GSF_OUTPUT(root.get())) || !written) return STG_E_WRITEFAULT;
+    const uint8_t* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(output.get()));
+    file.assign(bytes, bytes + gsf_output_size(output.get()));
+    return S_OK;
+}
+
+class Storage final : public ComObject<IStorage> {
+public:
+    // Without a path it cannot commit.
+    Storage(Contents contents, String path) : m_committed(std::move(contents)), m_path(std::move(path)) {}
+
+    HRESULT OpenStream(TextView name, IStream** stream) override {
+        RETURN_IF_FAILED(HandOut(Ref<IStream>(), stream));
+        auto open = m_open.find(name);
+        if (open == m_open.end()) {
+            const auto stored = m_committed.find(name);
+            if (stored == m_committed.end()) return STG_E_FILENOTFOUND;
+            open = m_open.emplace(stored->first, CreateMemoryStream(stored->second)).first;
+        }
+        RETURN_IF_FAILED(Rewind(open->second));
+        return HandOut(open->second, stream);
+    }
+
+    HRESULT CreateStream(TextView name, IStream** stream) override {
+        RETURN_IF_FAILED(HandOut(Ref<IStream>(), stream));
+        if (name.empty() || name.size() > kLongestStreamName) return STG_E_INVALIDNAME;
+        return HandOut(m_open[String(name)] = CreateMemoryStream(), stream);
+    }
+
+    std::vector<String> StreamNames() override {
+        std::vector<String> names;
+        for (const auto& [name, content] : m_committed) names.push_back(name);
+        for (const auto& [name, stream] : m_open) {
+            if (!m_committed.contains(name)) names.push_back(name);
+        }
+        return names;
+    }
+
+    HRESULT Commit() override {
+        if (m_path.empty()) return STG_E_ACCESSDENIED;
+        return Guarded([&] {
+            Contents contents = m_committed;
+            for (const auto& [name, stream] : m_open) {
+                uint64_t position = 0;
+                stream->Seek(0, SeekFrom::Current, &position);
+                RETURN_IF_FAILED(ReadWholeStream(stream, contents[name]));
+                stream->Seek(static_cast<int64_t>(position), SeekFrom::Start, nullptr);
+            }
+            Bytes file;
+            RETURN_IF_FAILED(Pack(contents, file));
+            RETURN_IF_FAILED(ReplaceFile(m_path, file));
+            m_committed = std::move(contents);
+            return S_OK;
+        });
+    }
+
+    HRESULT Revert() override {
+        m_open.clear();
+        return S_OK;
+    }
+
+private:
+    Contents m_committed;
+    std::map<String, Ref<IStream>, LessNoCase> m_open;
+    String m_path;
+};
+
+}  // namespace
+
+bool IsCompoundFile(ByteView content) {
+    return AsChars(content).starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+}
+
+HRESULT StgOpenStorage(TextView path, IStorage** storage) {
+    RETURN_IF_FAILED(HandOut(Ref<IStorage>(), storage));
+    return Guarded([&] {
+        Bytes file;
+        RETURN_IF_FAILED(ReadFile(path, file));
+        if (!IsCompoundFile(file)) return STG_E_INVALIDHEADER;
+        Contents contents;
+        RETURN_IF_FAILED(Unpack(file, contents));
+        return HandOut(MakeObject<Storage>(std::move(contents), String()), storage);
+    });
+}
+
+HRESULT StgCreateDocfile(TextView path, IStorage** storage) {
+    RETURN_IF_FAILED(HandOut(Ref<IStorage>(), storage));
+    const String resolved = ResolvePath(path);
+    if (path.empty() || !FolderExists(FolderOf(resolved))) return STG_E_FILENOTFOUND;
+    if (FolderExists(resolved)) return STG_E_ACCESSDENIED;
+    return HandOut(MakeObject<Storage>(Contents(), resolved), storage);
+}

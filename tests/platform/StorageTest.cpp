@@ -1,0 +1,50 @@
+#include "platform/storage/Storage.h"
+#include "support/Test.h"
+
+namespace {
+
+void Put(IStorage* storage, TextView name, std::string_view content) {
+    Ref<IStream> stream;
+    ASSERT_EQ(storage->CreateStream(name, stream.Put()), S_OK);
+    ASSERT_EQ(WriteBytes(stream, AsBytes(content)), S_OK);
+}
+
+std::string Get(IStorage* storage, TextView name) {
+    Ref<IStream> stream;
+    Bytes content;
+    if (SUCCEEDED(storage->OpenStream(name, stream.Put()))) ReadWholeStream(stream, content);
+    return stream ? std::string(AsChars(content)) : "(none)";
+}
+
+TEST(Storage, OnlyWhatIsCommittedReachesTheFile) {
+    const test::Folder folder;
+    const String path = folder.Write(u"file", "earlier");
+    const std::string large(100'000, 'x');
+    Ref<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfile(path, storage.Put()), S_OK);
+    Put(storage, u"Small", "one");
+    Put(storage, u"Large", large);
+    Put(storage, u"Empty", "");
+    EXPECT_EQ(test::ReadText(path), "earlier");
+    ASSERT_EQ(storage->Commit(), S_OK);
+    Put(storage, u"Small", "two");
+    Put(storage, u"Reverted", "three");
+    storage->Revert();
+    ASSERT_EQ(storage->Commit(), S_OK);
+
+    ASSERT_EQ(StgOpenStorage(path, storage.Put()), S_OK);
+    EXPECT_EQ(Get(storage, u"SMALL"), "one");
+    EXPECT_EQ(Get(storage, u"Large"), large);
+    EXPECT_EQ(Get(storage, u"Empty"), "");
+    EXPECT_EQ(Get(storage, u"Reverted"), "(none)");
+    EXPECT_EQ(storage->Commit(), STG_E_ACCESSDENIED);
+
+    const std::string whole = test::ReadText(path);
+    EXPECT_EQ(StgOpenStorage(folder.Write(u"cut", whole.substr(0, whole.size() / 2)), storage.Put()),
+              STG_E_READFAULT);
+    EXPECT_EQ(StgOpenStorage(folder.Write(u"text", "{}"), storage.Put()), STG_E_INVALIDHEADER);
+    EXPECT_EQ(StgOpenStorage(folder.Path(u"missing"), storage.Put()), STG_E_FILENOTFOUND);
+    EXPECT_EQ(StgCreateDocfile(folder.Path(u"missing/file"), storage.Put()), STG_E_FILENOTFOUND);
+}
+
+}  // namespace
