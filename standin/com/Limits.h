@@ -20,6 +20,8 @@ inline constexpr size_t kImagePixels = size_t{1} << 27;
 
 // Every scan of a progressive JPEG is a pass over the whole picture, however few bytes it has.
 inline constexpr int kJpegScans = 500;
+// A huge curve flattened to a small tolerance would become any number of lines.
+inline constexpr int kLinesPerCurve = 1024;
 
 // Persisted objects and variants contain others; a stream could nest them until the stack ends.
 inline constexpr int kPersistedDepth = 64;

@@ -1,0 +1,65 @@
+#include "platform/geometry/PackedPath.h"
+
+namespace geometry {
+namespace {
+
+void Append(PackedPath& packed, Verb verb, std::initializer_list<WKSPoint> points) {
+    packed.commands.push_back(char16_t(verb));
+    for (const WKSPoint point : points)
+        packed.coordinates.insert(packed.coordinates.end(), {point.X, point.Y});
+}
+
+bool IsVerb(char16_t letter) {
+    return TextView(u"MLCAZ").find(letter) != TextView::npos;
+}
+
+}  // namespace
+
+PackedPath Pack(const Path& path, bool rings) {
+    PackedPath packed;
+    for (Path& figure : path.Figures()) {
+        if (rings) figure.Close();
+        Append(packed, Verb::Move, {figure.Points().front()});
+        figure.ForEachSegment([&](const Segment& segment) {
+            if (segment.verb == Verb::Line) return Append(packed, Verb::Line, {segment.to});
+            Append(packed, segment.verb, {segment.first, segment.second, segment.to});
+        });
+    }
+    return packed;
+}
+
+String StraightCommands(size_t pointCount) {
+    String commands(pointCount, char16_t(Verb::Line));
+    if (pointCount > 0) commands.front() = char16_t(Verb::Move);
+    return commands;
+}
+
+Path ReadPath(IPathData& data, bool rings) {
+    const std::vector<double> coordinates = data.Coordinates();
+    String commands = data.Commands();
+    if (commands.empty()) commands = StraightCommands(coordinates.size() / 2);
+
+    Path path;
+    std::span<const double> rest = coordinates;
+    const auto point = [&](size_t i) { return WKSPoint{rest[2 * i], rest[2 * i + 1]}; };
+    for (const char16_t letter : commands) {
+        const Verb verb = Verb(letter);
+        if (!IsVerb(letter) || rest.size() < 2 * PointsOf(verb)) break;
+        if (verb == Verb::Close || (verb == Verb::Move && rings)) path.Close();
+        if (verb == Verb::Move) path.MoveTo(point(0));
+        if (verb == Verb::Line) path.LineTo(point(0));
+        if (PointsOf(verb) == 3) path.Add({verb, path.CurrentPoint(), point(0), point(1), point(2)});
+        rest = rest.subspan(2 * PointsOf(verb));
+    }
+    if (rings) path.Close();
+    return path;
+}
+
+void WritePath(IPathData& data, const Path& path, bool rings) {
+    const PackedPath packed = Pack(path, rings);
+    data.SetCoordinates(packed.coordinates);
+    const bool straight = packed.commands == StraightCommands(packed.commands.size());
+    if (!straight || !data.Commands().empty()) data.SetCommands(straight ? TextView() : packed.commands);
+}
+
+}  // namespace geometry

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/geometry/Path.h"
+
+// A path as IPathData holds it. There a figure is closed by ending on its first point, so no Close is
+// written.
+namespace geometry {
+
+struct PackedPath {
+    std::vector<double> coordinates;
+    String commands;
+};
+
+constexpr bool HasRings(olvanGeometryType type) {
+    return type == olvanGeometryType::Polygon || type == olvanGeometryType::Ring;
+}
+
+// With `rings`, every figure is closed.
+PackedPath Pack(const Path& path, bool rings);
+
+// The commands that no commands stand for: a move and then lines.
+String StraightCommands(size_t pointCount);
+
+// Reading stops at a letter that is no command or lacks its coordinates.
+Path ReadPath(IPathData& data, bool rings);
+void WritePath(IPathData& data, const Path& path, bool rings);
+
+}  // namespace geometry

@@ -1,0 +1,99 @@
+#include <numbers>
+
+#include "com/Persistence.h"
+#include "platform/geometry/Objects.h"
+#include "platform/geometry/Regions.h"
+#include "support/Test.h"
+
+namespace geometry {
+namespace {
+
+using test::FromJson;
+using test::Matches;
+
+TEST(GeometryObjects, AreEmptyUntilTheyHaveCoordinates) {
+    for (const CLSID& classID :
+         {CLSID_Point, CLSID_Multipoint, CLSID_Envelope, CLSID_Polygon, CLSID_GeometryBag}) {
+        const auto shape = Create<IGeometry>(classID);
+        EXPECT_EQ(Query<IGeometryTransform>(shape)->Move(1, 1), S_OK);
+        EXPECT_TRUE(shape->IsEmpty());
+        EXPECT_TRUE(shape->Envelope()->IsEmpty());
+        EXPECT_EQ(shape->Envelope()->Width(), 0);
+    }
+}
+
+TEST(GeometryObjects, EnvelopesOrderTheirSidesAndUnite) {
+    const auto envelope = Create<Envelope>();
+    envelope->Union(MakeEnvelope({3, 4, 1, 2}));
+    envelope->Union(MakePointZ({5, 0, 7})->Envelope());
+    envelope->Union(Create<Envelope>());
+    EXPECT_TRUE(Matches(envelope, R"({"XMin": 1, "YMin": 0, "XMax": 5, "YMax": 4, "ZMin": 7, "ZMax": 7})"));
+}
+
+TEST(GeometryObjects, ARectangleTurnsAboutItsCentre) {
+    const auto polygon = Create<Polygon>();
+    const auto sides = Query<ISegmentCollection>(polygon);
+    sides->SetRectangle(MakeEnvelope({0, 0, 4, 2}));
+    EXPECT_TRUE(Matches(polygon, R"({"Coordinates": [0,0, 0,2, 4,2, 4,0, 0,0], "Commands": null})"));
+
+    Query<IGeometryTransform>(polygon)->Rotate(Query<IArea>(polygon)->Centroid(), std::numbers::pi / 2);
+    EXPECT_EQ(Query<IPointCollection>(polygon)->PointCount(), 5);
+    EXPECT_TRUE(Matches(Query<IPointCollection>(polygon)->Point(0), R"({"X": 3, "Y": -1})"));
+    EXPECT_TRUE(Matches(sides->Segment(1)->ToPoint(), R"({"X": 1, "Y": 3})"));
+    EXPECT_FALSE(sides->Segment(4));
+}
+
+TEST(GeometryObjects, ACircleStaysOneArc) {
+    const auto arc = Create<CircularArc>();
+    arc->ConstructCircle(MakePoint({0, 0}), 2, false);
+    const auto polygon = Create<Polygon>();
+    Query<ISegmentCollection>(polygon)->AddSegment(arc);
+    Query<IGeometryOperations>(polygon)->Simplify();
+    EXPECT_TRUE(Matches(CloneOf(polygon), R"({"Coordinates": [0,2, 0,0, 2,0, 0,2], "Commands": "MA"})"));
+    EXPECT_EQ(BoundsOf(polygon), (WKSEnvelope{-2, -2, 2, 2}));
+    EXPECT_EQ(Query<IPointCollection>(polygon)->PointCount(), 2);
+}
+
+TEST(GeometryObjects, PartsAreAppendedAndHandedOut) {
+    const auto parts = FromJson<IGeometryParts>(R"({"$class": "Polyline", "Coordinates": [0,0, 1,1]})");
+    parts->AddGeometry(FromJson<IGeometry>(
+        R"({"$class": "Polyline", "Commands": "MCML", "Coordinates": [2,2, 3,3, 4,3, 5,2, 6,6, 7,7]})"));
+    EXPECT_EQ(parts->GeometryCount(), 3);
+    EXPECT_TRUE(Matches(parts->Geometry(1), R"({"Commands": "MC", "Coordinates": [2,2, 3,3, 4,3, 5,2]})"));
+    EXPECT_EQ(parts->AddGeometry(MakePoint({0, 0})), E_INVALIDARG);
+}
+
+TEST(GeometryObjects, CommandsWithoutCoordinatesAreNotRead) {
+    const auto line =
+        FromJson<IGeometry>(R"({"$class": "Polyline", "Commands": "MLC", "Coordinates": [0,0, 1,2, 9]})");
+    EXPECT_EQ(BoundsOf(line), (WKSEnvelope{0, 0, 1, 2}));
+}
+
+TEST(GeometryObjects, APolygonBecomesTheUnionOfABag) {
+    const auto bag = Create<GeometryBag>();
+    bag->AddGeometry(MakeRectangle({0, 0, 2, 2}));
+    bag->AddGeometry(MakeRectangle({1, 0, 3, 2}));
+    Query<IGeometryTransform>(bag)->Scale(MakePoint({0, 0}), 1, -2);
+    const auto polygon = Create<Polygon>();
+    ASSERT_EQ(Query<IGeometryOperations>(polygon)->ConstructUnion(Query<IGeometryEnumeration>(bag)), S_OK);
+    EXPECT_EQ(BoundsOf(polygon), (WKSEnvelope{0, -4, 3, 0}));
+    EXPECT_EQ(Area(PathOf(polygon)), 12);
+}
+
+TEST(GeometryObjects, ManyCurvedPolygonsMergeIntoOne) {
+    constexpr int kSide = 40;
+    const auto merged = Create<Polygon>();
+    for (int i = 0; i < kSide * kSide; ++i) {
+        Path leaf;
+        leaf.CubicTo({0, 1}, {1, 1}, {1, 0});
+        leaf.Transform(Translation(2 * (i % kSide), 2 * (i / kSide)));
+        const auto polygon = MakePolygon(leaf);
+        Query<IGeometryOperations>(polygon)->Simplify();
+        Query<IGeometryParts>(merged)->AddGeometry(polygon);
+    }
+    EXPECT_EQ(Simplify(PathOf(merged), FillRule::NonZero), PathOf(merged));
+    EXPECT_EQ(Query<IGeometryParts>(merged)->GeometryCount(), kSide * kSide);
+}
+
+}  // namespace
+}  // namespace geometry

@@ -1,0 +1,108 @@
+#include <numbers>
+
+#include "platform/geometry/Regions.h"
+#include "platform/geometry/Stroke.h"
+#include "support/Test.h"
+
+namespace geometry {
+namespace {
+
+using std::numbers::pi;
+
+Path Rectangles(std::initializer_list<WKSEnvelope> boxes) {
+    Path path;
+    for (const WKSEnvelope& box : boxes) path.AddRectangle(box);
+    return path;
+}
+
+Path Lines(const std::vector<WKSPoint>& vertices, bool closed = false) {
+    Path path;
+    path.AddLines(vertices, closed);
+    return path;
+}
+
+void ExpectBounds(const Path& path, const WKSEnvelope& expected) {
+    const WKSEnvelope bounds = path.Bounds();
+    for (const auto side : {&WKSEnvelope::XMin, &WKSEnvelope::YMin, &WKSEnvelope::XMax, &WKSEnvelope::YMax})
+        EXPECT_NEAR(bounds.*side, expected.*side, 1e-9);
+}
+
+TEST(Matrix, ComposesInOrderAndInverts) {
+    const Matrix matrix = Compose(Compose(Translation(1, 0), Scaling(2, 4)), Matrix{0, -1, 0, 1, 0, 0});
+    EXPECT_EQ(Transform(WKSPoint{1, 1}, matrix), (WKSPoint{-4, 4}));
+    EXPECT_EQ(Compose(matrix, *Inverse(matrix)), kIdentity);
+    EXPECT_FALSE(Inverse(Scaling(1, 0)));
+}
+
+TEST(Path, BoundsAreTightAroundCurves) {
+    Path curve;
+    curve.CubicTo({0, 4}, {4, 4}, {4, 0});
+    ExpectBounds(curve, {0, 0, 4, 3});
+
+    Path arc;
+    arc.MoveTo({4, 0});
+    arc.ArcTo({0, 2}, {0, 0}, {2, 1}, 0, true);
+    ExpectBounds(arc, {0, 0, 4, 2});
+    ExpectBounds(arc.Reversed(), {0, 0, 4, 2});
+
+    Path longWay;
+    longWay.AddArc({0, 0}, {4, 2}, 0, -1.5 * pi);
+    ExpectBounds(longWay, {-4, -2, 4, 2});
+
+    Path ellipse;
+    ellipse.AddEllipse({-3, -4, 3, 4});
+    ellipse.Transform({1, 1, 0, 0, 1, 0});
+    ExpectBounds(ellipse, {-5, -4, 5, 4});
+}
+
+TEST(Path, ShapesRunClockwise) {
+    Path rounded, ellipse;
+    rounded.AddRoundedRectangle({0, 0, 10, 6}, {2, 9});
+    ellipse.AddEllipse({0, 0, 10, 6});
+    EXPECT_EQ(Area(Rectangles({{0, 0, 10, 6}})), 60);
+    EXPECT_NEAR(Area(rounded), 36 + 6 * pi, 0.1);
+    EXPECT_NEAR(Area(ellipse), 15 * pi, 0.1);
+    EXPECT_NEAR(Area(ellipse.Reversed()), -15 * pi, 0.1);
+}
+
+TEST(Regions, FollowTheFillRule) {
+    const Path a = Rectangles({{0, 0, 4, 4}}), b = Rectangles({{2, 2, 6, 6}});
+    const Path both = Rectangles({{0, 0, 4, 4}, {2, 2, 6, 6}});
+    EXPECT_EQ(Area(Simplify(both, FillRule::EvenOdd)), 24);
+    EXPECT_EQ(Area(Simplify(both, FillRule::NonZero)), 28);
+    EXPECT_EQ(Area(Unite(std::vector{a, b.Reversed()})), 28);
+    EXPECT_EQ(Intersect(a, b).Bounds(), (WKSEnvelope{2, 2, 4, 4}));
+    EXPECT_EQ(Area(Simplify(Lines({{0, 0}, {2, 2}, {2, 0}, {0, 2}}), FillRule::NonZero)), 2);
+}
+
+TEST(Regions, UncutFiguresKeepTheirCurvesAndHolesAreTurned) {
+    Path hole;
+    hole.AddEllipse({1, 1, 3, 3});
+    Path given = Rectangles({{0.1, 0.1, 4.3, 4.3}}), expected = given;
+    given.Add(hole);
+    expected.Add(hole.Reversed());
+    EXPECT_EQ(Simplify(given, FillRule::EvenOdd), expected);
+}
+
+TEST(Regions, SurviveDegenerateFigures) {
+    Path path = Rectangles({{0, 0, 1, 1}, {0, 0, kInfinity, 1}, {0, 0, 5, 0}, {-1e308, 0, 1e308, 1}});
+    path.Add(Lines({{0, 0}, {kNaN, 1}, {2, 2}, {3, 0}}));
+    EXPECT_EQ(Simplify(path, FillRule::NonZero), Rectangles({{0, 0, 1, 1}}));
+}
+
+TEST(Stroke, CapsAndJoinsAddTheirAreas) {
+    const Path corner = Lines({{0, 0}, {10, 0}, {10, 10}});
+    const std::pair<Pen, double> cases[] = {
+        {{2, Cap::Flat, Join::Miter}, 40},
+        {{2, Cap::Flat, Join::Miter, 1.4}, 39.5},
+        {{2, Cap::Square, Join::Bevel}, 43.5},
+        {{2, Cap::Round, Join::Round}, 39 + 1.25 * pi},
+    };
+    for (const auto& [pen, area] : cases) EXPECT_NEAR(Area(Widen(corner, pen, 0.001)), area, 0.01);
+    EXPECT_NEAR(Area(Widen(Rectangles({{0, 0, 10, 10}}), {2})), 144 - 64, 1e-6);
+    EXPECT_NEAR(Area(Widen(Rectangles({{0, 0, 1, 1}}), {4})), 25, 1e-6);
+    EXPECT_EQ(Area(Widen(Lines({{1, 1}, {1, 1}}), {2, Cap::Square})), 4);
+}
+
+}  // namespace
+}  // namespace geometry
