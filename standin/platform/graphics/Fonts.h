@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include "com/Bytes.h"
+#include "com/Text.h"
+#include "platform/geometry/Path.h"
+
+// Installed fonts and fonts from memory. Every length is in ems, with y up and the baseline at 0.
+namespace fonts {
+
+struct Glyph {
+    uint32_t index = 0;  // 0 when the typeface lacks the character; the rest is then its "missing" glyph
+    double advance = 0;
+    geometry::Path outline;  // closed figures, to be filled by the non-zero winding rule
+};
+
+class Typeface {
+public:
+    virtual ~Typeface() = default;
+
+    virtual String Family() const = 0;
+    virtual String Style() const = 0;
+    virtual bool IsBold() const = 0;
+    virtual bool IsItalic() const = 0;
+
+    // Its characters are numbered by the font itself, not by Unicode.
+    virtual bool IsSymbolFont() const = 0;
+    virtual bool HasPostScriptOutlines() const = 0;
+
+    // Both are positive.
+    virtual double Ascent() const = 0;
+    virtual double Descent() const = 0;
+
+    // Lives as long as the typeface.
+    virtual const Glyph& GlyphOf(char32_t character) const = 0;
+    virtual double Kerning(const Glyph& left, const Glyph& right) const = 0;
+};
+
+using TypefacePtr = std::shared_ptr<const Typeface>;
+
+// "Regular", "Bold", "Italic" or "Bold Italic".
+TextView StyleName(bool bold, bool italic);
+
+// The nearest installed typeface, which is a substitute when the family is missing; null only without any
+// fonts.
+TypefacePtr FindTypeface(TextView family, TextView style = u"Regular");
+
+// Whether the family itself is installed, whatever its case.
+bool IsInstalled(TextView family);
+
+// From the bytes of a TrueType or OpenType font; null when they are none.
+TypefacePtr LoadTypeface(Bytes sfnt);
+
+}  // namespace fonts
