@@ -75,6 +75,19 @@ TEST(Regions, FollowTheFillRule) {
     EXPECT_EQ(Area(Simplify(Lines({{0, 0}, {2, 2}, {2, 0}, {0, 2}}), FillRule::NonZero)), 2);
 }
 
+TEST(Regions, ACrowdOfShapesKeepsItsHoles) {
+    Path chain;
+    for (double x = 0; x < 300; x += 3) {
+        chain.AddRectangle({x, 0, x + 4, 4});
+        chain.Add(Rectangles({{x + 1.5, 1, x + 2.5, 2}}).Reversed());
+    }
+    EXPECT_EQ(Area(Simplify(chain, FillRule::NonZero)), 301 * 4 - 100);
+
+    // This one is no hole of the ring before it, but cancels part of the first.
+    chain.Add(Rectangles({{0, 3, 1, 4}}).Reversed());
+    EXPECT_EQ(Area(Simplify(chain, FillRule::NonZero)), 301 * 4 - 101);
+}
+
 TEST(Regions, UncutFiguresKeepTheirCurvesAndHolesAreTurned) {
     Path hole;
     hole.AddEllipse({1, 1, 3, 3});

@@ -11,11 +11,15 @@ namespace {
 
 using ClipperLib::IntPoint;
 using Ring = ClipperLib::Path;
+using Rings = ClipperLib::Paths;
+
+// So many shapes are united in one step.
+constexpr size_t kFewShapes = 16;
 
 struct Figure {
     Path path;
     WKSEnvelope bounds;
-    ClipperLib::PolyType role;
+    size_t operand;
 };
 
 // Clipper works on whole numbers, and is fastest within 30 bits. A step that is a power of two brings round
@@ -42,14 +46,14 @@ private:
     WKSPoint m_origin;
 };
 
-void AddFigures(const Path& path, ClipperLib::PolyType role, std::vector<Figure>& figures) {
+void AddFigures(const Path& path, size_t operand, std::vector<Figure>& figures) {
     const auto isFinite = [](WKSPoint point) { return std::isfinite(point.X) && std::isfinite(point.Y); };
     for (Path& figure : path.Figures()) {
         const WKSEnvelope bounds = figure.Bounds();
         if (!std::isnormal(Width(bounds) * Height(bounds)) || !std::ranges::all_of(figure.Points(), isFinite))
             continue;
         figure.Close();
-        figures.push_back({std::move(figure), bounds, role});
+        figures.push_back({std::move(figure), bounds, operand});
     }
 }
 
@@ -97,8 +101,53 @@ Outline OutlineOf(Ring ring) {
     return corners;
 }
 
-void CombineGroup(std::span<const Figure* const> group, ClipperLib::ClipType operation, FillRule rule,
-                  double tolerance, Path& result) {
+// The result's outer rings run clockwise.
+Rings Clip(const Rings& subject, const Rings& clip, ClipperLib::ClipType operation,
+           ClipperLib::PolyFillType fill) {
+    ClipperLib::Clipper clipper(ClipperLib::ioReverseSolution);
+    clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+    clipper.AddPaths(clip, ClipperLib::ptClip, true);
+    Rings result;
+    clipper.Execute(operation, result, fill);
+    return result;
+}
+
+// A clockwise ring and the counter-clockwise ones after it, which usually are its holes.
+using Shape = std::span<const Ring>;
+
+// Unites neighbours first, so that edges inside a crowd of shapes drop out early. That equals the non-zero
+// rule only if no shape can cancel another; nothing is given when one winds counter-clockwise somewhere.
+std::optional<Rings> UniteByHalves(std::span<Shape> shapes, bool splitOnX) {
+    if (shapes.size() <= kFewShapes) {
+        Rings rings;
+        for (const Shape shape : shapes) rings.insert(rings.end(), shape.begin(), shape.end());
+        if (!Clip(rings, {}, ClipperLib::ctUnion, ClipperLib::pftPositive).empty()) return std::nullopt;
+        return Clip(rings, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero);
+    }
+    const size_t half = shapes.size() / 2;
+    std::ranges::nth_element(shapes, shapes.begin() + half, {},
+                             [&](Shape shape) { return splitOnX ? shape[0][0].X : shape[0][0].Y; });
+    const auto first = UniteByHalves(shapes.first(half), !splitOnX);
+    const auto second = first ? UniteByHalves(shapes.subspan(half), !splitOnX) : std::nullopt;
+    if (!second) return std::nullopt;
+    return Clip(*first, *second, ClipperLib::ctUnion, ClipperLib::pftNonZero);
+}
+
+Rings UniteNonZero(const Rings& rings) {
+    std::vector<Shape> shapes;
+    for (auto first = rings.begin(); first != rings.end();) {
+        const auto end = std::find_if_not(first + 1, rings.end(), ClipperLib::Orientation);
+        shapes.emplace_back(first, end);
+        first = end;
+    }
+    auto united = shapes.size() > kFewShapes ? UniteByHalves(shapes, true) : std::nullopt;
+    return united ? std::move(*united) : Clip(rings, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero);
+}
+
+// From the rings of the first and the second operand to those of the result.
+using Operation = Rings (*)(const Rings& first, const Rings& second);
+
+void CombineGroup(std::span<const Figure* const> group, Operation operation, double tolerance, Path& result) {
     WKSEnvelope bounds = kEmptyEnvelope;
     for (const Figure* figure : group) bounds = Union(bounds, figure->bounds);
     const Grid grid(bounds);
@@ -108,19 +157,15 @@ void CombineGroup(std::span<const Figure* const> group, ClipperLib::ClipType ope
         bool counterClockwise;
     };
     std::map<Outline, Original> originals;
-    ClipperLib::Clipper clipper(ClipperLib::ioReverseSolution);
+    Rings operands[2];
     for (const Figure* figure : group) {
         const Path lines = figure->path.Flattened(tolerance);
-        Ring ring;
+        Ring& ring = operands[figure->operand].emplace_back();
         for (const WKSPoint point : lines.Points()) ring.push_back(grid.Snap(point));
-        if (clipper.AddPath(ring, figure->role, true))
-            originals.emplace(OutlineOf(ring), Original{&figure->path, ClipperLib::Orientation(ring)});
+        originals.emplace(OutlineOf(ring), Original{&figure->path, ClipperLib::Orientation(ring)});
     }
 
-    ClipperLib::Paths rings;
-    clipper.Execute(operation, rings,
-                    rule == FillRule::NonZero ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd);
-    for (const Ring& ring : rings) {
+    for (const Ring& ring : operation(operands[0], operands[1])) {
         if (const auto found = originals.find(OutlineOf(ring)); found != originals.end()) {
             const auto [path, counterClockwise] = found->second;
             result.Add(counterClockwise == ClipperLib::Orientation(ring) ? *path : path->Reversed());
@@ -132,19 +177,24 @@ void CombineGroup(std::span<const Figure* const> group, ClipperLib::ClipType ope
     }
 }
 
-Path Combine(const std::vector<Figure>& figures, ClipperLib::ClipType operation, FillRule rule,
-             double tolerance) {
+Path Combine(const Path& first, const Path& second, double tolerance, Operation operation) {
+    std::vector<Figure> figures;
+    AddFigures(first, 0, figures);
+    AddFigures(second, 1, figures);
     Path result;
-    for (const auto& group : Groups(figures)) CombineGroup(group, operation, rule, tolerance, result);
+    for (const auto& group : Groups(figures)) CombineGroup(group, operation, tolerance, result);
     return result;
 }
 
 }  // namespace
 
 Path Simplify(const Path& path, FillRule rule, double tolerance) {
-    std::vector<Figure> figures;
-    AddFigures(path, ClipperLib::ptSubject, figures);
-    return Combine(figures, ClipperLib::ctUnion, rule, tolerance);
+    if (rule == FillRule::NonZero)
+        return Combine(path, {}, tolerance,
+                       [](const Rings& rings, const Rings&) { return UniteNonZero(rings); });
+    return Combine(path, {}, tolerance, [](const Rings& rings, const Rings&) {
+        return Clip(rings, {}, ClipperLib::ctUnion, ClipperLib::pftEvenOdd);
+    });
 }
 
 Path Unite(std::span<const Path> areas) {
@@ -154,10 +204,9 @@ Path Unite(std::span<const Path> areas) {
 }
 
 Path Intersect(const Path& a, const Path& b) {
-    std::vector<Figure> figures;
-    AddFigures(a, ClipperLib::ptSubject, figures);
-    AddFigures(b, ClipperLib::ptClip, figures);
-    return Combine(figures, ClipperLib::ctIntersection, FillRule::EvenOdd, 0);
+    return Combine(a, b, 0, [](const Rings& first, const Rings& second) {
+        return Clip(first, second, ClipperLib::ctIntersection, ClipperLib::pftEvenOdd);
+    });
 }
 
 }  // namespace geometry
