@@ -1,12 +1,35 @@
 #include "ClassTable.h"
 
+#include "document/Mapweave.h"
+#include "framework/Arrays.h"
+#include "framework/Contexts.h"
+#include "framework/ConvertiblePLD.h"
+#include "framework/Options.h"
+#include "framework/Results.h"
 #include "symbology/ColorConverter.h"
 
 namespace mapweave {
 namespace {
 
 const ClassRow kRows[] = {
+    RowFor<Mapweave>(),
     RowFor<ColorConverter>(),
+    RowFor<ArrayOfIConverterContext>(),
+    RowFor<ConverterContextLayer>(),
+    RowFor<ConverterContextMap>(),
+    RowFor<ConverterContextLayout>(),
+    RowFor<ConverterContextPLD>(),
+    RowFor<PrepareResult>(),
+    RowFor<ArrayOfIPrepareResult>(),
+    RowFor<ArrayOfIPrepareSolution>(),
+    RowFor<ConvertiblePLD>(),
+    RowFor<ConverterOption>(),
+    RowFor<ObjectAndConverterOptions>(),
+    RowFor<ArrayOfIObjectAndConverterOptions>(),
+    RowFor<ArrayOfIConverterOption>(),
+    RowFor<SimplePrepareResultsUpdater>(),
+    RowFor<ParamContainer>(),
+    RowFor<CVariantWrapper>(u"VariantWrapper"),
 };
 
 }  // namespace

@@ -1,41 +1,20 @@
 #pragma once
 
-#include <vector>
+#include "com/Text.h"
 
-#include "com/Unknown.h"
-
-struct ICIMDefinition;
-struct IConverterAdmin;
-struct IMap;
-
+// With symbol-level drawing, a CIM symbol layer is tied to a level of the map by its name.
 namespace Mirel {
 
-// What keeps a layer from drawing each of its symbol levels in one pass.
-enum class DrawingReason : int32_t {
-    FillEffect = 1,
-    TransparentColor = 2,
-    PictureMarker = 3,
-    CharacterMarker = 4,
-    NonSimpleFill = 5,
-    MarkerHalo = 6,
-    TextSymbol = 7,
-    TransparentGraphic = 8,
-    BackdropEffect = 9,
-    Callout = 10,
-    SymbolParameters = 11,
-    FieldTransparency = 12,
-    FeatureMasking = 14,
-};
+String MapLevel2SymbolLayerName(int32_t level);
 
-struct sReasonDef {
-    DrawingReason reason;
-    Ref<IUnknown> part;   // of the CIM renderer
-    Ref<IUnknown> layer;  // the source layer and its map, where the manager knows them
-    Ref<IMap> map;
-};
-
-// Adds a reason for each part of the layer's renderer that is in the way; true when there is none.
-bool CanUseOptimizedSymbolLayerDrawing(ICIMDefinition* layer, IConverterAdmin* manager,
-                                       std::vector<sReasonDef>& reasons);
+// The number that follows "Level_"; nothing for a name without one.
+std::optional<int32_t> SymbolLayerName2MapLevel(TextView name);
 
 }  // namespace Mirel
+
+namespace LayerMasking {
+
+// `levels` lists numbers, separated by commas, semicolons or spaces.
+bool ContainsLevel(int32_t level, TextView levels);
+
+}  // namespace LayerMasking

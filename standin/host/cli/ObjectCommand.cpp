@@ -1,0 +1,59 @@
+#include "com/Creation.h"
+#include "com/Stream.h"
+#include "host/cli/Command.h"
+#include "host/cli/Run.h"
+#include "model/cim/maps.h"
+#include "model/core/basics.h"
+#include "model/library/classes.h"
+#include "model/library/contexts.h"
+#include "model/older/layers.h"
+#include "platform/runtime/Paths.h"
+
+namespace cli {
+namespace {
+
+// Layers are only stored within a map, and a group names its children by where they are stored.
+void AddMapContext(IDocumentConverter* converter) {
+    const auto context = Create<IConverterContextMap>(CLSID_ConverterContextMap);
+    context->PutCIMMap(Create<CIMMap>());
+    converter->AddContexts(nullptr, context);
+}
+
+bool HoldsMoreThan(ICIMRepository* repository, IUnknown* result) {
+    for (const auto& definition : repository->GetDefinitions()->Items()) {
+        if (!IsSameObject(definition, result)) return true;
+    }
+    return Query<ITargetStore>(repository)->GetContentURIs()->Count() > 0;
+}
+
+void ConvertObject(const Invocation& invocation) {
+    const String& input = invocation.inputs.front();
+    const Run run;
+    const auto source = ReadObject(input);
+    if (Answers<ILayer>(source)) AddMapContext(run.converter);
+
+    Ref<IUnknown> result;
+    const HRESULT status =
+        run.converter->ConvertObject(source, run.repository, StemOf(input), kCurrentDocumentVersion, result.Put());
+    run.ReportResults();
+    if (!result && !Query<IConverterAdmin>(run.converter)->FindConverter(source)) {
+        throw Failure(input, u"no converter takes this kind of object");
+    }
+    if (FAILED(status)) throw Failure(input, Describe(status));
+    if (!result) throw Failure(input, u"the object has no counterpart in the newer model");
+
+    if (HoldsMoreThan(run.repository, result)) run.WriteRepository(WithExtension(invocation.out, u".parts"));
+    WriteObject(invocation.out, result);
+}
+
+const Registration kObject({
+    .name = "object",
+    .description = "Convert one symbol, colour, renderer, layer, map or layout",
+    .input = {"OBJECT.json", "The object in its JSON form"},
+    .outDescription = "The JSON file to write; what it names by URI goes into the folder FILE.parts",
+    .options = {},
+    .run = ConvertObject,
+});
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,58 @@
+#include "host/cli/Run.h"
+
+#include "com/ComObject.h"
+#include "com/Creation.h"
+#include "com/Format.h"
+#include "host/cli/Command.h"
+#include "host/repository/Export.h"
+#include "model/library/classes.h"
+#include "platform/mapping/PrepareResults.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Paths.h"
+
+namespace cli {
+namespace {
+
+class Interruption : public ComObject<ICancelObject> {
+    HRESULT ShouldGoOn(VARIANT_BOOL* goOn) override { return HandOut(!StopRequested(), goOn); }
+};
+
+Ref<IPrepareResultsUpdater> UpdaterOf(IDocumentConverter* converter) {
+    return Query<IConverterAdmin>(converter)->GetDocumentContextObject();
+}
+
+TextView NameOf(ResultType type) {
+    if (type == ResultType::Error) return u"error";
+    return type == ResultType::Information ? u"note" : u"warning";
+}
+
+}  // namespace
+
+Run::Run() : converter(Create<IDocumentConverter>(CLSID_Mapweave)), repository(Create<CIMRepository>()) {
+    if (!converter || !UpdaterOf(converter)) throw Failure(u"Mapweave", u"the converter cannot be created");
+    CatchInterrupt();
+    UpdaterOf(converter)->PutObject(MakeObject<Interruption>());
+}
+
+void Run::ReportResults() const {
+    const auto results = UpdaterOf(converter)->GetResults();
+    for (int32_t i = 0; i < results->GetCount(); ++i) ReportResult(results->GetElement(i));
+}
+
+void Run::WriteRepository(TextView folder) const {
+    for (const auto& file : host::ExportRepository(repository)) {
+        const String path = JoinPath(folder, file.path);
+        CreateFolder(FolderOf(path));
+        WriteOutput(path, file.content);
+    }
+}
+
+void ReportResult(IPrepareResult* result) {
+    const auto [layer, code] = ResultUtil::GetLayerAndCode(result);
+    const String subject = layer && !layer->Name().empty() ? layer->Name() + u": " : String();
+    const String message = result->GetMessage();
+    Report(Format(u"%s: %s%s", NameOf(result->GetType()), subject,
+                  message.empty() ? Format(u"result %d", code) : message));
+}
+
+}  // namespace cli

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "host/Library.h"
+#include "model/cim/definitions.h"
+#include "model/library/converters.h"
+#include "model/library/results.h"
+
+namespace cli {
+
+// The library's main converter, which Ctrl-C can stop, and a repository for it to store into.
+// Nothing that the library made may outlive it.
+class Run {
+public:
+    Run();
+
+    // One line on standard error for each result that the converter holds now.
+    void ReportResults() const;
+
+    // The repository's files, below the folder.
+    void WriteRepository(TextView folder) const;
+
+private:
+    const host::Library m_library;
+
+public:
+    const Ref<IDocumentConverter> converter;
+    const Ref<ICIMRepository> repository;
+};
+
+// "warning: Roads: Layer uses a gradient fill"
+void ReportResult(IPrepareResult* result);
+
+}  // namespace cli
