@@ -55,7 +55,8 @@ IConverterContextLayer* Conversion::SharingLayer(IUnknown* layer) {
 
 Ref<IConverterOption> Conversion::AddOption(OptionKind kind, IUnknown* object) {
     if (!managerImpl->GetOptions()) {
-        managerImpl->PutOptions(Create<IArrayOfIObjectAndConverterOptions>(CLSID_ArrayOfIObjectAndConverterOptions));
+        managerImpl->PutOptions(
+            Create<IArrayOfIObjectAndConverterOptions>(CLSID_ArrayOfIObjectAndConverterOptions));
     }
     const auto entries = managerImpl->GetOptions();
     Ref<IObjectAndConverterOptions> entry;

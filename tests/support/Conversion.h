@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "com/Persistence.h"
 #include "model/cim/definitions.h"
 #include "model/library/codes.h"
 #include "model/library/contexts.h"
@@ -48,7 +49,9 @@ public:
     std::vector<std::string> Messages() const;
 
     Ref<IUnknown> Stored(TextView uri) const { return repository->GetObjectByURI(uri); }
-    std::vector<Ref<ICIMDefinition>> StoredDefinitions() const { return repository->GetDefinitions()->Items(); }
+    std::vector<Ref<ICIMDefinition>> StoredDefinitions() const {
+        return repository->GetDefinitions()->Items();
+    }
 
     // The top-level definitions that converters handed to the document context.
     std::vector<Ref<ICIMDefinition>> Collected() const { return managerImpl->GetResultObject()->Items(); }

@@ -37,7 +37,7 @@ void RunCommand(const CLI::App& app) {
     command.run(invocation);
 }
 
-int Run(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
     CLI::App program("Converts the documents, symbols and pictures of an older GIS object model into CIM.",
                      "mapweave");
     program.set_version_flag("--version", "mapweave " MAPWEAVE_VERSION);
@@ -61,5 +61,5 @@ int Run(int argc, char** argv) {
 }  // namespace cli
 
 int main(int argc, char** argv) {
-    return cli::Run(argc, argv);
+    return cli::RunProgram(argc, argv);
 }

@@ -33,8 +33,8 @@ void ConvertObject(const Invocation& invocation) {
     if (Answers<ILayer>(source)) AddMapContext(run.converter);
 
     Ref<IUnknown> result;
-    const HRESULT status =
-        run.converter->ConvertObject(source, run.repository, StemOf(input), kCurrentDocumentVersion, result.Put());
+    const HRESULT status = run.converter->ConvertObject(source, run.repository, StemOf(input),
+                                                        kCurrentDocumentVersion, result.Put());
     run.ReportResults();
     if (!result && !Query<IConverterAdmin>(run.converter)->FindConverter(source)) {
         throw Failure(input, u"no converter takes this kind of object");

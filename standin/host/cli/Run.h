@@ -1,6 +1,5 @@
 #pragma once
 
-#include "host/Library.h"
 #include "model/cim/definitions.h"
 #include "model/library/converters.h"
 #include "model/library/results.h"
@@ -8,7 +7,6 @@
 namespace cli {
 
 // The library's main converter, which Ctrl-C can stop, and a repository for it to store into.
-// Nothing that the library made may outlive it.
 class Run {
 public:
     Run();
@@ -19,10 +17,6 @@ public:
     // The repository's files, below the folder.
     void WriteRepository(TextView folder) const;
 
-private:
-    const host::Library m_library;
-
-public:
     const Ref<IDocumentConverter> converter;
     const Ref<ICIMRepository> repository;
 };

@@ -40,7 +40,8 @@ std::vector<RepositoryFile> ExportRepository(ICIMRepository* repository) {
     }
     for (RepositoryFile* file : unsafe) file->path = FileFor(file->path, names);
 
-    if (const auto info = repository->DocumentInfo()) files.push_back({u"DocumentInfo.json", ContentOf(info)});
+    if (const auto info = repository->DocumentInfo())
+        files.push_back({u"DocumentInfo.json", ContentOf(info)});
     return files;
 }
 

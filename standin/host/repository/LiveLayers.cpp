@@ -24,7 +24,8 @@ std::vector<Ref<IMELayer>> ChildrenOf(IUnknown* container) {
     const auto repository = uris ? Query<ICIMDefinition>(container)->Repository() : nullptr;
     std::vector<Ref<IMELayer>> children;
     for (int32_t i = 0; repository && i < uris->Count(); ++i) {
-        if (auto child = Query<IMELayer>(repository->GetObjectByURI(uris->Item(i)))) children.push_back(child);
+        if (auto child = Query<IMELayer>(repository->GetObjectByURI(uris->Item(i))))
+            children.push_back(child);
     }
     return children;
 }
@@ -58,14 +59,17 @@ class Container : public model::Stored<IMELayerContainer> {
 
     HRESULT InsertLayer(int32_t position, IMELayer* layer) override {
         if (!layer || layer->URI().empty()) return E_INVALIDARG;
-        if (auto* group = As<ICIMGroupLayer>(); group && !group->Layers()) group->SetLayers(Create<CIMStringList>());
+        if (auto* group = As<ICIMGroupLayer>(); group && !group->Layers())
+            group->SetLayers(Create<CIMStringList>());
         const auto uris = ChildUris(Self());
         return uris ? uris->Insert(position, layer->URI()) : E_FAIL;
     }
 };
 
 class GroupEntry : public model::Stored<ICIMGroupLayerEntry> {
-    HRESULT GetChildren(IMELayerList** layers) override { return As<IMELayerContainer>()->GetLayers(false, layers); }
+    HRESULT GetChildren(IMELayerList** layers) override {
+        return As<IMELayerContainer>()->GetLayers(false, layers);
+    }
 };
 
 class OwnDefinition : public model::Stored<IMELayerDefinitionSource> {
@@ -78,7 +82,8 @@ class LiveFeatureLayer : public model::Stored<IMEFeatureLayer> {
     HRESULT GetFeatureClass(IFeatureClass** featureClass) override {
         const auto table = As<ICIMFeatureLayerDefinition>()->FeatureTable();
         const auto connection = table ? table->DataConnection() : nullptr;
-        RETURN_IF_FAILED(HandOut(Query<IFeatureClass>(connection ? connection->Source() : nullptr), featureClass));
+        RETURN_IF_FAILED(
+            HandOut(Query<IFeatureClass>(connection ? connection->Source() : nullptr), featureClass));
         return *featureClass ? S_OK : S_FALSE;
     }
 };

@@ -146,7 +146,8 @@ class Metadata : public model::Stored<ICIMRepositoryMetadata> {
 
     HRESULT GetMetadata(TextView uri, IPropertySet** metadata) override {
         const auto definition = As<ICIMRepository>()->GetDefinition(uri);
-        const Variant content = As<ITargetStore>()->GetContent(definition ? definition->MetadataURI() : String());
+        const Variant content =
+            As<ITargetStore>()->GetContent(definition ? definition->MetadataURI() : String());
         RETURN_IF_FAILED(HandOut(Query<IPropertySet>(content.AsObject()), metadata));
         return *metadata ? S_OK : S_FALSE;
     }

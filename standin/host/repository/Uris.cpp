@@ -39,7 +39,8 @@ String UniqueUris::Make(TextView folder, TextView name, TextView extension) {
 
 bool UniqueUris::IsSafe(TextView uri) {
     const auto isName = [](TextView name) {
-        return !name.empty() && name.size() <= kLongestName + kLongestNumber && std::ranges::all_of(name, IsSafeCharacter);
+        return !name.empty() && name.size() <= kLongestName + kLongestNumber &&
+               std::ranges::all_of(name, IsSafeCharacter);
     };
     const size_t slash = uri.find(u'/');
     const size_t dot = uri.find(u'.');

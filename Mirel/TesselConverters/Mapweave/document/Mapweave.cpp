@@ -21,7 +21,8 @@ Mapweave::Mapweave() : m_resultsUpdater(Create<IPrepareResultsUpdater>(CLSID_Sim
 
 void Mapweave::ClearConversionResults() {
     if (m_resultList) m_resultList->RemoveAll();
-    if (const auto results = m_resultsUpdater ? m_resultsUpdater->GetResults() : nullptr) results->RemoveAll();
+    if (const auto results = m_resultsUpdater ? m_resultsUpdater->GetResults() : nullptr)
+        results->RemoveAll();
 }
 
 HRESULT Mapweave::Reset() {

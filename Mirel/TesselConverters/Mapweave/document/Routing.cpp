@@ -27,7 +27,8 @@ HRESULT Mapweave::ConvertDocumentSimple(TextView path, ICIMRepository* target, T
     return ConvertDocument(path, target, name, code, logPath, definitions, extra.Put());
 }
 
-HRESULT Mapweave::ConvertDocument(TextView, ICIMRepository*, TextView, int32_t, BSTR*, IUnknown**, IUnknown**) {
+HRESULT Mapweave::ConvertDocument(TextView, ICIMRepository*, TextView, int32_t, BSTR*, IUnknown**,
+                                  IUnknown**) {
     return E_NOTIMPL;
 }
 

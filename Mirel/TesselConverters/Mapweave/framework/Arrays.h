@@ -13,12 +13,14 @@ struct ArrayOfIConverterContext : olvan::XMLObjectArray<IArrayOfIConverterContex
     static constexpr TextView kClassName = u"ArrayOfIConverterContext";
 };
 
-struct ArrayOfIPrepareResult : olvan::XMLObjectArray<IArrayOfIPrepareResult, IPrepareResult, 1, INoPersistInVelmoraDocument> {
+struct ArrayOfIPrepareResult
+    : olvan::XMLObjectArray<IArrayOfIPrepareResult, IPrepareResult, 1, INoPersistInVelmoraDocument> {
     static constexpr CLSID kClassID = CLSID_ArrayOfIPrepareResult;
     static constexpr TextView kClassName = u"ArrayOfIPrepareResult";
 };
 
-struct ArrayOfIPrepareSolution : olvan::XMLObjectArray<IArrayOfIPrepareSolution, IPrepareSolution, 1, INoPersistInVelmoraDocument> {
+struct ArrayOfIPrepareSolution
+    : olvan::XMLObjectArray<IArrayOfIPrepareSolution, IPrepareSolution, 1, INoPersistInVelmoraDocument> {
     static constexpr CLSID kClassID = CLSID_ArrayOfIPrepareSolution;
     static constexpr TextView kClassName = u"ArrayOfIPrepareSolution";
 };
@@ -28,7 +30,8 @@ struct ArrayOfIConverterOption : olvan::XMLObjectArray<IArrayOfIConverterOption,
     static constexpr TextView kClassName = u"ArrayOfIConverterOption";
 };
 
-struct ArrayOfIObjectAndConverterOptions : olvan::XMLObjectArray<IArrayOfIObjectAndConverterOptions, IObjectAndConverterOptions, 4> {
+struct ArrayOfIObjectAndConverterOptions
+    : olvan::XMLObjectArray<IArrayOfIObjectAndConverterOptions, IObjectAndConverterOptions, 4> {
     static constexpr CLSID kClassID = CLSID_ArrayOfIObjectAndConverterOptions;
     static constexpr TextView kClassName = u"ArrayOfIObjectAndConverterOptions";
 };

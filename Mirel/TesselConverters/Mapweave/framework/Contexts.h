@@ -94,7 +94,8 @@ public:
     HRESULT AddMapLevel(int32_t level) override;
     HRESULT AddMapLevels(ILongArray* levels) override;
     HRESULT GetMapLevels(ILongArray** levels) override;
-    HRESULT CreateSymbolLayerDrawing(FlagValue parentUsesSymbolLevels, ICIMSymbolLayerDrawing** drawing) override;
+    HRESULT CreateSymbolLayerDrawing(FlagValue parentUsesSymbolLevels,
+                                     ICIMSymbolLayerDrawing** drawing) override;
     HRESULT PutGroupTransparency(int32_t percent) override;
     HRESULT GetGroupTransparency(int32_t* percent) override { return HandOut(m_groupTransparency, percent); }
     HRESULT PutTransparency(int32_t percent) override;
@@ -142,7 +143,9 @@ public:
     HRESULT GetCollector(IDefinitionList** list) override { return HandOutOr(E_FAIL, m_collector, list); }
     HRESULT PutStoreSwitch(FlagValue on) override { return Keep(m_storeSwitch, on); }
     HRESULT GetStoreSwitch(VARIANT_BOOL* on) override { return HandOut(m_storeSwitch, on); }
-    HRESULT GetResultsUpdater(IPrepareResultsUpdater** updater) override { return HandOut(m_updater, updater); }
+    HRESULT GetResultsUpdater(IPrepareResultsUpdater** updater) override {
+        return HandOut(m_updater, updater);
+    }
     HRESULT PutResultsUpdater(IPrepareResultsUpdater* updater) override { return Keep(m_updater, updater); }
     HRESULT PutDocumentValue(SymbolUse value) override { return Keep(m_documentValue, value); }
     HRESULT GetDocumentValue(SymbolUse* value) override { return HandOut(m_documentValue, value); }

@@ -1,7 +1,12 @@
 #include "framework/ConverterBase.h"
 
 #include "com/Persistence.h"
+#include "model/cim/definitions.h"
+#include "model/core/basics.h"
 #include "model/library/classes.h"
+#include "model/library/results.h"
+#include "model/older/layers.h"
+#include "model/older/maps.h"
 
 namespace mapweave {
 
@@ -31,6 +36,7 @@ HRESULT CConverterBase::AddContexts(IArrayOfIConverterContext* contexts, IConver
         RemoveContext(shared->GetContextType());
         m_contexts->Add(shared);
     }
+    m_documentContext = nullptr;
     return S_OK;
 }
 
@@ -42,12 +48,16 @@ int32_t CConverterBase::IndexOfContext(ContextKind kind) const {
     return -1;
 }
 
+Ref<IConverterContext> CConverterBase::ContextOf(ContextKind kind) const {
+    const int32_t index = IndexOfContext(kind);
+    return index < 0 ? nullptr : m_contexts->GetElement(index);
+}
+
 HRESULT CConverterBase::FindContext(ContextKind kind, IConverterContext** context) {
     if (kind == ContextKind::None) return E_INVALIDARG;
     if (!context) return E_POINTER;
-    *context = nullptr;
-    const int32_t index = IndexOfContext(kind);
-    return index < 0 ? S_FALSE : m_contexts->GetElement(index, context);
+    *context = ContextOf(kind).Detach();
+    return *context ? S_OK : S_FALSE;
 }
 
 HRESULT CConverterBase::GetContexts(IArrayOfIConverterContext** contexts) {
@@ -82,6 +92,165 @@ HRESULT CConverterBase::BeginConversion(IConverterAdmin* manager, IUnknown* targ
     m_conversionName = name;
     m_converting = true;
     return S_OK;
+}
+
+Ref<ICIMRepository> CConverterBase::Repository() const {
+    return Query<ICIMRepository>(m_target);
+}
+
+Ref<IConverterContextMap> CConverterBase::MapContext() const {
+    return Query<IConverterContextMap>(ContextOf(ContextKind::Map));
+}
+
+Ref<IConverterContextLayer> CConverterBase::LayerContext() const {
+    return Query<IConverterContextLayer>(ContextOf(ContextKind::Layer));
+}
+
+Ref<IConverterContextLayout> CConverterBase::LayoutContext() const {
+    return Query<IConverterContextLayout>(ContextOf(ContextKind::Layout));
+}
+
+Ref<IConverterContextPLD> CConverterBase::GetDocumentContext() const {
+    if (!m_documentContext) m_documentContext = Query<IConverterContextPLD>(ContextOf(ContextKind::Document));
+    return m_documentContext;
+}
+
+Ref<IMap> CConverterBase::GetMapContextMap() const {
+    const auto context = MapContext();
+    const auto map = context ? context->GetSourceMap() : nullptr;
+    return map ? map : Query<IMap>(m_sourceObject);
+}
+
+Ref<ILayer> CConverterBase::GetLayerContextLayer() const {
+    const auto context = LayerContext();
+    const auto layer = context ? context->GetLayer() : nullptr;
+    return layer ? layer : Query<ILayer>(m_sourceObject);
+}
+
+bool CConverterBase::GetMapContextObject() const {
+    const auto context = MapContext();
+    const auto kind = context ? Query<IClassIdentity>(context->GetTargetKind()) : nullptr;
+    return kind && kind->Guid() == GUID_PermissiveTargetKind;
+}
+
+SymbolUse CConverterBase::SetDocumentContextValue(SymbolUse value) {
+    const auto context = GetDocumentContext();
+    if (!context) return SymbolUse::None;
+    const SymbolUse earlier = context->GetDocumentValue();
+    context->PutDocumentValue(value);
+    return earlier;
+}
+
+HRESULT CConverterBase::StoreConvertedObject(IUnknown* cimObject) {
+    if (!m_manager) return E_FAIL;
+    if (const auto document = GetDocumentContext(); document && !document->GetStoreSwitch()) return S_FALSE;
+    const auto map = MapContext();
+    return map ? m_manager->StoreObject(cimObject, map->GetStoreName(), nullptr) : E_FAIL;
+}
+
+HRESULT CConverterBase::RegisterConvertedObject(IUnknown* source, IUnknown* cimObject, IMap* map,
+                                                ILayer* layer) {
+    if (!source || !cimObject) return E_FAIL;
+    const auto manager = ManagerImpl();
+    if (!manager) return S_FALSE;
+
+    Ref<IMap> sourceMap = map;
+    if (const auto context = MapContext(); context && !map) sourceMap = context->GetSourceMap();
+    Ref<ILayer> sourceLayer = layer;
+    if (const auto context = LayerContext(); context && !layer) sourceLayer = context->GetLayer();
+
+    // The manager compares pointers.
+    return manager->RegisterObjectMapping(Identity(source), Identity(cimObject), sourceMap, sourceLayer);
+}
+
+Ref<IUnknown> CConverterBase::FindConvertedObject(IUnknown* source) const {
+    const auto manager = ManagerImpl();
+    return manager ? manager->FindObjectMappingBySource(Identity(source)) : nullptr;
+}
+
+bool CConverterBase::ApplyDocumentContextObject(IUnknown* cimDefinition) {
+    const auto definition = Query<ICIMDefinition>(cimDefinition);
+    const auto context = GetDocumentContext();
+    const auto collector = definition && context ? context->GetCollector() : nullptr;
+    if (collector) collector->Add(definition);
+    return collector != nullptr;
+}
+
+void CConverterBase::AddPrepareResult(ResultCode code, IMap* map, IUnknown* object, IUnknown* extra1,
+                                      IUnknown* extra2, IUnknown* extra3, const Variant& value1,
+                                      const Variant& value2) {
+    const auto objects = ArePrepareResultsEnabled() ? Create<ObjectSet>() : nullptr;
+    if (!objects) return;
+
+    Ref<IMap> concernedMap = map ? Ref(map) : GetMapContextMap();
+    if (!concernedMap) concernedMap = Query<IMap>(object);
+    Ref<IUnknown> subject = object;
+    if (!subject) subject = GetLayerContextLayer();
+    if (!subject) subject = concernedMap;
+
+    objects->Add(subject);
+    objects->Add(concernedMap);
+    for (IUnknown* extra : {extra1, extra2, extra3}) {
+        if (extra) objects->Add(extra);
+    }
+    for (const Variant* value : {&value1, &value2}) {
+        const auto holder = value->IsEmpty() ? nullptr : Create<IParamContainer>(CLSID_ParamContainer);
+        if (holder && SUCCEEDED(holder->PutValue(*value))) objects->Add(holder);
+    }
+    m_manager->AddResultCode(code, objects);
+}
+
+bool CConverterBase::ArePrepareResultsEnabled() const {
+    const auto manager = ManagerImpl();
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    if (manager) manager->GetPrepareResultsEnabled(&enabled);
+    return enabled == VARIANT_TRUE;
+}
+
+bool CConverterBase::HasObjectOption(IUnknown* object, OptionKind kind) const {
+    const auto manager = ManagerImpl();
+    VARIANT_BOOL found = VARIANT_FALSE;
+    if (manager) manager->HasObjectOption(object, kind, &found);
+    return found == VARIANT_TRUE;
+}
+
+void CConverterBase::MarkObjectOption(IUnknown* object, OptionKind kind) {
+    if (const auto manager = ManagerImpl()) manager->SetObjectOptionFlag(object, kind, true);
+}
+
+Ref<IArray> CConverterBase::GetOptionObjectSet() const {
+    const auto manager = ManagerImpl();
+    return manager ? manager->GetOptionObjectSet() : nullptr;
+}
+
+bool ShouldContinueConversion(CConverterBase& converter) {
+    const auto context = Query<IConverterContextPLD>(converter.ContextOf(ContextKind::Document));
+    const auto updater = context ? context->GetResultsUpdater() : nullptr;
+    if (!updater) return false;
+
+    VARIANT_BOOL goOn = VARIANT_TRUE;
+    if (const auto cancel = Query<ICancelObject>(updater->GetObject())) cancel->ShouldGoOn(&goOn);
+    return goOn != VARIANT_FALSE;
+}
+
+Ref<IConverterContextMap> CreateConverterContextMap() {
+    return Create<IConverterContextMap>(CLSID_ConverterContextMap);
+}
+
+Ref<IConverterContextLayer> CreateConverterContextLayer() {
+    return Create<IConverterContextLayer>(CLSID_ConverterContextLayer);
+}
+
+Ref<IConverterContextPLD> CreateConverterContextPLD() {
+    return Create<IConverterContextPLD>(CLSID_ConverterContextPLD);
+}
+
+Ref<IConverterContextLayout> CreateConverterContextLayout() {
+    return Create<IConverterContextLayout>(CLSID_ConverterContextLayout);
+}
+
+Ref<IObjectConverter> CreateObjectConverter(const CLSID& classID) {
+    return Create<IObjectConverter>(classID);
 }
 
 }  // namespace mapweave

@@ -1,12 +1,24 @@
 #pragma once
 
+#include "com/Variant.h"
+#include "model/library/codes.h"
 #include "model/library/contexts.h"
 #include "model/library/converters.h"
+#include "model/library/options.h"
+
+struct ICIMColor;
+struct ICIMColorRamp;
+struct ICIMDataConnection;
+struct ICIMDefinition;
+struct ICIMSymbolReference;
+struct ICIMTablePart;
 
 namespace mapweave {
 
 // The state of one conversion run and the means to hand results back, which every converter shares.
 // It is no COM class: ObjectConverter puts IObjectConverter in front of it.
+//
+// Where an operation takes an IUnknown it asks for the interfaces that it needs, and null is allowed.
 class CConverterBase {
 public:
     virtual ~CConverterBase();
@@ -27,6 +39,116 @@ public:
     virtual void GetErrorText(IUnknown* object, HRESULT error) = 0;
     virtual String GetDisplayName() const = 0;
 
+    // The run. Each is null when there is none.
+    IConverterAdmin* Manager() const { return m_manager; }
+    Ref<IConverterAdminImpl> ManagerImpl() const { return Query<IConverterAdminImpl>(m_manager); }
+    Ref<ICIMRepository> Repository() const;
+    Ref<IConverterContext> ContextOf(ContextKind kind) const;
+    Ref<IConverterContextMap> MapContext() const;
+    Ref<IConverterContextLayer> LayerContext() const;
+    Ref<IConverterContextLayout> LayoutContext() const;
+    Ref<IConverterContextPLD> GetDocumentContext() const;
+
+    // The context's map or layer; else the source object, if it is one.
+    Ref<IMap> GetMapContextMap() const;
+    Ref<ILayer> GetLayerContextLayer() const;
+
+    // Whether the map context's target kind is the one that accepts more than the others.
+    bool GetMapContextObject() const;
+
+    // Returns the value that it replaces; SymbolUse::None without a document context. See ScopedSymbolUse.
+    SymbolUse SetDocumentContextValue(SymbolUse value);
+
+    // Gives the object its URI. S_FALSE when storing is switched off, E_FAIL without a map context.
+    HRESULT StoreConvertedObject(IUnknown* cimObject);
+
+    // A missing map or layer is taken from the contexts.
+    HRESULT RegisterConvertedObject(IUnknown* source, IUnknown* cimObject, IMap* map = nullptr,
+                                    ILayer* layer = nullptr);
+
+    // What was registered for the source.
+    Ref<IUnknown> FindConvertedObject(IUnknown* source) const;
+
+    // Adds a top-level definition to the document context's collector; false when there is none.
+    bool ApplyDocumentContextObject(IUnknown* cimDefinition);
+
+    // A missing map is the context's; a missing object is the context's layer, else the map.
+    void AddPrepareResult(ResultCode code, IMap* map = nullptr, IUnknown* object = nullptr,
+                          IUnknown* extra1 = nullptr, IUnknown* extra2 = nullptr, IUnknown* extra3 = nullptr,
+                          const Variant& value1 = {}, const Variant& value2 = {});
+    bool ArePrepareResultsEnabled() const;
+
+    // Options for all objects count too.
+    bool HasObjectOption(IUnknown* object, OptionKind kind) const;
+    void MarkObjectOption(IUnknown* object, OptionKind kind);  // sets the option's flag
+    Ref<IArray> GetOptionObjectSet() const;
+
+    // SubObjects.cpp
+
+    Ref<IObjectConverter> FindConverterFor(IUnknown* source) const;
+
+    // The converter's Convert with this run's manager, target, name and code. It hands down no contexts.
+    HRESULT ConvertWith(IObjectConverter* converter, IUnknown* source, Ref<IUnknown>& result) const;
+    Ref<IUnknown> ConvertWith(IObjectConverter* converter, IUnknown* source) const;
+
+    // E_INVALIDARG for no source, E_FAIL when nothing comes of it; the short forms give null.
+    HRESULT ConvertColor(IUnknown* color, Ref<ICIMColor>& result);
+    HRESULT ConvertColorRamp(IUnknown* ramp, Ref<ICIMColorRamp>& result);
+    Ref<ICIMColor> ConvertColor(IUnknown* color);
+    Ref<ICIMColorRamp> ConvertColorRamp(IUnknown* ramp);
+
+    // An empty `cache` is filled with the manager's converter for the source.
+    Ref<ICIMSymbolReference> ConvertSubObject(IUnknown* source, Ref<IObjectConverter>& cache);
+
+    // LayerReferences.cpp and Masking.cpp: for a map whose layers have all been converted.
+
+    HRESULT ResolveDotDensityReferences(std::span<const Ref<ILayer>> layers,
+                                        std::span<const Ref<ILayer>> candidates);
+    void ConvertMaskingDefinitions(IUnknown* masking, IMap* map);
+
+    // Whether two layers have the same name, data source and query.
+    static bool CompareDataConnectionNames(IUnknown* a, IUnknown* b);
+
+    // DataConnections.cpp and ServiceConnections.cpp. A source that cannot be used is reported.
+
+    HRESULT GetFeatureDataConnection(IUnknown* source, IUnknown* layer, Ref<ICIMDataConnection>& connection);
+    HRESULT GetRasterDataConnection(IUnknown* raster, IUnknown* layer, Ref<ICIMDataConnection>& connection);
+    HRESULT GetTerrainDataConnection(IUnknown* layer, Ref<ICIMDataConnection>& connection);
+    HRESULT GetTinDataConnection(IUnknown* layer, Ref<ICIMDataConnection>& connection);
+    HRESULT GetLasDatasetDataConnection(IUnknown* layer, Ref<ICIMDataConnection>& connection);
+    HRESULT GetDatasetDataConnection(IUnknown* layer, Ref<ICIMDataConnection>& connection);
+    HRESULT GetDataConnectionForSource(IUnknown* source, Ref<ICIMDataConnection>& connection);
+    HRESULT GetImageServiceDataConnection(IUnknown* layer, Ref<ICIMDataConnection>& connection);
+
+    // S_OK with no connection for a layer that does not name its service.
+    static HRESULT GetServiceDataConnection(IUnknown* layer, Ref<IUnknown>& connection);
+
+    // Tables.cpp. `source` is a layer or a standalone table.
+
+    HRESULT ConvertFieldDescriptions(IUnknown* source, IUnknown* cimTable);
+    HRESULT CopySourcePartToCIM(IUnknown* source, IUnknown* cimTable);  // the relates
+    static HRESULT CreateDefaultCIMPart(IUnknown* cimTable, Ref<ICIMTablePart>& part);
+
+    // LayerTests.cpp
+
+    struct LayerExtensions {
+        Ref<IUnknown> scene;  // the layer's 3D properties
+        Ref<IUnknown> globe;
+    };
+    static LayerExtensions FindLayerExtensions(IUnknown* layer);
+
+    // The metres in a unit of the layer's spatial reference; `value` stays when it has no unit.
+    static void GetLayerElevationValue(IUnknown* layer, double& value);
+
+    // True when the layer is to be converted.
+    bool CheckBasemapLayer(IMap* map, ILayer* layer);
+
+    // True when an extension says that the layer is to be left out.
+    static bool HasLayerExtension(IUnknown* layer);
+
+    // True for a text symbol with a marker behind it in a layer that draws sequence numbers.
+    static bool ResolveRendererSymbolSource(IUnknown* layer, IUnknown* symbol);
+
 protected:
     CConverterBase();
 
@@ -46,6 +168,38 @@ protected:
 private:
     // -1 when there is no context of the kind.
     int32_t IndexOfContext(ContextKind kind) const;
+
+    // Converts and stores a layer that another refers to, but that was not converted with its map.
+    Ref<ICIMDefinition> ConvertReferencedLayer(IUnknown* layer);
+
+    // Fills m_subConverter on first use; false when no colour can be converted.
+    bool FindColorConverter(IUnknown* source);
+
+    Ref<IObjectConverter> m_subConverter;  // for colours and colour ramps
+    mutable Ref<IConverterContextPLD> m_documentContext;
 };
+
+// False when the caller's cancel object asks to stop, and also without a document context or its updater.
+bool ShouldContinueConversion(CConverterBase& converter);
+
+// The document context's value for the length of a scope.
+class ScopedSymbolUse {
+public:
+    ScopedSymbolUse(CConverterBase& converter, SymbolUse use)
+        : m_converter(converter), m_earlier(converter.SetDocumentContextValue(use)) {}
+    ScopedSymbolUse(const ScopedSymbolUse&) = delete;
+    ~ScopedSymbolUse() { m_converter.SetDocumentContextValue(m_earlier); }
+
+private:
+    CConverterBase& m_converter;
+    SymbolUse m_earlier;
+};
+
+// Each is null when its class cannot be created.
+Ref<IObjectConverter> CreateObjectConverter(const CLSID& classID);
+Ref<IConverterContextMap> CreateConverterContextMap();
+Ref<IConverterContextLayer> CreateConverterContextLayer();
+Ref<IConverterContextPLD> CreateConverterContextPLD();
+Ref<IConverterContextLayout> CreateConverterContextLayout();
 
 }  // namespace mapweave

@@ -30,7 +30,9 @@ public:
     HRESULT PutObject(IUnknown* info) override { return Keep(m_documentInfo, info); }
     HRESULT PutOptions(IArrayOfIConverterOption* options) override { return Keep(m_options, options); }
     HRESULT GetOptions(IArrayOfIConverterOption** options) override { return HandOut(m_options, options); }
-    HRESULT GetResultsUpdater(IPrepareResultsUpdater** updater) override { return HandOut(m_updater, updater); }
+    HRESULT GetResultsUpdater(IPrepareResultsUpdater** updater) override {
+        return HandOut(m_updater, updater);
+    }
     HRESULT PutResultsUpdater(IPrepareResultsUpdater* updater) override { return Keep(m_updater, updater); }
 
 private:

@@ -232,7 +232,8 @@ HRESULT CConverterBaseAdmin::FindResultByName(TextView name, IUnknown** definiti
     if (!m_resultList) return E_FAIL;
     return Guarded([&] {
         for (const auto& result : m_resultList->Items()) {
-            if (result && EqualsNoCase(result->Name(), name)) return HandOut(Query<IUnknown>(result), definition);
+            if (result && EqualsNoCase(result->Name(), name))
+                return HandOut(Query<IUnknown>(result), definition);
         }
         return S_FALSE;
     });

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "framework/ObjectConverter.h"
+#include "model/library/results.h"
 
 namespace mapweave {
 

@@ -80,7 +80,8 @@ HRESULT CConverterBaseAdmin::GetOptionObjectSet(IArray** objects) {
             const auto entry = m_options->GetElement(i);
             const auto object = entry ? entry->GetObject() : nullptr;
             if (!Answers<IDataset>(object) && !Answers<IMarkableDataSource>(object)) continue;
-            for (size_t n = OptionsOfKind(entry, OptionKind::DataSource).size(); n > 0; --n) marked->Add(object);
+            for (size_t n = OptionsOfKind(entry, OptionKind::DataSource).size(); n > 0; --n)
+                marked->Add(object);
         }
         return HandOut(marked, objects);
     });

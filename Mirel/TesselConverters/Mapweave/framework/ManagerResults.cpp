@@ -33,7 +33,8 @@ const CodeBand* BandOf(ResultCode code) {
 void AttachSolutions(IPrepareResult* result, ResultCode code) {
     const bool aboutData =
         code == ResultCode::DataSourceInaccessible || code == ResultCode::TableDataSourceInaccessible;
-    const auto provider = aboutData ? Create<DataSourceSolutionProvider>() : Create<GeneralSolutionProvider>();
+    const auto provider =
+        aboutData ? Create<DataSourceSolutionProvider>() : Create<GeneralSolutionProvider>();
     if (provider) {
         provider->AddSolutions(result, nullptr);
     } else {
@@ -76,7 +77,8 @@ void CConverterBaseAdmin::AdjustResultForCode(IPrepareResult* result, ResultCode
     if (code != ResultCode::BasemapLayerNotPublishable && code != ResultCode::Error39) return;
 
     // These two are mere warnings when the caller has an option that lets the layer through.
-    const OptionKind kind = code == ResultCode::Error39 ? OptionKind::WrappedBasemapLayer : OptionKind::BasemapLayer;
+    const OptionKind kind =
+        code == ResultCode::Error39 ? OptionKind::WrappedBasemapLayer : OptionKind::BasemapLayer;
     const auto layer = ResultUtil::GetLayerAndCode(result).layer;
     if (!layer || !HasObjectOption(layer, kind)) return;
     MarkObjectOption(layer, kind);

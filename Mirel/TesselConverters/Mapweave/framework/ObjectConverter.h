@@ -15,10 +15,9 @@ struct ConversionRequest {
     int32_t code;
 };
 
-// IObjectConverter, with its out parameters and exception barrier, in front of CConverterBase or a class
-// derived from it. A converter supplies Accepts, ConvertAccepted, GetErrorText and GetDisplayName.
-template <class State = CConverterBase, class... OtherInterfaces>
-class ObjectConverter : public State, public olvan::Implements<IObjectConverter, OtherInterfaces...> {
+// Makes a COM class of CConverterBase or a class derived from it. One of the interfaces is an IConverterBase.
+template <class State, class... Interfaces>
+class ConverterObject : public State, public olvan::Implements<Interfaces...> {
 public:
     HRESULT PutText(TextView text) override {
         return Guarded([&] { return State::PutText(text); });
@@ -34,7 +33,13 @@ public:
     }
     HRESULT RemoveContext(ContextKind kind) override { return State::RemoveContext(kind); }
     HRESULT Reset() override { return State::Reset(); }
+};
 
+// IObjectConverter, with its out parameters and exception barrier, in front of CConverterBase or a class
+// derived from it. A converter supplies Accepts, ConvertAccepted, GetErrorText and GetDisplayName.
+template <class State = CConverterBase, class... OtherInterfaces>
+class ObjectConverter : public ConverterObject<State, IObjectConverter, OtherInterfaces...> {
+public:
     HRESULT CanConvert(IConverterAdmin* manager, IUnknown* source, IUnknown* target, TextView name,
                        int32_t code, VARIANT_BOOL* accepted) override {
         RETURN_IF_FAILED(HandOut(false, accepted));

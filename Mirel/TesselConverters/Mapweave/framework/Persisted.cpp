@@ -52,6 +52,17 @@ HRESULT QOClone::IsIdentical(IClone* other, VARIANT_BOOL* identical) {
     return *identical ? S_OK : S_FALSE;
 }
 
+HRESULT ReadStreamVersion(IStream* stream, int16_t newest, int16_t* version) {
+    int16_t stored = 0;
+    RETURN_IF_FAILED(ReadValue(stream, stored));
+    if (version) *version = stored;
+    return stored > newest ? E_FAIL : S_OK;
+}
+
+HRESULT WriteStreamVersion(IStream* stream, std::span<const int16_t> streamVersions) {
+    return WriteValue(stream, QoStreamGetSaveVersion(QoStreamGetDocumentVersion(stream), streamVersions));
+}
+
 }  // namespace olvan
 
 bool ArePersistedObjectsEqual(IUnknown* a, IUnknown* b) {

@@ -34,6 +34,12 @@ public:
     HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical) override;
 };
 
+// A persisted state begins with its stream version. One above `newest` is E_FAIL.
+HRESULT ReadStreamVersion(IStream* stream, int16_t newest, int16_t* version = nullptr);
+
+// `streamVersions` is indexed by the stream's document version.
+HRESULT WriteStreamVersion(IStream* stream, std::span<const int16_t> streamVersions);
+
 }  // namespace olvan
 
 // The same pointer, or two objects that persist to the same bytes.

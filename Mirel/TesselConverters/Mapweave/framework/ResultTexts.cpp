@@ -177,7 +177,8 @@ String DescribeSymbol(IArray* objects) {
     std::vector<Ref<ISymbol>> symbols;
     Ref<IParamContainer> holder;
     for (const auto& object : objects->Items()) {
-        if (const auto symbol = Query<ISymbol>(object); symbol && symbols.size() < 2) symbols.push_back(symbol);
+        if (const auto symbol = Query<ISymbol>(object); symbol && symbols.size() < 2)
+            symbols.push_back(symbol);
         if (!holder) holder = Query<IParamContainer>(object);
     }
     if (symbols.empty()) return LoadText(strings::KindUnknownSymbol);
