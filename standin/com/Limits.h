@@ -18,6 +18,9 @@ inline constexpr size_t kExpandedObjects = 20'000'000;
 // A few bytes of a picture file can claim any size, and each pixel takes four bytes once decoded.
 inline constexpr size_t kImagePixels = size_t{1} << 27;
 
+// One number in a representation rule sets the length of a list of marker positions.
+inline constexpr int kRatioPositions = 100'000;
+
 // Every scan of a progressive JPEG is a pass over the whole picture, however few bytes it has.
 inline constexpr int kJpegScans = 500;
 // A huge curve flattened to a small tolerance would become any number of lines.

@@ -7,6 +7,7 @@
 #include "framework/Options.h"
 #include "framework/Results.h"
 #include "symbology/ColorConverter.h"
+#include "symbology/RepresentationRuleConverter.h"
 
 namespace mapweave {
 namespace {
@@ -29,6 +30,7 @@ const ClassRow kRows[] = {
     RowFor<ArrayOfIConverterOption>(),
     RowFor<SimplePrepareResultsUpdater>(),
     RowFor<ParamContainer>(),
+    RowFor<RepresentationRuleConverter>(),
     RowFor<CVariantWrapper>(u"VariantWrapper"),
 };
 

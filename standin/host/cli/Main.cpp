@@ -2,6 +2,7 @@
 
 #include "host/Library.h"
 #include "host/cli/Command.h"
+#include "platform/mapping/MappingErrors.h"
 
 namespace cli {
 namespace {
@@ -35,6 +36,7 @@ void RunCommand(const CLI::App& app) {
     }
     const host::Library library;
     command.run(invocation);
+    for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(message.text);
 }
 
 int RunProgram(int argc, char** argv) {

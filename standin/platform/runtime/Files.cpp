@@ -65,6 +65,13 @@ HRESULT ReplaceFile(TextView path, ByteView content) {
     return error ? STG_E_WRITEFAULT : S_OK;
 }
 
+HRESULT AppendToFile(TextView path, ByteView content) {
+    std::ofstream file(NativePath(path), std::ios::binary | std::ios::app);
+    if (!file) return E_ACCESSDENIED;
+    file.write(AsChars(content).data(), std::ssize(content)).flush();
+    return file ? S_OK : STG_E_WRITEFAULT;
+}
+
 bool MoveFileW(TextView from, TextView to) {
     std::error_code error;
     if (fs::exists(NativePath(to), error)) return false;

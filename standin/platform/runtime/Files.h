@@ -15,6 +15,9 @@ HRESULT ReadFile(TextView path, Bytes& content);
 // Writes beside the file and renames, so a failure leaves an existing file as it was.
 HRESULT ReplaceFile(TextView path, ByteView content);
 
+// Makes the file when there is none.
+HRESULT AppendToFile(TextView path, ByteView content);
+
 // Neither overwrites an existing file.
 bool MoveFileW(TextView from, TextView to);
 bool CopyFileW(TextView from, TextView to);

@@ -1,5 +1,6 @@
+#include "symbology/ColorRamps.h"
+
 #include "model/core/basics.h"
-#include "model/older/colors.h"
 #include "platform/mapping/Colors.h"
 #include "strings/colors.h"
 #include "symbology/ColorConverter.h"
@@ -9,11 +10,6 @@ namespace {
 
 // The most that a CIM multipart ramp takes; later parts are dropped.
 constexpr int32_t kMostRampParts = 20;
-
-void SetPolarOptions(ICIMContinuousColorRampOptions* options, RampAlgorithm algorithm) {
-    options->SetOptionA(algorithm == RampAlgorithm::Polar ? 4 : 8);
-    options->SetOptionB(0);
-}
 
 Ref<ICIMColorRamp> BuildRandomRamp(IRandomColorRamp* ramp) {
     const auto result = Create<CIMRandomColorRamp>();
@@ -32,6 +28,20 @@ Ref<ICIMColorRamp> BuildRandomRamp(IRandomColorRamp* ramp) {
 }
 
 }  // namespace
+
+Ref<ICIMContinuousColorRamp> CreateContinuousRamp(RampAlgorithm algorithm) {
+    const auto ramp =
+        algorithm == RampAlgorithm::Linear ? Create<CIMLinearColorRamp>() : Create<CIMPolarColorRamp>();
+    if (!ramp) return nullptr;
+    const bool rgb = algorithm == RampAlgorithm::Polar;
+    ramp->SetColorSpace(
+        Mirel::CreateColorSpace(rgb ? Mirel::c_DefaultRGBColorURL : Mirel::c_DefaultCIELabColorURL));
+    if (const auto options = Query<ICIMContinuousColorRampOptions>(ramp)) {
+        options->SetOptionA(rgb ? 4 : 8);
+        options->SetOptionB(0);
+    }
+    return ramp;
+}
 
 Ref<ICIMColorRamp> ColorConverter::BuildRamp(IColorRamp* ramp) {
     Ref<ICIMColorRamp> result;
@@ -56,22 +66,15 @@ Ref<ICIMColorRamp> ColorConverter::BuildRamp(IColorRamp* ramp) {
 
 Ref<ICIMColorRamp> ColorConverter::BuildAlgorithmicRamp(IAlgorithmicColorRamp* ramp) {
     const RampAlgorithm algorithm = ramp->Algorithm();
-    const auto result =
-        algorithm == RampAlgorithm::Linear ? Create<CIMLinearColorRamp>() : Create<CIMPolarColorRamp>();
+    const auto result = CreateContinuousRamp(algorithm);
     if (!result) return nullptr;
-
-    const bool rgb = algorithm == RampAlgorithm::Polar;
-    result->SetColorSpace(
-        Mirel::CreateColorSpace(rgb ? Mirel::c_DefaultRGBColorURL : Mirel::c_DefaultCIELabColorURL));
-    if (rgb) {
+    if (algorithm == RampAlgorithm::Polar) {
         result->SetFromColor(BuildColor(ramp->FromColor()));
         result->SetToColor(BuildColor(ramp->ToColor()));
     } else if (algorithm == RampAlgorithm::Linear || algorithm == RampAlgorithm::PolarLab) {
         result->SetFromColor(BuildLabColor(ramp->FromColor()));
         result->SetToColor(BuildLabColor(ramp->ToColor()));
     }
-    if (const auto options = Query<ICIMContinuousColorRampOptions>(result))
-        SetPolarOptions(options, algorithm);
     return result;
 }
 
