@@ -8,6 +8,7 @@
 #include "framework/Results.h"
 #include "symbology/ColorConverter.h"
 #include "symbology/RepresentationRuleConverter.h"
+#include "symbology/SymbolConverter.h"
 
 namespace mapweave {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 const ClassRow kRows[] = {
     RowFor<Mapweave>(),
     RowFor<ColorConverter>(),
+    RowFor<SymbolConverter>(),
     RowFor<ArrayOfIConverterContext>(),
     RowFor<ConverterContextLayer>(),
     RowFor<ConverterContextMap>(),

@@ -72,6 +72,11 @@ Ref<ICIMColor> CreateLABColor(double l, double a, double b, double alpha) {
     });
 }
 
+Ref<ICIMColor> CreatePredefinedColor(TextView name) {
+    if (EqualsNoCase(name, u"White")) return CreateRGBColor(255, 255, 255, 100);
+    return EqualsNoCase(name, u"Black") ? CreateRGBColor(0, 0, 0, 100) : nullptr;
+}
+
 Ref<ICIMColorSpace> CreateColorSpace(TextView url) {
     const auto space = Create<CIMColorSpace>();
     if (space) space->SetURL(url);

@@ -18,6 +18,9 @@ Ref<ICIMColor> CreateHSVColor(double hue, double saturation, double value, doubl
 Ref<ICIMColor> CreateHSLColor(double hue, double saturation, double lightness, double alpha);
 Ref<ICIMColor> CreateLABColor(double l, double a, double b, double alpha);
 
+// "White" or "Black", opaque; null for any other name.
+Ref<ICIMColor> CreatePredefinedColor(TextView name);
+
 Ref<ICIMColorSpace> CreateColorSpace(TextView url);
 
 // Whatever the colour's model; black for no colour.

@@ -1,0 +1,113 @@
+#include "platform/mapping/Symbols.h"
+
+#include <algorithm>
+
+#include "model/cim/effects.h"
+#include "model/older/symbols.h"
+#include "platform/geometry/Objects.h"
+#include "platform/mapping/Arrays.h"
+
+namespace Mirel {
+namespace {
+
+// Dashes and gaps in turn, in line widths.
+std::vector<double> DashPatternFor(SimpleLineStyle style) {
+    switch (style) {
+        case SimpleLineStyle::Dash:
+            return {5, 3};
+        case SimpleLineStyle::Dot:
+            return {1, 3};
+        case SimpleLineStyle::DashDot:
+            return {5, 3, 1, 3};
+        case SimpleLineStyle::DashDotDot:
+            return {5, 3, 1, 3, 1, 3};
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+Ref<ICIMSymbolReference> WrapSymbol(ICIMSymbol* symbol) {
+    auto reference = Create<CIMSymbolReference>();
+    if (reference) reference->SetSymbol(symbol);
+    return reference;
+}
+
+Ref<ICIMSymbol> UnwrapSymbol(ICIMSymbolReference* reference) {
+    return reference ? reference->Symbol() : nullptr;
+}
+
+std::vector<Ref<ICIMSymbolLayer>> GetSymbolLayers(ICIMSymbol* symbol) {
+    const auto layered = Query<ICIMMultiLayerSymbol>(symbol);
+    const auto list = layered ? layered->SymbolLayers() : nullptr;
+    if (!list) return {};
+    auto layers = list->Items();
+    std::erase(layers, nullptr);
+    return layers;
+}
+
+Ref<ICIMSolidFill> CreateSolidFillSymbolLayer(ICIMColor* color) {
+    auto fill = Create<CIMSolidFill>();
+    if (fill) fill->SetColor(color);
+    return fill;
+}
+
+Ref<ICIMSolidStroke> CreateSolidStrokeSymbolLayer(ICIMColor* color, double width) {
+    auto stroke = Create<CIMSolidStroke>();
+    if (!stroke) return nullptr;
+    stroke->SetColor(color);
+    stroke->SetWidth(width);
+    return stroke;
+}
+
+Ref<ICIMVectorMarker> CreateSimpleMarker(ICIMColor* fillColor, double size, ICIMColor* outlineColor,
+                                         double outlineWidth) {
+    const auto symbol = Create<CIMPolygonSymbol>();
+    const auto graphic = Create<CIMMarkerGraphic>();
+    auto marker = Create<CIMVectorMarker>();
+    if (!symbol || !graphic || !marker) return nullptr;
+
+    if (outlineColor && outlineWidth > 0) {
+        symbol->SymbolLayers()->Add(CreateSolidStrokeSymbolLayer(outlineColor, outlineWidth));
+    }
+    symbol->SymbolLayers()->Add(CreateSolidFillSymbolLayer(fillColor));
+
+    constexpr WKSEnvelope kFrame{-0.5, -0.5, 0.5, 0.5};
+    geometry::Path disc;
+    disc.AddEllipse(kFrame);
+    graphic->SetGeometry(geometry::MakePolygon(disc));
+    graphic->SetSymbol(symbol);
+    marker->MarkerGraphics()->Add(graphic);
+    marker->SetFrame(geometry::MakeEnvelope(kFrame));
+    marker->SetSize(size);
+    return marker;
+}
+
+Ref<ICIMGeometricEffect> CreateGeometricEffectFromSimpleLineStyle(SimpleLineStyle style, double width) {
+    std::vector<double> lengths = DashPatternFor(style);
+    const auto effect = lengths.empty() ? nullptr : Create<CIMGeometricEffectDashes>();
+    if (!effect) return nullptr;
+
+    // The dashes of a hairline would be too short to see.
+    for (double& length : lengths) length *= std::max(width, 1.0);
+    effect->SetDashTemplate(CreateDoubleArray(lengths));
+    return effect;
+}
+
+double GetSymbolSize(ICIMSymbol* symbol) {
+    if (const auto text = Query<ICIMTextSymbol>(symbol)) return text->Height();
+    double size = 0;
+    for (const auto& layer : GetSymbolLayers(symbol)) {
+        if (const auto marker = Query<ICIMMarker>(layer)) size = std::max(size, marker->Size());
+        if (const auto stroke = Query<ICIMStroke>(layer)) size = std::max(size, stroke->Width());
+    }
+    return size;
+}
+
+void UseRealWorldSymbolSizes(ICIMSymbolReference* reference, bool realWorld) {
+    const auto symbol = Query<ICIMMultiLayerSymbol>(UnwrapSymbol(reference));
+    if (symbol) symbol->SetUseRealWorldSymbolSizes(realWorld);
+}
+
+}  // namespace Mirel
