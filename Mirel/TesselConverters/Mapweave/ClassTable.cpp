@@ -4,6 +4,7 @@
 #include "framework/Arrays.h"
 #include "framework/Contexts.h"
 #include "framework/ConvertiblePLD.h"
+#include "framework/LayoutExtension.h"
 #include "framework/Options.h"
 #include "framework/Results.h"
 #include "symbology/ColorConverter.h"
@@ -33,6 +34,7 @@ const ClassRow kRows[] = {
     RowFor<SimplePrepareResultsUpdater>(),
     RowFor<ParamContainer>(),
     RowFor<RepresentationRuleConverter>(),
+    RowFor<CMapOptimizationLayoutExtension>(u"MapOptimizationLayoutExtension"),
     RowFor<CVariantWrapper>(u"VariantWrapper"),
 };
 

@@ -12,6 +12,7 @@ struct ICIMDataConnection;
 struct ICIMDefinition;
 struct ICIMSymbolReference;
 struct ICIMTablePart;
+struct IUnit;
 
 namespace mapweave {
 
@@ -125,9 +126,11 @@ public:
 
     // Tables.cpp. `source` is a layer or a standalone table.
 
-    HRESULT ConvertFieldDescriptions(IUnknown* source, IUnknown* cimTable);
+    static HRESULT ConvertFieldDescriptions(IUnknown* source, IUnknown* cimTable);
     HRESULT CopySourcePartToCIM(IUnknown* source, IUnknown* cimTable);  // the relates
-    static HRESULT CreateDefaultCIMPart(IUnknown* cimTable, Ref<ICIMTablePart>& part);
+
+    // The table's list of relates, which is made when it has none.
+    static Ref<ICIMTablePart> CreateDefaultCIMPart(IUnknown* cimTable);
 
     // LayerTests.cpp
 
@@ -137,7 +140,8 @@ public:
     };
     static LayerExtensions FindLayerExtensions(IUnknown* layer);
 
-    // The metres in a unit of the layer's spatial reference; `value` stays when it has no unit.
+    // The unit of the layer's heights, and the metres in it; `value` stays when there is none.
+    static Ref<IUnit> GetLayerElevationUnit(IUnknown* layer);
     static void GetLayerElevationValue(IUnknown* layer, double& value);
 
     // True when the layer is to be converted.
@@ -171,6 +175,12 @@ private:
 
     // Converts and stores a layer that another refers to, but that was not converted with its map.
     Ref<ICIMDefinition> ConvertReferencedLayer(IUnknown* layer);
+
+    // Returns the URIs of the masking layers; nothing when one of them cannot be converted.
+    std::optional<std::vector<String>> ConvertMasksOf(ILayer* masked, IUnknown* masking, IMap* map);
+
+    bool AllowsInMemoryData() const;
+    HRESULT KeepOrConnectByName(IUnknown* layer, Ref<ICIMDataConnection>& connection);
 
     // Fills m_subConverter on first use; false when no colour can be converted.
     bool FindColorConverter(IUnknown* source);

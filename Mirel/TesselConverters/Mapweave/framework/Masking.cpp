@@ -1,0 +1,133 @@
+#include "model/older/masking.h"
+
+#include <algorithm>
+#include <set>
+
+#include "com/Creation.h"
+#include "framework/ConverterBase.h"
+#include "model/cim/layers.h"
+#include "model/cim/renderers.h"
+#include "model/cim/symbols.h"
+#include "model/core/basics.h"
+#include "model/older/layers.h"
+#include "model/older/maps.h"
+#include "platform/mapping/SymbolLevels.h"
+
+namespace mapweave {
+namespace {
+
+template <class List>
+auto ItemsOf(const Ref<List>& list) {
+    return list ? list->Items() : decltype(list->Items())();
+}
+
+Ref<IStringArray> MaskingLayersOf(ICIMLayerDefinition* layer) {
+    if (!layer->MaskingLayers()) layer->SetMaskingLayers(Create<CIMStringList>());
+    return layer->MaskingLayers();
+}
+
+std::vector<String> SymbolLayerNames(IUnknown* renderer) {
+    std::vector<String> names;
+    if (const auto grouped = Query<ICIMRepresentationRenderer>(renderer)) {
+        for (const auto& rule : ItemsOf(grouped->Rules())) {
+            if (rule) std::ranges::move(ItemsOf(rule->SymbolLayerNames()), std::back_inserter(names));
+        }
+    } else if (const auto classes = Query<ICIMRendererGroups>(renderer)) {
+        for (const auto& reference : ItemsOf(classes->GetSymbols())) {
+            const auto symbol = reference ? Query<ICIMMultiLayerSymbol>(reference->Symbol()) : nullptr;
+            for (const auto& layer : ItemsOf(symbol ? symbol->SymbolLayers() : nullptr)) {
+                if (layer) names.push_back(layer->Name());
+            }
+        }
+    }
+    return names;
+}
+
+// Every masking layer gets its entry, even an empty one, so that the two lists stay in step.
+void AddSymbolLayerMasks(ICIMRenderedLayer* layer, TextView levels) {
+    if (!layer->SymbolLayerMasks()) layer->SetSymbolLayerMasks(Create<CIMSymbolLayerMaskList>());
+    const auto masks = layer->SymbolLayerMasks();
+    const auto mask = Create<CIMSymbolLayerMask>();
+    const auto identifiers = Create<CIMSymbolLayerIdentifierList>();
+    if (!masks || !mask || !identifiers) return;
+    mask->SetSymbolLayers(identifiers);
+    masks->Add(mask);
+    if (levels.empty()) return;
+
+    for (const String& name : SymbolLayerNames(layer->Renderer())) {
+        const auto level = Mirel::SymbolLayerName2MapLevel(name);
+        if (!level || !LayerMasking::ContainsLevel(*level, levels)) continue;
+        if (const auto identifier = Create<CIMSymbolLayerIdentifier>()) {
+            identifier->SetSymbolLayerName(name);
+            identifiers->Add(identifier);
+        }
+    }
+}
+
+bool LiesBelowSymbolLevels(ILayer* layer, IUnknown* parent, bool levelsAbove) {
+    const auto composite = Query<ICompositeLayer>(parent);
+    if (!composite) return false;
+    const auto levels = Query<ISymbolLevels>(parent);
+    const bool levelsOn = levelsAbove || (levels && levels->UseSymbolLevels());
+    return std::ranges::any_of(composite->Layers(), [&](const auto& child) {
+        return (levelsOn && IsSameObject(child, layer)) || LiesBelowSymbolLevels(layer, child, levelsOn);
+    });
+}
+
+bool IsLayerInSymbolLevelGroup(ILayer* layer, IMap* map) {
+    return std::ranges::any_of(ItemsOf(map->EnumerateLayers(IGroupLayer::kIID, false)),
+                               [&](const auto& group) { return LiesBelowSymbolLevels(layer, group, false); });
+}
+
+bool DrawsWithSymbolLevels(ILayer* layer, ICIMRenderedLayer* rendered, IMap* map) {
+    if (!rendered) return IsLayerInSymbolLevelGroup(layer, map);
+    const auto drawing = rendered->SymbolLayerDrawing();
+    return drawing && drawing->InUse();
+}
+
+}  // namespace
+
+std::optional<std::vector<String>> CConverterBase::ConvertMasksOf(ILayer* masked, IUnknown* masking,
+                                                                  IMap* map) {
+    std::vector<String> uris;
+    const auto definition = Query<ICIMLayerDefinition>(FindConvertedObject(masked));
+    const auto listed = definition ? MaskingLayersOf(definition) : nullptr;
+    if (!listed) return uris;
+    const auto rendered = Query<ICIMRenderedLayer>(definition);
+    const auto levels = Query<IMaskingLevels>(masking);
+
+    for (const auto& layer : ItemsOf(Query<IMapLayerMasking>(masking)->GetMaskingLayers(masked))) {
+        auto mask = Query<ICIMDefinition>(FindConvertedObject(layer));
+        if (!mask) mask = ConvertReferencedLayer(layer);
+        if (!mask) return std::nullopt;
+        uris.push_back(mask->URI());
+        listed->Add(uris.back());
+        if (levels && rendered) AddSymbolLayerMasks(rendered, levels->GetMaskingLevels(masked, layer));
+    }
+
+    if (!uris.empty() && map && DrawsWithSymbolLevels(masked, rendered, map)) {
+        AddPrepareResult(ResultCode::LevelsWithLayerMasking, map, masked);
+    }
+    if (const auto repository = Repository()) repository->UpdateDefinition(definition);
+    return uris;
+}
+
+void CConverterBase::ConvertMaskingDefinitions(IUnknown* masking, IMap* map) {
+    const auto source = Query<IMapLayerMasking>(masking);
+    if (!source || !source->UseMasking() || !ManagerImpl() || !m_target) return;
+
+    std::set<String> allUris;
+    for (const auto& masked : ItemsOf(source->GetMaskedLayers())) {
+        const auto uris = ConvertMasksOf(masked, masking, map);
+        if (!uris) return;
+        allUris.insert(uris->begin(), uris->end());
+    }
+
+    if (allUris.empty() || !Answers<IGroupLayer>(masking)) return;
+    const auto group = Query<ICIMLayerDefinition>(FindConvertedObject(masking));
+    if (const auto listed = group ? MaskingLayersOf(group) : nullptr) {
+        for (const String& uri : allUris) listed->Add(uri);
+    }
+}
+
+}  // namespace mapweave

@@ -1,0 +1,149 @@
+#include "platform/mapping/DataConnections.h"
+
+#include <algorithm>
+
+#include "com/Creation.h"
+#include "com/Persistence.h"
+#include "model/core/basics.h"
+#include "model/older/rasters.h"
+#include "model/older/surfaces.h"
+
+namespace Mirel {
+namespace {
+
+WorkspaceKind KindOf(IWorkspaceName* workspace) {
+    const auto factory = workspace ? workspace->Factory() : nullptr;
+    return factory ? factory->Kind() : WorkspaceKind::Unknown;
+}
+
+// Definitions are written out as plain text, so passwords stay behind.
+String ConnectionText(IWorkspaceName* workspace) {
+    if (!workspace) return {};
+    std::vector<String> settings;
+    if (const auto properties = workspace->ConnectionProperties()) {
+        for (const auto& [name, value] : properties->Properties()) {
+            const auto text = value.ToText();
+            if (text && FindNoCase(name, u"PASSWORD") == String::npos)
+                settings.push_back(name + u'=' + *text);
+        }
+    }
+    if (settings.empty() && !workspace->PathName().empty()) return u"DATABASE=" + workspace->PathName();
+    return Join(settings, u";");
+}
+
+bool IsMarked(IDatasetName* name, IArray* marked) {
+    return marked && std::ranges::any_of(marked->Items(), [&](const auto& object) {
+               const auto dataset = Query<IDataset>(object);
+               return dataset && AreEqualObjects(dataset->FullName(), name);
+           });
+}
+
+}  // namespace
+
+HRESULT GetDataConnectionFromDatasetName(IDatasetName* name, IArray* marked,
+                                         Ref<ICIMDataConnection>& connection) {
+    connection = nullptr;
+    if (!name) return E_INVALIDARG;
+    const auto workspace = name->WorkspaceName();
+    const auto standard = Create<CIMStandardDataConnection>();
+    if (!standard || name->Name().empty() || KindOf(workspace) == WorkspaceKind::Unsupported) return E_FAIL;
+
+    standard->SetWorkspaceFactory(KindOf(workspace));
+    standard->SetWorkspaceConnection(ConnectionText(workspace));
+    if (!name->FeatureDataset().empty()) standard->SetFeatureDataset(name->FeatureDataset());
+    standard->SetDataset(name->Name());
+    standard->SetDatasetType(name->DatasetType());
+    if (IsMarked(name, marked)) Query<ICIMDataConnectionFlag>(standard)->SetMarked(1);
+    connection = standard;
+    return S_OK;
+}
+
+HRESULT GetDataConnectionFromIName(IName* name, IArray* marked, Ref<ICIMDataConnection>& connection) {
+    return GetDataConnectionFromDatasetName(Query<IDatasetName>(name), marked, connection);
+}
+
+HRESULT GetDataConnectionFromDataset(IDataset* dataset, IArray* marked, Ref<ICIMDataConnection>& connection) {
+    RETURN_IF_FAILED(GetDataConnectionFromIName(dataset ? dataset->FullName() : nullptr, marked, connection));
+    return connection->SetSource(dataset);
+}
+
+HRESULT GetDataConnectionFromRelClass(IRelationshipClass* relationship, IArray* marked,
+                                      Ref<ICIMDataConnection>& connection) {
+    connection = nullptr;
+    if (!relationship || !relationship->RelatedTable()) return kJoinIncomplete;
+    Ref<ICIMDataConnection> related;
+    if (FAILED(GetDataConnectionFromTable(relationship->RelatedTable(), marked, related)))
+        return kJoinedTableNotSupported;
+
+    const auto join = Create<CIMJoinDataConnection>();
+    if (!join) return E_FAIL;
+    join->SetName(relationship->Name());
+    join->SetRelatedTable(related);
+    join->SetPrimaryKey(relationship->PrimaryKey());
+    join->SetForeignKey(relationship->ForeignKey());
+    join->SetCardinality(relationship->Cardinality());
+    connection = join;
+    return S_OK;
+}
+
+HRESULT GetDataConnectionFromTable(ITable* table, IArray* marked, Ref<ICIMDataConnection>& connection) {
+    const auto joined = Query<IRelQueryTable>(table);
+    if (!joined) return GetDataConnectionFromDataset(Query<IDataset>(table), marked, connection);
+
+    connection = nullptr;
+    Ref<ICIMDataConnection> source;
+    RETURN_IF_FAILED(GetDataConnectionFromTable(joined->SourceTable(), marked, source));
+    RETURN_IF_FAILED(GetDataConnectionFromRelClass(joined->Join(), marked, connection));
+    Query<ICIMJoinDataConnection>(connection)->SetSourceTable(source);
+    return connection->SetSource(table);
+}
+
+HRESULT GetDataConnectionFromRaster(IRaster2* raster, IArray* marked, Ref<ICIMDataConnection>& connection) {
+    return GetDataConnectionFromDataset(raster ? Query<IDataset>(raster->RasterDataset()) : nullptr, marked,
+                                        connection);
+}
+
+HRESULT GetDataConnectionFromTerrain(ITerrainLayer* layer, Ref<ICIMDataConnection>& connection) {
+    return GetDataConnectionFromDataset(layer ? Query<IDataset>(layer->Dataset()) : nullptr, nullptr,
+                                        connection);
+}
+
+HRESULT GetDataConnectionFromTin(ITinLayer* layer, Ref<ICIMDataConnection>& connection) {
+    return GetDataConnectionFromDataset(layer ? Query<IDataset>(layer->Dataset()) : nullptr, nullptr,
+                                        connection);
+}
+
+HRESULT GetDataConnectionFromLasDataset(ILasDatasetLayer* layer, Ref<ICIMDataConnection>& connection) {
+    return GetDataConnectionFromDataset(layer ? Query<IDataset>(layer->Dataset()) : nullptr, nullptr,
+                                        connection);
+}
+
+bool VectorDataSourceIsSupported(ITable* table, bool allowInMemory) {
+    if (const auto joined = Query<IRelQueryTable>(table)) {
+        const auto join = joined->Join();
+        return join && VectorDataSourceIsSupported(joined->SourceTable(), allowInMemory) &&
+               VectorDataSourceIsSupported(join->RelatedTable(), allowInMemory);
+    }
+    const auto dataset = Query<IDataset>(table);
+    if (!dataset) return false;
+    const WorkspaceKind kind = KindOf(dataset->WorkspaceName());
+    return kind != WorkspaceKind::Unsupported && (allowInMemory || kind != WorkspaceKind::InMemory);
+}
+
+bool IsDataConnectionValid(ICIMDataConnection* connection) {
+    const auto standard = Query<ICIMStandardDataConnection>(connection);
+    return standard ? !standard->WorkspaceConnection().empty() : connection != nullptr;
+}
+
+HRESULT PutWorkspaceConnectionInDataConnection(ICIMDataConnection* connection, TextView workspace) {
+    const auto standard = Query<ICIMStandardDataConnection>(connection);
+    return standard ? standard->SetWorkspaceConnection(workspace) : E_INVALIDARG;
+}
+
+String SuggestRESTConnectionURL(TextView url) {
+    const size_t services = FindNoCase(String(url) + u'/', u"/services/");
+    if (services == url.npos || EndsWithNoCase(url.substr(0, services), u"/rest")) return {};
+    return String(url).insert(services, u"/rest");
+}
+
+}  // namespace Mirel
