@@ -7,6 +7,9 @@
 #include "framework/LayoutExtension.h"
 #include "framework/Options.h"
 #include "framework/Results.h"
+#include "layers/FeatureLayerConverter.h"
+#include "layers/GroupLayerConverter.h"
+#include "layers/StandaloneTableConverter.h"
 #include "symbology/ColorConverter.h"
 #include "symbology/RepresentationRuleConverter.h"
 #include "symbology/SymbolConverter.h"
@@ -16,6 +19,8 @@ namespace {
 
 const ClassRow kRows[] = {
     RowFor<Mapweave>(),
+    RowFor<FeatureLayerConverter>(),
+    RowFor<GroupLayerConverter>(),
     RowFor<ColorConverter>(),
     RowFor<SymbolConverter>(),
     RowFor<ArrayOfIConverterContext>(),
@@ -36,6 +41,7 @@ const ClassRow kRows[] = {
     RowFor<RepresentationRuleConverter>(),
     RowFor<CMapOptimizationLayoutExtension>(u"MapOptimizationLayoutExtension"),
     RowFor<CVariantWrapper>(u"VariantWrapper"),
+    RowFor<StandaloneTableConverter>(),
 };
 
 }  // namespace

@@ -1,0 +1,110 @@
+#include "com/Creation.h"
+#include "layers/LayerFixtures.h"
+#include "model/cim/maps.h"
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class GroupLayerTest : public testing::Test {
+protected:
+    GroupLayerTest() { run.InMap(); }
+
+    static Ref<ILayer> Roads(TextView name, int16_t transparency = 0) {
+        const auto layer = FromJson<ILayer>(RoadsLayer());
+        layer->SetName(name);
+        Query<ILayerTransparency>(layer)->SetTransparency(transparency);
+        return layer;
+    }
+
+    static Ref<ILayer> Group(int16_t transparency, const std::vector<Ref<ILayer>>& children) {
+        const auto group = Create<GroupLayer, ILayer>();
+        group->SetName(u"Transport");
+        Query<ILayerTransparency>(group)->SetTransparency(transparency);
+        for (const auto& child : children) Query<ICompositeLayer>(group)->AddLayer(child);
+        return group;
+    }
+
+    Ref<ICIMLayerDefinition> Child(IUnknown* group, int32_t index) const {
+        const String uri = Query<ICIMGroupLayer>(group)->Layers()->Item(index);
+        return Query<ICIMLayerDefinition>(run.repository->GetDefinition(uri));
+    }
+
+    std::vector<String> MapLayers() const { return Query<ICIMMap>(run.cimMap)->Layers()->Items(); }
+
+    Conversion run;
+};
+
+TEST_F(GroupLayerTest, ListsItsConvertedChildrenAndReportsTheOthers) {
+    const auto unknown = FromJson<ILayer>(
+        RoadsLayer("", "FeatureLayer", RoadsData("", "FeatureClass", "UnsupportedWorkspaceFactory")));
+    const auto excluded = FromJson<ILayer>(RoadsLayer(R"(, "Extensions": [
+        {"$class": "LayerExclusionExtension", "Kind": 1, "Exclusion": {"$class": "ExclusionState"}}])"));
+    const auto source = Group(40, {Roads(u"Roads"), unknown, nullptr, excluded, Roads(u"Rails")});
+    Query<IGroupLayer>(source)->SetLegendFlag(false);
+    source->SetMinimumScale(50000);
+    run.text = u"Replaced by the group's own name";
+
+    const auto group = Query<ICIMDefinition>(run.Convert(source));
+
+    ASSERT_EQ(run.status, S_OK);
+    EXPECT_TRUE(Matches(group, R"({"$class": "CIMGroupLayer", "Name": "Transport", "Transparency": 40,
+        "LegendFlag": false, "Visible": true, "MinimumScale": 50000, "ServiceLayerID": -1, "Role": null})"));
+    ASSERT_EQ(Query<ICIMGroupLayer>(group)->Layers()->Count(), 2);
+    EXPECT_TRUE(Matches(Child(group, 0), R"({"Name": "Roads", "Transparency": 0})"));
+    EXPECT_TRUE(Matches(Child(group, 1), R"({"Name": "Rails"})"));
+    EXPECT_THAT(MapLayers(), ElementsAre(group->URI()));
+    EXPECT_EQ(run.Collected().size(), 2u);
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::LayerTypeNotSupported));
+    EXPECT_THAT(run.Messages(), ElementsAre("Layer type is not supported"));
+}
+
+TEST_F(GroupLayerTest, HandsItsTransparencyDownWhenAnOptionSaysSo) {
+    const auto inner = Group(10, {Roads(u"Roads")});
+    const auto outer = Group(40, {inner});
+    const auto outerOption = run.AddOption(OptionKind::GroupTransparency, outer);
+    const auto innerOption = run.AddOption(OptionKind::GroupTransparency, inner);
+
+    EXPECT_TRUE(Matches(run.Convert(outer), R"({"Transparency": 0})"));
+    EXPECT_TRUE(outerOption->GetFlag());
+    EXPECT_FALSE(innerOption->GetFlag());
+}
+
+TEST_F(GroupLayerTest, OnlyTheOutermostTransparencyCountsWhenTakenFromTheContext) {
+    run.AddOption(OptionKind::ContextTransparency);
+
+    const auto transparent = run.Convert(Group(25, {Roads(u"Roads", 60)}));
+    EXPECT_TRUE(Matches(transparent, R"({"Transparency": 25})"));
+    EXPECT_EQ(Child(transparent, 0)->Transparency(), 0);
+
+    EXPECT_EQ(Child(run.Convert(Group(0, {Roads(u"Roads", 60)})), 0)->Transparency(), 60);
+}
+
+TEST_F(GroupLayerTest, MarksABasemapAndItsChildren) {
+    const auto group = run.Convert(R"({"$class": "DesktopGroupLayer", "Layers": [)" + RoadsLayer() + "]}");
+    EXPECT_TRUE(Matches(group, R"({"Role": 1})"));
+    EXPECT_EQ(Child(group, 0)->Role(), MapLayerRole::Basemap);
+}
+
+TEST_F(GroupLayerTest, StoresItsChildrenInTheInheritedRepositoryToo) {
+    const auto inherited = Create<CIMRepository>();
+    run.SharingLayer()->PutInheritedObject(inherited);
+
+    const auto group = Query<ICIMGroupLayer>(run.Convert(Group(0, {Roads(u"Roads")})));
+
+    EXPECT_TRUE(Matches(inherited->GetDefinition(group->Layers()->Item(0)), R"({"Name": "Roads"})"));
+    EXPECT_THAT(MapLayers(), IsEmpty());
+}
+
+TEST_F(GroupLayerTest, CancellingLeavesOnlyTheChildrenStoredSoFar) {
+    run.CancelAfter(1);
+    EXPECT_FALSE(run.Convert(Group(0, {Roads(u"First"), Roads(u"Second"), Roads(u"Third")})));
+    EXPECT_EQ(run.status, E_ABORT);
+    EXPECT_EQ(run.StoredDefinitions().size(), 2u);
+    EXPECT_THAT(MapLayers(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace test
