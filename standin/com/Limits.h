@@ -26,6 +26,22 @@ inline constexpr int kJpegScans = 500;
 // A huge curve flattened to a small tolerance would become any number of lines.
 inline constexpr int kLinesPerCurve = 1024;
 
+// Every clip of a picture nests a marker, five objects deep, and a few bytes are enough to open one. This
+// keeps the result within kObjectGraphDepth.
+inline constexpr size_t kMarkerNesting = 32;
+
+// A picture brush is written out for every shape that it fills, so the copies could outgrow any memory.
+inline constexpr size_t kMarkerPictureBytes = size_t{1} << 27;
+
+// The same goes for the dashes of a pen.
+inline constexpr size_t kPenStyleEntries = 256;
+
+// A metafile saves its whole state with a record of eight bytes.
+inline constexpr size_t kSavedDeviceContexts = 10'000;
+
+// Widening multiplies the points of a path, and a metafile can ask for it again and again.
+inline constexpr size_t kWidenedPathPoints = 10'000;
+
 // Persisted objects and variants contain others; a stream could nest them until the stack ends.
 inline constexpr int kPersistedDepth = 64;
 

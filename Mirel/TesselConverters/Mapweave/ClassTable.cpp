@@ -10,6 +10,7 @@
 #include "layers/FeatureLayerConverter.h"
 #include "layers/GroupLayerConverter.h"
 #include "layers/StandaloneTableConverter.h"
+#include "markers/EMFToMarkerConverter.h"
 #include "symbology/ColorConverter.h"
 #include "symbology/RepresentationRuleConverter.h"
 #include "symbology/SymbolConverter.h"
@@ -40,6 +41,7 @@ const ClassRow kRows[] = {
     RowFor<ParamContainer>(),
     RowFor<RepresentationRuleConverter>(),
     RowFor<CMapOptimizationLayoutExtension>(u"MapOptimizationLayoutExtension"),
+    RowFor<EMFToMarkerConverter>(),
     RowFor<CVariantWrapper>(u"VariantWrapper"),
     RowFor<StandaloneTableConverter>(),
 };

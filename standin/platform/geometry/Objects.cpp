@@ -1,5 +1,7 @@
 #include "platform/geometry/Objects.h"
 
+#include <algorithm>
+
 #include "platform/geometry/PackedPath.h"
 
 namespace geometry {
@@ -84,6 +86,17 @@ Path PathOf(IGeometry* geometry) {
         for (const auto& member : bag->Members()) path.Add(PathOf(member));
     }
     return path;
+}
+
+bool IsIdentical(IGeometry* a, IGeometry* b) {
+    if (!a || !b || a->GeometryType() != b->GeometryType()) return false;
+    const auto coincide = [](WKSPoint p, WKSPoint q) { return p == q || Length(p - q) <= 1e-12 * Length(p); };
+    if (const auto point = Query<IPoint>(a))
+        return coincide(CoordinatesOf(point), CoordinatesOf(Query<IPoint>(b)));
+
+    const Path first = PathOf(a);
+    const Path second = PathOf(b);
+    return first.Verbs() == second.Verbs() && std::ranges::equal(first.Points(), second.Points(), coincide);
 }
 
 }  // namespace geometry

@@ -1,0 +1,161 @@
+#include "markers/BaseToVMFunctions.h"
+
+#include "com/Limits.h"
+#include "markers/MarkerGraphics.h"
+#include "platform/geometry/Objects.h"
+
+namespace mapweave {
+namespace {
+
+using Prax::kFill;
+using Prax::kNoBracket;
+using Prax::kStroke;
+
+constexpr double kPrecision = 0.001;
+
+// The types of a clipping path.
+constexpr int32_t kKeepInside = 0;
+constexpr int32_t kKeepOutside = 1;
+
+// A marker's centre lies on its point. With the point at (0, 0), these offsets make both frames coincide.
+void initNestedMarker(ICIMVectorMarker& nested, IEnvelope* frame) {
+    nested.SetFrameOption(true);
+    if (!frame) return;
+    const WKSEnvelope box = frame->Coords();
+    nested.SetSize(Prax::Height(box));
+    nested.SetOffsetX(Prax::Width(box) / 2);
+    nested.SetOffsetY(Prax::Height(box) / 2);
+    nested.SetFrame(frame);
+}
+
+}  // namespace
+
+BaseToVMFunctions::BaseToVMFunctions(ICIMVectorMarker* target)
+    : m_level{target}, m_spatialReference(Create<EmptySpatialReference, ISpatialReference>()) {
+    if (const auto precision = Query<ISpatialReferencePrecision>(m_spatialReference)) {
+        precision->SetPrecision(kPrecision);
+    }
+}
+
+BaseToVMFunctions::~BaseToVMFunctions() = default;
+
+void BaseToVMFunctions::Init(const Vollat::DRect& output) {
+    m_transform = {1, 0, 0, 0, -1, Prax::Height(output)};
+}
+
+HRESULT BaseToVMFunctions::Unsupported() {
+    HasUnsupportedContent = true;
+    return S_FALSE;
+}
+
+HRESULT BaseToVMFunctions::IntBracketOpen(int32_t handle) {
+    // A group looks the same without a marker of its own, so the deeper levels are left to clips.
+    if (m_level.depth < limits::kMarkerNesting / 2) return OpenNestedMarker(handle, nullptr);
+    m_stateStack.push_back({m_level, handle});
+    return S_OK;
+}
+
+HRESULT BaseToVMFunctions::IntBracketClose(int32_t handle) {
+    while (IsClippingActive() || (!m_stateStack.empty() && m_stateStack.back().handle > handle)) PopState();
+    if (m_stateStack.empty() || m_stateStack.back().handle != handle) return E_UNEXPECTED;
+    PopState();
+    return S_OK;
+}
+
+HRESULT BaseToVMFunctions::openClipping(const IPraxCanvas& canvas, const IPraxPath& path, bool exclude) {
+    if (m_level.depth >= limits::kMarkerNesting) return Unsupported();
+    const IPraxPath outline = InMarkerCoordinates(canvas, path, true);
+    if (!outline.IsFinite()) return Unsupported();
+
+    const auto polygon = pathToPolygon(outline);
+    const auto clip = Create<CIMClippingPath>();
+    if (!polygon || !clip) return E_FAIL;
+    clip->SetType(exclude ? kKeepOutside : kKeepInside);
+    clip->SetPath(polygon);
+    return OpenNestedMarker(kNoBracket, clip);
+}
+
+HRESULT BaseToVMFunctions::closeClipping() {
+    if (!IsClippingActive()) return E_UNEXPECTED;
+    PopState();
+    return S_OK;
+}
+
+bool BaseToVMFunctions::IsClippingActive() const {
+    return !m_stateStack.empty() && m_stateStack.back().handle == kNoBracket;
+}
+
+HRESULT BaseToVMFunctions::OpenNestedMarker(int32_t handle, ICIMClippingPath* clip) {
+    const auto nested = Create<CIMVectorMarker>();
+    if (!nested) return E_FAIL;
+    initNestedMarker(*nested, m_level.marker->Frame());
+    if (clip) nested->SetClippingPath(clip);
+    RETURN_IF_FAILED(AddMarkerAtOrigin(nested));
+
+    m_stateStack.push_back({m_level, handle});
+    m_level = {nested, m_level.depth + 1};
+    return S_OK;
+}
+
+void BaseToVMFunctions::PopState() {
+    m_level = std::move(m_stateStack.back().outer);
+    m_stateStack.pop_back();
+}
+
+// A polygon has no fill rule, so an area that depends on winding is replaced by its outline.
+IPraxPath BaseToVMFunctions::InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path,
+                                                 bool filled) const {
+    path.Transform(canvas.WorldTransformation());
+    if (filled && path.GetFillRule() == Prax::FillRule::NonZero && path.IsFinite()) {
+        path.SimplifyOutline(canvas.ReferenceLength() * 0.1);
+    }
+    path.Transform(m_transform * canvas.Transformation());
+    return path;
+}
+
+Ref<IPolygon> BaseToVMFunctions::pathToPolygon(const IPraxPath& path) const {
+    if (path.IsRectangle()) return geometry::MakeRectangle(path.QueryEnvelope(), m_spatialReference);
+    return Query<IPolygon>(PathGeometryConverter::ToArea(path, m_spatialReference));
+}
+
+HRESULT BaseToVMFunctions::DrawPath(const IPraxCanvas& canvas, const IPraxPath& path,
+                                    Prax::DrawOperations operations) {
+    // As the edge of a polygon, an open figure would gain a closing line and a flat one would vanish.
+    const bool line = (operations & kStroke) && !path.HasOnlyRings();
+    if (operations != (kFill | kStroke) || (!line && path.GetFillRule() == Prax::FillRule::EvenOdd)) {
+        return AddPathGraphic(canvas, path, operations, line);
+    }
+    RETURN_IF_FAILED(AddPathGraphic(canvas, path, kFill, false));
+    return AddPathGraphic(canvas, path, kStroke, line);
+}
+
+HRESULT BaseToVMFunctions::AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path,
+                                          Prax::DrawOperations kind, bool line) {
+    const IPraxPath placed = InMarkerCoordinates(canvas, path, kind & kFill);
+    if (!placed.IsFinite()) return Unsupported();
+    if (kind == kFill && placed.IsEmpty()) return S_OK;
+
+    const auto convert = line ? PathGeometryConverter::ToLine : PathGeometryConverter::ToArea;
+    return AddGraphic(canvas, convert(placed, m_spatialReference), kind, line);
+}
+
+HRESULT BaseToVMFunctions::AddGraphic(const IPraxCanvas& canvas, IGeometry* geometry,
+                                      Prax::DrawOperations kind, bool line) {
+    const auto symbol = Create<ICIMMultiLayerSymbol>(line ? CLSID_CIMLineSymbol : CLSID_CIMPolygonSymbol);
+    if (!symbol) return E_FAIL;
+    if (FAILED(convertOperationsToSymbolLayers(canvas, kind, symbol->SymbolLayers(), false))) Unsupported();
+    return AppendGraphic(geometry, symbol);
+}
+
+HRESULT BaseToVMFunctions::AddMarkerAtOrigin(ICIMMarker* marker) {
+    const auto symbol = Create<CIMPointSymbol>();
+    if (!symbol) return E_FAIL;
+    RETURN_IF_FAILED(symbol->SymbolLayers()->Add(marker));
+    return AppendGraphic(geometry::MakePoint({0, 0}), symbol);
+}
+
+HRESULT BaseToVMFunctions::AppendGraphic(IGeometry* geometry, ICIMSymbol* symbol, TextView text) {
+    return geometry ? AddMarkerGraphic(m_level.marker->MarkerGraphics(), geometry, symbol, text) : E_FAIL;
+}
+
+}  // namespace mapweave

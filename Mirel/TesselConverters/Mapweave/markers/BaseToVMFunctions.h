@@ -1,0 +1,86 @@
+#pragma once
+
+#include "BrivelGraphics/GraphicsSymbols/OutputHooks.h"
+#include "model/cim/symbols.h"
+
+namespace mapweave {
+
+// The vector-marker builder: turns what a player draws on a canvas into the graphics of a CIM vector marker.
+// Each group and each clip becomes a marker nested in the one around it.
+class BaseToVMFunctions {
+public:
+    explicit BaseToVMFunctions(ICIMVectorMarker* target);
+    ~BaseToVMFunctions();
+
+    // The picture's y axis points down, and the marker's up.
+    void Init(const Vollat::DRect& output);
+
+    // Closing a group also closes what is still open inside it. E_UNEXPECTED for a group that is not open.
+    HRESULT IntBracketOpen(int32_t handle);
+    HRESULT IntBracketClose(int32_t handle);
+
+    HRESULT openClipping(const IPraxCanvas& canvas, const IPraxPath& path, bool exclude);
+
+    // E_UNEXPECTED unless the innermost thing open is a clip.
+    HRESULT closeClipping();
+    bool IsClippingActive() const;
+
+    HRESULT DrawPath(const IPraxCanvas& canvas, const IPraxPath& path, Prax::DrawOperations operations);
+
+    HRESULT DrawCompatibleImage(const IPraxCanvas& canvas, const IPraxCompatibleImage& image,
+                                const Prax::PixelRect& source, const WKSEnvelope& destination,
+                                olvanPraxTextureFilter filter);
+
+    // Without a colour the text is painted by the canvas's operations.
+    HRESULT DrawText(const IPraxCanvas& canvas, const Prax::Text& text, bool asPaths, const IPraxColor* color,
+                     Prax::DrawOperations operations);
+
+    // Sets HasUnsupportedContent and answers S_FALSE.
+    HRESULT Unsupported();
+
+    bool HasUnsupportedContent = false;
+    bool DrawTextAsPaths = false;
+
+private:
+    struct Level {
+        Ref<ICIMVectorMarker> marker;
+        size_t depth = 0;
+    };
+
+    struct StateEntry {
+        Level outer;
+        int32_t handle;  // kNoBracket for a clip
+    };
+
+    // BaseToVMFunctions.cpp
+    HRESULT OpenNestedMarker(int32_t handle, ICIMClippingPath* clip);
+    void PopState();
+    IPraxPath InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path, bool filled) const;
+    Ref<IPolygon> pathToPolygon(const IPraxPath& path) const;
+    HRESULT AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path, Prax::DrawOperations kind,
+                           bool line);
+    HRESULT AddGraphic(const IPraxCanvas& canvas, IGeometry* geometry, Prax::DrawOperations kind, bool line);
+    HRESULT AddMarkerAtOrigin(ICIMMarker* marker);
+    HRESULT AppendGraphic(IGeometry* geometry, ICIMSymbol* symbol, TextView text = {});
+
+    // SymbolLayers.cpp
+    HRESULT convertOperationsToSymbolLayers(const IPraxCanvas& canvas, Prax::DrawOperations kind,
+                                            ICIMSymbolLayerArray* layers, bool text);
+    HRESULT AddFillLayer(const Prax::Pattern& pattern, ICIMSymbolLayerArray* layers);
+    HRESULT AddStrokeLayer(const IPraxCanvas& canvas, ICIMSymbolLayerArray* layers, bool text);
+    HRESULT convertStrokeTemplate(const AffineMatrix& device, const IPraxStroke& stroke, ICIMStroke* layer);
+    HRESULT ConvertPraxBrushToCIMPictureFill(const IPraxBrush& brush, Ref<ICIMPictureFill>& fill);
+    bool MayEmbed(const IPraxImage& image);
+
+    // ImageGraphics.cpp
+    HRESULT initPictureMarker(ICIMPictureMarker& marker, const IPraxCompatibleImage& picture,
+                              const AffineMatrix& placement, olvanPraxTextureFilter filter);
+
+    Level m_level;  // the marker that receives graphics now
+    std::vector<StateEntry> m_stateStack;
+    Ref<ISpatialReference> m_spatialReference;
+    AffineMatrix m_transform = Prax::kIdentity;  // from the canvas to the marker
+    size_t m_pictureBytes = 0;                   // of all the pictures embedded so far
+};
+
+}  // namespace mapweave

@@ -1,0 +1,121 @@
+#include "com/Persistence.h"
+#include "markers/MarkerGraphics.h"
+#include "platform/geometry/Objects.h"
+#include "platform/geometry/Regions.h"
+#include "platform/mapping/SymbolColors.h"
+
+namespace mapweave {
+namespace {
+
+struct Entry {
+    Ref<IGeometry> geometry;
+    Ref<ICIMSymbol> symbol;
+    String text;
+    bool gathered = false;  // the geometry holds the parts of several graphics
+};
+
+template <class I, class Pointer>
+bool BothAnswer(const Pointer& a, const Pointer& b) {
+    return Answers<I>(a) && Answers<I>(b);
+}
+
+bool IsClipped(ICIMVectorMarker& marker) {
+    const auto clip = marker.ClippingPath();
+    const auto path = clip ? clip->Path() : nullptr;
+    return path && !path->IsEmpty();
+}
+
+Ref<ICIMVectorMarker> LoneNestedMarker(ICIMVectorMarker& marker) {
+    const auto graphics = marker.MarkerGraphics();
+    const auto graphic = graphics && graphics->Count() == 1 ? graphics->Item(0) : nullptr;
+    const auto symbol = graphic ? Query<ICIMPointSymbol>(graphic->Symbol()) : nullptr;
+    const auto layers = symbol ? symbol->SymbolLayers() : nullptr;
+    return layers && layers->Count() == 1 ? Query<ICIMVectorMarker>(layers->Item(0)) : nullptr;
+}
+
+// A marker has only one clipping path, so one that is clipped cannot take over another's.
+void FlattenSingleNestedMarker(ICIMVectorMarker& marker) {
+    const auto inner = IsClipped(marker) ? nullptr : LoneNestedMarker(marker);
+    if (!inner) return;
+    marker.SetMarkerGraphics(inner->MarkerGraphics());
+    marker.SetClippingPath(inner->ClippingPath());
+}
+
+// Uniting areas removes the outlines between them, which only goes unseen in the colour of the fill.
+bool ArePolygonSymbolsCompatible(ICIMSymbol* current, ICIMSymbol* previous) {
+    const bool polygons = BothAnswer<ICIMPolygonSymbol>(current, previous);
+    if (!polygons && !BothAnswer<ICIMLineSymbol>(current, previous)) return false;
+    if (!AreEqualObjects(current, previous)) return false;
+
+    // The symbol's size would not tell: a hairline has none, and shows all the same.
+    const auto outline = polygons ? Mirel::GetSymbolColor(current, Mirel::ColorRole::Outline) : nullptr;
+    return !outline || Mirel::EqualColors(Mirel::GetSymbolColor(current, Mirel::ColorRole::Fill), outline);
+}
+
+bool MergeGeometries(IGeometry* previous, IGeometry* current) {
+    if (!BothAnswer<IPolyline>(previous, current) && !BothAnswer<IPolygon>(previous, current)) return false;
+    const auto parts = Query<IGeometryParts>(previous);
+    return parts && SUCCEEDED(parts->AddGeometry(current));
+}
+
+// Layers are listed topmost first, so the later graphic's go in front.
+bool MergeSymbolLayers(ICIMSymbol* previous, ICIMSymbol* current) {
+    const auto lower = Query<ICIMMultiLayerSymbol>(previous);
+    const auto upper = Query<ICIMMultiLayerSymbol>(current);
+    if (!lower || !upper) return false;
+
+    const auto layers = lower->SymbolLayers();
+    const auto added = upper->SymbolLayers();
+    if (!layers) return SUCCEEDED(lower->SetSymbolLayers(added));
+    if (!added) return false;
+    int32_t position = 0;
+    for (const auto& layer : added->Items()) layers->Insert(position++, layer);
+    return true;
+}
+
+bool MergeInto(Entry& previous, const Entry& current) {
+    if (ArePolygonSymbolsCompatible(current.symbol, previous.symbol) &&
+        MergeGeometries(previous.geometry, current.geometry)) {
+        return previous.gathered = true;
+    }
+    return geometry::IsIdentical(current.geometry, previous.geometry) &&
+           MergeSymbolLayers(previous.symbol, current.symbol);
+}
+
+// Every polygon was simplified on its way in, so gathered rings overlap only where the winding rule unites
+// them.
+Ref<IGeometry> FinalGeometry(const Entry& entry) {
+    if (!entry.gathered || !Answers<IPolygon>(entry.geometry)) return entry.geometry;
+    const Ref<IGeometry> united = geometry::MakePolygon(
+        geometry::Simplify(geometry::PathOf(entry.geometry), geometry::FillRule::NonZero),
+        entry.geometry->SpatialReference());
+    return united ? united : entry.geometry;
+}
+
+void MergeIdenticalGraphics(ICIMVectorMarker& marker) {
+    const auto graphics = marker.MarkerGraphics();
+    const auto merged = Create<CIMMarkerGraphicArray>();
+    if (!graphics || !merged) return;
+
+    std::vector<Entry> entries;
+    for (const auto& graphic : graphics->Items()) {
+        if (!graphic || !Mirel::Draws(graphic->Symbol())) continue;
+        entries.push_back({graphic->Geometry(), graphic->Symbol(), graphic->TextString()});
+        if (const auto polygon = Query<IPolygonSimplify>(entries.back().geometry)) polygon->Simplify();
+        while (entries.size() > 1 && MergeInto(entries.end()[-2], entries.back())) entries.pop_back();
+    }
+
+    for (const Entry& entry : entries)
+        AddMarkerGraphic(merged, FinalGeometry(entry), entry.symbol, entry.text);
+    marker.SetMarkerGraphics(merged);
+}
+
+}  // namespace
+
+void CleanUpMarker(ICIMVectorMarker& marker) {
+    FlattenSingleNestedMarker(marker);
+    MergeIdenticalGraphics(marker);
+    FlattenSingleNestedMarker(marker);
+}
+
+}  // namespace mapweave

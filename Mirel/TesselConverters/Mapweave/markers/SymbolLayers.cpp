@@ -1,0 +1,123 @@
+#include <cmath>
+
+#include "com/Limits.h"
+#include "markers/BaseToVMFunctions.h"
+#include "markers/PaintConversion.h"
+#include "model/cim/effects.h"
+
+namespace mapweave {
+namespace {
+
+constexpr int32_t kEndOnFullDash = 3;
+
+// In the order of Prax::Cap and Prax::Join.
+constexpr CIMCapStyle kCapStyles[] = {CIMCapStyle::Round, CIMCapStyle::Square, CIMCapStyle::Butt};
+constexpr CIMJoinStyle kJoinStyles[] = {CIMJoinStyle::Round, CIMJoinStyle::Bevel, CIMJoinStyle::Miter};
+
+bool CanBeDashEffect(const Prax::DashTemplate& dashes) {
+    using Ending = Prax::DashTemplate::Ending;
+    return !(dashes.offset > 0) && (dashes.ending == Ending::Free || dashes.ending == Ending::FullDash) &&
+           !dashes.relativeStartPhase && !dashes.relativeEndPhase && dashes.startPhase == dashes.endPhase &&
+           !dashes.adjusted;
+}
+
+}  // namespace
+
+// Layers are listed topmost first.
+HRESULT BaseToVMFunctions::convertOperationsToSymbolLayers(const IPraxCanvas& canvas,
+                                                           Prax::DrawOperations kind,
+                                                           ICIMSymbolLayerArray* layers, bool text) {
+    if (!layers) return E_FAIL;
+    if (kind & Prax::kStroke) RETURN_IF_FAILED(AddStrokeLayer(canvas, layers, text));
+    return kind & Prax::kFill ? AddFillLayer(canvas.Fill().pattern, layers) : S_OK;
+}
+
+HRESULT BaseToVMFunctions::AddFillLayer(const Prax::Pattern& pattern, ICIMSymbolLayerArray* layers) {
+    if (const auto* brush = std::get_if<IPraxBrush>(&pattern)) {
+        Ref<ICIMPictureFill> fill;
+        const HRESULT result = ConvertPraxBrushToCIMPictureFill(*brush, fill);
+        return result == S_OK ? layers->Add(fill) : result;
+    }
+    const auto* solid = std::get_if<IPraxSolidPattern>(&pattern);
+    if (!solid) return S_OK;
+
+    const auto color = convertPraxtoCIMColor(solid->color);
+    const auto fill = Create<CIMSolidFill>();
+    if (!color || !fill) return E_FAIL;
+    fill->SetColor(color);
+    return layers->Add(fill);
+}
+
+HRESULT BaseToVMFunctions::AddStrokeLayer(const IPraxCanvas& canvas, ICIMSymbolLayerArray* layers,
+                                          bool text) {
+    const IPraxStroke& stroke = canvas.Stroke();
+    const double width = Prax::MatrixScale(canvas.Transformation(), stroke.width);
+    if (!std::isfinite(width)) return Unsupported();
+
+    // A patterned stroke is a band around the line, filled with the picture.
+    if (const auto* brush = std::get_if<IPraxBrush>(&stroke.pattern)) {
+        Ref<ICIMPictureFill> band;
+        if (const HRESULT result = ConvertPraxBrushToCIMPictureFill(*brush, band); result != S_OK)
+            return result;
+        const auto buffer = Create<CIMGeometricEffectBuffer>();
+        if (!buffer) return E_FAIL;
+        buffer->SetSize(width / 2);
+        RETURN_IF_FAILED(band->Effects()->Add(buffer));
+        return layers->Add(band);
+    }
+    const auto* solid = std::get_if<IPraxSolidPattern>(&stroke.pattern);
+    if (!solid) return S_OK;
+
+    const auto color = convertPraxtoCIMColor(solid->color);
+    const auto layer = Create<CIMSolidStroke>();
+    if (!color || !layer) return E_FAIL;
+    if (!text && convertStrokeTemplate(canvas.Transformation(), stroke, layer) == S_OK) {
+        layer->SetWidth(width);
+        layer->SetCapStyle(kCapStyles[static_cast<size_t>(stroke.cap)]);
+        layer->SetJoinStyle(kJoinStyles[static_cast<size_t>(stroke.join)]);
+        layer->SetMiterLimit(stroke.miterLimit);
+    }
+    layer->SetColor(color);
+    return layers->Add(layer);
+}
+
+HRESULT BaseToVMFunctions::convertStrokeTemplate(const AffineMatrix& device, const IPraxStroke& stroke,
+                                                 ICIMStroke* layer) {
+    const Prax::DashTemplate& dashes = stroke.dashes;
+    if (dashes.lengths.empty()) return S_OK;
+    if (!CanBeDashEffect(dashes)) return Unsupported();
+
+    const auto effect = Create<CIMGeometricEffectDashes>();
+    const auto lengths = Create<DoubleArray>();
+    if (!effect || !lengths) return E_FAIL;
+    if (dashes.ending == Prax::DashTemplate::Ending::FullDash) effect->SetLineDashEnding(kEndOnFullDash);
+    effect->SetOffsetAlongLine(dashes.startPhase);
+    for (const double length : dashes.lengths) lengths->Add(Prax::MatrixScale(device, length));
+    effect->SetDashTemplate(lengths);
+    return layer->Effects()->Add(effect);
+}
+
+// The brush's rotation, shear and translation are not carried over.
+HRESULT BaseToVMFunctions::ConvertPraxBrushToCIMPictureFill(const IPraxBrush& brush,
+                                                            Ref<ICIMPictureFill>& fill) {
+    const AffineMatrix scale = splitTransformation(brush.transformation).scale;
+    const double height = std::abs(scale.E);
+    if (!std::isnormal(scale.A / height) || !MayEmbed(brush.picture.image)) return Unsupported();
+
+    fill = Create<CIMPictureFill>();
+    if (!fill) return E_FAIL;
+    fill->SetTextureFilter(static_cast<int32_t>(brush.filter));
+    fill->SetHeight(height);
+    fill->SetURL(imageToDataURL(brush.picture.image));
+    fill->SetScaleX(scale.A / height);
+    fill->SetOffsetX(0);
+    fill->SetOffsetY(0);
+    return convertPraxColorMap(brush.picture.colorMap, fill->ColorSubstitutions());
+}
+
+bool BaseToVMFunctions::MayEmbed(const IPraxImage& image) {
+    m_pictureBytes += image.File().size();
+    return m_pictureBytes <= limits::kMarkerPictureBytes;
+}
+
+}  // namespace mapweave

@@ -1,0 +1,79 @@
+#include <cmath>
+#include <numbers>
+
+#include "markers/BaseToVMFunctions.h"
+#include "markers/PaintConversion.h"
+#include "platform/geometry/Objects.h"
+
+namespace mapweave {
+namespace {
+
+constexpr double kUnturned = 1e-12;
+
+// Counter-clockwise, where the canvas's angles run clockwise.
+double AngleOf(const IPraxFont& font, const AffineMatrix& placement) {
+    if (font.rotation != 0) return font.rotation * 180 / std::numbers::pi;
+    const SplitTransformation split = splitTransformation(placement);
+    const AffineMatrix& r = split.rotation;
+    const bool turned =
+        (r.A - 1) * (r.A - 1) + r.D * r.D > kUnturned || r.B * r.B + (r.E - 1) * (r.E - 1) > kUnturned;
+    return turned ? -split.Degrees() : 0;
+}
+
+// The players place the text's box themselves, so the symbol hangs from its top-left corner.
+void DescribeText(const Prax::Text& text, const AffineMatrix& placement, ICIMTextSymbol& symbol) {
+    const IPraxFont& font = text.font;
+    symbol.SetCompatibilityMode(false);
+    symbol.SetHorizontalAlignment(CIMHorizontalAlignment::Left);
+    symbol.SetVerticalAlignment(CIMVerticalAlignment::Top);
+    symbol.SetExtrapolateBaselines(true);
+    symbol.SetTextDirection(text.rightToLeft);
+    symbol.SetAngle(AngleOf(font, placement));
+    symbol.SetKerning(font.kerning);
+    symbol.SetUnderline(font.underline);
+    symbol.SetStrikethrough(font.strikethrough);
+    symbol.SetSmallCapitals(font.smallCapitals);
+    symbol.SetLetterSpacing(font.letterSpacing * 100);
+    symbol.SetWordSpacing(font.WordSpacingPercent());
+    symbol.SetFontFamilyName(font.family);
+    symbol.SetFontStyleName(font.style);
+    symbol.SetHeight(Prax::MatrixScale(placement, font.size));
+    symbol.SetLetterWidth(100);
+}
+
+}  // namespace
+
+HRESULT BaseToVMFunctions::DrawText(const IPraxCanvas& canvas, const Prax::Text& text, bool asPaths,
+                                    const IPraxColor* color, Prax::DrawOperations operations) {
+    // A text graphic can be neither mirrored nor bent.
+    const bool mirrored = geometry::Determinant(canvas.Transformation()) < 0;
+    if (DrawTextAsPaths || asPaths || mirrored || canvas.IsTextOnPath()) {
+        for (const IPraxPath& outline : canvas.TextOutlines()) {
+            RETURN_IF_FAILED(DrawPath(canvas, outline, Prax::kFill));
+        }
+        return S_OK;
+    }
+
+    const AffineMatrix placement =
+        canvas.Transformation() * canvas.WorldTransformation() * canvas.TextTransformation();
+    if (geometry::Determinant(placement) == 0) return S_OK;
+    const double drop = Prax::MatrixScale(placement, text.font.size - text.Extent().baseline);
+    if (!Prax::IsFinite(placement) || !std::isfinite(drop)) return Unsupported();
+
+    const auto symbol = Create<CIMTextSymbol>();
+    const auto paint = Create<CIMPolygonSymbol>();
+    if (!symbol || !paint) return E_FAIL;
+    DescribeText(text, placement, *symbol);
+    const HRESULT painted =
+        color ? AddFillLayer(IPraxSolidPattern{*color}, paint->SymbolLayers())
+              : convertOperationsToSymbolLayers(canvas, operations, paint->SymbolLayers(), true);
+    if (FAILED(painted)) Unsupported();
+    symbol->SetSymbol(paint);
+
+    const double top = canvas.Size().Y - std::abs(placement.F);
+    m_level.marker->SetFrameOption(true);
+    return AppendGraphic(geometry::MakePoint({placement.C, std::max(0.0, top - drop)}, m_spatialReference),
+                         symbol, text.string);
+}
+
+}  // namespace mapweave

@@ -1,0 +1,210 @@
+#include "platform/graphics/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kRegularWeight = 400;
+constexpr int32_t kLightestBoldWeight = 600;
+constexpr int32_t kBoldWeight = 700;
+constexpr int32_t kDefaultCellHeight = 16;
+
+// In ems.
+constexpr double kSmallCapitalSize = 0.7;
+constexpr double kDecorationThickness = 0.06;
+constexpr double kUnderlineDepth = 0.08;
+constexpr double kStrikethroughHeight = 0.3;
+
+constexpr struct {
+    uint32_t number;
+    int32_t height;
+    int32_t weight;
+    TextView face;
+} kStockFonts[] = {
+    {10, 12, kRegularWeight, u"Terminal"},      {11, 12, kRegularWeight, u"Courier"},
+    {12, 12, kRegularWeight, u"MS Sans Serif"}, {13, 16, kBoldWeight, u"System"},
+    {14, 16, kBoldWeight, u"System"},           {16, 15, kRegularWeight, u"Fixedsys"},
+    {17, -11, kRegularWeight, u"MS Shell Dlg"},
+};
+
+std::u32string Characters(TextView text) {
+    std::u32string characters;
+    for (const char16_t unit : text) {
+        const bool pairs =
+            (unit & 0xFC00) == 0xDC00 && !characters.empty() && characters.back() >> 10 == 0xD800 >> 10;
+        if (pairs) {
+            characters.back() = 0x10000 + ((characters.back() & 0x3FF) << 10 | (unit & 0x3FF));
+        } else {
+            characters.push_back(unit);
+        }
+    }
+    return characters;
+}
+
+// The glyphs of a text side by side on a baseline that runs from (0, 0) along x, with y down.
+class Line {
+public:
+    struct Placed {
+        const fonts::Glyph* glyph;
+        double size;
+        double x;
+    };
+
+    explicit Line(const Prax::Text& text) : m_font(text.font), m_typeface(text.font.Typeface()) {
+        if (!m_typeface) return;
+        const std::u32string written = Characters(text.string);
+        const std::u32string shown = m_font.smallCapitals ? Characters(ToUpper(text.string)) : written;
+        for (size_t i = 0; i < shown.size(); ++i)
+            Append(shown[i], shown[i] == written[i] ? 1 : kSmallCapitalSize);
+    }
+
+    const std::vector<Placed>& Glyphs() const { return m_glyphs; }
+    double Width() const { return m_width; }
+    double Ascent() const { return m_typeface ? m_typeface->Ascent() * m_font.size : 0; }
+    double Descent() const { return m_typeface ? m_typeface->Descent() * m_font.size : 0; }
+
+    void AddOutline(const Placed& placed, const AffineMatrix& placement, IPraxMultiPath& outlines) const {
+        if (placed.glyph->outline.IsEmpty()) return;
+        outlines.emplace_back(placed.glyph->outline, Prax::FillRule::NonZero)
+            .Transform(placement * Prax::Translation(placed.x, 0) * Prax::Rotation(-m_font.rotation) *
+                       Prax::Scaling(placed.size, -placed.size));
+    }
+
+    void AddDecorations(double from, double to, const AffineMatrix& placement,
+                        IPraxMultiPath& outlines) const {
+        const auto addBar = [&](double top) {
+            IPraxPath& bar = outlines.emplace_back();
+            bar.AddRectangle({from, top * m_font.size, to, (top + kDecorationThickness) * m_font.size});
+            bar.Transform(placement);
+        };
+        if (m_font.underline) addBar(kUnderlineDepth);
+        if (m_font.strikethrough) addBar(-kStrikethroughHeight);
+    }
+
+private:
+    void Append(char32_t character, double scale) {
+        const fonts::Glyph& glyph = m_typeface->GlyphOf(character);
+        const double size = m_font.size * scale;
+        if (m_font.kerning && !m_glyphs.empty())
+            m_width += m_typeface->Kerning(*m_glyphs.back().glyph, glyph) * size;
+        m_glyphs.push_back({&glyph, size, m_width});
+        const double spacing = m_font.letterSpacing + (character == U' ' ? m_font.wordSpacing : 0);
+        m_width += glyph.advance * size + spacing * m_font.size;
+    }
+
+    const IPraxFont& m_font;
+    const fonts::TypefacePtr m_typeface;
+    std::vector<Placed> m_glyphs;
+    double m_width = 0;
+};
+
+// Walks along a flattened figure.
+class Track {
+public:
+    explicit Track(const geometry::Path& figure) {
+        figure.Flattened().ForEachSegment([&](const geometry::Segment& segment) {
+            const double length = geometry::Length(segment.to - segment.from);
+            if (length > 0) m_stretches.push_back({segment.from, segment.to, m_length, m_length += length});
+        });
+    }
+
+    // Brings the point (distance, 0) onto the figure, with the x axis along it. Nothing beyond the ends.
+    std::optional<AffineMatrix> PlacementAt(double distance) const {
+        const auto stretch = std::ranges::lower_bound(m_stretches, distance, {}, &Stretch::end);
+        if (!(distance >= 0) || stretch == m_stretches.end()) return std::nullopt;
+        const auto [from, to, start, end] = *stretch;
+        return Prax::Translation(from.X, from.Y) * Prax::Rotation(std::atan2(to.Y - from.Y, to.X - from.X)) *
+               Prax::Translation(-start, 0);
+    }
+
+private:
+    struct Stretch {
+        WKSPoint from, to;
+        double start, end;
+    };
+
+    std::vector<Stretch> m_stretches;
+    double m_length = 0;
+};
+
+}  // namespace
+
+std::optional<LOGFONTW> GetStockFont(uint32_t number) {
+    for (const auto& stock : kStockFonts) {
+        if (stock.number != number) continue;
+        LOGFONTW font{.lfHeight = stock.height, .lfWeight = stock.weight};
+        std::ranges::copy(stock.face, font.lfFaceName);
+        return font;
+    }
+    return std::nullopt;
+}
+
+IPraxFont IPraxFont::From(const LOGFONTW& logical) {
+    IPraxFont font;
+    font.family.assign(logical.lfFaceName, std::ranges::find(logical.lfFaceName, u'\0'));
+    font.style = fonts::StyleName(logical.lfWeight >= kLightestBoldWeight, logical.lfItalic);
+    font.underline = logical.lfUnderline;
+    font.strikethrough = logical.lfStrikeOut;
+    font.size = std::abs(double(logical.lfHeight != 0 ? logical.lfHeight : kDefaultCellHeight));
+    if (logical.lfHeight < 0) return font;
+    if (const auto typeface = font.Typeface())
+        font.size /= std::max(typeface->Ascent() + typeface->Descent(), 1.0);
+    return font;
+}
+
+std::optional<IPraxFont> IPraxFont::Load(Bytes sfnt) {
+    const auto typeface = fonts::LoadTypeface(std::move(sfnt));
+    if (!typeface) return std::nullopt;
+    return IPraxFont{typeface->Family(), typeface->Style(), typeface};
+}
+
+fonts::TypefacePtr IPraxFont::Typeface() const {
+    return embedded ? embedded : fonts::FindTypeface(family, style);
+}
+
+bool IPraxFont::IsValid() const {
+    const auto typeface = Typeface();
+    if (!typeface || (!embedded && !fonts::IsInstalled(family))) return false;
+    return EqualsNoCase(style, typeface->Style()) ||
+           EqualsNoCase(style, fonts::StyleName(typeface->IsBold(), typeface->IsItalic()));
+}
+
+double IPraxFont::WordSpacingPercent() const {
+    const auto typeface = Typeface();
+    const double space = typeface ? typeface->GlyphOf(U' ').advance : 0;
+    return space > 0 ? 100 + 100 * wordSpacing / space : 100;
+}
+
+namespace Prax {
+
+TextExtent Text::Extent() const {
+    const Line line(*this);
+    return {{0, 0, line.Width(), line.Ascent() + line.Descent()}, line.Ascent()};
+}
+
+IPraxMultiPath Text::Outlines() const {
+    const Line line(*this);
+    const AffineMatrix placement = Translation(0, line.Ascent());
+    IPraxMultiPath outlines;
+    for (const Line::Placed& placed : line.Glyphs()) line.AddOutline(placed, placement, outlines);
+    line.AddDecorations(0, line.Width(), placement, outlines);
+    return outlines;
+}
+
+IPraxMultiPath Text::OutlinesAlong(const IPraxPath& baseline) const {
+    if (baseline.IsEmpty()) return {};
+    const Line line(*this);
+    const Track track(baseline.Figures().Figures().front());
+    IPraxMultiPath outlines;
+    for (const Line::Placed& placed : line.Glyphs()) {
+        const double advance = placed.glyph->advance * placed.size;
+        const auto placement = track.PlacementAt(placed.x + advance / 2);
+        if (!placement) continue;
+        line.AddOutline(placed, *placement, outlines);
+        line.AddDecorations(placed.x, placed.x + advance, *placement, outlines);
+    }
+    return outlines;
+}
+
+}  // namespace Prax

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/cim/colors.h"
+#include "model/cim/symbols.h"
+
+// What a CIM symbol paints with. Null is allowed for every object.
+namespace Mirel {
+
+enum class ColorRole { Fill, Outline };
+
+// The colour object of the topmost solid fill or solid stroke; null when the symbol has no such layer.
+Ref<ICIMColor> GetSymbolColor(ICIMSymbol* symbol, ColorRole role = ColorRole::Fill);
+
+// The same model and components. Two missing colours are equal.
+bool EqualColors(ICIMColor* a, ICIMColor* b);
+
+// False when every layer is switched off, transparent or empty.
+bool Draws(ICIMSymbol* symbol);
+
+}  // namespace Mirel

@@ -1,0 +1,195 @@
+#include "support/MarkerSvg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "model/cim/effects.h"
+#include "model/cim/symbols.h"
+#include "platform/geometry/Objects.h"
+#include "platform/imaging/Codecs.h"
+#include "platform/imaging/DataUrls.h"
+#include "platform/mapping/Colors.h"
+#include "platform/mapping/Symbols.h"
+
+namespace test {
+namespace {
+
+// Where the top alignment of a text lies above its baseline, in ems.
+constexpr double kTextTop = 0.81;
+
+imaging::Pixel PixelOf(ICIMColor* color) {
+    const auto [red, green, blue] = Mirel::GetRGBValues(color);
+    const auto byte = [](double value) { return static_cast<uint8_t>(std::lround(value)); };
+    return {byte(red), byte(green), byte(blue), byte(color->Alpha() * 2.55)};
+}
+
+std::string Paint(ICIMColor* color) {
+    const auto [red, green, blue, alpha] = PixelOf(color);
+    std::ostringstream text;
+    text << "rgba(" << +red << ',' << +green << ',' << +blue << ',' << alpha / 255.0 << ')';
+    return text.str();
+}
+
+std::string Escaped(TextView text) {
+    return ToUtf8(ReplaceAll(ReplaceAll(ReplaceAll(text, u"&", u"&amp;"), u"<", u"&lt;"), u"'", u"&apos;"));
+}
+
+std::string PathData(IGeometry* shape) {
+    std::ostringstream text;
+    text.precision(10);
+    for (const geometry::Path& figure : geometry::PathOf(shape).Flattened().Figures()) {
+        char verb = 'M';
+        for (const auto [x, y] : figure.Points()) text << std::exchange(verb, ' ') << x << ' ' << y;
+        if (!figure.HasOpenFigure()) text << 'Z';
+    }
+    return text.str();
+}
+
+// The picture of a fill or marker, with its colours substituted.
+struct Picture {
+    template <class Layer>
+    explicit Picture(Layer& layer) {
+        imaging::Image image = imaging::Decode(imaging::DataUrlContent(layer.URL()).value()).value();
+        for (const auto& substitution : layer.ColorSubstitutions()->Items()) {
+            std::ranges::replace(image.pixels, PixelOf(substitution->OldColor()),
+                                 PixelOf(substitution->NewColor()));
+        }
+        url = ToUtf8(imaging::DataUrl(u"image/png", imaging::EncodePng(image)));
+        aspect = layer.ScaleX() * image.width / image.height;
+    }
+
+    std::string url;
+    double aspect;
+};
+
+// Writes in the marker's own coordinates, with y up.
+class Writer {
+public:
+    std::string Document(ICIMVectorMarker& marker) {
+        const WKSEnvelope frame = marker.Frame()->Coords();
+        const double width = geometry::Width(frame), height = geometry::Height(frame);
+        m_hairline = std::max(width, height) / 500;
+        m_out << "<svg xmlns='http://www.w3.org/2000/svg' width='" << width << "' height='" << height
+              << "' viewBox='" << frame.XMin << ' ' << -frame.YMax << ' ' << width << ' ' << height
+              << "'><g transform='scale(1 -1)' fill-rule='evenodd'>\n";
+        Graphics(marker);
+        m_out << "</g></svg>\n";
+        return m_out.str();
+    }
+
+private:
+    void Graphics(ICIMVectorMarker& marker) {
+        const auto clip = marker.ClippingPath();
+        if (clip) {
+            const WKSEnvelope frame = marker.Frame()->Coords();
+            const bool excludes = clip->Type() == 1;
+            ++m_id;
+            m_out << "<clipPath id='i" << m_id << "'><path clip-rule='evenodd' d='" << PathData(clip->Path())
+                  << (excludes ? PathData(geometry::MakeRectangle(frame)) : "") << "'/></clipPath>"
+                  << "<g clip-path='url(#i" << m_id << ")'>\n";
+        }
+        for (const auto& graphic : marker.MarkerGraphics()->Items()) Graphic(*graphic);
+        if (clip) m_out << "</g>\n";
+    }
+
+    void Graphic(ICIMMarkerGraphic& graphic) {
+        const auto shape = graphic.Geometry();
+        const WKSPoint point = geometry::CoordinatesOf(Query<IPoint>(shape));
+        if (const auto text = Query<ICIMTextSymbol>(graphic.Symbol()))
+            return Text(*text, point, graphic.TextString());
+
+        const auto layers = Mirel::GetSymbolLayers(graphic.Symbol());
+        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+            if (const auto marker = Query<ICIMMarker>(*layer)) {
+                Marker(*marker, point);
+            } else {
+                const std::string style = Style(*layer);
+                m_out << "<path d='" << PathData(shape) << "' " << style << "/>\n";
+            }
+        }
+    }
+
+    void Marker(ICIMMarker& marker, WKSPoint point) {
+        const double size = marker.Size();
+        m_out << "<g transform='translate(" << point.X + marker.OffsetX() << ' ' << point.Y + marker.OffsetY()
+              << ") rotate(" << marker.Rotation() << ") ";
+        if (const auto nested = Query<ICIMVectorMarker>(&marker)) {
+            const WKSEnvelope frame = nested->Frame()->Coords();
+            const WKSPoint centre = geometry::Center(frame);
+            m_out << "scale(" << size / geometry::Height(frame) << ") translate(" << -centre.X << ' '
+                  << -centre.Y << ")'>\n";
+            Graphics(*nested);
+        } else {
+            const Picture picture(*Query<ICIMPictureMarker>(&marker));
+            m_out << "scale(" << size * picture.aspect << ' ' << -size << ") translate(-0.5 -0.5)'>";
+            UnitImage(picture);
+        }
+        m_out << "</g>\n";
+    }
+
+    void UnitImage(const Picture& picture) {
+        m_out << "<image width='1' height='1' preserveAspectRatio='none' href='" << picture.url << "'/>";
+    }
+
+    void Text(ICIMTextSymbol& symbol, WKSPoint point, TextView text) {
+        const String style = symbol.FontStyleName();
+        const auto says = [&](TextView word) { return FindNoCase(style, word) != TextView::npos; };
+        for (const auto& layer : Mirel::GetSymbolLayers(symbol.Symbol())) {
+            const std::string paint = Style(layer);
+            m_out << "<text xml:space='preserve' transform='translate(" << point.X << ' ' << point.Y
+                  << ") rotate(" << symbol.Angle() << ") scale(1 -1)' y='" << kTextTop * symbol.Height()
+                  << "' font-size='" << symbol.Height() << "' font-family='"
+                  << Escaped(symbol.FontFamilyName()) << "' " << (says(u"bold") ? "font-weight='bold' " : "")
+                  << (says(u"italic") ? "font-style='italic' " : "")
+                  << (symbol.Underline() ? "text-decoration='underline' " : "") << paint << '>'
+                  << Escaped(text) << "</text>\n";
+        }
+    }
+
+    // The attributes of a fill or stroke; a pattern that they refer to is written first.
+    std::string Style(ICIMSymbolLayer* layer) {
+        if (const auto fill = Query<ICIMSolidFill>(layer)) return "fill='" + Paint(fill->Color()) + "'";
+        if (const auto stroke = Query<ICIMSolidStroke>(layer)) return StrokeStyle(*stroke);
+
+        const auto fill = Query<ICIMPictureFill>(layer);
+        const Picture picture(*fill);
+        m_out << "<pattern id='i" << ++m_id << "' patternUnits='userSpaceOnUse' width='1' height='1' "
+              << "patternTransform='scale(" << fill->Height() * picture.aspect << ' ' << -fill->Height()
+              << ")'>";
+        UnitImage(picture);
+        m_out << "</pattern>";
+        const std::string paint = "'url(#i" + std::to_string(m_id) + ")'";
+        const auto band = Query<ICIMGeometricEffectBuffer>(fill->Effects()->Item(0));
+        if (!band) return "fill=" + paint;
+        return "fill='none' stroke=" + paint + " stroke-width='" + std::to_string(2 * band->Size()) + "'";
+    }
+
+    std::string StrokeStyle(ICIMSolidStroke& stroke) const {
+        constexpr const char* kCaps[] = {"butt", "round", "square"};
+        constexpr const char* kJoins[] = {"bevel", "round", "miter"};
+        std::ostringstream style;
+        style << "fill='none' stroke='" << Paint(stroke.Color()) << "' stroke-width='"
+              << (stroke.Width() < 0 ? m_hairline : stroke.Width()) << "' stroke-linecap='"
+              << kCaps[int(stroke.CapStyle())] << "' stroke-linejoin='" << kJoins[int(stroke.JoinStyle())]
+              << "' stroke-miterlimit='" << stroke.MiterLimit() << "'";
+        if (const auto dashes = Query<ICIMGeometricEffectDashes>(stroke.Effects()->Item(0))) {
+            style << " stroke-dasharray='";
+            for (const double length : dashes->DashTemplate()->Items()) style << length << ' ';
+            style << "'";
+        }
+        return style.str();
+    }
+
+    std::ostringstream m_out;
+    double m_hairline = 1;
+    int m_id = 0;
+};
+
+}  // namespace
+
+std::string MarkerAsSvg(ICIMVectorMarker& marker) {
+    return Writer().Document(marker);
+}
+
+}  // namespace test
