@@ -1,6 +1,6 @@
 # A thin front for the presets in CMakePresets.json.
 
-.PHONY: all packages test sanitize format clean
+.PHONY: all packages test sanitize bench format clean
 
 # Configures and builds the preset $(1).
 define build
@@ -20,6 +20,10 @@ test: all
 sanitize: packages
 	$(call build,sanitize)
 	ctest --preset sanitize -j $$(nproc)
+
+bench: all
+	@tools/install-packages bench/packages.txt
+	for benchmark in bench/*.py; do python3 -B $$benchmark build/bin/mapweave || exit; done
 
 format: packages
 	git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp' | xargs -0 clang-format -i

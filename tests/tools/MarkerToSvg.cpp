@@ -1,12 +1,15 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/Library.h"
 #include "model/cim/symbols.h"
 #include "model/runtime/JsonForm.h"
 #include "support/MarkerSvg.h"
 
 // marker2svg < MARKER.json > PICTURE.svg
 int main() try {
+    // Nothing else refers to the host, without which geometries have no behaviour.
+    const host::Library library;
     std::ostringstream json;
     json << std::cin.rdbuf();
     const auto marker = Query<ICIMVectorMarker>(model::ReadJson(json.str(), "standard input"));
