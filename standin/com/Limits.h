@@ -51,6 +51,18 @@ inline constexpr size_t kSaxEntityExpansion = 10'000'000;
 // SVG elements nested this deep would exhaust the stack of the code that walks or releases them.
 inline constexpr size_t kSvgElementDepth = 500;
 
+// References let a flat SVG document nest to any depth when it is drawn.
+inline constexpr size_t kSvgDrawingDepth = 1000;
+
+// SVG elements that each use the next one several times expand exponentially, and a minute pattern tile
+// repeats without end. The work of all that is drawn through references is counted in points of a path, with
+// a price for each element.
+inline constexpr size_t kSvgRepeatedWork = 5'000'000;
+inline constexpr size_t kSvgElementWork = 25;
+
+// A WOFF font states its unpacked size, which is allocated before any of it is read.
+inline constexpr size_t kEmbeddedFontSize = size_t{1} << 26;
+
 // A server could send without end, redirect in circles or never answer.
 inline constexpr size_t kDownloadSize = size_t{1} << 29;
 inline constexpr long kDownloadRedirects = 10;

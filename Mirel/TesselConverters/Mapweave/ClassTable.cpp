@@ -11,6 +11,7 @@
 #include "layers/GroupLayerConverter.h"
 #include "layers/StandaloneTableConverter.h"
 #include "markers/EMFToMarkerConverter.h"
+#include "markers/SVGToMarkerConverter.h"
 #include "symbology/ColorConverter.h"
 #include "symbology/RepresentationRuleConverter.h"
 #include "symbology/SymbolConverter.h"
@@ -44,6 +45,7 @@ const ClassRow kRows[] = {
     RowFor<EMFToMarkerConverter>(),
     RowFor<CVariantWrapper>(u"VariantWrapper"),
     RowFor<StandaloneTableConverter>(),
+    RowFor<SVGToMarkerConverter>(),
 };
 
 }  // namespace

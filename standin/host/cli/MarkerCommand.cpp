@@ -1,7 +1,9 @@
+#include "com/Stream.h"
 #include "host/cli/Command.h"
 #include "model/cim/symbols.h"
 #include "model/library/classes.h"
 #include "model/library/pictures.h"
+#include "model/library/svg.h"
 #include "platform/graphics/Metafile.h"
 
 namespace cli {
@@ -18,19 +20,30 @@ bool ConvertEmf(const String& path, ICIMVectorMarker* marker) {
     return converter->get_HasUnsupportedContent(nullptr) == S_OK;
 }
 
+bool ConvertSvg(const String& path, ICIMVectorMarker* marker) {
+    const auto converter = Create<ISVGToMarkerConverter>(CLSID_SVGToMarkerConverter);
+    const HRESULT result =
+        converter->ConvertToMarker({}, CreateMemoryStream(ReadInput(path)), nullptr, marker);
+    if (result == E_FAIL)
+        throw Failure(path, u"not a well-formed SVG document, or one that nests or repeats too much");
+    if (FAILED(result)) throw Failure(path, Describe(result));
+    return converter->get_HasUnsupportedContent(nullptr) == S_OK;
+}
+
 void Run(const Invocation& invocation) {
     const String& path = invocation.inputs.front();
-    if (!EndsWithNoCase(path, u".emf")) throw Failure(path, u"not an .emf file");
+    const bool svg = EndsWithNoCase(path, u".svg");
+    if (!svg && !EndsWithNoCase(path, u".emf")) throw Failure(path, u"neither an .emf nor an .svg file");
 
     const auto marker = Create<CIMVectorMarker>();
-    if (ConvertEmf(path, marker)) Report(path + u": unsupported content was left out");
+    if ((svg ? ConvertSvg : ConvertEmf)(path, marker)) Report(path + u": unsupported content was left out");
     WriteObject(invocation.out, marker);
 }
 
 const Registration kMarker({
     .name = "marker",
     .description = "Turn a picture into a vector marker",
-    .input = {"PICTURE", "An .emf file"},
+    .input = {"PICTURE", "An .emf or .svg file"},
     .outDescription = "The JSON file to write",
     .run = Run,
 });

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/graphics/Paint.h"
+#include "svgmodel/Finder.h"
+
+namespace Prax {
+
+// The colour of a paint, black for none, with an opacity, full for none.
+IPraxColor ColorOf(const svgmodel::StyleValue* paint, const svgmodel::StyleValue* opacity);
+
+// A gradient's stops and its kind. Of its geometry only a rotation in its transform counts.
+class GradientPaint {
+public:
+    // The stops join those of an earlier gradient. `styles` leads down to the gradient. Returns how many
+    // elements it had to look at.
+    size_t SetPatternSource(const svgmodel::Gradient& gradient, svgmodel::StyleStack styles,
+                            const svgmodel::Finder& finder);
+
+    // Its ramp is empty without stops.
+    GradientFill ToFill() const;
+
+private:
+    struct ColorStop {
+        double offset;
+        IPraxColor color;
+    };
+
+    std::vector<RampPart> buildColorRamp(bool reversed) const;
+
+    GradientFill::Type m_type = GradientFill::Type::Linear;
+    double m_angle = 0;
+    std::vector<ColorStop> m_stops;
+};
+
+}  // namespace Prax

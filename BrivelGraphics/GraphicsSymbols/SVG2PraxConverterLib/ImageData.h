@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+#include "svgmodel/Elements.h"
+
+namespace Prax {
+
+// One of the two, or neither after a failure.
+struct ImageData {
+    std::optional<IPraxImage> raster;
+    std::unique_ptr<svgmodel::SvgElement> document;
+};
+
+// Reads a data URL, or downloads an http or https one. Anything else, a local path included, is E_FAIL.
+HRESULT parseImageData(TextView href, ImageData& data);
+
+}  // namespace Prax

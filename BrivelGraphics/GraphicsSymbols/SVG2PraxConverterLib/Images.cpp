@@ -1,0 +1,58 @@
+#include "SVG2PraxConverterLib/SVGFunctions.h"
+#include "com/ScopedValue.h"
+
+namespace Prax {
+
+using namespace svgmodel;
+
+void SVGFunctions::visit(const ImageElement& element) {
+    if (m_inDefinitions || m_clipRecorder) return;
+    DrawVisible(element, element.transformations, [&] {
+        // However often the element is used, its picture is fetched and decoded once.
+        const auto [entry, isNew] = m_images.try_emplace(&element);
+        ImageData& data = entry->second;
+        if (isNew) parseImageData(element.iri, data);
+
+        const ScopedValue viewport(m_viewport, Pixels(element.width, element.height));
+        if (const SvgElement* root = data.document.get()) {
+            const Rectangle place = {element.x, element.y, OrWhole(element.width), OrWhole(element.height)};
+            DrawGroup(element, {}, [&] {
+                renderSvgElement({*root, *root, root->viewBox, root->preserveAspectRatio, place, true});
+            });
+        } else if (data.raster && m_patternRecorder) {
+            m_patternRecorder->image = data.raster;
+        } else if (data.raster) {
+            DrawRaster(element, *data.raster);
+        }
+    });
+}
+
+void SVGFunctions::DrawRaster(const ImageElement& element, const IPraxImage& source) {
+    IPraxCompatibleImage image;
+    if (FAILED(impCreateCompatibleImage(source, {}, image))) return;
+    const ClipPathScope clip(*this);
+
+    const AspectRatio& aspect = element.preserveAspectRatio;
+    const Vollat::DPoint natural = image.image.Size();
+    const Vollat::DPoint corner = Pixels(element.x, element.y);
+    const Vollat::DPoint size = Pixels(element.width, element.height);
+    Bracket slice(*this);
+    if (aspect.slice) ClipToRectangle(slice, corner, size);
+
+    Vollat::DRect destination = {corner.X, corner.Y, corner.X + size.X, corner.Y + size.Y};
+    if (aspect.alignment != AspectAlignment::None) {
+        const Vollat::DRect fitted = fitImageToViewport(corner, natural, size, aspect);
+        if (Width(fitted) != 0 && Height(fitted) != 0) {
+            destination = fitted;
+        } else if (aspect.slice && corner == Vollat::DPoint{0, 0} &&
+                   aspectRatioToString(aspect) != u"xMinYMin slice") {
+            m_canvas->SetTransformation(
+                computeViewportTransform(corner, {0, 0, float(natural.X), float(natural.Y)}, size, aspect));
+            destination = {0, 0, natural.X, natural.Y};
+        }
+    }
+    impDrawCompatibleImage(image, {0, 0, Truncate(natural.X), Truncate(natural.Y)}, destination,
+                           olvanPraxTextureFilter::Picture);
+}
+
+}  // namespace Prax

@@ -1,0 +1,143 @@
+#include "SVG2PraxConverterLib/SVGFunctions.h"
+
+namespace Prax {
+
+using namespace svgmodel;
+using enum StyleProperty;
+
+namespace {
+
+constexpr double kDefaultStrokeWidth = 1;
+constexpr float kDefaultMiterLimit = 4;
+
+// In the order of LineCap and LineJoin.
+constexpr Cap kCaps[] = {Cap::Flat, Cap::Round, Cap::Square};
+constexpr Prax::Join kJoins[] = {Prax::Join::Miter, Prax::Join::Round, Prax::Join::Bevel};
+
+const StyleValue kBlackPaint = {StyleValueKind::Normal};
+
+bool Paints(const StyleValue* paint) {
+    return paint && paint->kind != StyleValueKind::None;
+}
+
+}  // namespace
+
+// Takes the gradients and patterns in whatever element a paint refers to.
+class SVGFunctions::GradientSetter : public ConstVisitor {
+public:
+    GradientSetter(SVGFunctions& player, const StyleStack& styles, PaintServer& server)
+        : m_player(player), m_styles(styles), m_server(server) {}
+
+    void visit(const PatternElement& pattern) override { m_player.RecordPattern(pattern, m_server.pattern); }
+    void visit(const LinearGradientElement& gradient) override { Take(gradient); }
+    void visit(const RadialGradientElement& gradient) override { Take(gradient); }
+    void defaultVisit(const Element&) override { m_player.Spend(1); }
+
+private:
+    void Take(const Gradient& gradient) {
+        if (!m_server.gradient) m_server.gradient.emplace();
+        m_player.Spend(m_server.gradient->SetPatternSource(gradient, m_styles, m_player.m_finder));
+    }
+
+    SVGFunctions& m_player;
+    const StyleStack& m_styles;
+    PaintServer& m_server;
+};
+
+SVGFunctions::Paint SVGFunctions::setupFillAndStroke(bool noDefaultFill) {
+    const StyleValue* fill = m_styles.get(Fill);
+    if (!fill && !noDefaultFill) fill = &kBlackPaint;
+    const StyleValue* stroke = m_styles.get(Stroke);
+
+    Paint paint;
+    if (Paints(fill) && SetUpFill(*fill, paint.fill)) paint.operations |= kFill;
+    if (Paints(stroke) && SetUpStroke(*stroke, paint.stroke)) paint.operations |= kStroke;
+    return paint;
+}
+
+// Whether the canvas now has a fill that shows. Gradients and tiles are no such fill: they are drawn
+// afterwards.
+bool SVGFunctions::SetUpFill(const StyleValue& fill, PaintServer& server) {
+    if (fill.kind != StyleValueKind::Url) {
+        const IPraxColor color = ColorOf(&fill, m_styles.get(FillOpacity));
+        m_canvas->Fill() = CreateSimpleFillOp8({color});
+        return color.alpha != 0;
+    }
+
+    SetGradientOrPattern(fill.text, server);
+    const auto& [items, image, texture] = server.pattern;
+    if (!image) return false;
+    IPraxBrush brush = CreatePictureBrush(*image, image->Size());
+    if (texture) {
+        brush.filter = texture->filter;
+        brush.wrapModeX = texture->wrapModeX;
+        brush.wrapModeY = texture->wrapModeY;
+        brush.transformation = texture->brushTransform;
+    }
+    m_canvas->Fill().pattern = std::move(brush);
+    return true;
+}
+
+// A stroke that refers to anything but a picture is black.
+bool SVGFunctions::SetUpStroke(const StyleValue& stroke, PaintServer& server) {
+    if (stroke.kind != StyleValueKind::Url) {
+        const IPraxColor color = ColorOf(&stroke, m_styles.get(StrokeOpacity));
+        m_canvas->Stroke() = CreateSimpleStrokeOp8({color});
+        return setupStrokeOperation(m_styles, m_canvas->Stroke()) && color.alpha != 0;
+    }
+
+    SetGradientOrPattern(stroke.text, server);
+    IPraxStroke& operation = m_canvas->Stroke() = CreateSimpleStrokeOp8({kBlack});
+    setupStrokeOperation(m_styles, operation);
+    if (const auto& image = server.pattern.image)
+        operation.pattern = CreatePictureBrush(*image, image->Size());
+    return true;
+}
+
+// An item of a tile inherits nothing but the stroke's opacity, and a reference in it paints black.
+DrawOperations SVGFunctions::setupPatternItemPaint(const Styleable& item) {
+    const StyleStack own = {{&item}};
+    const StyleValue* fill = own.get(Fill) ? own.get(Fill) : &kBlackPaint;
+    const StyleValue* stroke = own.get(Stroke);
+    if (fill->kind == StyleValueKind::Url || (stroke && stroke->kind == StyleValueKind::Url))
+        impReportUnsupported();
+
+    m_canvas->Fill() = CreateSimpleFillOp8({ColorOf(fill, own.get(FillOpacity))});
+    m_canvas->Stroke() = CreateSimpleStrokeOp8({ColorOf(stroke, m_styles.get(StrokeOpacity))});
+    setupStrokeOperation(own, m_canvas->Stroke());
+    return (Paints(fill) ? kFill : 0) | (Paints(stroke) ? kStroke : 0);
+}
+
+// False when the stroke has no width.
+bool SVGFunctions::setupStrokeOperation(const StyleStack& styles, IPraxStroke& stroke) {
+    const StyleValue* width = styles.get(StrokeWidth);
+    const StyleValue* cap = styles.get(StrokeLinecap);
+    const StyleValue* join = styles.get(StrokeLinejoin);
+    const StyleValue* miterLimit = styles.get(StrokeMiterlimit);
+    stroke.width = width ? PixelsY(width->length) : kDefaultStrokeWidth;
+    stroke.cap = kCaps[cap ? cap->keyword : 0];
+    stroke.join = kJoins[join ? join->keyword : 0];
+    stroke.miterLimit = miterLimit ? miterLimit->number : kDefaultMiterLimit;
+
+    if (const StyleValue* dashes = styles.get(StrokeDasharray)) {
+        SpendIfReferenced(dashes->dashes.size());
+        const StyleValue* offset = styles.get(StrokeDashoffset);
+        stroke.dashes = {dashes->dashes, offset ? PixelsX(offset->length) : 0};
+    }
+    return stroke.width != 0;
+}
+
+void SVGFunctions::SetGradientOrPattern(TextView reference, PaintServer& server) {
+    const auto* entry = m_finder.findElementById(reference.substr(reference.starts_with(u'#') ? 1 : 0));
+    if (!entry) return;
+    GradientSetter setter(*this, entry->styleStack, server);
+    entry->element->accept(setter);
+}
+
+void SVGFunctions::ProcessGradient(const Paint& paint, const IPraxPath& path) {
+    for (const PaintServer* server : {&paint.fill, &paint.stroke}) {
+        if (server->gradient) m_canvas->PaintGradient(server->gradient->ToFill(), path);
+    }
+}
+
+}  // namespace Prax

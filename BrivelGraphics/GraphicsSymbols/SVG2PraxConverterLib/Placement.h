@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/graphics/Primitives.h"
+#include "svgmodel/Elements.h"
+
+// From SVG's lengths, transforms and viewports to pixels and matrices.
+namespace Prax {
+
+inline constexpr float kSvgDpi = 96;
+
+// A percentage is one of `reference`.
+double lengthToPixels(svgmodel::LengthValue length, double reference, double fontSize = 0);
+
+// 100% for a length that was not given.
+inline svgmodel::LengthValue OrWhole(svgmodel::LengthValue length) {
+    return length.IsGiven() ? length : svgmodel::LengthValue{100, svgmodel::LengthUnit::Percent};
+}
+
+double SvgRadians(double degrees);
+
+AffineMatrix transformationToMatrix(const svgmodel::TransformStep& step);
+
+// The last step applies first, and `outer` last.
+AffineMatrix transformListToMatrix(const svgmodel::TransformList& steps, AffineMatrix outer = kIdentity);
+
+// Brings the view box into a viewport of the given size whose corner is at `offset`.
+AffineMatrix computeViewportTransform(Vollat::DPoint offset, const svgmodel::ViewBox& viewBox,
+                                      Vollat::DPoint size, const svgmodel::AspectRatio& aspect);
+
+// Where a picture goes that keeps its proportions in a viewport.
+Vollat::DRect fitImageToViewport(Vollat::DPoint corner, Vollat::DPoint imageSize, Vollat::DPoint size,
+                                 const svgmodel::AspectRatio& aspect);
+
+}  // namespace Prax

@@ -1,0 +1,125 @@
+#include "SVG2PraxConverterLib/SVGFunctions.h"
+
+#include <algorithm>
+
+#include "com/Limits.h"
+#include "com/ScopedValue.h"
+#include "svgmodel/Exc.h"
+#include "svgmodel/Parser.h"
+
+namespace Prax {
+
+using namespace svgmodel;
+
+namespace {
+
+constexpr Vollat::DPoint kDefaultSize = {300, 150};
+
+double SideOf(LengthValue length, float viewBoxSide, double fallback) {
+    const float side = length.toPixels(kSvgDpi, 0);
+    if (side > 0) return side;
+    return viewBoxSide > 0 ? viewBoxSide : fallback;
+}
+
+}  // namespace
+
+HRESULT SVGFunctions::Load(TextView path, IStream* stream, std::unique_ptr<SvgElement>& root) {
+    if (path.empty() && !stream) return E_INVALIDARG;
+    if (path.empty()) Rewind(stream);
+    root = loadSvgDocument(path, stream);
+    return root ? S_OK : E_FAIL;
+}
+
+Vollat::DPoint SVGFunctions::GetSize(const SvgElement& root) {
+    return {SideOf(root.width, root.viewBox.width, kDefaultSize.X),
+            SideOf(root.height, root.viewBox.height, kDefaultSize.Y)};
+}
+
+HRESULT SVGFunctions::SetOutputRect(IPraxCanvas& canvas, const Vollat::DRect&) {
+    m_canvas = &canvas;
+    return S_OK;
+}
+
+HRESULT SVGFunctions::Play(const SvgElement& root) {
+    if (!m_canvas) return E_FAIL;
+    return Guarded([&] {
+        m_viewport = GetSize(root);
+        m_finder.build(root);
+        Draw(root);
+        return S_OK;
+    });
+}
+
+void SVGFunctions::Draw(const Element& element) {
+    const ScopedValue depth(m_depth, m_depth + 1);
+    if (m_depth > limits::kSvgDrawingDepth) throw Exc("references are nested too deeply");
+    // Every look-up of a style passes the element's ancestors.
+    SpendIfReferenced(limits::kSvgElementWork + m_depth);
+    element.accept(*this);
+}
+
+void SVGFunctions::DrawChildren(const Container& container) {
+    for (const auto& child : container.children) Draw(*child);
+}
+
+// The rule of the element's class comes last, so it wins even over the style attribute.
+void SVGFunctions::DrawStyled(const Styleable& style, const Content& content) {
+    const StyleScope own(m_styles, style);
+    const StyleScope rule(m_styles, m_styleSheet.RuleFor(style));
+    if (IsDisplayed()) content();
+}
+
+void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& transforms,
+                               const Content& content) {
+    DrawStyled(style, [&] {
+        const StyleValue* visibility = m_styles.get(StyleProperty::Visibility);
+        if (visibility && visibility->As<Visibility>() != Visibility::Visible) return;
+
+        Bracket group(*this);
+        const StyleValue* opacity = m_styles.get(StyleProperty::Opacity);
+        if (opacity && opacity->number != 1) {
+            impBracketOpenIsolatedGroup(opacity->number, olvanPraxGroupBlendingMode::Normal, group.handle);
+        }
+        const ScopedCanvasState state(*m_canvas);
+        applyTransformations(transforms);
+        content();
+    });
+}
+
+// A reference that leads back to what it is part of is skipped.
+void SVGFunctions::Follow(const Element& target, const Content& content) {
+    if (std::ranges::count(m_followed, &target) > 0) {
+        impReportUnsupported();
+        return;
+    }
+    m_followed.push_back(&target);
+    content();
+    m_followed.pop_back();
+}
+
+void SVGFunctions::Spend(size_t work) {
+    m_work += work;
+    if (m_work > limits::kSvgRepeatedWork) throw Exc("references multiply too far");
+}
+
+// What is drawn where it stands is drawn once, so the size of the document bounds it.
+void SVGFunctions::SpendIfReferenced(size_t work) {
+    if (!m_followed.empty()) Spend(work);
+}
+
+const Element* SVGFunctions::FindReferenced(TextView reference) const {
+    const auto* entry = reference.starts_with(u'#') ? m_finder.findElementById(reference.substr(1)) : nullptr;
+    return entry ? entry->element : nullptr;
+}
+
+bool SVGFunctions::IsDisplayed() const {
+    const StyleValue* display = m_styles.get(StyleProperty::Display);
+    return !display || display->As<Display>() != Display::None;
+}
+
+void SVGFunctions::applyTransformations(const TransformList& transforms) {
+    SpendIfReferenced(transforms.size());
+    m_canvas->SetTransformation(transformListToMatrix(transforms, m_canvas->Transformation()));
+}
+
+}  // namespace Prax

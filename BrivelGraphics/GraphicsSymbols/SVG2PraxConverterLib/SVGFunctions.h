@@ -1,0 +1,224 @@
+#pragma once
+
+#include <functional>
+#include <set>
+
+#include "BrivelGraphics/GraphicsSymbols/OutputHooks.h"
+#include "SVG2PraxConverterLib/FontSelector.h"
+#include "SVG2PraxConverterLib/Gradients.h"
+#include "SVG2PraxConverterLib/ImageData.h"
+#include "SVG2PraxConverterLib/Placement.h"
+#include "SVG2PraxConverterLib/StyleSheet.h"
+#include "com/Stream.h"
+#include "svgmodel/ConstVisitor.h"
+#include "svgmodel/Finder.h"
+
+namespace Prax {
+
+// The SVG player: walks one document and draws it through the output hooks. What it has no visit for (masks,
+// filters, gradients) draws nothing and is not walked into.
+class SVGFunctions : public OutputHooks, private svgmodel::ConstVisitor {
+public:
+    // The path wins over the stream, which is read from its start. E_INVALIDARG without either, and E_FAIL
+    // when the document cannot be read.
+    static HRESULT Load(TextView path, IStream* stream, std::unique_ptr<svgmodel::SvgElement>& root);
+
+    // In pixels at 96 dpi.
+    static Vollat::DPoint GetSize(const svgmodel::SvgElement& root);
+
+    HRESULT SetOutputRect(IPraxCanvas& canvas, const Vollat::DRect& output) override;
+
+    // E_FAIL when references run too deep or multiply too far, or a style sheet is beyond reading.
+    HRESULT Play(const svgmodel::SvgElement& root);
+
+    // Clips to what any of the paths covers.
+    virtual HRESULT impSetClippingPaths(const IPraxMultiPath& paths, olvanPraxClipCombineMode mode) = 0;
+
+protected:
+    // Of the text that is being drawn.
+    DrawOperations PaintMode() const { return m_paintMode; }
+
+private:
+    using Content = std::function<void()>;
+
+    // Closes the bracket that a hook has opened on its handle, if one has.
+    class Bracket {
+    public:
+        explicit Bracket(OutputHooks& hooks) : m_hooks(hooks) {}
+        Bracket(const Bracket&) = delete;
+        ~Bracket() {
+            if (IsOpen()) m_hooks.impBracketClose(handle);
+        }
+
+        bool IsOpen() const { return handle != kNoBracket; }
+
+        int32_t handle = kNoBracket;
+
+    private:
+        OutputHooks& m_hooks;
+    };
+
+    // Applies the current element's clip-path while it lives.
+    struct ClipPathScope : Bracket {
+        explicit ClipPathScope(SVGFunctions& player);
+    };
+
+    // The clip path of the innermost group.
+    struct GroupClip {
+        String id;
+        bool open = false;
+    };
+
+    struct PatternItem {
+        IPraxPath path;
+        svgmodel::Styleable style;
+    };
+
+    struct Texture {
+        olvanPraxTextureFilter filter;
+        int32_t wrapModeX, wrapModeY;
+        AffineMatrix brushTransform;
+    };
+
+    struct PatternRecorder {
+        std::vector<PatternItem> items;
+        std::optional<IPraxImage> image;
+        std::optional<Texture> texture;
+    };
+
+    // What the url() of a fill or stroke leads to.
+    struct PaintServer {
+        std::optional<GradientPaint> gradient;
+        PatternRecorder pattern;
+    };
+
+    struct Paint {
+        DrawOperations operations = 0;  // those that were made current on the canvas
+        PaintServer fill, stroke;
+    };
+
+    struct Viewport {
+        const svgmodel::Container& content;
+        const svgmodel::Styleable& style;
+        svgmodel::ViewBox viewBox;
+        svgmodel::AspectRatio aspect;
+        svgmodel::Rectangle place;
+        bool nested = false;  // the document of an image, which is clipped to its place
+    };
+
+    struct TextRun {
+        TextView text;
+        IPraxPath path;
+    };
+
+    class GradientSetter;
+
+    // SVGFunctions.cpp
+    void defaultVisit(const svgmodel::Element&, const svgmodel::Container&) override {}
+    void defaultVisit(const svgmodel::Element&) override {}
+    void Draw(const svgmodel::Element& element);
+    void DrawChildren(const svgmodel::Container& container);
+    void DrawStyled(const svgmodel::Styleable& style, const Content& content);
+    void DrawVisible(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
+                     const Content& content);
+    void Follow(const svgmodel::Element& target, const Content& content);
+    void Spend(size_t work);
+    void SpendIfReferenced(size_t work);
+    const svgmodel::Element* FindReferenced(TextView reference) const;
+    bool IsDisplayed() const;
+    bool IsRecording() const { return m_clipRecorder || m_patternRecorder; }
+    void applyTransformations(const svgmodel::TransformList& transforms);
+    double PixelsX(svgmodel::LengthValue length) const { return lengthToPixels(length, m_viewport.X); }
+    double PixelsY(svgmodel::LengthValue length) const { return lengthToPixels(length, m_viewport.Y); }
+    Vollat::DPoint Pixels(svgmodel::LengthValue x, svgmodel::LengthValue y) const {
+        return {PixelsX(x), PixelsY(y)};
+    }
+
+    // Containers.cpp
+    void visit(const svgmodel::SvgElement& svg) override;
+    void visit(const svgmodel::GElement& group) override;
+    void visit(const svgmodel::UseElement& use) override;
+    void visit(const svgmodel::DefsElement& defs) override { WalkDefinitions(defs, defs); }
+    void visit(const svgmodel::SymbolElement& symbol) override { WalkDefinitions(symbol, symbol); }
+    void visit(const svgmodel::AElement& link) override;
+    void visit(const svgmodel::StyleElement& style) override;
+    void renderSvgElement(Viewport viewport);
+    void DrawGroup(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
+                   const Content& content);
+    void DrawUsed(const svgmodel::Element& target, const svgmodel::UseElement& use);
+    void WalkDefinitions(const svgmodel::Styleable& style, const svgmodel::Container& content);
+
+    // ClipPaths.cpp
+    void visit(const svgmodel::ClipPathElement& clipPath) override;
+    IPraxMultiPath RecordClipPath(const svgmodel::ClipPathElement& clipPath);
+    IPraxMultiPath ClipOutlines(const String& id);
+    String ClipPathId() const;
+    void ClipToRectangle(Bracket& bracket, Vollat::DPoint corner, Vollat::DPoint size);
+
+    // Shapes.cpp
+    void visit(const svgmodel::PathElement& element) override;
+    void visit(const svgmodel::RectElement& rect) override;
+    void visit(const svgmodel::CircleElement& circle) override;
+    void visit(const svgmodel::EllipseElement& ellipse) override;
+    void visit(const svgmodel::LineElement& line) override;
+    void visit(const svgmodel::PolylineElement& polyline) override;
+    void visit(const svgmodel::PolygonElement& polygon) override;
+    void DrawShape(const svgmodel::Shape& shape, IPraxPath path, Vollat::DPoint tileOrigin = {0, 0});
+    void PaintShape(const svgmodel::Shape& shape, const IPraxPath& path, Vollat::DPoint tileOrigin);
+    bool HasNoDefaultFill(const svgmodel::Shape& shape) const;
+    void applyFillRule(IPraxPath& path) const;
+
+    // Paints.cpp
+    Paint setupFillAndStroke(bool noDefaultFill);
+    bool SetUpFill(const svgmodel::StyleValue& fill, PaintServer& server);
+    bool SetUpStroke(const svgmodel::StyleValue& stroke, PaintServer& server);
+    DrawOperations setupPatternItemPaint(const svgmodel::Styleable& item);
+    bool setupStrokeOperation(const svgmodel::StyleStack& styles, IPraxStroke& stroke);
+    void SetGradientOrPattern(TextView reference, PaintServer& server);
+    void ProcessGradient(const Paint& paint, const IPraxPath& path);
+
+    // Patterns.cpp
+    void visit(const svgmodel::PatternElement& pattern) override;
+    void RecordPattern(const svgmodel::PatternElement& pattern, PatternRecorder& recorder);
+    void tilePattern(const PatternRecorder& pattern, const IPraxPath& shape, Vollat::DPoint origin);
+    void DiscardPattern(const PatternRecorder& pattern);
+
+    // Images.cpp
+    void visit(const svgmodel::ImageElement& element) override;
+    void DrawRaster(const svgmodel::ImageElement& element, const IPraxImage& source);
+
+    // Texts.cpp
+    void visit(const svgmodel::TextElement& element) override;
+    void visit(const svgmodel::TextPathElement& element) override;
+    void DrawTextElement(const svgmodel::TextElement& element, const std::vector<TextRun>& runs);
+    void drawTextRun(Vollat::DPoint start, const Text& text, const IPraxPath* path, const Paint& paint);
+
+    // What is known of the document so far.
+    svgmodel::Finder m_finder;
+    StyleSheet m_styleSheet;
+    FontSelector m_fonts;
+    std::set<const svgmodel::StyleElement*> m_registeredStyles;
+    std::map<String, IPraxMultiPath> m_clipCache;
+    std::map<const svgmodel::ImageElement*, ImageData> m_images;
+
+    // Where the walk stands.
+    svgmodel::StyleStack m_styles;
+    Vollat::DPoint m_viewport = {100, 100};
+    GroupClip m_groupClip;
+    bool m_outermostDrawn = false;
+    bool m_inDefinitions = false;
+    TextView m_hyperlink;
+    std::vector<TextRun> m_textRuns;
+    DrawOperations m_paintMode = kFill | kStroke;
+
+    // While one of these is set, shapes go into it instead of being drawn.
+    IPraxMultiPath* m_clipRecorder = nullptr;
+    PatternRecorder* m_patternRecorder = nullptr;
+
+    // Against documents that would never end.
+    std::vector<const svgmodel::Element*> m_followed;
+    size_t m_depth = 0;
+    size_t m_work = 0;
+};
+
+}  // namespace Prax

@@ -1,0 +1,94 @@
+#include "SVG2PraxConverterLib/PathData.h"
+#include "SVG2PraxConverterLib/SVGFunctions.h"
+#include "com/Limits.h"
+
+namespace Prax {
+
+using namespace svgmodel;
+
+namespace {
+
+String Normalised(TextView content) {
+    String text(content);
+    std::erase_if(text, [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; });
+    return String(Trim(text, u" "));
+}
+
+// The share of a text's width that lies before its position.
+double AnchorShare(const StyleValue* anchor) {
+    if (!anchor || anchor->As<TextAnchor>() == TextAnchor::Start) return 0;
+    return anchor->As<TextAnchor>() == TextAnchor::Middle ? 0.5 : 1;
+}
+
+}  // namespace
+
+void SVGFunctions::visit(const TextElement& element) {
+    DrawVisible(element, element.transformations, [&] {
+        DrawChildren(element);
+        const std::vector<TextRun> runs = std::exchange(m_textRuns, {});
+        if (m_inDefinitions || m_clipRecorder) return;
+        if (m_patternRecorder) {
+            impReportUnsupported();
+        } else {
+            DrawTextElement(element, runs);
+        }
+    });
+}
+
+// It only leaves a run for the text element around it, whose font and paint apply.
+void SVGFunctions::visit(const TextPathElement& element) {
+    const auto* baseline = dynamic_cast<const PathElement*>(FindReferenced(element.iri));
+    if (!baseline) return;
+    DrawVisible(element, element.transformations, [&] {
+        Spend(baseline->path.size());
+        IPraxPath path = parsePathData(*baseline);
+        if (!path.IsEmpty()) m_textRuns.push_back({element.textContent, std::move(path)});
+    });
+}
+
+void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector<TextRun>& runs) {
+    const Paint paint = setupFillAndStroke(false);
+    DiscardPattern(paint.fill.pattern);
+    DiscardPattern(paint.stroke.pattern);
+    m_paintMode = paint.operations;
+
+    const IPraxFont font = m_fonts.setupFont(m_styles, m_viewport.X);
+    const auto shift = [&](LengthValue length, double reference) {
+        return length.IsGiven() ? lengthToPixels(length, reference, font.size) : 0;
+    };
+    const Vollat::DPoint start = {element.x + shift(element.dx, m_viewport.X),
+                                  element.y + shift(element.dy, m_viewport.Y)};
+
+    const ClipPathScope clip(*this);
+    if (runs.empty()) drawTextRun(start, {Normalised(element.textContent), font}, nullptr, paint);
+    for (const TextRun& run : runs) drawTextRun(start, {Normalised(run.text), font}, &run.path, paint);
+}
+
+void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPraxPath* path,
+                               const Paint& paint) {
+    if (text.string.empty()) return;
+    SpendIfReferenced(text.string.size() * limits::kSvgElementWork);
+
+    const TextExtent extent = text.Extent();
+    const double shift = Width(extent.box) * AnchorShare(m_styles.get(StyleProperty::TextAnchor));
+    m_canvas->SetTextTransformation(Translation(start.X - shift, start.Y - extent.baseline));
+    if (path) {
+        m_canvas->LayOutText(text, *path);
+    } else {
+        m_canvas->LayOutText(text);
+    }
+
+    if (!m_hyperlink.empty()) BeginHyperLink(*m_canvas, m_hyperlink);
+    // Any stroke property, even "none", turns the text into outlines.
+    if (paint.fill.gradient || m_styles.get(StyleProperty::Stroke)) {
+        for (const IPraxPath& outline : m_canvas->TextOutlines()) {
+            if (paint.operations != 0) impDrawPath(outline, paint.operations);
+            ProcessGradient(paint, outline);
+        }
+    } else if (paint.operations != 0) {
+        impDrawText(text, false);
+    }
+    if (!m_hyperlink.empty()) EndHyperLink(*m_canvas);
+}
+
+}  // namespace Prax

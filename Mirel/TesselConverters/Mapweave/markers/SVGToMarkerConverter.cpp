@@ -1,0 +1,47 @@
+#include "markers/SVGToMarkerConverter.h"
+
+#include "markers/MarkerGraphics.h"
+#include "markers/SVGtoVMFunctions.h"
+
+namespace mapweave {
+
+HRESULT SVGToMarkerConverter::ConvertToMarker(TextView path, IStream* stream, IUnknown*,
+                                              ICIMVectorMarker* target) {
+    m_hasUnsupportedContent = false;
+    if (!target) return E_POINTER;
+    return Guarded([&] {
+        RETURN_IF_FAILED(FillMarker(path, stream, *target));
+        CleanUpMarker(*target);
+        return S_OK;
+    });
+}
+
+HRESULT SVGToMarkerConverter::FillMarker(TextView path, IStream* stream, ICIMVectorMarker& target) {
+    std::unique_ptr<svgmodel::SvgElement> root;
+    RETURN_IF_FAILED(SVGtoVMFunctions::Load(path, stream, root));
+    RETURN_IF_FAILED(FrameMarker(target, SVGtoVMFunctions::GetSize(*root)));
+
+    SVGtoVMFunctions player(&target);
+    RETURN_IF_FAILED(player.Render(*root));
+    m_hasUnsupportedContent = player.HasUnsupportedContent;
+    return S_OK;
+}
+
+HRESULT SVGToMarkerConverter::GetSize(TextView path, IStream* stream, WKSEnvelope* frame) {
+    if (!frame) return E_POINTER;
+    *frame = {0, 0, 0, 0};
+    return Guarded([&] {
+        std::unique_ptr<svgmodel::SvgElement> root;
+        const HRESULT result = SVGtoVMFunctions::Load(path, stream, root);
+        if (FAILED(result)) return result == E_FAIL ? S_FALSE : result;
+        const Vollat::DPoint size = SVGtoVMFunctions::GetSize(*root);
+        *frame = {0, 0, size.X, size.Y};
+        return S_OK;
+    });
+}
+
+HRESULT SVGToMarkerConverter::get_HasUnsupportedContent(VARIANT_BOOL* value) {
+    return AnswerFlag(m_hasUnsupportedContent, value);
+}
+
+}  // namespace mapweave

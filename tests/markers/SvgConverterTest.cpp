@@ -1,0 +1,237 @@
+#include <algorithm>
+#include <numbers>
+
+#include "SvgConversion.h"
+#include "com/Stream.h"
+#include "platform/geometry/Objects.h"
+
+namespace test {
+namespace {
+
+Ref<IStream> StreamOf(const std::string& text) {
+    return CreateMemoryStream(CopyBytes(AsBytes(text)));
+}
+
+std::string Repeated(const std::string& text, int count) {
+    std::string all;
+    while (count-- > 0) all += text;
+    return all;
+}
+
+// Elements e1 to eN, each of which uses the one before it `uses` times.
+std::string UseChain(int length, int uses) {
+    std::string chain = "<defs><rect id='e0' width='0'/>";
+    for (int i = 1; i <= length; ++i) {
+        chain += "<g id='e" + std::to_string(i) + "'>" +
+                 Repeated("<use href='#e" + std::to_string(i - 1) + "'/>", uses) + "</g>";
+    }
+    return chain + "</defs><use href='#e" + std::to_string(length) + "'/>";
+}
+
+TEST(SvgConverterTest, TheSizeFallsBackToTheViewBoxAndThenToADefault) {
+    const auto converter = Create<ISVGToMarkerConverter>(CLSID_SVGToMarkerConverter);
+    const std::pair<const char*, WKSEnvelope> cases[] = {
+        {"width='40' height='20'", {0, 0, 40, 20}},
+        {"width='0' viewBox='0 0 64 32'", {0, 0, 64, 32}},
+        {"width='1in'", {0, 0, 96, 150}},
+        {"", {0, 0, 300, 150}},
+    };
+    WKSEnvelope size;
+    for (const auto& [attributes, expected] : cases) {
+        EXPECT_EQ(converter->GetSize({}, StreamOf(Svg("", attributes)), &size), S_OK);
+        EXPECT_EQ(size, expected) << attributes;
+    }
+    EXPECT_EQ(converter->GetSize({}, StreamOf("<svg"), &size), S_FALSE);
+    EXPECT_EQ(converter->GetSize({}, nullptr, &size), E_INVALIDARG);
+    EXPECT_EQ(converter->GetSize({}, StreamOf(Svg("")), nullptr), E_POINTER);
+
+    const Folder folder;
+    converter->GetSize(folder.Write(u"a.svg", Svg("", "width='7' height='8'")), StreamOf(Svg("")), &size);
+    EXPECT_EQ(size, (WKSEnvelope{0, 0, 7, 8}));
+}
+
+TEST(SvgConverterTest, AFailedConversionIsReportedAndClearsTheFlag) {
+    const auto converter = Create<ISVGToMarkerConverter>(CLSID_SVGToMarkerConverter);
+    const auto marker = Create<CIMVectorMarker>();
+    const auto flagged =
+        StreamOf(Svg("<path d='M0 0 9 9' stroke='red' stroke-dasharray='1' stroke-dashoffset='1'/>"));
+    EXPECT_EQ(converter->ConvertToMarker({}, flagged, nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(converter->ConvertToMarker({}, nullptr, nullptr, marker), E_INVALIDARG);
+    EXPECT_EQ(converter->ConvertToMarker({}, flagged, nullptr, marker), S_OK);
+    EXPECT_EQ(converter->get_HasUnsupportedContent(nullptr), S_OK);
+    EXPECT_EQ(converter->ConvertToMarker({}, StreamOf("<svg"), nullptr, marker), E_FAIL);
+    EXPECT_EQ(converter->get_HasUnsupportedContent(nullptr), S_FALSE);
+    EXPECT_EQ(SvgConversion(Svg("", "width='1e40'")).result, E_FAIL);
+}
+
+TEST(SvgConverterTest, TheViewBoxIsFittedIntoTheFrameWhichClipsTheMarker) {
+    const std::string size = "width='200' height='200' viewBox='0 0 100 50'";
+    const std::string rect =
+        "<rect x='10' y='10' width='20' height='10' fill='#f80' stroke='blue' stroke-width='2'";
+    const SvgConversion conversion(Svg(rect + "/>", size));
+    EXPECT_EQ(conversion.Outline(), "(20 110 60 130) fill #ff8800; (20 110 60 130) stroke #0000ff 4");
+    EXPECT_TRUE(Matches(conversion.Graphic(1)->Symbol(),
+                        R"({"SymbolLayers": [{"CapStyle": 0, "JoinStyle": 2, "MiterLimit": 4}]})"));
+    EXPECT_TRUE(conversion.marker->FrameOption());
+    EXPECT_EQ(geometry::BoundsOf(conversion.marker->Frame()), (WKSEnvelope{0, 0, 200, 200}));
+    EXPECT_EQ(geometry::BoundsOf(conversion.marker->ClippingPath()->Path()), (WKSEnvelope{0, 0, 200, 200}));
+
+    EXPECT_EQ(SvgConversion(Svg(rect + " fill-rule='evenodd'/>", size)).Outline(),
+              "(20 110 60 130) stroke #0000ff 4 fill #ff8800");
+    EXPECT_EQ(
+        SvgConversion(Svg(rect + " style='stroke:none'/>", size + " preserveAspectRatio='xMidYMid slice'"))
+            .Outline(),
+        "(-60 120 20 160) fill #ff8800");
+}
+
+TEST(SvgConverterTest, Shapes) {
+    ExpectConversions({
+        {"<circle cx='50%' cy='20' r='10'/>", "(40 70 60 90) fill #000000"},
+        {"<ellipse cx='50' cy='50' rx='10' ry='20'/>", "(40 30 60 70) fill #000000"},
+        {"<rect x='20' width='-10' height='10'/><rect width='5'/>", "(10 90 20 100) fill #000000"},
+        {"<line x2='10' y2='50%' stroke='red'/>", "(0 50 10 100) stroke #ff0000 1"},
+        {"<polygon points='0,0 9,0 9,9' fill-opacity='.2' stroke='red' stroke-width='0'/>",
+         "(0 91 9 100) fill #000000/20"},
+        {"<polyline points='0,0 9,0 9,9' stroke='red' stroke-dasharray='1'/>",
+         "(0 91 9 100) stroke #ff0000 1"},
+        {"<path d='M0 5h9' stroke='red'/>", "(0 95 9 95) stroke #ff0000 1"},
+        {"<path d='M10 10h5v5zm1 1l20 0 0 20'/>", "(10 69 31 90) fill #000000"},
+        {"<path d='M0 50C0 30 20 30 20 50S40 70 40 50' fill='none' stroke='red'/>",
+         "(0 35 40 65) stroke #ff0000 1"},
+        {"<path d='M0 50q10-20 20 0t20 0' fill='none' stroke='red'/>", "(0 40 40 60) stroke #ff0000 1"},
+        {"<rect width='10' height='20' transform='translate(50) rotate(90) scale(2)'/>",
+         "(10 80 50 100) fill #000000"},
+        {"<g display='none'><circle r='5'/></g><circle r='5' visibility='hidden'/><mask><circle "
+         "r='5'/></mask>",
+         ""},
+        {"<circle r='1e40'/><circle r='5' transform='scale(1e40)'/>", "", true},
+    });
+}
+
+TEST(SvgConverterTest, ArcsAreTurnedEnlargedOrStraightened) {
+    ExpectConversions({
+        {"<path d='M50 30a20 10 90 0 1 0 40z'/>", "(50 30 60 70) fill #000000"},
+        {"<path d='M10 50a1 1 0 0 0 40 0z'/>", "(10 30 50 50) fill #000000"},
+        {"<path d='M50 40a10 10 0 1 0 10 10z'/>", "(40 40 60 60) fill #000000"},
+        {"<path d='M0 0A0 5 0 0 1 10 10h10z'/>", "(0 90 20 100) fill #000000"},
+    });
+}
+
+TEST(SvgConverterTest, OneCornerRadiusServesForBothUpToHalfTheSide) {
+    const SvgConversion conversion(Svg("<rect width='20' height='10' ry='50'/>"));
+    EXPECT_NEAR(std::abs(geometry::Area(geometry::PathOf(conversion.Graphic(0)->Geometry()))),
+                50 * std::numbers::pi, 1);
+}
+
+TEST(SvgConverterTest, StrokeSettingsReachTheLayer) {
+    const SvgConversion conversion(
+        Svg("<style>.d { stroke-dasharray: 5 3 }</style><line class='d' x2='9' stroke='red' "
+            "stroke-width='5%' stroke-linecap='square' stroke-linejoin='bevel' stroke-miterlimit='7' "
+            "transform='scale(2)'/>"));
+    EXPECT_TRUE(Matches(conversion.Graphic(0)->Symbol(), R"({"SymbolLayers": [{"Width": 10, "CapStyle": 2,
+        "JoinStyle": 0, "MiterLimit": 7, "Effects": [{"DashTemplate": [10, 6]}]}]})"));
+}
+
+TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassFromWhereTheyStand) {
+    const std::string rect = "<rect width='10' height='10' ";
+    const std::string box = "(0 90 10 100) fill ";
+    ExpectConversions({
+        {"<style>.b,\n.a{fill:red} .a{fill:blue}</style>" + rect + "class='a' style='fill:lime'/>",
+         box + "#ff0000"},
+        {"<style>.a{fill:red}</style><g class='a'>" + rect + "fill='lime'/>" + rect + "/></g>",
+         box + "#00ff00; " + box + "#ff0000"},
+        {rect + "class='a'/><style>.a{fill:red}</style>", box + "#000000"},
+        {"<style><![CDATA[.a{fill:red}]]></style>" + rect + "class='a'/>", box + "#000000"},
+    });
+}
+
+TEST(SvgConverterTest, UseDrawsWhatItRefersToInItsOwnPlace) {
+    const std::string rect = "<rect id='r' class='a' width='10' height='10'/>";
+    ExpectConversions({
+        {"<style>.a{fill:red}</style><defs>" + rect + "</defs><use href='#r' x='10%'/>",
+         "(10 90 20 100) fill #ff0000"},
+        {"<symbol id='s' viewBox='0 0 10 10'>" + rect +
+             "</symbol><use href='#s' x='10' y='20' width='40' height='20' fill='blue'/>",
+         "(20 60 40 80) fill #0000ff"},
+        {"<defs>" + rect + "<use href='#r'/></defs><use href='r'/><use href='#missing'/>", ""},
+        {"<svg x='5' y='5' width='20' height='20' viewBox='0 0 10 10'>" + rect + "</svg>",
+         "(5 75 25 95) fill #000000"},
+    });
+}
+
+TEST(SvgConverterTest, AClipIsTheUnionOfItsTransformedShapes) {
+    const std::string clip =
+        "<clipPath id='c' transform='translate(5) scale(2)'><rect width='5' height='5'/>"
+        "<rect width='5' height='5' transform='translate(20)'/></clipPath>";
+    const std::string rect = "<rect width='50' height='50' ";
+    const std::string clipped = "clip (5 90 55 100) {(0 50 50 100) fill #000000}";
+    ExpectConversions({
+        {"<g transform='scale(3)'>" + clip + "</g>" + rect + "clip-path='url(#c)'/>", clipped},
+        {"<g clip-path='url(#c)'><g>" + rect + "/></g></g>" + clip, clipped},
+        {clip + rect + "clip-path='url(#c)' transform='translate(10)'/>",
+         "clip (15 90 65 100) {(10 50 60 100) fill #000000}"},
+        {"<defs><circle id='o' r='5'/><clipPath id='c'><use href='#o' x='10'/></clipPath></defs>" + rect +
+             "clip-path='url(#c)'/>",
+         "clip (5 95 15 105) {(0 50 50 100) fill #000000}"},
+    });
+}
+
+TEST(SvgConverterTest, GradientsSetTheFlagWhereTheyAreDrawn) {
+    const std::string gradients =
+        "<linearGradient id='stops'><stop/></linearGradient><radialGradient id='g' href='#stops'/>";
+    ExpectConversions({
+        {gradients + "<circle r='5' fill='url(#g)' stroke='red'/>", "(-5 95 5 105) stroke #ff0000 1", true},
+        {gradients + "<defs><circle r='5' fill='url(#g)' stroke='red'/></defs><circle r='1'/>",
+         "(-1 99 1 101) fill #000000"},
+        {gradients + "<text fill='url(#g)'>A</text>", "", true},
+        {"<linearGradient id='g' href='#g'/><circle r='5' fill='url(#g)'/>", ""},
+    });
+}
+
+TEST(SvgConverterTest, PatternsAreTiledInsideTheShape) {
+    const std::string pattern =
+        "<pattern id='p'><rect width='10' height='10' fill='red'/></pattern>"
+        "<pattern id='q' href='#p'/>";
+    const std::string outline =
+        SvgConversion(Svg(pattern + "<rect x='5' width='35' height='20' fill='url(#q)'/>")).Outline();
+    EXPECT_TRUE(outline.starts_with("clip (5 80 40 100) {(5 90 15 100) fill #ff0000; (15 90 25 100) fill"))
+        << outline;
+    EXPECT_TRUE(outline.ends_with("(55 60 65 70) fill #ff0000}")) << outline;
+    EXPECT_EQ(std::ranges::count(outline, '#'), 6 * 4);
+
+    const std::string stroked =
+        SvgConversion(Svg(pattern + "<pattern id='s'><circle r='1' fill='blue'/></pattern>"
+                                    "<rect width='10' height='10' fill='url(#p)' stroke='url(#s)'/>"))
+            .Outline();
+    EXPECT_TRUE(stroked.find("{(0 90 10 100) fill #ff0000") != std::string::npos) << stroked;
+
+    ExpectConversions({
+        {pattern + "<circle r='1' fill='url(#p)'/><rect width='20' height='20'/>",
+         "(0 80 20 100) fill #000000"},
+        {pattern + "<rect width='9' height='9' fill='lime' fill-rule='evenodd' stroke='url(#p)'/>",
+         "(0 91 9 100) stroke #000000 1 fill #00ff00", true},
+        {pattern + "<defs><rect width='20' height='20' fill='url(#p)'/></defs>", ""},
+        {"<pattern id='p'/><circle r='9' fill='url(#p)'/>", ""},
+        {"<pattern id='p'><circle r='1e-9'/></pattern><circle r='9' fill='url(#p)'/>", "", true},
+        {"<pattern id='p'><line x2='1'/></pattern><circle r='9' fill='url(#p)'/>", "", true},
+    });
+}
+
+TEST(SvgConverterTest, AReferenceThatIsAlreadyBeingFollowedIsSkipped) {
+    ExpectConversions({
+        {"<use id='a' href='#b'/><use id='b' href='#a'/>", "", true},
+        {"<pattern id='a' href='#b'/><pattern id='b' href='#a'/><circle r='1' fill='url(#a)'/>", "", true},
+        {"<circle r='1' clip-path='url(#c)'/><clipPath id='c'><g clip-path='url(#c)'><circle "
+         "r='2'/></g></clipPath>",
+         "clip (-2 98 2 102) {(-1 99 1 101) fill #000000}"},
+    });
+}
+
+TEST(SvgConverterTest, RunawayDocumentsFail) {
+    EXPECT_EQ(SvgConversion(Svg(UseChain(20, 1))).result, S_OK);
+    EXPECT_EQ(SvgConversion(Svg(UseChain(2000, 1))).result, E_FAIL);
+    EXPECT_EQ(SvgConversion(Svg(UseChain(12, 10))).result, E_FAIL);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,190 @@
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "SVG2PraxConverterLib/Woff.h"
+#include "SvgConversion.h"
+#include "platform/geometry/Objects.h"
+#include "platform/imaging/Codecs.h"
+#include "support/HttpServer.h"
+
+namespace test {
+namespace {
+
+std::string Png(int width, int height) {
+    return std::string(AsChars(imaging::EncodePng(*imaging::Image::New(width, height))));
+}
+
+std::string DataUrl(const std::string& type, const std::string& content) {
+    return "data:" + type + ";base64," + EncodeBase64(AsBytes(content));
+}
+
+std::string Image(const std::string& href, const std::string& attributes = "width='100' height='100'") {
+    return "<image href='" + href + "' " + attributes + "/>";
+}
+
+std::string BigEndian(std::initializer_list<size_t> words) {
+    std::string bytes;
+    for (const size_t word : words)
+        bytes += {char(word >> 24), char(word >> 16), char(word >> 8), char(word)};
+    return bytes;
+}
+
+using FontTables = std::vector<std::pair<std::string, std::string>>;
+
+// Deflates the tables that it makes smaller. Every checksum is 1.
+std::string Woff(const FontTables& tables) {
+    std::string directory, data;
+    size_t total = 12;
+    for (const auto& [tag, content] : tables) {
+        std::string stored(content.size(), '\0');
+        uLongf size = stored.size();
+        const bool smaller =
+            compress((Bytef*)stored.data(), &size, AsBytes(content).data(), content.size()) == Z_OK &&
+            size < content.size();
+        stored = smaller ? stored.substr(0, size) : content;
+        directory +=
+            tag + BigEndian({44 + 20 * tables.size() + data.size(), stored.size(), content.size(), 1});
+        data += stored;
+        total += 16 + (content.size() + 3) / 4 * 4;
+    }
+    return "wOFF" + BigEndian({0x10000, 0, tables.size() << 16, total, 0, 0, 0, 0, 0, 0}) + directory + data;
+}
+
+FontTables TablesOf(const std::string& sfnt) {
+    ByteReader reader(AsBytes(sfnt));
+    reader.Seek(4);
+    FontTables tables(reader.ReadBigEndian<uint16_t>());
+    reader.Seek(12);
+    for (auto& [tag, content] : tables) {
+        tag = AsChars(reader.Take(8)).substr(0, 4);
+        const auto offset = reader.ReadBigEndian<uint32_t>();
+        content = sfnt.substr(offset, reader.ReadBigEndian<uint32_t>());
+    }
+    return tables;
+}
+
+TEST(SvgImageTest, PicturesAreStretchedFittedOrSliced) {
+    const std::string wide = DataUrl("image/png", Png(4, 2));
+    const std::string square = "width='100' height='100' preserveAspectRatio=";
+    ExpectConversions({
+        {Image(wide, "x='10' y='10' width='20' height='20'"), "picture 20 high, scale 0.5, at 20 80"},
+        {Image(DataUrl("", Png(4, 2)), square + "'xMidYMax'"), "picture 50 high, scale 1, at 50 25"},
+        {Image(wide, square + "'xMinYMid slice'"),
+         "clip (0 0 100 100) {picture 100 high, scale 1, at 100 50}"},
+        {"<defs>" + Image(wide) + "</defs>" + Image("file:///etc/hostname") +
+             Image(DataUrl("image/png", "damaged")) + Image(DataUrl("image/far-too-long", Png(1, 1))),
+         ""},
+    });
+}
+
+TEST(SvgImageTest, AnEmbeddedDocumentIsDrawnInsideItsRectangle) {
+    const std::string inner =
+        DataUrl("image/svg+xml", Svg("<rect width='5' height='5'/>", "viewBox='0 0 10 10'"));
+    ExpectConversions({
+        {Image(inner, "x='10' width='40' height='20' fill='red' transform='translate(5)'") +
+             "<circle r='1'/>",
+         "clip (15 80 55 100) {(15 90 35 100) fill #ff0000}; (-1 99 1 101) fill #000000"},
+    });
+    const std::string tiled = SvgConversion(Svg("<pattern id='p'>" + Image(inner) +
+                                                "</pattern><rect width='5' height='5' fill='url(#p)'/>"))
+                                  .Outline();
+    EXPECT_TRUE(tiled.find("{(0 95 5 100) fill #000000; (5 95 10 100) fill") != std::string::npos) << tiled;
+}
+
+TEST(SvgImageTest, APictureInAPatternPaintsOnlyWhatNamesThePattern) {
+    const std::string pattern = "<pattern id='p'>" + Image(DataUrl("image/png", Png(1, 1))) + "</pattern>";
+    ExpectConversions({
+        {pattern + "<rect width='9' height='9' fill='url(#p)'/>", "(0 91 9 100) picture fill"},
+        {pattern + "<line x2='9' y2='9' stroke='url(#p)'/>", "(0 91 9 100) picture fill"},
+        {pattern + Image(DataUrl("image/png", Png(4, 2))), "picture 100 high, scale 0.5, at 50 50"},
+    });
+}
+
+TEST(SvgImageTest, ALinkedPictureIsDownloadedOnce) {
+    const HttpServer server({{"/a.png", {Png(1, 1)}}});
+    const std::string images =
+        Image(ToUtf8(server.Url(u"/a.png"))) + Image(ToUtf8(server.Url(u"/missing.png")));
+    const SvgCase linked = {images, "picture 100 high, scale 1, at 50 50"};
+    ExpectConversions({linked, linked});
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/a.png", "/missing.png", "/missing.png"}));
+    EXPECT_EQ(std::ranges::count(ListFolder(TemporaryFolder()), 128u, &String::size), 1);
+}
+
+TEST(SvgTextTest, TextBecomesATextGraphicUnlessAStrokeIsNamed) {
+    const SvgConversion conversion(
+        Svg("<text x='10' y='50' dx='10%' font-family='Missing, \"Liberation Serif\"' font-size='20' "
+            "font-style='italic' text-decoration='underline' fill='red'> a\t<tspan>b</tspan> "
+            "c\n</text><text>d</text>"));
+    EXPECT_EQ(conversion.Outline(), "text ab c; text d");
+    EXPECT_EQ(geometry::BoundsOf(conversion.Graphic(0)->Geometry()).XMin, 20);
+    EXPECT_TRUE(Matches(conversion.Graphic(0)->Symbol(),
+                        R"({"FontFamilyName": "Liberation Serif", "FontStyleName": "italic", "Height": 20,
+        "Underline": true, "Symbol": {"SymbolLayers": [{"Color": {"Red": 255}}]}})"));
+    EXPECT_TRUE(Matches(conversion.Graphic(1)->Symbol(),
+                        R"({"FontFamilyName": "Tahoma", "Height": 16, "Underline": false})"));
+
+    ExpectConversions({{"<circle r='1'/><text fill='none'>A</text><defs><text>B</text></defs>",
+                        "(-1 99 1 101) fill #000000"}});
+}
+
+TEST(SvgTextTest, OutlinesStandOnTheBaselineOrFollowAPath) {
+    const auto bounds = [](const std::string& attributes, const std::string& content = "H") {
+        const SvgConversion conversion(
+            Svg("<defs><path id='down' d='M30 0v100'/></defs>"
+                "<text stroke='none' font-family='DejaVu Sans' " +
+                attributes + ">" + content + "</text>"));
+        return geometry::BoundsOf(conversion.Graphic(0)->Geometry());
+    };
+    const WKSEnvelope plain = bounds("x='50' y='40' dy='1em' font-size='20'");
+    EXPECT_NEAR(plain.YMin, 40, 0.01);
+    EXPECT_NEAR(plain.YMax, 54.58, 0.01);
+    EXPECT_NEAR(plain.XMin, 51.96, 0.01);
+    EXPECT_NEAR(geometry::Center(bounds("x='50' text-anchor='middle'")).X, 50, 0.01);
+
+    const WKSEnvelope turned = bounds("font-size='125%'", "<textPath href='#down'>H</textPath>");
+    EXPECT_NEAR(turned.XMin, 30, 0.01);
+    EXPECT_NEAR(turned.XMax, 44.58, 0.01);
+    EXPECT_NEAR(turned.YMax, 98.04, 0.01);
+}
+
+TEST(SvgTextTest, AnEmbeddedFontGivesItsOwnOutlines) {
+    const std::string font = Woff(TablesOf(ReadText(u"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")));
+    const std::string style = "<style><![CDATA[@font-face{font-family:'Mine';src:url('" +
+                              DataUrl("application/font-woff", font) + "')}]]></style>";
+    const auto outline = [](const std::string& before, const std::string& family) {
+        return SvgConversion(Svg(before + "<text y='50' stroke='red' font-family='" + family + "'>Wi</text>"))
+            .Outline();
+    };
+    EXPECT_EQ(outline(style, "Mine"), outline("", "DejaVu Sans Mono"));
+    EXPECT_NE(outline("", "Mine"), outline("", "DejaVu Sans Mono"));
+}
+
+TEST(WoffTest, RecordsKeepTheirOrderAndTheDataAreSortedPaddedAndSummed) {
+    Bytes sfnt;
+    ASSERT_EQ(
+        Prax::convertWoffToSfnt(AsBytes(Woff({{"head", std::string(64, 'h')}, {"cmap", "12345"}})), sfnt),
+        S_OK);
+    const std::string directory = BigEndian({0x10000, 0x20020, 0x10000}) + "head" + BigEndian({1, 52, 64}) +
+                                  "cmap" + BigEndian({1, 44, 5});
+    const uint32_t sum = 0x40020u + 0x68656164 + 117 + 0x636D6170 + 50 + 2;
+    EXPECT_EQ(AsChars(sfnt), directory + std::string("12345\0\0\0hhhhhhhh", 16) +
+                                 BigEndian({0xB1B0AFBA - sum}) + std::string(52, 'h'));
+}
+
+TEST(WoffTest, DamagedFontsAreRefused) {
+    Bytes sfnt;
+    EXPECT_EQ(Prax::convertWoffToSfnt(AsBytes(Woff({{"head", "short"}})), sfnt), E_FAIL);
+    const std::string whole = Woff({{"glyf", std::string(64, 'g')}, {"cmap", "1234"}});
+    for (size_t size = 0; size < whole.size(); ++size) {
+        EXPECT_EQ(Prax::convertWoffToSfnt(AsBytes(whole).first(size), sfnt), E_FAIL) << size;
+    }
+    for (const size_t total : {size_t{60}, size_t{0xFFFFFFFF}}) {
+        EXPECT_EQ(
+            Prax::convertWoffToSfnt(AsBytes(std::string(whole).replace(16, 4, BigEndian({total}))), sfnt),
+            E_FAIL);
+    }
+}
+
+}  // namespace
+}  // namespace test
