@@ -60,6 +60,11 @@ private:
     HENHMETAFILE m_handle = 0;
 };
 
+// The plain enhanced metafile behind a handle. Here no metafile has a richer form, so it is the same one.
+constexpr HENHMETAFILE DisableSuperEnhancedMetafile(HENHMETAFILE metafile) {
+    return metafile;
+}
+
 // Valid while the metafile is open; empty for an unknown handle.
 ByteView GetEnhMetaFileBits(HENHMETAFILE metafile);
 

@@ -146,6 +146,7 @@ HRESULT SymbolConverter::ConvertGradientFillSymbol(IGradientFillSymbol* fill,
 HRESULT SymbolConverter::ConvertLineFillSymbol(ILineFillSymbol* fill, ICIMSymbolReference* reference) {
     const auto symbol = GetOrCreateCIMSymbol(reference, fill, SymbolKind::Polygon);
     if (!symbol) return E_FAIL;
+    CheckPictureReferenceScale(fill);
     ConvertFillOutline(fill, reference);
 
     const auto line = Query<ICIMLineSymbol>(ConvertNestedSymbol(fill->LineSymbol()));

@@ -1,5 +1,6 @@
 #include "platform/geometry/Objects.h"
 #include "symbology/MarkerMeasurer.h"
+#include "symbology/PictureSymbol.h"
 #include "symbology/SymbolConverter.h"
 #include "symbology/SymbolHelpers.h"
 
@@ -55,7 +56,8 @@ double SymbolConverter::GetMarkerSize(IUnknown* symbol) {
     if (const auto arrow = Query<IArrowMarkerSymbol>(symbol)) return arrow->Width();
     if (const auto hashes = Query<IHashLineSymbol>(symbol)) return hashes->Width();
     if (const auto marker = GetLineMarkerSymbol(symbol)) return marker->Size();
-    return 0;
+    const auto picture = GetScaledPictureSize(symbol, m_pictureDpi);
+    return picture ? picture->Y : 0;
 }
 
 double SymbolConverter::GetMarkerAngle(IUnknown* symbol) const {

@@ -6,6 +6,7 @@
 #include "model/older/representations.h"
 #include "platform/geometry/Objects.h"
 #include "platform/geometry/Regions.h"
+#include "platform/mapping/Symbols.h"
 #include "symbology/RepresentationRuleConverter.h"
 
 namespace mapweave {
@@ -70,13 +71,9 @@ bool Draws(IUnknown* layer) {
     return ClassIDOf(pattern) != CLSID_SolidFillPattern || HoldsVisibleColor({pattern, kFillColor});
 }
 
-std::vector<Ref<ICIMSymbolLayer>> LayersOf(ICIMMultiLayerSymbol* symbol) {
-    const auto layers = symbol->SymbolLayers();
-    return layers ? layers->Items() : std::vector<Ref<ICIMSymbolLayer>>();
-}
-
 bool HasFillLayer(ICIMMultiLayerSymbol* symbol) {
-    return std::ranges::any_of(LayersOf(symbol), [](const auto& layer) { return Answers<ICIMFill>(layer); });
+    return std::ranges::any_of(Mirel::GetSymbolLayers(symbol),
+                               [](const auto& layer) { return Answers<ICIMFill>(layer); });
 }
 
 // The same area, in rings that every fill rule reads alike.
@@ -109,7 +106,7 @@ HRESULT AddLayerSubsetGraphic(ICIMMarkerGraphicArray* target, ICIMMultiLayerSymb
     const auto layers = copy ? copy->SymbolLayers() : nullptr;
     if (!layers) return E_FAIL;
     layers->RemoveAll();
-    for (const auto& layer : LayersOf(symbol))
+    for (const auto& layer : Mirel::GetSymbolLayers(symbol))
         if (Answers<ICIMFill>(layer) == (subset == LayerSubset::Fills)) layers->Add(layer);
     return layers->Count() > 0 ? AddGraphic(target, copy, geometry) : S_FALSE;
 }

@@ -4,9 +4,12 @@
 
 #include "framework/ObjectConverter.h"
 #include "model/cim/symbols.h"
+#include "model/library/symbology.h"
 #include "model/older/symbols.h"
 
+struct ICIM3DMarker;
 struct ICIMChartMarker;
+struct ICIMObjectMarker3D;
 struct IFontDescription;
 struct IFontInfoResolver;
 struct IFrameDecoration;
@@ -20,7 +23,7 @@ enum class SymbolKind { Point, Line, Polygon, Text };
 // A builder, Convert...Symbol(source, reference), appends its layers to the symbol that the reference holds
 // and makes that symbol when there is none. That is how a fill's outline and the layers of a multi-layer
 // symbol end up in one CIM symbol. A source seen as IUnknown may be of several kinds.
-class SymbolConverter : public ObjectConverter<CConverterBase> {
+class SymbolConverter : public ObjectConverter<CConverterBase, I3DMarkerSymbolLayerConverter> {
 public:
     static constexpr CLSID kClassID = CLSID_SymbolConverter;
     static constexpr TextView kClassName = u"SymbolConverter";
@@ -31,6 +34,8 @@ public:
     HRESULT Reset() override;
     void GetErrorText(IUnknown* object, HRESULT error) override;
     String GetDisplayName() const override { return u"Olvan Symbol Converter"; }
+
+    HRESULT GetDefaultMarker3DPictureUrl(BSTR* url) override;
 
 private:
     // What the symbol being converted hands on to its layers.
@@ -175,6 +180,45 @@ private:
     Ref<IGeometry> CreateGraphicGeometry(IUnknown* symbol);
     Ref<ICIMSymbol> CreateGraphicSymbol(IUnknown* symbol);
     Ref<ICIMSymbol> CreateSimpleMarkerGraphicSymbol(ISimpleMarkerSymbol* marker);
+
+    // PictureMarkers.cpp. The symbol is a picture marker, fill or line.
+    HRESULT ConvertPictureMarkerSymbol(IMarkerSymbol* marker, ICIMSymbolReference* reference);
+    Ref<ICIMMarker> ConvertPictureToMarker(IUnknown* symbol);
+    Ref<ICIMVectorMarker> ConvertEmfToVectorMarker(IUnknown* symbol, int32_t metafile);
+    Ref<ICIMPictureMarker> CreatePictureMarker(IUnknown* symbol);
+    void ApplyPictureColorSubstitutions(IUnknown* symbol, ICIMSymbolLayer* layer);
+    bool PictureNeedsBackgroundLayer(IUnknown* symbol);
+    Ref<ICIMSymbolLayer> CreatePictureBackgroundLayer(IUnknown* symbol);
+
+    // PictureFills.cpp: fills that repeat a marker, a picture or a texture.
+    HRESULT ConvertMarkerFillSymbol(IFillSymbol* fill, ICIMSymbolReference* reference);
+    HRESULT ConvertPictureFillSymbol(IFillSymbol* fill, ICIMSymbolReference* reference);
+    HRESULT ConvertTextureFillSymbol(IFillSymbol* fill, ICIMSymbolReference* reference);
+    Ref<ICIMSymbolLayer> CreatePictureFillLayer(IUnknown* symbol);
+    Ref<ICIMMarker> CreateMarkerPatternLayer(IUnknown* symbol);
+    Ref<ICIMPointSymbol> CreatePicturePointSymbol(IUnknown* symbol);
+    Ref<ICIMPictureFill> CreatePictureFill(IUnknown* symbol);
+    HRESULT FillPictureFillFromPicture(IUnknown* symbol, ICIMPictureFill* fill);
+    HRESULT FillPictureFillFromTexture(IUnknown* symbol, ICIMPictureFill* fill);
+    void CheckPictureReferenceScale(IUnknown* symbol);
+
+    // PictureLines.cpp
+    HRESULT ConvertPictureLineSymbol(IPictureLineSymbol* line, ICIMSymbolReference* reference);
+    HRESULT ConvertTextureLineSymbol(ILineSymbol* line, ICIMSymbolReference* reference);
+    Ref<ICIMSolidStroke> CreatePictureLineBackgroundStroke(IPictureLineSymbol* line);
+    void FillPictureStroke(IUnknown* symbol, ICIMPictureStroke* stroke);
+
+    // Markers3D.cpp
+    HRESULT Convert3DMarkerSymbol(IMarkerSymbol* marker, ICIMSymbolReference* reference);
+    HRESULT ConvertCharacterMarker3DSymbol(ICharacterMarker3DSymbol* marker, ICIMSymbolReference* reference);
+    HRESULT Append3DMarker(ICIMSymbol* symbol, ICIMMarker* marker);
+    void Apply3DMarkerTilt(ICIMPointSymbol* symbol, ICIMMarker* marker) const;
+    Ref<ICIMCharacterMarker> CreateCharacterMarker3D(ICharacterMarker3DSymbol* symbol);
+    Ref<ICIMObjectMarker3D> Create3DObjectMarker(IMarkerSymbol* symbol);
+    HRESULT Fill3DMarker(IMarkerSymbol* symbol, ICIM3DMarker* marker);
+    HRESULT ConvertMarkerModel(IMarkerSymbol* symbol, IUnknown* model, ICIM3DMarker* marker) const;
+    Ref<ICIMPictureMarker> CreatePictureMarkerFromModel(IMarkerSymbol* symbol);
+    void FillPictureMarkerFromModelTexture(IMarker3DShape* shape, ICIMPictureMarker* marker);
 
     // ChartSymbols.cpp
     HRESULT ConvertChartSymbol(IMarkerSymbol* chart, ICIMSymbolReference* reference);

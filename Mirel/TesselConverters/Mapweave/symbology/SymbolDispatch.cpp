@@ -1,4 +1,6 @@
 #include "com/ScopedValue.h"
+#include "model/cim/representations.h"
+#include "model/library/representations.h"
 #include "model/older/layers.h"
 #include "model/older/renderers.h"
 #include "platform/mapping/Symbols.h"
@@ -7,6 +9,18 @@
 #include "symbology/SymbolHelpers.h"
 
 namespace mapweave {
+namespace {
+
+// Unlike the other builders, this one replaces the symbol that the reference holds.
+HRESULT ConvertRepresentationSymbol(IRepresentationSymbol* symbol, ICIMSymbolReference* reference) {
+    const auto converter = Create<IRepresentationRuleConverter>(CLSID_RepresentationRuleConverter);
+    const auto rule =
+        converter ? converter->ConvertRule(symbol->Rule(), symbol->GeometryType(), u"") : nullptr;
+    const auto converted = rule ? Mirel::UnwrapSymbol(rule->Symbol()) : nullptr;
+    return converted ? reference->SetSymbol(converted) : E_FAIL;
+}
+
+}  // namespace
 
 HRESULT SymbolConverter::ConvertSymbol(ISymbol* symbol, ICIMSymbolReference* reference) {
     if (!symbol || !reference) return E_INVALIDARG;
@@ -59,13 +73,20 @@ HRESULT SymbolConverter::ConvertMarkerSymbol(IMarkerSymbol* marker, ICIMSymbolRe
                                              bool topLevel) {
     RETURN_IF_FAILED(EnterFamily(marker, reference, topLevel));
     if (Answers<ISimpleMarkerSymbol>(marker)) return ConvertSimpleMarkerSymbol(marker, reference);
+    if (const auto kind = Query<IRepresentationSymbol>(marker))
+        return ConvertRepresentationSymbol(kind, reference);
     if (const auto kind = Query<IMultiLayerMarkerSymbol>(marker)) {
         return ConvertMultiLayerMarkerSymbol(kind, reference, topLevel);
     }
     if (const auto kind = Query<ICharacterMarkerSymbol>(marker))
         return ConvertCharacterMarkerSymbol(kind, reference);
     if (Answers<IArrowMarkerSymbol>(marker)) return ConvertSimpleMarkerSymbol(marker, reference);
+    if (Answers<IPictureMarkerSymbol>(marker)) return ConvertPictureMarkerSymbol(marker, reference);
     if (Answers<IChartSymbol>(marker)) return ConvertChartSymbol(marker, reference);
+    if (const auto kind = Query<ICharacterMarker3DSymbol>(marker))
+        return ConvertCharacterMarker3DSymbol(kind, reference);
+    if (Answers<ISimpleMarker3DSymbol>(marker) || Answers<IMarker3DSymbol>(marker))
+        return Convert3DMarkerSymbol(marker, reference);
     return ReportUnknownKind(marker);
 }
 
@@ -74,6 +95,8 @@ HRESULT SymbolConverter::ConvertLineSymbol(ILineSymbol* line, ICIMSymbolReferenc
     std::optional<HRESULT> result;
     if (const auto simple = Query<ISimpleLineSymbol>(line)) {
         result = ConvertSimpleLineSymbol(simple, reference);
+    } else if (const auto drawn = Query<IRepresentationSymbol>(line)) {
+        result = ConvertRepresentationSymbol(drawn, reference);
     } else if (const auto stack = Query<IMultiLayerLineSymbol>(line)) {
         result = ConvertMultiLayerLineSymbol(stack, reference, topLevel);
     } else if (const auto hashes = Query<IHashLineSymbol>(line)) {
@@ -82,10 +105,13 @@ HRESULT SymbolConverter::ConvertLineSymbol(ILineSymbol* line, ICIMSymbolReferenc
         result = ConvertMarkerLineSymbol(markers, reference);
     } else if (const auto cartographic = Query<ICartographicLineSymbol>(line)) {
         result = ConvertCartographicLineSymbol(cartographic, reference);
+    } else if (const auto pictures = Query<IPictureLineSymbol>(line)) {
+        result = ConvertPictureLineSymbol(pictures, reference);
     }
 
     // The 3D kinds add their layers even to a line that has been built as another kind.
     if (Answers<ISimpleLine3DSymbol>(line)) result = ConvertSimpleLine3DSymbol(line, reference);
+    if (Answers<ITextureLineSymbol>(line)) result = ConvertTextureLineSymbol(line, reference);
     return result ? *result : ReportUnknownKind(line);
 }
 
@@ -94,9 +120,14 @@ HRESULT SymbolConverter::ConvertFillSymbol(IFillSymbol* fill, ICIMSymbolReferenc
     if (const auto kind = Query<ISimpleFillSymbol>(fill)) return ConvertSimpleFillSymbol(kind, reference);
     if (const auto kind = Query<IGradientFillSymbol>(fill)) return ConvertGradientFillSymbol(kind, reference);
     if (const auto kind = Query<ILineFillSymbol>(fill)) return ConvertLineFillSymbol(kind, reference);
+    if (Answers<IMarkerFillSymbol>(fill)) return ConvertMarkerFillSymbol(fill, reference);
+    if (Answers<IPictureFillSymbol>(fill)) return ConvertPictureFillSymbol(fill, reference);
+    if (const auto kind = Query<IRepresentationSymbol>(fill))
+        return ConvertRepresentationSymbol(kind, reference);
     if (const auto kind = Query<IMultiLayerFillSymbol>(fill)) {
         return ConvertMultiLayerFillSymbol(kind, reference, topLevel);
     }
+    if (Answers<ITextureFillSymbol>(fill)) return ConvertTextureFillSymbol(fill, reference);
     if (Answers<IColorSymbol>(fill)) return ConvertColorSymbol(fill, reference);
 
     if (LayerContext()) ReportSymbolResult(fill, ResultCode::SymbolNotSupported);

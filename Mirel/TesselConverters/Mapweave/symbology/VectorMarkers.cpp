@@ -2,6 +2,7 @@
 #include "model/cim/colors.h"
 #include "model/older/colors.h"
 #include "symbology/MarkerGeometry.h"
+#include "symbology/PictureSymbol.h"
 #include "symbology/SymbolConverter.h"
 #include "symbology/SymbolHelpers.h"
 
@@ -85,6 +86,10 @@ Ref<IGeometry> SymbolConverter::CreateGraphicGeometry(IUnknown* symbol) {
     if (const auto arrow = Query<IArrowMarkerSymbol>(symbol))
         return CreateArrowGeometry(arrow->Length(), arrow->Width());
     if (const auto hashes = Query<IHashLineSymbol>(symbol)) return CreateHashGeometry(hashes->Width());
+    if (Answers<IPictureFillSymbol>(symbol) || Answers<IPictureMarkerSymbol>(symbol)) {
+        const WKSPoint size = GetPictureSize(symbol).value_or(WKSPoint{0, 0});
+        return CreateRectangleGeometry(size.Y, size.X);
+    }
     return Answers<IFillSymbol>(symbol) ? Query<IGeometry>(m_state.textBackgroundObject) : nullptr;
 }
 

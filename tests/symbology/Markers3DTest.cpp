@@ -1,0 +1,143 @@
+#include "model/cim/markers3d.h"
+#include "model/core/basics.h"
+#include "model/library/meshes.h"
+#include "model/library/symbology.h"
+#include "model/older/meshes.h"
+#include "model/older/symbols.h"
+#include "platform/imaging/Codecs.h"
+#include "platform/imaging/DataUrls.h"
+#include "symbology/SymbolCases.h"
+
+namespace {
+
+using namespace test;
+using std::string;
+
+string Layer(const string& pattern) {
+    return R"({"SymbolLayers": [{)" + pattern + "}]}";
+}
+
+string SimpleMarker(const string& members) {
+    return R"({"$class": "SimpleMarker3DSymbol", "Anchor": [0.5, 0.5, 0.5], )" + members + "}";
+}
+
+// A flat ring of 4 by 2.
+string ModelMarker(const string& materials, const string& members) {
+    return R"({"$class": "Marker3DSymbol", "Anchor": [0.5, 0.5, 0.5], )" + members + R"(,
+        "Model": {"$class": "MultiPatch", "Points": [0,0,0, 0,2,0, 4,2,0, 4,0,0, 0,0,0],
+                  "Parts": [{"$class": "MultiPatchPart", "Kind": 5}], "Materials": [)" +
+           materials + "]}}";
+}
+
+string TexturedMaterial(int32_t encoding) {
+    return R"({"$class": "MultiPatchMaterial", "Texture": {"$class": "TextureImage", "Channels": 3, "Width": 1,
+        "Height": 1, "Pixels": "AAEC", "Encoding": )" +
+           std::to_string(encoding) + "}}";
+}
+
+void WithoutRepository(Conversion& run) {
+    run.repository = nullptr;
+}
+
+Ref<ICIMObjectMarker3D> ObjectMarker(Conversion& run, const string& source) {
+    return Query<ICIMObjectMarker3D>(
+        Query<ICIMPointSymbol>(ConvertSymbol(run, source))->SymbolLayers()->Item(0));
+}
+
+TEST(Markers3D, SizesComeFromTheModelAndOffsetsGoIntoTheAnchor) {
+    const string free = R"("KeepAspectRatio": false, "Size": 20, )";
+    ExpectSymbols(
+        {
+            {SimpleMarker(free + R"("Style": 7, "Width": 10, "Depth": 10, "XOffset": 5, "ZOffset": 4)"),
+             Layer(R"("$class": "CIMObjectMarker3D", "Size": 20, "Width": 10, "OffsetX": 0, "OffsetZ": 0,
+                      "AnchorPointUnits": 0, "AnchorPoint": {"X": -0.5, "Y": 0, "Z": -0.2})")},
+            {SimpleMarker(free + R"("Width": 10, "YOffset": 2)"),
+             Layer(R"("AnchorPointUnits": 1, "AnchorPoint": {"Y": -2}, "OffsetY": 0)")},
+            {SimpleMarker(free + R"("XOffset": 5)"), Layer(R"("AnchorPoint": {"X": -5})")},
+            {SimpleMarker(R"("Style": 1, "Size": 20)"), Layer(R"("Width": 20, "Depth": 20)")},
+            {ModelMarker("", R"("Size": 3, "Option": true, "Picture": null)"),
+             Layer(R"("Width": 12, "Depth": 6, "Option": true, "PreviewURL": null)")},
+            {SimpleMarker(R"("Angles": [10, 20, 0])"), R"({"Settings3D": {"Long5": 0}})"},
+            {SimpleMarker(R"("Angles": [0, 20, 0])"), R"({"Settings3D": null})"},
+        },
+        WithoutRepository);
+}
+
+TEST(Markers3D, EachSimpleStyleHasItsPreviewAndSolid) {
+    const TextView previews[] = {u"5016-tetrahedron",  u"5011-cube",           u"5010-cone",
+                                 u"5012-cylinder",     u"5013-diamond",        u"5014-sphere",
+                                 u"5015-sphere-frame", u"5029-hexagonal-prism"};
+    Conversion run;
+    WithoutRepository(run);
+    for (size_t style = 0; style < std::size(previews); ++style) {
+        const string source = SimpleMarker(R"("Style": )" + std::to_string(style));
+        const Bytes preview = imaging::DataUrlContent(ObjectMarker(run, source)->PreviewURL()).value();
+        EXPECT_EQ(AsChars(preview),
+                  ReadText(SourcePath(u"resources/pictures/PNG/" + String(previews[style]) + u".png")));
+        EXPECT_EQ(imaging::DecodePng(preview).value().width, 128);
+        EXPECT_NEAR(FromJson<IMarker3DShape>(source)->Shape()->Envelope()->Depth(), 1, 0.01);
+    }
+    EXPECT_EQ(ObjectMarker(run, SimpleMarker(R"("Style": 8)"))->PreviewURL(), u"");
+    EXPECT_TRUE(Create<I3DMarkerSymbolLayerConverter>(CLSID_SymbolConverter)
+                    ->GetDefaultMarker3DPictureUrl()
+                    .starts_with(u"data:image/"));
+}
+
+// Leaves in the marker what it was asked to do.
+class RecordingModelConverter : public ComObject<IMultiPatchConverter> {
+    HRESULT ConvertToMarker3D(IUnknown* model, IUnknown* store, ICIM3DMarker* target,
+                              FlagValue multiply) override {
+        if (!Answers<IMultiPatch>(model) || !Answers<ICIMRepository>(store)) return E_INVALIDARG;
+        return target->VertexStreamURLs()->Add(multiply ? u"multiplied" : u"plain");
+    }
+};
+
+TEST(Markers3D, ColoursAreMultipliedForSimpleSolidsAndWithinLayers) {
+    const ClassOverride recorder(CLSID_ConvertMultiPatch,
+                                 [] { return Query<IUnknown>(MakeObject<RecordingModelConverter>()); });
+    const string model = ModelMarker("", R"("Size": 3)");
+    const string multiplied = Layer(R"("VertexStreamURLs": ["multiplied"])");
+    ExpectSymbols(
+        {{SimpleMarker(R"("Style": 8)"), multiplied}, {model, Layer(R"("VertexStreamURLs": ["plain"])")}});
+    ExpectSymbols({{model, multiplied}}, [](Conversion& run) { run.InLayer(); });
+}
+
+TEST(Markers3D, AModelThatCannotBeConvertedFailsTheSymbol) {
+    Conversion run;
+    run.Convert(R"({"$class": "Marker3DSymbol"})");
+    EXPECT_EQ(run.status, E_FAIL);
+
+    const ClassOverride noConverter(CLSID_ConvertMultiPatch);
+    run.Convert(SimpleMarker(R"("Style": 1)"));
+    EXPECT_EQ(run.status, E_FAIL);
+}
+
+TEST(Markers3D, AFlatTexturedModelBecomesAPicture) {
+    const string members = R"("Size": 3, "Width": 12, "Depth": 8, "KeepAspectRatio": false, "YOffset": 2)";
+    ExpectSymbols({
+        {ModelMarker(TexturedMaterial(3), members),
+         Layer(
+             R"("$class": "CIMPictureMarker", "URL": "data:image/jpeg;base64,AAEC", "Size": 8, "ScaleX": 0.75,
+                  "TintColor": {}, "AnchorPoint": {"Y": -0.25})")},
+        {ModelMarker(TexturedMaterial(0), members + R"(, "RealWorldSize": true)"),
+         Layer(R"("Size": 3, "Mode3D": 2)")},
+        {ModelMarker(R"({"$class": "MultiPatchMaterial"})", R"("KeepAspectRatio": false, "Width": 12)"),
+         Layer(R"("$class": "CIMPictureMarker", "URL": null, "ScaleX": 1)")},
+    });
+}
+
+TEST(Markers3D, Characters) {
+    const string character =
+        R"({"$class": "CharacterMarker3DSymbol", "CharacterIndex": 65, "Anchor": [1, 0.5, 0.5],
+        "Shape": {"$class": "Envelope", "XMin": 0, "YMin": 0, "XMax": 2, "YMax": 4}, "Width": 10, "Depth": 3, )";
+    ExpectSymbols({
+        {character + R"("Size": 10, "KeepAspectRatio": false, "Upright": true, "XOffset": 1})",
+         Layer(
+             R"("$class": "CIMCharacterMarker", "CharacterIndex": 65, "ScaleX": 2, "Depth": 3, "FlagB": false,
+                  "AnchorPointUnits": 1, "AnchorPoint": {"X": 9})")},
+        {character + R"("Size": 10})", Layer(R"("ScaleX": 1, "Upright": false)")},
+        {character + R"("Size": 0, "KeepAspectRatio": false})", Layer(R"("ScaleX": 1)")},
+    });
+}
+
+}  // namespace
