@@ -113,6 +113,18 @@ TEST(MarkerMeasurer, GivesPointsAtAnyResolution) {
     }
 }
 
+// The height is read once, so this needs a process of its own.
+TEST(MarkerMeasurerDeathTest, TakesTheResolutionFromTheMonitorsHeight) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto measure = [] {
+        // 1080 rows on 300 mm are 91 to the inch, so the 96 pixels of half the marker make 76 points.
+        const Setting height(u"Software\\OLVAN\\Tovim\\Settings\\Monitor", u"Height", 300);
+        const auto marker = FromJson(R"({"$class": "SimpleMarkerSymbol", "Size": 144})");
+        return static_cast<int>(mapweave::MarkerMeasurer(96).GetMarkerBounds(marker).Right);
+    };
+    EXPECT_EXIT(std::exit(measure()), testing::ExitedWithCode(76), "");
+}
+
 TEST(MarkerMeasurer, TurnsTheOffsetsOfACharacterWithIt) {
     const auto letter =
         FromJson(R"({"$class": "CharacterMarkerSymbol", "CharacterIndex": 72, "Size": 20, "Angle": 90,

@@ -25,6 +25,8 @@ TEST(SymbolConverter, GivesAnInvisiblePlaceholderWithItsFailure) {
         {R"({"$class": "SimpleMarkerSymbol", "$without": ["ISimpleMarkerSymbol"]})",
          R"({"$class": "CIMPointSymbol", "SymbolLayers": [{"Size": 0}]})",
          {SymbolNotSupported}},
+        {R"({"$class": "PictureMarkerSymbol"})",
+         R"({"$class": "CIMPointSymbol", "SymbolLayers": [{"Size": 0}]})"},
         {R"({"$class": "MarkerLineSymbol"})",
          R"({"$class": "CIMLineSymbol", "SymbolLayers": [{"Width": 0, "Color": {"Alpha": 0}}]})"},
         {R"({"$class": "MultiLayerFillSymbol"})",
