@@ -1,6 +1,6 @@
 # A thin front for the presets in CMakePresets.json.
 
-.PHONY: all packages test sanitize bench format clean
+.PHONY: all packages demo test sanitize bench format clean
 
 # Configures and builds the preset $(1).
 define build
@@ -13,6 +13,9 @@ all: packages
 
 packages:
 	@tools/install-packages packages.txt
+
+demo: all
+	build/bin/mapweave convert examples/harbour.pld --out out
 
 test: all
 	ctest --preset release -j $$(nproc)

@@ -79,7 +79,13 @@ void Conversion::CancelAfter(int tests) {
     documentContext->GetResultsUpdater()->PutObject(MakeObject<Countdown>(tests));
 }
 
+// The manager learns its target and code only from a conversion, so it is given one that nothing accepts.
+void Conversion::Begin() {
+    converter->ConvertObject(Create<DefinitionList>(), repository, name, code);
+}
+
 Ref<IUnknown> Conversion::Convert(IUnknown* source, const CLSID& converterClass) {
+    Begin();
     return ConvertWith(converterClass == GUID_NULL ? manager->FindConverter(source)
                                                    : Create<IObjectConverter>(converterClass),
                        source);
@@ -90,10 +96,8 @@ Ref<IUnknown> Conversion::Convert(std::string_view json, const CLSID& converterC
 }
 
 Ref<IUnknown> Conversion::ConvertWith(IObjectConverter* found, IUnknown* source) {
-    // The manager learns its target only from a conversion, so it is given one that nothing accepts.
+    Begin();
     Ref<IUnknown> result;
-    converter->ConvertObject(Create<DefinitionList>(), repository, name, code, result.Put());
-
     status = E_FAIL;
     if (!found) return nullptr;
     found->AddContexts(converter->GetContexts(), documentContext);

@@ -69,6 +69,8 @@ public:
     HRESULT status = S_OK;
 
 private:
+    void Begin();
+
     Ref<IConverterContextLayer> m_sharedLayer;
 };
 

@@ -1,5 +1,6 @@
 #include "ClassTable.h"
 
+#include "document/MapConverter.h"
 #include "document/Mapweave.h"
 #include "framework/Arrays.h"
 #include "framework/Contexts.h"
@@ -23,6 +24,7 @@ const ClassRow kRows[] = {
     RowFor<Mapweave>(),
     RowFor<FeatureLayerConverter>(),
     RowFor<GroupLayerConverter>(),
+    RowFor<MapConverter>(),
     RowFor<ColorConverter>(),
     RowFor<SymbolConverter>(),
     RowFor<ArrayOfIConverterContext>(),
@@ -52,6 +54,10 @@ const ClassRow kRows[] = {
 
 std::span<const ClassRow> ClassTable() {
     return kRows;
+}
+
+Ref<IObjectConverter> CreateGraphicsLayerConverter(ISpatialReference*) {
+    return nullptr;
 }
 
 }  // namespace mapweave

@@ -39,12 +39,14 @@ void Run::ReportResults() const {
     for (int32_t i = 0; i < results->GetCount(); ++i) ReportResult(results->GetElement(i));
 }
 
-void Run::WriteRepository(TextView folder) const {
+std::vector<String> Run::WriteRepository(TextView folder) const {
+    std::vector<String> paths;
     for (const auto& file : host::ExportRepository(repository)) {
-        const String path = JoinPath(folder, file.path);
+        const String& path = paths.emplace_back(JoinPath(folder, file.path));
         CreateFolder(FolderOf(path));
         WriteOutput(path, file.content);
     }
+    return paths;
 }
 
 void ReportResult(IPrepareResult* result) {

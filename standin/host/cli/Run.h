@@ -14,8 +14,8 @@ public:
     // One line on standard error for each result that the converter holds now.
     void ReportResults() const;
 
-    // The repository's files, below the folder.
-    void WriteRepository(TextView folder) const;
+    // The repository's files, below the folder. Returns their paths.
+    std::vector<String> WriteRepository(TextView folder) const;
 
     const Ref<IDocumentConverter> converter;
     const Ref<ICIMRepository> repository;

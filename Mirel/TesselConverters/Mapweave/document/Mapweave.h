@@ -3,7 +3,12 @@
 #include "framework/Manager.h"
 #include "model/library/results.h"
 
+struct IHostMapDocument;
+struct IPropertySet;
+
 namespace mapweave {
+
+class SourceDocument;
 
 // The class through which the host uses the library, and the manager of every conversion that it starts.
 class Mapweave : public olvan::Extends<CConverterBaseAdmin, IMapweaveImpl> {
@@ -32,7 +37,37 @@ public:
                             IUnknown** definitions, IUnknown** extra) override;
 
 private:
+    // A document to convert. Only a document from a file has a path, and either out may be null.
+    struct DocumentRequest {
+        TextView path;
+        TextView name;
+        IUnknown** definitions;
+        IUnknown** extra;
+    };
+    struct MapDocumentRun;
+
     void ClearConversionResults();
+
+    // Routing.cpp
+    HRESULT RouteDocument(const DocumentRequest& request);
+    HRESULT ConvertPldDocument(const DocumentRequest& request);
+    HRESULT AcceptStyleFile(const DocumentRequest& request);
+
+    // Hands out a new list of the run's top-level definitions, the main one first.
+    bool ReturnDefinitions(ICIMDefinition* mainDefinition, IUnknown** definitions) const;
+
+    // MapDocuments.cpp. The steps answer E_ABORT when the conversion is to stop.
+    HRESULT ConvertPldDocumentCore(IUnknown* source, const DocumentRequest& request);
+    void LoadDocumentOptions(const SourceDocument& document);
+    HRESULT ConvertDocumentMap(MapDocumentRun& run, int32_t index);
+    void FinishMapDefinition(MapDocumentRun& run, ICIMDefinition* definition);
+    HRESULT ConvertLayoutAndHistory(MapDocumentRun& run);
+    void FinishLayoutDefinition(MapDocumentRun& run, ICIMDefinition* layout);
+
+    // PageLayouts.cpp and History.cpp
+    HRESULT ConvertPldPageLayout(IHostMapDocument* document, TextView name, IPropertySet* maps,
+                                 Ref<ICIMDefinition>& layout);
+    HRESULT ConvertGeoprocessingHistory(TextView path, IUnknown** history);
 
     // The host sets these; no conversion reads them.
     uint32_t m_firstValue = 2;

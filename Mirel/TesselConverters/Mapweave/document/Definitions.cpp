@@ -1,0 +1,54 @@
+#include "document/Definitions.h"
+
+#include "model/cim/definitions.h"
+#include "model/cim/layers.h"
+#include "model/cim/layout.h"
+#include "model/cim/live.h"
+#include "model/cim/maps.h"
+#include "model/cim/renderers.h"
+#include "model/older/data.h"
+#include "platform/mapping/DefaultRenderers.h"
+#include "platform/mapping/Upgrades.h"
+
+namespace mapweave {
+namespace {
+
+template <class Definition>
+void PutDefaultProfiles(const Ref<Definition>& definition) {
+    if (!definition) return;
+    definition->SetColorSetting(0);
+    definition->SetRGBColorProfile(kDefaultRGBProfile);
+    definition->SetCMYKColorProfile(kDefaultCMYKProfile);
+}
+
+}  // namespace
+
+HRESULT ApplyDefaultColorProfiles(IUnknown** definitions) {
+    if (!definitions) return E_POINTER;
+    const auto list = Query<IDefinitionList>(*definitions);
+    if (!list) return S_OK;
+    for (const auto& definition : list->Items()) {
+        PutDefaultProfiles(Query<ICIMMapDefinition>(definition));
+        PutDefaultProfiles(Query<ICIMLayout>(definition));
+    }
+    return S_OK;
+}
+
+void EnsureFeatureRenderer(IMELayer* layer) {
+    const auto features = Query<IMEFeatureLayer>(layer);
+    const auto source = Query<IMELayerDefinitionSource>(layer);
+    const auto definition = features && source ? Query<ICIMRenderedLayer>(source->GetDefinition()) : nullptr;
+    if (!definition || definition->Renderer()) return;
+    if (const auto renderer = FeatureLayerUtil::CreateFeatureRenderer(features->GetFeatureClass())) {
+        definition->SetRenderer(renderer);
+    }
+}
+
+void ApplyVersionUpgrade(ICIMRepository* target, TextView version, int32_t build) {
+    const auto definitions = target && !version.empty() ? target->GetDefinitions() : nullptr;
+    if (!definitions) return;
+    const auto written = RepositoryUtil::DocumentVersionInfo::Create(version, build);
+    for (const auto& definition : definitions->Items()) CIMOverriders::Run(definition, written);
+}
+
+}  // namespace mapweave

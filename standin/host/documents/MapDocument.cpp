@@ -1,0 +1,75 @@
+#include "host/documents/DocumentFile.h"
+#include "model/older/display.h"
+#include "model/older/documents.stored.h"
+#include "model/older/history.stored.h"
+#include "model/older/layout.h"
+#include "model/older/maps.h"
+#include "model/runtime/Behaviour.h"
+#include "model/runtime/Object.h"
+#include "platform/runtime/Files.h"
+
+namespace host {
+namespace {
+
+constexpr HRESULT kNoSuchDocument = MakeResult(0x8004035A);
+
+class DocumentInFile : public model::Stored<IHostMapDocument> {
+    HRESULT get_ActiveView(IDisplayView** view) override {
+        return IsSet(kActiveView) ? Stored::get_ActiveView(view) : HandOut(Query<IDisplayView>(Map(0)), view);
+    }
+
+    HRESULT GetPath(BSTR* path) override { return HandOut(m_path, path); }
+
+    // Whether the content is sound shows when it is opened.
+    HRESULT TestPath(TextView path, VARIANT_BOOL* usable) override {
+        return HandOut(FileSize(path).value_or(0) > 0, usable);
+    }
+
+    // The stand-in's documents have no passwords.
+    HRESULT Open(TextView path, TextView) override {
+        if (!FileExists(path)) return kNoSuchDocument;
+        return Guarded([&] { return Become(ReadDocumentFile(path, CLSID_MapDocument), path); });
+    }
+
+    HRESULT New(TextView path) override {
+        const auto document = Create<MapDocument>();
+        const auto map = Create<::Map>();
+        const auto layout = Create<::PageLayout>();
+        if (!document || !map || !layout) return E_OUTOFMEMORY;
+        map->SetName(u"Layers");
+        Query<IDisplayView>(layout)->SetFocusMap(map);
+        document->AddMap(map);
+        document->SetPageLayout(layout);
+        RETURN_IF_FAILED(WriteDocumentFile(path, document));
+        return Become(document, path);
+    }
+
+    HRESULT Save() override { return m_path.empty() ? E_UNEXPECTED : WriteDocumentFile(m_path, Self()); }
+
+    HRESULT Close() override { return Become(model::Object::New(Owner().Class())->AsUnknown(), {}); }
+
+    HRESULT Become(IUnknown* document, TextView path) {
+        Owner().MoveValuesFrom(*model::Object::From(document));
+        m_path = path;
+        return S_OK;
+    }
+
+    String m_path;
+};
+
+class HistoryConverter : public model::Stored<IHistoryConverter> {
+    HRESULT ConvertItem(IHistoryItem* item, IUnknown** converted) override {
+        if (!item) return E_INVALIDARG;
+        const auto result = Create<ConvertedHistoryItem>();
+        if (!result) return E_OUTOFMEMORY;
+        if (const auto source = item->Source()) result->SetName(source->Name());
+        result->SetContent(item->Content());
+        return HandOut(result, converted);
+    }
+};
+
+const model::Behaviour<DocumentInFile> kDocumentInFile;
+const model::Behaviour<HistoryConverter> kHistoryConverter;
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+struct ICIMLayerDefinition;
+struct ICIMRepository;
+struct IMELayer;
+struct IMELayerContainer;
+struct IMEMap;
+
+// Walks over the layers of stored maps and groups, at any depth. A null argument has no layers.
+namespace LayerUtil {
+
+void ForEachLayer(IMELayerContainer* container, const std::function<void(IMELayer*)>& visit);
+void ForEachSublayer(ICIMRepository* repository, ICIMLayerDefinition* group,
+                     const std::function<void(ICIMLayerDefinition*)>& visit);
+
+// A scene draws a group either on the ground or in space. So a top-level group with feature layers of both
+// kinds keeps those in space, and a copy of it that follows it takes its other members.
+void SplitMixedGroupLayers(IMEMap* map, ICIMRepository* repository);
+
+}  // namespace LayerUtil

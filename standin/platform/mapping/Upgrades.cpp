@@ -1,0 +1,19 @@
+#include "platform/mapping/Upgrades.h"
+
+#include "model/cim/maps.h"
+#include "platform/mapping/Maps.h"
+
+using RepositoryUtil::DocumentVersionInfo;
+
+DocumentVersionInfo DocumentVersionInfo::Create(TextView version, int32_t build) {
+    std::vector<String> parts = Split(version, u".");
+    parts.resize(2);
+    return {ParseInteger(parts[0]).value_or(0), ParseInteger(parts[1]).value_or(0), build};
+}
+
+void CIMOverriders::Run(ICIMDefinition* definition, const DocumentVersionInfo& written) {
+    constexpr DocumentVersionInfo kFirstWithNamedSources{2};
+    if (written < kFirstWithNamedSources) {
+        MapAndSceneUtil::UpdateAllElevationSourceNameAndIDs(Query<ICIMMapDefinition>(definition));
+    }
+}

@@ -1,0 +1,63 @@
+#include <gmock/gmock.h>
+
+#include "platform/runtime/Paths.h"
+#include "platform/xml/Dom.h"
+#include "support/Test.h"
+
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST(ConvertCommand, ConvertsTheExample) {
+    const test::Folder folder;
+    const auto result =
+        test::RunProgram({u"convert", test::SourcePath(u"examples/harbour.pld"), u"--out", folder.Path()});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const String map = folder.Path(u"Harbour/Harbour.json");
+    EXPECT_THAT(result.output,
+                AllOf(HasSubstr("wrote " + ToUtf8(map)),
+                      HasSubstr("log: " + ToUtf8(folder.Path(u"ImportLog/harbour_Import.xml")))));
+    EXPECT_THAT(result.errors, HasSubstr("error: Live vessel positions: Layer type is not supported\n"));
+    EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(map)), R"({"Bookmarks": [{}, {}]})"));
+}
+
+TEST(ConvertCommand, OddNamesStayInsideTheFolderAndTheLogWellFormed) {
+    const test::Folder folder;
+    const std::string document =
+        R"({"$class": "MapDocument", "PageLayout": {"$class": "PageLayout"}, "Maps": [
+        {"$class": "Map", "Name": "../../<a&b>", "Layers": [{"$class": "ForeignLayer", "Name": "</Ж&\u0001"}]},
+        {"$class": "Map", "Name": ".."}]})";
+    const String input = folder.Write(u"<ж&>.pld", document);
+    ASSERT_EQ(test::RunProgram({u"convert", input, u"--out", folder.Path(u"a/b")}).status, 0);
+
+    EXPECT_THAT(ListFolder(folder.Path()), ElementsAre(u"<ж&>.pld", u"a"));
+    EXPECT_THAT(ListFolder(folder.Path(u"a")), ElementsAre(u"b"));
+    EXPECT_EQ(test::ReadText(input), document);
+    xml::Document log;
+    ASSERT_TRUE(log.LoadFile(folder.Path(u"a/b/ImportLog/<ж&>_Import.xml")));
+    EXPECT_EQ(log.SelectSingleNode(u"//ComponentName").Text(), u"</Ж&\uFFFD");
+}
+
+TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {
+    const test::Folder folder;
+    const std::pair<String, const char*> cases[] = {
+        {folder.Path(u"missing.pld"), "no such file"},
+        {folder.Write(u"empty.pld", ""), "empty"},
+        {folder.Write(u"cut.pld", R"({"$class": "MapDo)"), "line 1"},
+        {folder.Write(u"cut compound.pld", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"), "cut short"},
+        {folder.Write(u"colour.pld", R"({"$class": "RgbColor"})"), "holds no MapDocument"},
+        {folder.Write(u"bare.pld", R"({"$class": "MapDocument"})"), "holds no map"},
+        {folder.Write(u"city.txt", "text"), "no kind of document"},
+    };
+    for (const auto& [input, reason] : cases) {
+        const auto result = test::RunProgram({u"convert", input, u"--out", folder.Path(u"out")});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_THAT(result.errors, AllOf(HasSubstr(ToUtf8(input) + ": "), HasSubstr(reason)));
+        EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
+        EXPECT_FALSE(FolderExists(folder.Path(u"out")));
+    }
+}
+
+}  // namespace

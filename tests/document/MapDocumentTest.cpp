@@ -1,0 +1,367 @@
+#include "document/Fixtures.h"
+#include "layers/LayerFixtures.h"
+#include "model/cim/layers.h"
+#include "model/cim/layout.h"
+#include "model/cim/maps.h"
+#include "model/core/basics.h"
+#include "model/older/documents.h"
+#include "model/older/layers.h"
+#include "model/older/layout.h"
+#include "model/older/maps.h"
+#include "platform/mapping/ItemInfo.h"
+#include "platform/runtime/Paths.h"
+#include "platform/storage/Storage.h"
+#include "platform/xml/Dom.h"
+
+namespace test {
+namespace {
+
+using namespace ItemInfoConstants;
+using testing::ElementsAre;
+
+std::string MapOf(const std::string& name, const std::string& layers = "", const std::string& more = "") {
+    return R"({"$class": "Map", "$id": ")" + name + R"(", "Name": ")" + name + R"(", "Layers": [)" + layers +
+           "]" + more + "}";
+}
+
+std::string Document(const std::string& maps, const std::string& more = "", const std::string& layout = "") {
+    return R"({"$class": "MapDocument", "Maps": [)" + maps +
+           R"(], "PageLayout": {"$class": "PageLayout", "$id": "page")" + layout + "}" + more + "}";
+}
+
+const std::string kThreeMaps =
+    MapOf("m1", Layer("l1")) + "," + MapOf("m2", Layer("l2")) + "," + MapOf("m3", Layer("l3"));
+const std::string kForeignLayer = R"({"$class": "ForeignLayer", "Name": "X"})";
+
+class MapDocumentTest : public testing::Test {
+protected:
+    MapDocumentTest() {
+        AddLayerConverter(run);
+        run.repository->Location()->SetHomeFolder(folder.Path() + u"/");
+    }
+
+    HRESULT ConvertFile(TextView path) {
+        return run.converter->ConvertDocument(path, run.repository, u"Test", run.code, log.Put(),
+                                              definitions.Put(), extra.Put());
+    }
+
+    HRESULT Convert(const std::string& document) { return ConvertFile(folder.Write(u"city.pld", document)); }
+
+    std::vector<String> Logged(TextView field) const {
+        xml::Document document;
+        EXPECT_TRUE(document.LoadFile(log));
+        std::vector<String> texts;
+        for (const auto& node : document.SelectNodes(u"//Message/" + String(field)))
+            texts.push_back(node.Text());
+        return texts;
+    }
+
+    Ref<ICIMDefinition> Definition(int32_t index) const {
+        return Query<IDefinitionList>(definitions)->Item(index);
+    }
+
+    Variant MetadataOf(int32_t index, TextView name) const {
+        const auto metadata =
+            Query<ICIMRepositoryMetadata>(run.repository)->GetMetadata(Definition(index)->URI());
+        return metadata ? metadata->GetProperty(name) : Variant();
+    }
+
+    const Folder folder;
+    Conversion run;
+    BString log;
+    Ref<IUnknown> definitions;
+    Ref<IUnknown> extra;
+};
+
+TEST_F(MapDocumentTest, LogsAnUnsupportedLayerAndNeverOverwritesALog) {
+    AddLayoutConverter(run);
+    const String path = folder.Write(u"city.PLD", Document(MapOf("Town", kForeignLayer)));
+    for (const TextView name : {u"city_Import.xml", u"city_Import_1.xml"}) {
+        ASSERT_EQ(ConvertFile(path), S_OK);
+        EXPECT_EQ(log.View(), folder.Path() + u"/ImportLog\\" + String(name));
+        EXPECT_EQ(ReadText(log),
+                  "<ImportPLDLog>\t<Messages>\n\t\t<FileName>" + ToUtf8(path) +
+                      "</FileName>\n\t\t<Message>\n\t\t\t<Name></Name>\n"
+                      "\t\t\t<MessageType>Error</MessageType>\n\t\t\t<Severity>High</Severity>\n"
+                      "\t\t\t<Description>Layer type is not supported</Description>\n"
+                      "\t\t\t<Code>00005</Code>\n\t\t\t<ComponentName>X</ComponentName>\n"
+                      "\t\t\t<ComponentType>Layer</ComponentType>\n</Message>\n</Messages>\n"
+                      "</ImportPLDLog>");
+    }
+}
+
+TEST_F(MapDocumentTest, TheLogNamesWhatEachResultConcerns) {
+    const char* subjects[] = {
+        R"({"$class": "Scene", "Name": "a"})", R"({"$class": "FeatureClass", "Name": "b"})",
+        R"({"$class": "DatasetName", "Name": "c", "DatasetType": 23})", R"({"$class": "Point"})"};
+    for (const char* subject : subjects) {
+        const auto objects = Create<ObjectSet>();
+        const auto result = Create<IPrepareResult>(CLSID_PrepareResult);
+        objects->Add(FromJson(subject));
+        result->PutObject(objects);
+        result->PutMessage(FromUtf8(subject));
+        run.documentContext->GetResultsUpdater()->GetResults()->Add(result);
+    }
+    run.repository->Location()->SetHomeFolder({});
+    run.repository->Location()->SetFilePath(folder.Path(u"project.file"));
+    ASSERT_EQ(ConvertFile(folder.Write(u"plain.style", "")), S_OK);
+
+    EXPECT_TRUE(FileExists(folder.Path(u"ImportLog/plain_Import.xml")));
+    EXPECT_THAT(Logged(u"ComponentName"), ElementsAre(u"a", u"b", u"c", u""));
+    EXPECT_THAT(Logged(u"ComponentType"),
+                ElementsAre(u"Scene", u"olvanDTFeatureClass", u"Unrecognized dataset type", u""));
+    EXPECT_THAT(Logged(u"Code"), testing::Each(u""));
+}
+
+TEST_F(MapDocumentTest, AnswersByKindOfFileAndByWhatFailed) {
+    const std::string one = Document(MapOf("m"));
+    const std::string noLayout = R"({"$class": "MapDocument", "Maps": [{"$class": "Map"})";
+    const struct {
+        TextView name;
+        std::string content;
+        HRESULT answer;
+        size_t definitions;
+    } cases[] = {
+        {u"city.pld.bak", one, E_FAIL, 0},
+        {u"plain.style", "", S_OK, 0},
+        {u"empty.pld", "", S_FALSE, 0},
+        {u"cut.pld", one.substr(0, 40), E_FAIL, 0},
+        {u"map.pld", MapOf("m"), E_FAIL, 0},
+        {u"no maps.pld", Document(""), S_OK, 0},
+        {u"one map, no layout.pld", noLayout + "]}", E_FAIL, 1},
+        {u"two maps, no layout.pld", noLayout + R"(, {"$class": "Map"}]})", S_OK, 2},
+        {u"one map missing.pld", Document(MapOf("m") + ", null"), S_OK, 1},
+    };
+    AddLayoutConverter(run);
+    for (const auto& [name, content, answer, count] : cases) {
+        SCOPED_TRACE(ToUtf8(name));
+        EXPECT_EQ(ConvertFile(folder.Write(name, content)), answer);
+        EXPECT_EQ(NamesOf(definitions).size(), count);
+        EXPECT_EQ(ReadText(log), "<ImportPLDLog>No error, no warning</ImportPLDLog>");
+    }
+    EXPECT_EQ(ConvertFile(folder.Path(u"missing.pld")), S_FALSE);
+    EXPECT_TRUE(log.View().empty());
+}
+
+TEST_F(MapDocumentTest, WorksWithoutTargetOrOuts) {
+    AddLayoutConverter(run);
+    const String path = folder.Write(u"city.pld", Document(MapOf("m"), R"(, "Title": "T")"));
+    EXPECT_EQ(run.converter->ConvertDocument(path, run.repository, {}, run.code, nullptr, nullptr, nullptr),
+              E_POINTER);
+    EXPECT_TRUE(FileExists(folder.Path(u"ImportLog/city_Import.xml")));
+
+    run.repository = nullptr;
+    run.manager->PutConversionValue(2);
+    EXPECT_EQ(ConvertFile(path), S_OK);
+    EXPECT_THAT(NamesOf(definitions), ElementsAre("m", "Page"));
+    EXPECT_EQ(ConvertFile(folder.Write(u"plain.style", "")), E_INVALIDARG);
+}
+
+TEST_F(MapDocumentTest, HandsOutWhatTheDocumentShowsFirst) {
+    AddLayoutConverter(run);
+    ASSERT_EQ(Convert(Document(kThreeMaps, R"(, "ActiveView": {"$ref": "page"})",
+                               R"(, "FocusMap": {"$ref": "m2"})")),
+              S_OK);
+    EXPECT_THAT(NamesOf(definitions), ElementsAre("Page", "m2", "l1", "m1", "l2", "l3", "m3"));
+    EXPECT_EQ(run.repository->DocumentInfo()->MainDefinitionURI(), Definition(1)->URI());
+    EXPECT_TRUE(Matches(Definition(0), R"({"RGBColorProfile": "sRGB IEC61966-2-1 noBPC"})"));
+    EXPECT_TRUE(Matches(Definition(3), R"*({"MapType": 0, "RGBColorProfile": "sRGB IEC61966-2-1 noBPC",
+                                           "CMYKColorProfile": "U.S. Web Coated (SWOP) v2"})*"));
+
+    ASSERT_EQ(Convert(Document(kThreeMaps, R"(, "ActiveView": {"$ref": "m3"})")), S_OK);
+    EXPECT_THAT(NamesOf(definitions), ElementsAre("m3", "l1", "m1", "l2", "m2", "l3", "Page"));
+}
+
+TEST_F(MapDocumentTest, ACancelEndsWithoutAListButWithALog) {
+    AddLayoutConverter(run);
+    run.CancelAfter(0);
+    EXPECT_EQ(Convert(Document(kThreeMaps)), E_ABORT);
+    EXPECT_FALSE(definitions);
+    EXPECT_THAT(NamesOf(run.repository->GetDefinitions()), ElementsAre("l1", "m1"));
+    EXPECT_TRUE(FileExists(log));
+
+    run.CancelAfter(3);
+    EXPECT_EQ(Convert(Document(kThreeMaps)), E_ABORT);
+    EXPECT_FALSE(definitions);
+}
+
+TEST_F(MapDocumentTest, TheLayoutGetsItsNameMapsAndPageSettings) {
+    Call seen;
+    Ref<IDocumentItemSource> source;
+    AddConverter(run, Answers<IPageLayout, IUnknown*>, [&](const Call& call, Ref<IUnknown>& result) {
+        seen = call;
+        source = Query<IDocumentItemSource>(call.source);
+        result = FromJson(
+            R"({"$class": "CIMLayout", "Name": "Page", "Elements": [{"$class": "CIMGraphicElement"}]})");
+        return S_FALSE;
+    });
+    ASSERT_EQ(Convert(Document(MapOf("m"), R"(, "Summary": "S", "DocumentFlag": false, "PageSettingsSource": {
+        "$class": "PageSettingsSource", "Settings": {"$class": "PageSettings", "FirstText": "a", "SettingsFlag": true}})")),
+              S_OK);
+
+    EXPECT_EQ(source->DocumentInfo()->Title(), u"city");
+    EXPECT_TRUE(Matches(Query<IPropertySet>(seen.mapSet)->GetProperty(Definition(0)->URI()).AsObject(),
+                        R"({"$class": "Map", "Name": "m"})"));
+    EXPECT_TRUE(
+        Matches(Definition(1), R"({"Page": {"PageSettings": {"FirstText": "a", "SettingsFlag": true}}})"));
+    EXPECT_EQ(run.repository->DocumentInfo()->Title(), folder.Path(u"city.pld"));
+    EXPECT_TRUE(Matches(run.repository->DocumentInfo(),
+                        R"({"Summary": "S", "Credits": null, "FirstFlag": true, "SecondFlag": false})"));
+    EXPECT_THAT(Logged(u"Code"), ElementsAre(u"20037"));
+    EXPECT_THAT(Logged(u"ComponentType"), ElementsAre(u"Layout"));
+}
+
+TEST_F(MapDocumentTest, EachDefinitionStartsFromTheDocumentsMetadata) {
+    AddLayoutConverter(run);
+    const std::string document = Document(MapOf("m1", "", R"(, "Description": "First")") + "," + MapOf("m2"),
+                                          R"(, "Title": "<City>", "Description": "All", "Tags": "a, b")");
+    ASSERT_EQ(Convert(document), S_OK);
+    EXPECT_TRUE(MetadataOf(0, c_iteminfo_title).IsEmpty());
+
+    run.manager->PutConversionValue(2);
+    ASSERT_EQ(Convert(document), S_OK);
+    EXPECT_EQ(MetadataOf(0, c_iteminfo_title).AsText(), u"m1");
+    EXPECT_EQ(MetadataOf(0, c_iteminfo_desc).AsText(), u"First");
+    for (const int32_t index : {1, 2}) {
+        EXPECT_EQ(MetadataOf(index, c_iteminfo_title).AsText(), u"<City>");
+        EXPECT_EQ(MetadataOf(index, c_iteminfo_desc).AsText(), u"All");
+    }
+    EXPECT_TRUE(MetadataOf(1, c_iteminfo_tags) ==
+                Variant(SAFEARRAY::Of(VT_BSTR, std::vector<String>{u"a", u"b"})));
+    EXPECT_EQ(MetadataOf(2, c_iteminfo_type).AsText(), u"Layout");
+
+    folder.Write(u"city.pld.xml", "<metadata><Item><Title>Beside</Title></Item></metadata>");
+    ASSERT_EQ(Convert(document), S_OK);
+    EXPECT_EQ(MetadataOf(1, c_iteminfo_title).AsText(), u"Beside");
+    EXPECT_TRUE(MetadataOf(1, c_iteminfo_desc).IsEmpty());
+}
+
+TEST_F(MapDocumentTest, AHolderBringsItsOwnUpdaterForItsOwnRunOnly) {
+    const auto maps = FromJson<IArray>(R"({"$class": "ObjectSet", "Items": [)" + MapOf("m1", kForeignLayer) +
+                                       "," + MapOf("m2") + "]}");
+    const auto updater = Create<IPrepareResultsUpdater>(CLSID_SimplePrepareResultsUpdater);
+    const auto options = Create<IArrayOfIConverterOption>(CLSID_ArrayOfIConverterOption);
+    options->Add(Create<IConverterOption>(CLSID_ConverterOption));
+    options->GetElement(0)->PutKind(OptionKind::Snapping);
+    const auto holder = Create<IConvertiblePLD>(CLSID_ConvertiblePLD);
+    holder->PutMaps(maps);
+    holder->PutFocusMap(maps->Item(1));
+    holder->PutResultsUpdater(updater);
+    holder->PutOptions(options);
+    holder->PutObject(Create<CIMDocumentInfo>());
+
+    ASSERT_EQ(run.converter->ConvertObject(holder, run.repository, u"Test", run.code, definitions.Put()),
+              S_OK);
+    EXPECT_TRUE(run.managerImpl->HasObjectOption(maps->Item(0), OptionKind::Snapping));
+    run.converter->Reset();
+    EXPECT_THAT(NamesOf(definitions), ElementsAre("m2", "m1"));
+    EXPECT_TRUE(IsSameObject(run.repository->DocumentInfo(), holder->GetObject()));
+    EXPECT_FALSE(FolderExists(folder.Path(u"ImportLog")));
+
+    Convert(Document(MapOf("m", kForeignLayer)));
+    EXPECT_THAT(Logged(u"Code"), ElementsAre(u"00005"));
+    EXPECT_EQ(updater->GetResults()->GetCount(), 1);
+}
+
+TEST(MapDocument, AFeatureLayerWithoutARendererGetsADefaultOne) {
+    Conversion run;
+    AddLayoutConverter(run);
+    const auto document = FromJson(Document(MapOf("m", RoadsLayer())));
+    const auto definitions = run.converter->ConvertObject(document, run.repository, u"Test", run.code);
+    EXPECT_TRUE(Matches(definitions, R"({"Items": [{"Name": "m"}, {"Renderer": {"$class": "CIMSimpleRenderer",
+        "Symbol": {"Symbol": {"$class": "CIMLineSymbol"}}}}, {"Name": "Page"}]})"));
+}
+
+TEST_F(MapDocumentTest, TakesOptionsFromPersistedResultsAndKeepsThoseForAllObjects) {
+    const auto document = FromJson<IHostMapDocument>(Document(MapOf("m", Layer("l"))));
+    const auto layer = document->Map(0)->Layer(0);
+    const auto objects = Create<ObjectSet>();
+    const auto option = Create<IConverterOption>(CLSID_ConverterOption);
+    const auto result = Create<IPrepareResult>(CLSID_PrepareResult);
+    const auto container = Create<IPrepareResultsContainer>(CLSID_MapOptimizationLayoutExtension);
+    objects->Add(layer);
+    option->PutKind(OptionKind::BasemapLayer);
+    result->PutObject(objects);
+    Query<IPrepareResultConverterOption>(result)->PutConverterOption(option);
+    container->AddPersistedPrepareResult(result);
+    Query<ILayoutExtensions>(document->PageLayout())->AddExtension(container);
+    run.AddOption(OptionKind::Snapping);
+    AddLayoutConverter(run);
+
+    ASSERT_EQ(run.converter->ConvertObject(document, run.repository, u"Test", run.code, definitions.Put()),
+              S_OK);
+    EXPECT_TRUE(run.managerImpl->HasObjectOption(layer, OptionKind::BasemapLayer));
+    EXPECT_FALSE(run.managerImpl->HasObjectOption(objects, OptionKind::BasemapLayer));
+    EXPECT_TRUE(run.managerImpl->HasObjectOption(objects, OptionKind::Snapping));
+    EXPECT_EQ(document->MapCount(), 0) << "the document is closed";
+}
+
+class HistoryTest : public MapDocumentTest {
+protected:
+    HistoryTest() { AddLayoutConverter(run); }
+
+    static Bytes Block(int16_t version, uint16_t form, int32_t itemCount = 3) {
+        const auto block = CreateMemoryStream();
+        WriteValue(block, version);
+        WriteValue(block, 1);
+        WriteText(block, u"skipped");
+        WriteValue(block, 1);
+        SaveObject(block, FromJson(R"({"$class": "DatasetName"})"));
+        WriteValue(block, form);
+        if (form < 3) FromJson<IPersistStream>(R"({"$class": "HistoryPreamble"})")->Save(block, true);
+        if (form >= 3) WriteBlock(block, AsBytes("skipped"));
+        if (form == 3) WriteValue(block, 1);
+        if (form == 3) SaveObject(block, FromJson(R"({"$class": "Point"})"));
+        WriteValue(block, 0);
+        WriteValue(block, itemCount);
+        SaveObject(block, FromJson(R"({"$class": "HistoryItem"})"));
+        SaveObject(block, FromJson(R"({"$class": "Point"})"));
+        SaveObject(block, FromJson(R"({"$class": "HistoryItem", "Content": {"$class": "PropertySet"},
+                                       "Source": {"$class": "HistorySource", "Name": "Buffer"}})"));
+        Bytes bytes;
+        ReadWholeStream(block, bytes);
+        return bytes;
+    }
+
+    String WriteDocument(const Bytes& block, std::optional<uint32_t> claimedSize = {}) const {
+        const String path = folder.Path(u"city.pld");
+        Ref<IStorage> storage;
+        Ref<IStream> stream;
+        StgCreateDocfile(path, storage.Put());
+        storage->CreateStream(u"Document", stream.Put());
+        WriteBytes(stream, AsBytes(Document(MapOf("m"))));
+        storage->CreateStream(u"OLVAN Kelvo", stream.Put());
+        WriteValue(stream, int16_t{1});
+        WriteValue(stream, claimedSize.value_or(block.size()));
+        WriteBytes(stream, block);
+        storage->Commit();
+        return path;
+    }
+};
+
+TEST_F(HistoryTest, EveryFormReachesTheItemsAndSavingKeepsThem) {
+    for (const uint16_t form : {2, 3, 4}) {
+        const String path = WriteDocument(Block(4, form));
+        const auto document = Create<MapDocument>();
+        ASSERT_EQ(document->Open(path, {}), S_OK);
+        document->Map(0)->SetName(u"saved");
+        ASSERT_EQ(document->Save(), S_OK);
+
+        ASSERT_EQ(ConvertFile(path), S_OK);
+        EXPECT_THAT(NamesOf(definitions), ElementsAre("saved", "Page"));
+        EXPECT_TRUE(Matches(extra, R"({"Properties": {"GPHISTORY": {"Items": [{"Name": "Buffer"}]}}})"))
+            << form;
+    }
+}
+
+TEST_F(HistoryTest, AnOldOrDamagedHistoryIsLeftOut) {
+    const std::pair<Bytes, std::optional<uint32_t>> cases[] = {
+        {{}, {}}, {Block(3, 4), {}}, {Block(4, 4, INT32_MAX), {}}, {Block(4, 4), UINT32_MAX}};
+    for (const auto& [block, claimedSize] : cases) {
+        EXPECT_EQ(ConvertFile(WriteDocument(block, claimedSize)), S_OK);
+        EXPECT_FALSE(extra);
+    }
+}
+
+}  // namespace
+}  // namespace test
