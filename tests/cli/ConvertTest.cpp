@@ -20,7 +20,17 @@ TEST(ConvertCommand, ConvertsTheExample) {
                 AllOf(HasSubstr("wrote " + ToUtf8(map)),
                       HasSubstr("log: " + ToUtf8(folder.Path(u"ImportLog/harbour_Import.xml")))));
     EXPECT_THAT(result.errors, HasSubstr("error: Live vessel positions: Layer type is not supported\n"));
-    EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(map)), R"({"Bookmarks": [{}, {}]})"));
+    EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(map)), R"({"Bookmarks": [{}, {}],
+        "Layers": ["Harbour/Navigation.json", "Harbour/Berths.json"],
+        "StandaloneTables": ["Harbour/Tide_times.json"]})"));
+
+    const auto stored = [&](TextView uri) { return test::FromJson(test::ReadText(folder.Path(uri))); };
+    EXPECT_TRUE(test::Matches(stored(u"Harbour/Navigation.json"),
+                              R"({"Layers": ["Harbour/Navigation_lights.json", "Harbour/Fairways.json"]})"));
+    EXPECT_TRUE(test::Matches(stored(u"Harbour/Fairways.json"),
+                              R"({"FeatureTable": {"DataConnection": {"Dataset": "Fairways"}}})"));
+    EXPECT_TRUE(
+        test::Matches(stored(u"Harbour/Tide_times.json"), R"({"DataConnection": {"Dataset": "Tides"}})"));
 }
 
 TEST(ConvertCommand, OddNamesStayInsideTheFolderAndTheLogWellFormed) {
