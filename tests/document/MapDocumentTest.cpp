@@ -214,7 +214,8 @@ TEST_F(MapDocumentTest, TheLayoutGetsItsNameMapsAndPageSettings) {
 TEST_F(MapDocumentTest, EachDefinitionStartsFromTheDocumentsMetadata) {
     AddLayoutConverter(run);
     const std::string document = Document(MapOf("m1", "", R"(, "Description": "First")") + "," + MapOf("m2"),
-                                          R"(, "Title": "<City>", "Description": "All", "Tags": "a, b")");
+                                          R"(, "Title": "<City>", "Description": "All", "Tags": "a, b",
+                    "Thumbnail": {"$class": "Picture"})");
     ASSERT_EQ(Convert(document), S_OK);
     EXPECT_TRUE(MetadataOf(0, c_iteminfo_title).IsEmpty());
 
@@ -228,6 +229,7 @@ TEST_F(MapDocumentTest, EachDefinitionStartsFromTheDocumentsMetadata) {
     }
     EXPECT_TRUE(MetadataOf(1, c_iteminfo_tags) ==
                 Variant(SAFEARRAY::Of(VT_BSTR, std::vector<String>{u"a", u"b"})));
+    EXPECT_NE(MetadataOf(1, c_iteminfo_thumb).AsText().value_or(u""), u"");
     EXPECT_EQ(MetadataOf(2, c_iteminfo_type).AsText(), u"Layout");
 
     folder.Write(u"city.pld.xml", "<metadata><Item><Title>Beside</Title></Item></metadata>");

@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include "com/Format.h"
 #include "com/Stream.h"
 #include "host/cli/Command.h"
 #include "host/cli/Run.h"
@@ -20,11 +19,8 @@ void ReportLog(TextView path) {
     log.LoadFile(path);
     for (const xml::Node& message : log.SelectNodes(u"//Message")) {
         const auto field = [&](TextView name) { return message.SelectSingleNode(name).Text(); };
-        const String subject = field(u"ComponentName");
-        const String description = field(u"Description");
-        Report(Format(u"%s: %s%s", ToLower(field(u"MessageType")),
-                      subject.empty() ? subject : subject + u": ",
-                      description.empty() ? u"result " + field(u"Code") : description));
+        ReportMessage(ToLower(field(u"MessageType")), field(u"ComponentName"), field(u"Description"),
+                      field(u"Code"));
     }
 }
 

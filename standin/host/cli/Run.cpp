@@ -23,7 +23,13 @@ Ref<IPrepareResultsUpdater> UpdaterOf(IDocumentConverter* converter) {
 
 TextView NameOf(ResultType type) {
     if (type == ResultType::Error) return u"error";
-    return type == ResultType::Information ? u"note" : u"warning";
+    return type == ResultType::Information ? u"information" : u"warning";
+}
+
+void ReportResult(IPrepareResult* result) {
+    const auto [layer, code] = ResultUtil::GetLayerAndCode(result);
+    ReportMessage(NameOf(result->GetType()), layer ? layer->Name() : String(), result->GetMessage(),
+                  Format(u"%05d", code));
 }
 
 }  // namespace
@@ -49,12 +55,9 @@ std::vector<String> Run::WriteRepository(TextView folder) const {
     return paths;
 }
 
-void ReportResult(IPrepareResult* result) {
-    const auto [layer, code] = ResultUtil::GetLayerAndCode(result);
-    const String subject = layer && !layer->Name().empty() ? layer->Name() + u": " : String();
-    const String message = result->GetMessage();
-    Report(Format(u"%s: %s%s", NameOf(result->GetType()), subject,
-                  message.empty() ? Format(u"result %d", code) : message));
+void ReportMessage(TextView type, TextView subject, TextView message, TextView code) {
+    Report(Format(u"%s: %s%s%s", type, subject, subject.empty() ? u"" : u": ",
+                  message.empty() ? Format(u"result %s", code) : String(message)));
 }
 
 }  // namespace cli

@@ -21,7 +21,7 @@ public:
     const Ref<ICIMRepository> repository;
 };
 
-// "warning: Roads: Layer uses a gradient fill"
-void ReportResult(IPrepareResult* result);
+// "warning: Roads: Layer uses a gradient fill". The code stands in for an empty message.
+void ReportMessage(TextView type, TextView subject, TextView message, TextView code);
 
 }  // namespace cli
