@@ -90,6 +90,7 @@ TEST(SvgConverterTest, Shapes) {
         {"<ellipse cx='50' cy='50' rx='10' ry='20'/>", "(40 30 60 70) fill #000000"},
         {"<rect x='20' width='-10' height='10'/><rect width='5'/>", "(10 90 20 100) fill #000000"},
         {"<line x2='10' y2='50%' stroke='red'/>", "(0 50 10 100) stroke #ff0000 1"},
+        {"<line x2='9' stroke='red' stroke-dasharray='1e40'/>", "(0 100 9 100) stroke #ff0000 1", true},
         {"<polygon points='0,0 9,0 9,9' fill-opacity='.2' stroke='red' stroke-width='0'/>",
          "(0 91 9 100) fill #000000/20"},
         {"<polyline points='0,0 9,0 9,9' stroke='red' stroke-dasharray='1'/>",

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "com/Limits.h"
@@ -16,7 +17,8 @@ constexpr CIMJoinStyle kJoinStyles[] = {CIMJoinStyle::Round, CIMJoinStyle::Bevel
 
 bool CanBeDashEffect(const Prax::DashTemplate& dashes) {
     using Ending = Prax::DashTemplate::Ending;
-    return !(dashes.offset > 0) && (dashes.ending == Ending::Free || dashes.ending == Ending::FullDash) &&
+    return std::ranges::all_of(dashes.lengths, [](double length) { return std::isfinite(length); }) &&
+           !(dashes.offset > 0) && (dashes.ending == Ending::Free || dashes.ending == Ending::FullDash) &&
            !dashes.relativeStartPhase && !dashes.relativeEndPhase && dashes.startPhase == dashes.endPhase &&
            !dashes.adjusted;
 }

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Converts a sample of an icon theme, draws the markers, and compares them with `rsvg-convert` of the sources.
+
+The aim is that 95% of the icons that use only supported features look the same. ICONS names another theme's folder.
+"""
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+from support.measure import program
+
+SAMPLE = 300
+SIDE = 96  # pixels
+VISIBLE = "25%"  # a difference in colour
+TOLERATED = SIDE * SIDE // 500  # pixels that differ visibly
+
+# What the README lists as not converted, where the converter does not report it itself.
+UNSUPPORTED = re.compile(r"""(?<![-\w])opacity\s*[:=]\s*["']?0?\.|(mask|filter|marker[-\w]*)\s*[:=]\s*["']?url|<switch"""
+                         r"|currentColor|rgba\(")
+
+
+def differing_pixels(source, drawn, folder):
+    pictures = [folder / "source.png", folder / "drawn.png"]
+    for svg, picture in zip((source, drawn), pictures):
+        subprocess.run(["rsvg-convert", "-w", str(SIDE), "-h", str(SIDE), "-b", "#88aacc", "-o", picture], input=svg, check=True)
+    return float(subprocess.run(["compare", "-metric", "AE", "-fuzz", VISIBLE, *pictures, "null:"], capture_output=True).stderr)
+
+
+def main():
+    mapweave = Path(program())
+    theme = Path(os.environ.get("ICONS", "/usr/share/icons/Adwaita"))
+    icons = sorted(path for path in theme.rglob("*.svg") if not path.is_symlink())
+    icons = random.Random(1).sample(icons, min(SAMPLE, len(icons)))
+    supported = matching = 0
+    with tempfile.TemporaryDirectory() as name:
+        marker = Path(name, "marker.json")
+        for icon in icons:
+            run = subprocess.run([mapweave, "marker", icon, "--out", marker], capture_output=True, text=True)
+            if run.returncode != 0:
+                sys.exit(f"{icon}: status {run.returncode}: {run.stderr}")
+            if run.stderr or UNSUPPORTED.search(icon.read_text(errors="replace")):
+                continue
+            drawn = subprocess.run([mapweave.with_name("marker2svg")], input=marker.read_bytes(), capture_output=True, check=True)
+            difference = differing_pixels(icon.read_bytes(), drawn.stdout, Path(name))
+            supported += 1
+            if difference <= TOLERATED:
+                matching += 1
+            else:
+                print(f"{icon}: {difference:.0f} pixels differ")
+    print(f"SVG icons: {len(icons)} converted; {matching} of the {supported} with only supported features match")
+
+
+if __name__ == "__main__":
+    main()
