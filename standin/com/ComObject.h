@@ -33,6 +33,9 @@ public:
 
     IUnknown* AsUnknown() { return static_cast<First*>(this); }
 
+protected:
+    uint32_t ReferenceCount() const { return m_references; }
+
 private:
     // Inlined, it makes GCC take every later use of the object for a use after free.
     [[gnu::noinline]] void Destroy() { delete this; }

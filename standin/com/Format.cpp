@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "com/Numbers.h"
+
 namespace {
 
 using Kind = FormatArgument::Kind;
@@ -133,9 +135,20 @@ String FormatList(TextView pattern, std::initializer_list<FormatArgument> argume
     return Formatter(pattern, arguments).Run();
 }
 
-String NumberText(double value) {
+void AppendNumber(std::string& text, double value) {
     const bool plain = value == 0 || (std::abs(value) >= 1e-5 && std::abs(value) < 1e16);
-    char digits[40];
     const auto style = plain ? std::chars_format::fixed : std::chars_format::scientific;
-    return String(digits, std::to_chars(digits, std::end(digits), value, style).ptr);
+    char digits[40];
+    // Whole numbers are common, and much quicker to write as integers.
+    const auto whole = Truncate(value);
+    const auto end = whole == value && !std::signbit(value)
+                         ? std::to_chars(digits, std::end(digits), whole)
+                         : std::to_chars(digits, std::end(digits), value, style);
+    text.append(digits, end.ptr - digits);
+}
+
+String NumberText(double value) {
+    std::string text;
+    AppendNumber(text, value);
+    return String(text.begin(), text.end());
 }

@@ -35,3 +35,4 @@ String Format(TextView pattern, const Arguments&... arguments) {
 
 // The shortest text that reads back as the same number.
 String NumberText(double value);
+void AppendNumber(std::string& text, double value);

@@ -26,6 +26,10 @@ void PrintLine(std::FILE* file, TextView line) {
     std::fprintf(file, "%s\n", ToUtf8(shown).c_str());
 }
 
+void CheckWritten(TextView path, HRESULT result) {
+    if (FAILED(result)) throw Failure(path, u"the file cannot be written");
+}
+
 }  // namespace
 
 Registration::Registration(Command command) {
@@ -51,11 +55,11 @@ Ref<IUnknown> ReadObject(TextView path) {
 }
 
 void WriteOutput(TextView path, ByteView content) {
-    if (FAILED(ReplaceFile(path, content))) throw Failure(path, u"the file cannot be written");
+    CheckWritten(path, ReplaceFile(path, content));
 }
 
 void WriteObject(TextView path, IUnknown* object) {
-    WriteOutput(path, AsBytes(model::WriteJson(object)));
+    CheckWritten(path, ReplaceFile(path, [&](std::ostream& file) { model::WriteJson(object, file); }));
 }
 
 void Print(TextView line) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+
 #include "com/Unknown.h"
 #include "model/runtime/JsonTree.h"
 
@@ -15,5 +17,6 @@ HRESULT AssignJson(IUnknown* target, std::string_view text);
 
 JsonNode ToJsonTree(IUnknown* object);
 std::string WriteJson(IUnknown* object, JsonLayout layout = JsonLayout::Indented);
+void WriteJson(IUnknown* object, std::ostream& stream);
 
 }  // namespace model

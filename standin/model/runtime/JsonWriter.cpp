@@ -1,57 +1,35 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ostream>
 #include <unordered_map>
 
 #include "model/runtime/Graph.h"
 #include "model/runtime/JsonForm.h"
+#include "model/runtime/JsonSink.h"
 #include "model/runtime/Object.h"
 #include "model/runtime/VariantNames.h"
 
 namespace model {
 namespace {
 
-JsonNode WriteReal(double value) {
-    if (std::isfinite(value)) return JsonNode::Real(value);
-    return JsonNode::Text(std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity");
-}
-
 // 0.1f is written as 0.1, not as the double that it widens to.
-JsonNode WriteFloat(double value) {
+double ShortestAsFloat(double value) {
     char digits[32];
     std::from_chars(digits, std::to_chars(digits, std::end(digits), static_cast<float>(value)).ptr, value);
-    return WriteReal(value);
-}
-
-JsonNode WriteFlag(int64_t value) {
-    return value == VARIANT_TRUE || value == VARIANT_FALSE ? JsonNode::Bool(value) : JsonNode::Integer(value);
-}
-
-template <class Values, class Write>
-JsonNode WriteEach(const Values& values, Write write) {
-    JsonNode array = JsonNode::Array();
-    array.items.reserve(values.size());
-    for (const auto& value : values) array.items.push_back(write(value));
-    return array;
-}
-
-JsonNode Tagged(VARTYPE type, std::string_view key, JsonNode content) {
-    JsonNode node = JsonNode::Object();
-    for (const auto& [known, name] : kVariantNames) {
-        if (known == type) node.Add("$type", JsonNode::Text(std::string(name)));
-    }
-    node.Add(key, std::move(content));
-    return node;
+    return value;
 }
 
 class Writer {
 public:
-    JsonNode Run(IUnknown* root) {
-        Survey(root);
+    explicit Writer(JsonSink& out) : m_out(out) {}
+
+    void Run(IUnknown* root) {
+        if (root) Survey(root);
         for (Object* target : m_weakTargets) {
-            if (const auto found = m_objects.find(target->AsUnknown()); found != m_objects.end())
-                found->second.shared = true;
+            if (Occurrence* occurrence = FindOccurrence(target->AsUnknown())) occurrence->shared = true;
         }
-        return WriteObject(root, nullptr);
+        WriteObject(root, nullptr);
     }
 
 private:
@@ -61,18 +39,24 @@ private:
         int id = 0;
     };
 
-    // Finds the objects that need an "$id": those held twice, and those that a weak reference leads to.
+    // Finds the objects that need an "$id": those held twice, and those that a weak reference leads to. Most
+    // objects have one owner, and need not be remembered.
     void Survey(IUnknown* object) {
-        const auto [occurrence, first] = m_objects.try_emplace(Identity(object));
-        occurrence->second.shared = !first;
-        Object* described = first ? Object::From(object) : nullptr;
-        if (!described) return;
-
+        Object* described = Object::From(object);
+        if (!described || !described->HasOneReferrer()) {
+            const auto [occurrence, first] = m_objects.try_emplace(Identity(object));
+            occurrence->second.shared = !first;
+            if (!first || !described) return;
+        }
         for (const auto& [key, property] : described->Class().members) {
-            const Value* value = described->FindContent(*property);
+            const Value* value = described->Find(*property);
             if (!value) continue;
             if (property->weak) SurveyWeak(*value);
-            for (IUnknown* held : HeldObjects(*value)) Survey(held);
+            if (const auto* one = std::get_if<Ref<IUnknown>>(value)) {
+                if (*one && described->FindContent(*property)) Survey(*one);
+            } else {
+                for (IUnknown* held : HeldObjects(*value)) Survey(held);
+            }
         }
     }
 
@@ -84,131 +68,189 @@ private:
         }
     }
 
-    JsonNode IdOf(Occurrence& occurrence) {
+    Occurrence* FindOccurrence(IUnknown* identity) {
+        const auto found = m_objects.find(identity);
+        return found == m_objects.end() ? nullptr : &found->second;
+    }
+
+    // Null when it leads outside what is written.
+    Occurrence* TargetOf(const WeakRef& weak) {
+        return weak && *weak ? FindOccurrence((*weak)->AsUnknown()) : nullptr;
+    }
+
+    void WriteId(std::string_view key, Occurrence& occurrence) {
         if (occurrence.id == 0) occurrence.id = ++m_lastId;
-        return JsonNode::Text(std::to_string(occurrence.id));
+        m_out.Key(key);
+        m_out.Text(std::to_string(occurrence.id));
     }
 
-    JsonNode WriteReference(Occurrence& occurrence) {
-        JsonNode node = JsonNode::Object();
-        node.Add("$ref", IdOf(occurrence));
-        return node;
+    void WriteReference(Occurrence* occurrence) {
+        if (!occurrence) return m_out.Null();
+        m_out.OpenObject();
+        WriteId("$ref", *occurrence);
+        m_out.Close();
     }
 
-    JsonNode WriteWeak(const WeakRef& weak) {
-        const auto found = weak && *weak ? m_objects.find((*weak)->AsUnknown()) : m_objects.end();
-        return found == m_objects.end() ? JsonNode() : WriteReference(found->second);
+    void WriteReal(double value) {
+        if (std::isfinite(value)) return m_out.Real(value);
+        m_out.Text(std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity");
     }
 
-    JsonNode WriteScalar(const Variant& value) {
-        if (value.HoldsObject()) return WriteObject(value.object, nullptr);
-        if (value.vt == VT_BOOL) return JsonNode::Bool(value.integer);
-        if (value.HoldsInteger()) return JsonNode::Integer(value.integer);
-        if (value.HoldsReal()) return WriteReal(value.real);
-        return value.vt == VT_BSTR ? JsonNode::Text(ToUtf8(*value.AsText())) : JsonNode();
+    void WriteFlag(int64_t value) {
+        value == VARIANT_TRUE || value == VARIANT_FALSE ? m_out.Bool(value) : m_out.Integer(value);
     }
 
-    JsonNode WriteArray(const SAFEARRAY& array) {
-        const VARTYPE type = array.ElementType();
-        if (type == VT_UI1) return Tagged(type, "$items", JsonNode::Text(EncodeBase64(array.Data())));
-        JsonNode items = JsonNode::Array();
-        for (size_t i = 0; i < array.Count(); ++i) {
-            items.items.push_back(type == VT_VARIANT ? WriteVariant(array.At(i)) : WriteScalar(array.At(i)));
+    template <class Values, class Write>
+    void WriteEach(const Values& values, Write write) {
+        m_out.OpenArray();
+        for (const auto& value : values) write(value);
+        m_out.Close();
+    }
+
+    template <class Write>
+    void WriteTagged(VARTYPE type, std::string_view key, Write writeContent) {
+        m_out.OpenObject();
+        for (const auto& [known, name] : kVariantNames) {
+            if (known != type) continue;
+            m_out.Key("$type");
+            m_out.Text(name);
         }
-        return type == VT_VARIANT ? items : Tagged(type, "$items", std::move(items));
+        m_out.Key(key);
+        writeContent();
+        m_out.Close();
     }
 
-    JsonNode WriteVariant(const Variant& value) {
-        if (const SAFEARRAY* array = value.AsArray()) return WriteArray(*array);
+    void WriteScalar(const Variant& value) {
+        if (value.HoldsObject()) return WriteObject(value.object, nullptr);
+        if (value.vt == VT_BOOL) return m_out.Bool(value.integer);
+        if (value.HoldsInteger()) return m_out.Integer(value.integer);
+        if (value.HoldsReal()) return WriteReal(value.real);
+        value.vt == VT_BSTR ? m_out.Text(ToUtf8(*value.AsText())) : m_out.Null();
+    }
+
+    void WriteItems(const SAFEARRAY& array) {
+        const VARTYPE type = array.ElementType();
+        if (type == VT_UI1) return m_out.Text(EncodeBase64(array.Data()));
+        m_out.OpenArray();
+        for (size_t i = 0; i < array.Count(); ++i) {
+            type == VT_VARIANT ? WriteVariant(array.At(i)) : WriteScalar(array.At(i));
+        }
+        m_out.Close();
+    }
+
+    void WriteVariant(const Variant& value) {
+        if (const SAFEARRAY* array = value.AsArray()) {
+            if (array->ElementType() == VT_VARIANT) return WriteItems(*array);
+            return WriteTagged(array->ElementType(), "$items", [&] { WriteItems(*array); });
+        }
         const bool evident = value.IsEmpty() || value.vt == VT_BOOL || value.vt == VT_I4 ||
                              value.vt == VT_BSTR || (value.vt == VT_R8 && std::isfinite(value.real)) ||
                              (value.vt == VT_UNKNOWN && value.object);
-        return evident ? WriteScalar(value) : Tagged(value.vt, "$value", WriteScalar(value));
+        evident ? WriteScalar(value) : WriteTagged(value.vt, "$value", [&] { WriteScalar(value); });
     }
 
-    JsonNode WriteValue(const Value& value, const Property& property) {
+    void WriteDictionary(const Dictionary& dictionary) {
+        m_out.OpenObject();
+        for (const auto& [name, entry] : dictionary) {
+            m_out.Key(ToUtf8(name));
+            WriteVariant(entry);
+        }
+        m_out.Close();
+    }
+
+    void WriteValue(const Value& value, const Property& property) {
         if (const auto* elements = std::get_if<Elements>(&value)) {
-            return WriteEach(*elements, [&](const Value& element) { return WriteValue(element, property); });
+            return WriteEach(*elements, [&](const Value& element) { WriteValue(element, property); });
         }
         switch (property.kind) {
             case Kind::Flag:
                 return WriteFlag(std::get<int64_t>(value));
             case Kind::Float:
-                return WriteFloat(std::get<double>(value));
+                return WriteReal(ShortestAsFloat(std::get<double>(value)));
             case Kind::Double:
                 return WriteReal(std::get<double>(value));
             case Kind::Text:
-                return JsonNode::Text(ToUtf8(std::get<String>(value)));
+                return m_out.Text(ToUtf8(std::get<String>(value)));
             case Kind::Guid:
-                return JsonNode::Text(ToUtf8(GuidText(std::get<GUID>(value))));
+                return m_out.Text(ToUtf8(GuidText(std::get<GUID>(value))));
             case Kind::Variant:
                 return WriteVariant(std::get<Variant>(value));
-            case Kind::Dictionary: {
-                JsonNode node = JsonNode::Object();
-                for (const auto& [name, entry] : std::get<Dictionary>(value))
-                    node.Add(ToUtf8(name), WriteVariant(entry));
-                return node;
-            }
+            case Kind::Dictionary:
+                return WriteDictionary(std::get<Dictionary>(value));
             case Kind::Bytes:
-                return JsonNode::Text(EncodeBase64(std::get<Bytes>(value)));
+                return m_out.Text(EncodeBase64(std::get<Bytes>(value)));
             case Kind::Longs:
-                return WriteEach(std::get<std::vector<int32_t>>(value), JsonNode::Integer);
+                return WriteEach(std::get<std::vector<int32_t>>(value),
+                                 [&](int32_t each) { m_out.Integer(each); });
             case Kind::Doubles:
             case Kind::Record:
-                return WriteEach(std::get<std::vector<double>>(value), WriteReal);
+                return WriteEach(std::get<std::vector<double>>(value), [&](double each) { WriteReal(each); });
             case Kind::Object:
-                if (property.weak) return WriteWeak(std::get<WeakRef>(value));
-                return WriteObject(std::get<Ref<IUnknown>>(value), FindListClass(property.iid));
+                if (property.weak) return WriteReference(TargetOf(std::get<WeakRef>(value)));
+                return WriteObject(std::get<Ref<IUnknown>>(value), &property);
             default:
-                return JsonNode::Integer(std::get<int64_t>(value));
+                return m_out.Integer(std::get<int64_t>(value));
         }
     }
 
-    void WriteMembers(Object& object, JsonNode& node) {
-        if (!object.Refused().empty()) node.Add("$without", WriteEach(object.Refused(), JsonNode::Text));
+    void WriteMembers(Object& object) {
+        if (!object.Refused().empty()) {
+            m_out.Key("$without");
+            WriteEach(object.Refused(), [&](const std::string& name) { m_out.Text(name); });
+        }
         for (const auto& [key, property] : object.Class().members) {
             const Value* value = object.FindContent(*property);
             if (!value) continue;
-            JsonNode written = WriteValue(*value, *property);
-            const bool leadsOutside = property->weak && written.type == JsonNode::Type::Null;
-            if (!leadsOutside) node.Add(key, std::move(written));
+            if (const auto* weak = std::get_if<WeakRef>(value); weak && !TargetOf(*weak)) continue;
+            m_out.Key(key);
+            WriteValue(*value, *property);
         }
     }
 
-    static JsonNode WriteData(IUnknown* object, const ClassInfo& info) {
+    void WriteData(IUnknown* object, const ClassInfo& info) {
         const auto persisted = Query<IPersistStream>(object);
         const auto stream = CreateMemoryStream();
         Bytes data;
         if (!persisted || FAILED(persisted->Save(stream, false)) || FAILED(ReadWholeStream(stream, data))) {
             throw JsonError(std::string(info.name) + " cannot be written as JSON");
         }
-        return JsonNode::Text(EncodeBase64(data));
+        m_out.Key("$data");
+        m_out.Text(EncodeBase64(data));
     }
 
-    JsonNode WriteObject(IUnknown* object, const ClassInfo* listClass) {
-        if (!object) return {};
-        Occurrence& occurrence = m_objects.at(Identity(object));
-        if (std::exchange(occurrence.written, true)) return WriteReference(occurrence);
+    // A list is written as its items when reading them for the property would give the same.
+    static bool IsBareList(const Object& object, const Property& holder) {
+        const ClassInfo& info = object.Class();
+        if (!info.isList || &info != FindListClass(holder.iid) || !object.Refused().empty()) return false;
+        return std::ranges::none_of(info.members, [&](const Member& member) {
+            return member.key != "Items" && object.FindContent(*member.property);
+        });
+    }
 
+    void WriteObject(IUnknown* object, const Property* holder) {
+        if (!object) return m_out.Null();
         Object* described = Object::From(object);
-        const ClassInfo* info = described ? &described->Class() : FindClass(ClassIDOf(object));
-        if (!info) throw JsonError("an object of an undeclared class cannot be written as JSON");
+        Occurrence* occurrence = FindOccurrence(described ? described->AsUnknown() : Identity(object));
+        if (occurrence && std::exchange(occurrence->written, true)) return WriteReference(occurrence);
 
-        JsonNode node = JsonNode::Object();
-        node.Add("$class", JsonNode::Text(info->name));
-        if (occurrence.shared) node.Add("$id", IdOf(occurrence));
-        if (described) {
-            WriteMembers(*described, node);
-        } else {
-            node.Add("$data", WriteData(object, *info));
+        const bool shared = occurrence && occurrence->shared;
+        if (described && holder && !shared && IsBareList(*described, *holder)) {
+            const Property& items = *described->Class().FindMember("Items");
+            const Value* value = described->Find(items);
+            return value ? WriteValue(*value, items) : WriteValue(Elements(), items);
         }
 
-        if (info != listClass) return node;
-        if (node.items.size() == 1) return JsonNode::Array();
-        if (node.items.size() == 2 && node.items[1].key == "Items") return std::move(node.items[1]);
-        return node;
+        const ClassInfo* info = described ? &described->Class() : FindClass(ClassIDOf(object));
+        if (!info) throw JsonError("an object of an undeclared class cannot be written as JSON");
+        m_out.OpenObject();
+        m_out.Key("$class");
+        m_out.Text(info->name);
+        if (shared) WriteId("$id", *occurrence);
+        described ? WriteMembers(*described) : WriteData(object, *info);
+        m_out.Close();
     }
 
+    JsonSink& m_out;
     std::unordered_map<IUnknown*, Occurrence> m_objects;
     std::vector<Object*> m_weakTargets;
     int m_lastId = 0;
@@ -217,11 +259,21 @@ private:
 }  // namespace
 
 JsonNode ToJsonTree(IUnknown* object) {
-    return Writer().Run(object);
+    JsonTreeBuilder tree;
+    Writer(tree).Run(object);
+    return tree.TakeRoot();
 }
 
 std::string WriteJson(IUnknown* object, JsonLayout layout) {
-    return PrintJson(ToJsonTree(object), layout);
+    JsonPrinter printer(layout);
+    Writer(printer).Run(object);
+    return printer.TakeText();
+}
+
+void WriteJson(IUnknown* object, std::ostream& stream) {
+    JsonPrinter printer(JsonLayout::Indented, &stream);
+    Writer(printer).Run(object);
+    stream << printer.TakeText();
 }
 
 }  // namespace model

@@ -40,12 +40,22 @@ Object::Object(const ClassInfo& info) : m_class(info) {
 }
 
 Object::~Object() {
-    if (m_weak) *m_weak = nullptr;
+    if (m_rare && m_rare->weak) *m_rare->weak = nullptr;
+}
+
+Object::Rare& Object::EditRare() {
+    if (!m_rare) m_rare = std::make_unique<Rare>();
+    return *m_rare;
+}
+
+std::span<const std::string> Object::Refused() const {
+    return m_rare ? m_rare->refused : std::span<const std::string>();
 }
 
 WeakRef Object::Weak() {
-    if (!m_weak) m_weak = std::make_shared<Object*>(this);
-    return m_weak;
+    WeakRef& weak = EditRare().weak;
+    if (!weak) weak = std::make_shared<Object*>(this);
+    return weak;
 }
 
 Object::Entry* Object::FindEntry(const Property& property) {
@@ -116,7 +126,7 @@ bool Object::IsUntouched() const {
 
 void Object::MoveValuesFrom(Object& other) {
     m_entries.swap(other.m_entries);
-    m_refused.swap(other.m_refused);
+    EditRare().refused.swap(other.EditRare().refused);
     m_touched = m_dirty = true;
     // The children's back-pointers lead to the other object, whose place this one takes.
     RedirectWeakReferences(*this, other);
@@ -124,13 +134,13 @@ void Object::MoveValuesFrom(Object& other) {
 
 bool Object::Refuse(std::string_view interfaceName) {
     if (!InterfaceNamed(m_class, interfaceName)) return false;
-    m_refused.emplace_back(interfaceName);
+    EditRare().refused.emplace_back(interfaceName);
     m_touched = true;
     return true;
 }
 
 bool Object::Refuses(const IID& iid) const {
-    for (const std::string& name : m_refused) {
+    for (const std::string& name : Refused()) {
         if (InterfaceNamed(m_class, name) == iid) return true;
     }
     return false;
@@ -139,12 +149,15 @@ bool Object::Refuses(const IID& iid) const {
 Part* Object::FindPart(const IID& iid) {
     const InterfaceInfo* info = m_class.FindInterface(iid);
     if (!info) return nullptr;
-    for (const auto& [partInfo, part] : m_parts) {
-        if (partInfo == info) return part.get();
+    for (Part* part = m_parts.get(); part; part = part->m_next.get()) {
+        if (part->m_info == info) return part;
     }
     std::unique_ptr<Part> part(FindPartMaker(m_class, *info)());
     part->m_owner = this;
-    return m_parts.emplace_back(info, std::move(part)).second.get();
+    part->m_info = info;
+    part->m_next = std::move(m_parts);
+    m_parts = std::move(part);
+    return m_parts.get();
 }
 
 HRESULT Object::QueryInterface(const IID& iid, void** out) {

@@ -26,6 +26,9 @@ public:
     const ClassInfo& Class() const { return m_class; }
     WeakRef Weak();
 
+    // Whether a single reference leads here, and no weak one.
+    bool HasOneReferrer() const { return ReferenceCount() == 1 && !(m_rare && m_rare->weak); }
+
     // Null while the property is not set.
     const Value* Find(const Property& property) const;
 
@@ -46,7 +49,7 @@ public:
 
     // Makes this one object refuse an interface of its class; false when it has none of that name.
     bool Refuse(std::string_view interfaceName);
-    const std::vector<std::string>& Refused() const { return m_refused; }
+    std::span<const std::string> Refused() const;
 
     // The part for an interface of the class, refused or not; null for any other interface.
     Part* FindPart(const IID& iid);
@@ -69,9 +72,17 @@ public:
 private:
     struct Entry {
         const Property* property;
-        Value value;
+        [[no_unique_address]] Value value;
         bool implicit = false;  // a `new` sub-object, made because someone asked for it
     };
+
+    // A drawing makes objects by the hundred thousand, so what few of them need is kept apart.
+    struct Rare {
+        std::vector<std::string> refused;
+        WeakRef weak;
+    };
+
+    Rare& EditRare();
 
     Entry* FindEntry(const Property& property);
     const char* NewClassOf(const Property& property) const;
@@ -80,9 +91,8 @@ private:
 
     const ClassInfo& m_class;
     std::vector<Entry> m_entries;
-    std::vector<std::pair<const InterfaceInfo*, std::unique_ptr<Part>>> m_parts;
-    std::vector<std::string> m_refused;
-    WeakRef m_weak;
+    std::unique_ptr<Part> m_parts;  // the first of a chain
+    std::unique_ptr<Rare> m_rare;
     bool m_touched = false;
     bool m_dirty = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "model/runtime/Description.h"
 #include "model/runtime/Types.h"
 
@@ -10,7 +12,7 @@ class Object;
 // One interface of one Object. It has no values of its own: it reads and writes those of its owner.
 class Part {
 public:
-    virtual ~Part() = default;
+    virtual ~Part();
     virtual IUnknown* InterfacePointer() = 0;
 
 protected:
@@ -64,6 +66,8 @@ private:
     IUnknown* FindSibling(const IID& iid) const;
 
     Object* m_owner = nullptr;
+    const InterfaceInfo* m_info = nullptr;
+    std::unique_ptr<Part> m_next;  // of the same owner
 };
 
 template <class I>

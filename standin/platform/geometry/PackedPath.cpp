@@ -17,6 +17,7 @@ bool IsVerb(char16_t letter) {
 
 PackedPath Pack(const Path& path, bool rings) {
     PackedPath packed;
+    packed.coordinates.reserve(2 * path.Points().size() + 2);
     for (Path& figure : path.Figures()) {
         if (rings) figure.Close();
         Append(packed, Verb::Move, {figure.Points().front()});

@@ -186,9 +186,47 @@ Path Combine(const Path& first, const Path& second, double tolerance, Operation 
     return result;
 }
 
+// Positive or negative when the points go round their mean just once, counter-clockwise or clockwise, without
+// ever turning back; else 0.
+double TurnAboutMean(std::span<const WKSPoint> points) {
+    const WKSPoint mean = std::accumulate(points.begin(), points.end(), WKSPoint{}) * (1.0 / points.size());
+    double turn = 0;
+    int rounds = 0;
+    WKSPoint previous = points.back() - mean;
+    for (const WKSPoint point : points) {
+        const WKSPoint next = point - mean;
+        if (next == previous) continue;
+        const double step = Cross(previous, next);
+        // The margin keeps rounding errors from giving a flat figure a side.
+        if (!(std::abs(step) > 1e-9 * Dot(next, next)) || step * turn < 0) return 0;
+        turn = step;
+        rounds += previous.Y < 0 && next.Y >= 0;
+        previous = next;
+    }
+    return rounds == 1 && std::isfinite(turn) ? turn : 0;
+}
+
+// Like TurnAboutMean, for a lone figure that evidently does not cross itself, as most shapes don't. A Bézier
+// curve turns back no more than its control points do.
+double EvidentTurn(const Path& path) {
+    const auto& verbs = path.Verbs();
+    const auto& points = path.Points();
+    if (verbs.size() < 3 || std::ranges::count(verbs, Verb::Move) != 1) return 0;
+    if (verbs[1] == Verb::Arc && points.size() == 4 && points[3] == points[0]) {
+        const double turn = Cross(points[0] - points[1], points[2] - points[1]);
+        return std::isnormal(turn) ? turn : 0;
+    }
+    return std::ranges::count(verbs, Verb::Arc) == 0 ? TurnAboutMean(points) : 0;
+}
+
 }  // namespace
 
 Path Simplify(const Path& path, FillRule rule, double tolerance) {
+    if (const double turn = EvidentTurn(path); turn != 0) {
+        Path ring = path;
+        ring.Close();
+        return turn < 0 ? ring : ring.Reversed();
+    }
     if (rule == FillRule::NonZero)
         return Combine(path, {}, tolerance,
                        [](const Rings& rings, const Rings&) { return UniteNonZero(rings); });

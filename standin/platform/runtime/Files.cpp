@@ -50,6 +50,10 @@ HRESULT ReadFile(TextView path, Bytes& content) {
 }
 
 HRESULT ReplaceFile(TextView path, ByteView content) {
+    return ReplaceFile(path, [&](std::ostream& file) { file << AsChars(content); });
+}
+
+HRESULT ReplaceFile(TextView path, const std::function<void(std::ostream&)>& write) {
     // Renaming over a device such as /dev/null would put an ordinary file in its place.
     std::error_code error;
     if (fs::is_other(NativePath(path), error)) return E_ACCESSDENIED;
@@ -57,7 +61,7 @@ HRESULT ReplaceFile(TextView path, ByteView content) {
     const TemporaryPath beside(u".tmp", FolderOf(ResolvePath(path)));
     std::ofstream file(NativePath(beside.Path()), std::ios::binary);
     if (!file) return E_ACCESSDENIED;
-    file.write(AsChars(content).data(), std::ssize(content));
+    write(file);
     file.close();
     if (!file) return STG_E_WRITEFAULT;
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <iosfwd>
+
 #include "com/Bytes.h"
 #include "com/Text.h"
 
@@ -14,6 +17,7 @@ HRESULT ReadFile(TextView path, Bytes& content);
 
 // Writes beside the file and renames, so a failure leaves an existing file as it was.
 HRESULT ReplaceFile(TextView path, ByteView content);
+HRESULT ReplaceFile(TextView path, const std::function<void(std::ostream&)>& write);
 
 // Makes the file when there is none.
 HRESULT AppendToFile(TextView path, ByteView content);

@@ -3,6 +3,7 @@
 #include "platform/geometry/Objects.h"
 #include "platform/geometry/Regions.h"
 #include "platform/mapping/SymbolColors.h"
+#include "platform/mapping/Symbols.h"
 
 namespace mapweave {
 namespace {
@@ -12,7 +13,14 @@ struct Entry {
     Ref<ICIMSymbol> symbol;
     String text;
     bool gathered = false;  // the geometry holds the parts of several graphics
+
+    // Layers that have yet to go on top of the symbol's own, lowest first.
+    std::vector<Ref<ICIMSymbolLayer>> above;
 };
+
+// A symbol with more layers gets further ones only at the end, all at once. Every group and image of a
+// picture lies on the same point, and putting thousands in front one by one would take quadratic time.
+constexpr int32_t kPromptLayers = 16;
 
 template <class I, class Pointer>
 bool BothAnswer(const Pointer& a, const Pointer& b) {
@@ -58,28 +66,35 @@ bool MergeGeometries(IGeometry* previous, IGeometry* current) {
     return parts && SUCCEEDED(parts->AddGeometry(current));
 }
 
-// Layers are listed topmost first, so the later graphic's go in front.
-bool MergeSymbolLayers(ICIMSymbol* previous, ICIMSymbol* current) {
-    const auto lower = Query<ICIMMultiLayerSymbol>(previous);
-    const auto upper = Query<ICIMMultiLayerSymbol>(current);
+// Layers are listed topmost first, so those of later graphics go in front.
+void RaiseLayers(Entry& entry) {
+    if (entry.above.empty()) return;
+    const auto layers = Query<ICIMMultiLayerSymbol>(entry.symbol)->SymbolLayers();
+    const auto own = layers->Items();
+    layers->RemoveAll();
+    for (; !entry.above.empty(); entry.above.pop_back()) layers->Add(entry.above.back());
+    for (const auto& layer : own) layers->Add(layer);
+}
+
+bool MergeSymbolLayers(Entry& previous, Entry& current) {
+    const auto lower = Query<ICIMMultiLayerSymbol>(previous.symbol);
+    const auto upper = Query<ICIMMultiLayerSymbol>(current.symbol);
     if (!lower || !upper) return false;
 
-    const auto layers = lower->SymbolLayers();
-    const auto added = upper->SymbolLayers();
-    if (!layers) return SUCCEEDED(lower->SetSymbolLayers(added));
-    if (!added) return false;
-    int32_t position = 0;
-    for (const auto& layer : added->Items()) layers->Insert(position++, layer);
+    RaiseLayers(current);
+    const auto added = Mirel::GetSymbolLayers(upper);
+    previous.above.insert(previous.above.end(), added.rbegin(), added.rend());
+    if (lower->SymbolLayers()->Count() <= kPromptLayers) RaiseLayers(previous);
     return true;
 }
 
-bool MergeInto(Entry& previous, const Entry& current) {
-    if (ArePolygonSymbolsCompatible(current.symbol, previous.symbol) &&
+bool MergeInto(Entry& previous, Entry& current) {
+    if (previous.above.empty() && current.above.empty() &&
+        ArePolygonSymbolsCompatible(current.symbol, previous.symbol) &&
         MergeGeometries(previous.geometry, current.geometry)) {
         return previous.gathered = true;
     }
-    return geometry::IsIdentical(current.geometry, previous.geometry) &&
-           MergeSymbolLayers(previous.symbol, current.symbol);
+    return geometry::IsIdentical(current.geometry, previous.geometry) && MergeSymbolLayers(previous, current);
 }
 
 // Every polygon was simplified on its way in, so gathered rings overlap only where the winding rule unites
@@ -92,22 +107,27 @@ Ref<IGeometry> FinalGeometry(const Entry& entry) {
     return united ? united : entry.geometry;
 }
 
-void MergeIdenticalGraphics(ICIMVectorMarker& marker) {
-    const auto graphics = marker.MarkerGraphics();
-    const auto merged = Create<CIMMarkerGraphicArray>();
-    if (!graphics || !merged) return;
-
+std::vector<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
     std::vector<Entry> entries;
-    for (const auto& graphic : graphics->Items()) {
+    for (const auto& graphic : graphics.Items()) {
         if (!graphic || !Mirel::Draws(graphic->Symbol())) continue;
         entries.push_back({graphic->Geometry(), graphic->Symbol(), graphic->TextString()});
         if (const auto polygon = Query<IPolygonSimplify>(entries.back().geometry)) polygon->Simplify();
         while (entries.size() > 1 && MergeInto(entries.end()[-2], entries.back())) entries.pop_back();
     }
+    return entries;
+}
 
-    for (const Entry& entry : entries)
-        AddMarkerGraphic(merged, FinalGeometry(entry), entry.symbol, entry.text);
+void MergeIdenticalGraphics(ICIMVectorMarker& marker) {
+    const auto merged = Create<CIMMarkerGraphicArray>();
+    if (!marker.MarkerGraphics() || !merged) return;
+
+    std::vector<Entry> entries = MergedEntries(*marker.MarkerGraphics());
     marker.SetMarkerGraphics(merged);
+    for (Entry& entry : entries) {
+        RaiseLayers(entry);
+        AddMarkerGraphic(merged, FinalGeometry(entry), entry.symbol, entry.text);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "model/runtime/JsonTree.h"
+
+namespace model {
+
+// Takes a JSON value piece by piece, so that a large one need not be held as a tree on its way to a text.
+class JsonSink {
+public:
+    virtual void Null() = 0;
+    virtual void Bool(bool value) = 0;
+    virtual void Integer(int64_t value) = 0;
+    virtual void Real(double value) = 0;
+    virtual void Text(std::string_view value) = 0;
+
+    virtual void OpenArray() = 0;
+    virtual void OpenObject() = 0;
+    virtual void Close() = 0;
+
+    // Comes before each member of an object.
+    virtual void Key(std::string_view name) = 0;
+
+    void Tree(const JsonNode& node);
+
+protected:
+    ~JsonSink() = default;
+};
+
+class JsonTreeBuilder final : public JsonSink {
+public:
+    JsonNode TakeRoot() { return std::move(m_open.front().items.front()); }
+    size_t Depth() const { return m_open.size() - 1; }
+
+    void Null() override { Add({}); }
+    void Bool(bool value) override { Add(JsonNode::Bool(value)); }
+    void Integer(int64_t value) override { Add(JsonNode::Integer(value)); }
+    void Real(double value) override { Add(JsonNode::Real(value)); }
+    void Text(std::string_view value) override { Add(JsonNode::Text(std::string(value))); }
+    void OpenArray() override { Open(JsonNode::Array()); }
+    void OpenObject() override { Open(JsonNode::Object()); }
+    void Close() override;
+    void Key(std::string_view name) override { m_key = name; }
+
+private:
+    void Add(JsonNode node);
+    void Open(JsonNode node);
+
+    std::vector<JsonNode> m_open{JsonNode::Array()};
+    std::string m_key;
+};
+
+// An array that begins with a number stays on one line, or coordinates would fill pages.
+class JsonPrinter final : public JsonSink {
+public:
+    // With a stream, the text goes there as it grows and only its end is left to take.
+    explicit JsonPrinter(JsonLayout layout, std::ostream* stream = nullptr)
+        : m_indented(layout == JsonLayout::Indented), m_stream(stream) {}
+
+    std::string TakeText();
+
+    void Null() override;
+    void Bool(bool value) override;
+    void Integer(int64_t value) override;
+    void Real(double value) override;
+    void Text(std::string_view value) override;
+    void OpenArray() override { Open('[', ']'); }
+    void OpenObject() override { Open('{', '}'); }
+    void Close() override;
+    void Key(std::string_view name) override;
+
+private:
+    struct Container {
+        char closer;
+        bool empty = true;
+        bool lines = false;
+    };
+
+    void Open(char opener, char closer);
+    void StartItem(bool number = false);
+    void StartLine();
+
+    const bool m_indented;
+    std::ostream* const m_stream;
+    std::vector<Container> m_open;
+    bool m_afterKey = false;
+    std::string m_out;
+};
+
+}  // namespace model
