@@ -158,6 +158,8 @@ protected:
 
     HRESULT BeginConversion(IConverterAdmin* manager, IUnknown* target, TextView name, int32_t code);
 
+    void ReleaseColorConverter() { m_subConverter = nullptr; }
+
     bool m_converting = false;
     int32_t m_conversionCode = -1;
     String m_errorText;

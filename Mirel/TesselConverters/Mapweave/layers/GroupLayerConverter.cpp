@@ -1,10 +1,8 @@
 #include "layers/GroupLayerConverter.h"
 
 #include "com/Creation.h"
-#include "com/Format.h"
 #include "model/cim/layers.h"
 #include "model/core/basics.h"
-#include "model/older/maps.h"
 #include "platform/mapping/Layers.h"
 
 namespace mapweave {
@@ -39,51 +37,22 @@ HRESULT GroupLayerConverter::ConvertChildLayers(IGroupLayer* group, ICIMDefiniti
     RETURN_IF_FAILED(CreateLayerContext(group));
 
     const auto children = composite->Layers();
-    if (children.empty()) m_errorText = Format(u" (%s)", group->Name());
+    if (children.empty()) NoteEmptyLayer(group);
     const bool isBasemap = Answers<IBasemapLayer>(group);
     if (isBasemap) MarkAsBasemap(definition);
 
     for (const auto& child : children) {
         Ref<IUnknown> converted;
-        if (ConvertChild(child, converted) == E_ABORT) return E_ABORT;
-        if (!converted) continue;
-        uris->Add(PlaceChild(converted));
-        if (isBasemap) MarkAsBasemap(converted);
+        if (ConvertGroupMember(child, converted) == E_ABORT) return E_ABORT;
+        const auto member = Query<ICIMDefinition>(converted);
+        if (!member) continue;
+        Mirel::ImportLayerOrStandaloneTableMetadata(member, Repository());
+        uris->Add(PlaceSubLayer(member));
+        if (isBasemap) MarkAsBasemap(member);
     }
     cimGroup->SetLayers(uris);
     SetSymbolLayerDrawing(definition);
     return S_OK;
-}
-
-HRESULT GroupLayerConverter::ConvertChild(Ref<ILayer> child, Ref<IUnknown>& converted) {
-    if (!child || HasLayerExtension(child) || !CheckBasemapLayer(GetSourceMapFromContext(), child)) {
-        return S_FALSE;
-    }
-    if (const auto wrapper = Query<IWrappedLayer>(child)) child = wrapper->WrappedLayer();
-
-    const auto converter = FindConverterFor(child);
-    if (!converter) {
-        AddPrepareResult(ResultCode::LayerTypeNotSupported, nullptr, child);
-        return S_FALSE;
-    }
-    converter->AddContexts(m_contexts, m_layerContext);
-    return converter->Convert(m_manager, child, m_target, u"", m_conversionCode, converted.Put());
-}
-
-String GroupLayerConverter::PlaceChild(IUnknown* converted) {
-    const auto target = Repository();
-    ApplyDocumentContextObject(converted);
-    Mirel::ImportLayerOrStandaloneTableMetadata(converted, target);
-
-    const auto definition = Query<ICIMDefinition>(converted);
-    if (!definition) return {};
-    if (target && definition->URI().empty())
-        definition->SetURI(target->MakeURI(definition, m_conversionName));
-    if (const auto inherited = Query<ICIMRepository>(m_layerContext->GetInheritedObject())) {
-        definition->SetURI(inherited->MakeURI(definition, m_conversionName));
-        inherited->StoreDefinition(definition, definition->URI());
-    }
-    return definition->URI();
 }
 
 }  // namespace mapweave

@@ -21,12 +21,6 @@ private:
     HRESULT BuildLayer(IGroupLayer* group, Ref<ICIMDefinition>& definition) override;
 
     HRESULT ConvertChildLayers(IGroupLayer* group, ICIMDefinition* definition);
-
-    // `converted` stays null for a child that is left out.
-    HRESULT ConvertChild(Ref<ILayer> child, Ref<IUnknown>& converted);
-
-    // Makes a converted child known to the document and the repositories, and returns its URI.
-    String PlaceChild(IUnknown* converted);
 };
 
 }  // namespace mapweave

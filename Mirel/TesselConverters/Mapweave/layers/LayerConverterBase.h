@@ -60,6 +60,26 @@ public:
     // -1 unless the source map keeps such identifiers.
     int32_t ServiceLayerIDOf(ILayer* layer) const;
 
+    // SubLayers.cpp: for a layer that holds others, once its layer context has been created.
+
+    // By whichever converter the manager finds; without one the layer is reported and the answer is S_FALSE.
+    HRESULT ConvertSubLayer(IUnknown* layer, Ref<IUnknown>& converted);
+
+    // The same for a member of a group, which may ask to be left out or stand for another layer.
+    HRESULT ConvertGroupMember(ILayer* layer, Ref<IUnknown>& converted);
+
+    // The definition's URI. One that its converter did not store gets a URI from the target.
+    String EnsureURI(ICIMDefinition* definition) const;
+
+    // Makes a converted sub-layer known to the document and to an inherited repository; returns its URI.
+    String PlaceSubLayer(ICIMDefinition* definition);
+
+    // Returns the URI, which is empty without a repository.
+    String StoreIn(ICIMRepository* repository, ICIMDefinition* definition) const;
+
+    // Leaves the name of a layer without sub-layers as the error text.
+    void NoteEmptyLayer(ILayer* layer);
+
     // LayerTables.cpp
 
     // Field descriptions and relates; for a feature layer also data connection, query and display field.

@@ -1,0 +1,53 @@
+#include "com/Format.h"
+#include "layers/LayerConverterBase.h"
+#include "model/cim/definitions.h"
+#include "model/older/layers.h"
+#include "model/older/maps.h"
+
+namespace mapweave {
+
+HRESULT CLayerConverterBase::ConvertSubLayer(IUnknown* layer, Ref<IUnknown>& converted) {
+    const auto converter = FindConverterFor(layer);
+    if (!converter) {
+        AddPrepareResult(ResultCode::LayerTypeNotSupported, nullptr, layer);
+        return S_FALSE;
+    }
+    converter->AddContexts(m_contexts, m_layerContext);
+    return converter->Convert(m_manager, layer, m_target, u"", m_conversionCode, converted.Put());
+}
+
+HRESULT CLayerConverterBase::ConvertGroupMember(ILayer* layer, Ref<IUnknown>& converted) {
+    if (!layer || HasLayerExtension(layer) || !CheckBasemapLayer(GetSourceMapFromContext(), layer)) {
+        return S_FALSE;
+    }
+    const auto wrapper = Query<IWrappedLayer>(layer);
+    return ConvertSubLayer(wrapper ? wrapper->WrappedLayer() : Ref(layer), converted);
+}
+
+String CLayerConverterBase::EnsureURI(ICIMDefinition* definition) const {
+    if (const auto target = Repository(); target && definition->URI().empty()) {
+        definition->SetURI(target->MakeURI(definition, m_conversionName));
+    }
+    return definition->URI();
+}
+
+String CLayerConverterBase::PlaceSubLayer(ICIMDefinition* definition) {
+    ApplyDocumentContextObject(definition);
+    EnsureURI(definition);
+    if (const auto inherited = Query<ICIMRepository>(m_layerContext->GetInheritedObject())) {
+        StoreIn(inherited, definition);
+    }
+    return definition->URI();
+}
+
+String CLayerConverterBase::StoreIn(ICIMRepository* repository, ICIMDefinition* definition) const {
+    if (!repository) return {};
+    repository->StoreDefinition(definition, repository->MakeURI(definition, m_conversionName));
+    return definition->URI();
+}
+
+void CLayerConverterBase::NoteEmptyLayer(ILayer* layer) {
+    m_errorText = Format(u" (%s)", layer->Name());
+}
+
+}  // namespace mapweave
