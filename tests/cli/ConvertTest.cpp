@@ -31,6 +31,16 @@ TEST(ConvertCommand, ConvertsTheExample) {
                               R"({"FeatureTable": {"DataConnection": {"Dataset": "Fairways"}}})"));
     EXPECT_TRUE(
         test::Matches(stored(u"Harbour/Tide_times.json"), R"({"DataConnection": {"Dataset": "Tides"}})"));
+
+    EXPECT_TRUE(test::Matches(stored(u"Layout/harbour.json"), R"({"Elements": [
+        {"Name": "Harbour Map Frame", "MapURI": "Harbour/Harbour.json"},
+        {"MapURI": "Estuary/Estuary.json", "ExtentIndicators": [{"SourceFrameName": "Harbour Map Frame"}]},
+        {"$class": "CIMMarkerSurround", "MapFrameName": "Harbour Map Frame"},
+        {"$class": "CIMDoubleSymbolScaleBar", "MapFrameName": "Harbour Map Frame"},
+        {"Items": [{"LayerURI": "Harbour/Navigation_lights.json"}, {"LayerURI": "Harbour/Fairways.json"},
+                   {"LayerURI": "Harbour/Berths.json"}]},
+        {"Name": "Title"}]})"));
+    EXPECT_THAT(test::ReadText(folder.Path(u"Layout/harbour.json")), HasSubstr("dateSaved"));
 }
 
 TEST(ConvertCommand, OddNamesStayInsideTheFolderAndTheLogWellFormed) {

@@ -11,6 +11,9 @@
 #include "layers/FeatureLayerConverter.h"
 #include "layers/GroupLayerConverter.h"
 #include "layers/StandaloneTableConverter.h"
+#include "layout/GraphicConverter.h"
+#include "layout/GraphicsLayerConverter.h"
+#include "layout/LayoutConverter.h"
 #include "markers/EMFToMarkerConverter.h"
 #include "markers/SVGToMarkerConverter.h"
 #include "symbology/ColorConverter.h"
@@ -22,11 +25,13 @@ namespace {
 
 const ClassRow kRows[] = {
     RowFor<Mapweave>(),
+    RowFor<MapConverter>(),
+    RowFor<LayoutConverter>(),
     RowFor<FeatureLayerConverter>(),
     RowFor<GroupLayerConverter>(),
-    RowFor<MapConverter>(),
     RowFor<ColorConverter>(),
     RowFor<SymbolConverter>(),
+    RowFor<GraphicConverter>(),
     RowFor<ArrayOfIConverterContext>(),
     RowFor<ConverterContextLayer>(),
     RowFor<ConverterContextMap>(),
@@ -56,8 +61,8 @@ std::span<const ClassRow> ClassTable() {
     return kRows;
 }
 
-Ref<IObjectConverter> CreateGraphicsLayerConverter(ISpatialReference*) {
-    return nullptr;
+Ref<IObjectConverter> CreateGraphicsLayerConverter(ISpatialReference* reference) {
+    return olvan::Make<GraphicsLayerConverter>(reference);
 }
 
 }  // namespace mapweave

@@ -1,7 +1,5 @@
-#include "model/older/display.stored.h"
 #include "model/older/layers.h"
 #include "model/older/maps.stored.h"
-#include "model/older/scenes.h"
 #include "model/runtime/Behaviour.h"
 
 namespace host {
@@ -33,13 +31,8 @@ class TopLevelLayers : public model::Stored<ILayerSource> {
     }
 };
 
-class MapView : public model::Stored<IDisplayView> {
-    HRESULT get_FocusMap(IMap** map) override { return HandOut(Ref(As<IMap>()), map); }
-};
-
 const model::Behaviour<LayerWalk> kLayerWalk;
 const model::Behaviour<TopLevelLayers> kTopLevelLayers;
-const model::Behaviour<MapView, Map, Scene, Globe> kMapView;
 
 }  // namespace
 }  // namespace host

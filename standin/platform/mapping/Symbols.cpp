@@ -6,6 +6,7 @@
 #include "model/older/symbols.h"
 #include "platform/geometry/Objects.h"
 #include "platform/mapping/Arrays.h"
+#include "platform/mapping/Colors.h"
 
 namespace Mirel {
 namespace {
@@ -59,6 +60,42 @@ Ref<ICIMSolidStroke> CreateSolidStrokeSymbolLayer(ICIMColor* color, double width
     stroke->SetColor(color);
     stroke->SetWidth(width);
     return stroke;
+}
+
+Ref<ICIMPolygonSymbol> CreateSimpleCIMPaintSymbol(ICIMColor* color) {
+    auto symbol = Create<CIMPolygonSymbol>();
+    if (symbol) symbol->SymbolLayers()->Add(CreateSolidFillSymbolLayer(color));
+    return symbol;
+}
+
+Ref<ICIMLineSymbol> CreateSimpleLineSymbol(ICIMColor* color, double width) {
+    auto symbol = Create<CIMLineSymbol>();
+    if (symbol) symbol->SymbolLayers()->Add(CreateSolidStrokeSymbolLayer(color, width));
+    return symbol;
+}
+
+Ref<ICIMTextSymbol> CreateDefaultTextSymbol(double size) {
+    auto text = Create<CIMTextSymbol>();
+    if (!text) return nullptr;
+    text->SetFontFamilyName(u"Arial");
+    text->SetFontStyleName(u"Regular");
+    text->SetHeight(size);
+    text->SetLetterWidth(100);
+    text->SetWordSpacing(100);
+    text->SetSymbol(CreateSimpleCIMPaintSymbol(CreateRGBColor(0, 0, 0, 100)));
+    return text;
+}
+
+void ApplySymbolCapStyle(ICIMSymbol* symbol, CIMCapStyle style) {
+    for (const auto& layer : GetSymbolLayers(symbol)) {
+        if (const auto stroke = Query<ICIMStroke>(layer)) stroke->SetCapStyle(style);
+    }
+}
+
+void ApplySymbolJoinStyle(ICIMSymbol* symbol, CIMJoinStyle style) {
+    for (const auto& layer : GetSymbolLayers(symbol)) {
+        if (const auto stroke = Query<ICIMStroke>(layer)) stroke->SetJoinStyle(style);
+    }
 }
 
 Ref<ICIMVectorMarker> CreateSimpleMarker(ICIMColor* fillColor, double size, ICIMColor* outlineColor,

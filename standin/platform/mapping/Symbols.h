@@ -22,6 +22,17 @@ std::vector<Ref<ICIMSymbolLayer>> GetSymbolLayers(ICIMSymbol* symbol);
 Ref<ICIMSolidFill> CreateSolidFillSymbolLayer(ICIMColor* color);
 Ref<ICIMSolidStroke> CreateSolidStrokeSymbolLayer(ICIMColor* color, double width);
 
+// Each has one solid layer.
+Ref<ICIMPolygonSymbol> CreateSimpleCIMPaintSymbol(ICIMColor* color);
+Ref<ICIMLineSymbol> CreateSimpleLineSymbol(ICIMColor* color, double width);
+
+// Black, in a plain font.
+Ref<ICIMTextSymbol> CreateDefaultTextSymbol(double size);
+
+// For every stroke of the symbol.
+void ApplySymbolCapStyle(ICIMSymbol* symbol, CIMCapStyle style);
+void ApplySymbolJoinStyle(ICIMSymbol* symbol, CIMJoinStyle style);
+
 // A disc; it has an outline when that has a colour and a positive width.
 Ref<ICIMVectorMarker> CreateSimpleMarker(ICIMColor* fillColor, double size, ICIMColor* outlineColor = nullptr,
                                          double outlineWidth = -1);

@@ -6,6 +6,7 @@
 #include "model/library/results.h"
 #include "model/older/layers.h"
 #include "model/older/scenes.h"
+#include "platform/mapping/Checkers.h"
 #include "platform/mapping/LayerTrees.h"
 
 namespace mapweave {
@@ -20,12 +21,8 @@ std::vector<Ref<ILayer>> LayersIn(IEnumLayer* layers) {
 }
 
 void RunMapChecker(const CLSID& classID, IMap* map, IPrepareResultsUpdater* receiver) {
-    const auto setup = Create<IMapCheckerSetup>(classID);
-    const auto targetKind = Create<UID, IClassIdentity>();
-    if (!setup || !targetKind) return;
-    targetKind->SetGuid(GUID_MapTargetKind);
-    setup->SetUp(Query<IUID>(targetKind));
-    if (const auto checker = Query<IMapChecker>(setup)) checker->Check(Query<IMapCheckSource>(map), receiver);
+    const auto checker = Query<IMapChecker>(Mirel::CreateChecker(classID, GUID_MapTargetKind));
+    if (checker) checker->Check(Query<IMapCheckSource>(map), receiver);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/older/geometry.h"
 #include "model/older/layers.h"
 #include "model/older/maps.h"
+#include "platform/mapping/Checkers.h"
 #include "platform/mapping/DataConnections.h"
 #include "platform/mapping/Layers.h"
 
@@ -117,12 +118,9 @@ void CLayerConverterBase::ConvertDefinitionQuery(IFeatureLayer* layer, ICIMDispl
 }
 
 void CLayerConverterBase::RunLayerCheck(ILayer* layer) {
-    const auto check = Create<LayerAnalyzer>();
-    const auto setup = Query<IMapCheckerSetup>(check);
-    const auto identity = Create<UID, IClassIdentity>();
-    if (!setup || !identity || !m_manager) return;
-    identity->SetGuid(GUID_LayerCheckIdentity);
-    setup->SetUp(Query<IUID>(identity));
+    const auto check =
+        Query<ILayerAnalyzer>(Mirel::CreateChecker(CLSID_LayerAnalyzer, GUID_LayerCheckIdentity));
+    if (!check || !m_manager) return;
     check->Check(layer, Query<IMapCheckSource>(GetSourceMapFromContext()),
                  m_manager->GetDocumentContextObject());
 }

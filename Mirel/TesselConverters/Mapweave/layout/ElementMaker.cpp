@@ -1,0 +1,162 @@
+#include "layout/ElementMaker.h"
+
+#include <algorithm>
+
+#include "com/Format.h"
+#include "framework/Resources.h"
+#include "layout/GraphicConverter.h"
+#include "model/cim/graphics.h"
+#include "model/cim/surrounds.h"
+#include "model/cim/symbols.h"
+#include "model/older/layout.h"
+#include "model/older/surrounds.h"
+#include "platform/geometry/Objects.h"
+#include "platform/mapping/ElementAnchors.h"
+#include "platform/registry/Registry.h"
+#include "strings/layout.h"
+
+namespace mapweave {
+namespace {
+
+String RegisteredClassName(IUnknown* object) {
+    constexpr TextView kPrefix = u"olvanCore.";
+    const auto key = RegOpenKeyExW(HKEY_CLASSES_ROOT, Format(u"CLSID\\%s", GuidText(ClassIDOf(object))));
+    const String name = key ? RegQueryValueExW(*key, {}).AsText().value_or(String()) : String();
+    return name.starts_with(kPrefix) ? name.substr(kPrefix.size()) : name;
+}
+
+// The element itself when it has no decorations or cannot be copied.
+Ref<IElement> WithoutDecorations(IElement* element) {
+    const auto original = Query<IFrameProperties>(element);
+    const bool decorated = original && (original->Border() || original->Background() || original->Shadow());
+    const auto copy = decorated ? CloneOf(original) : nullptr;
+    if (!copy) return element;
+    copy->SetBorder(nullptr);
+    copy->SetBackground(nullptr);
+    copy->SetShadow(nullptr);
+    return Query<IElement>(copy);
+}
+
+void ApplyScaleBarAnchorOffset(IElement* element, ICIMScaleBar* scaleBar) {
+    const auto frame = Query<IMapSurroundFrame>(element);
+    const auto option = Query<IScaleBarAnchorOption>(frame ? frame->Surround() : nullptr);
+    if (!option || !option->UsesAnchorOffset()) return;
+    scaleBar->SetUsesAnchorOffset(true);
+    scaleBar->SetAnchorOffset(geometry::MakePoint(AnchorPointCustomOffset(element)));
+}
+
+}  // namespace
+
+// Convert is the only way to tell a converter of the manager, target, name and code.
+void ElementMaker::JoinGraphicConverter() {
+    const auto sample = Create<FilledShapeElement>();
+    m_graphicConverter = m_owner.FindConverterFor(sample);
+    m_owner.ConvertWith(m_graphicConverter, sample);
+}
+
+GraphicConverter* ElementMaker::OwnGraphicConverter() const {
+    return dynamic_cast<GraphicConverter*>(m_graphicConverter.Get());
+}
+
+Ref<ICIMSymbolReference> ElementMaker::ConvertSymbol(IUnknown* symbol) const {
+    GraphicConverter* converter = OwnGraphicConverter();
+    return converter ? converter->ConvertSymbol(symbol) : nullptr;
+}
+
+Ref<ICIMGraphicFrame> ElementMaker::ConvertFrameProperties(IUnknown* framed) const {
+    GraphicConverter* converter = OwnGraphicConverter();
+    return converter ? converter->ConvertFrameProperties(Query<IFrameProperties>(framed)) : nullptr;
+}
+
+Ref<ICIMGraphic> ElementMaker::ConvertElementGraphic(IElement* element) {
+    if (!m_graphicConverter) m_graphicConverter = m_owner.FindConverterFor(element);
+    return Query<ICIMGraphic>(m_owner.ConvertWith(m_graphicConverter, element));
+}
+
+Ref<ICIMElement> ElementMaker::ConvertGraphicElement(const PageContext& context, IElement* element,
+                                                     const NamedElementLists& lists) {
+    const auto graphic = ConvertElementGraphic(element);
+    const auto converted = graphic ? WrapGraphic(graphic) : nullptr;
+    if (!converted) return nullptr;
+    NameElement(element, converted, lists);
+    if (Answers<ITextElement>(element) && Answers<IPoint>(element->Geometry())) {
+        PlaceTextElement(context, element, converted, m_registry);
+    }
+    return converted;
+}
+
+String ElementMaker::MakeUniqueName(TextView name, const NamedElementLists& lists) const {
+    return m_registry ? m_registry->MakeUniqueName(name, lists.named, lists.renamed) : String(name);
+}
+
+void ElementMaker::NameElement(IElement* element, ICIMElement* converted, const NamedElementLists& lists,
+                               String name) const {
+    const auto properties = Query<IElementProperties>(element);
+    if (name.empty() && properties) name = properties->Name();
+    if (name.empty()) name = GetElementDisplayName(element);
+    if (Answers<IMapFrame>(element)) name = FormatMapFrameName(name);
+
+    const String unique = MakeUniqueName(name, lists);
+    if (lists.named) lists.named->Add(converted);
+    if (lists.renamed && unique != name) lists.renamed->Add(converted);
+    converted->SetName(unique);
+
+    if (properties) converted->SetFlag5(properties->Flag12());
+    converted->SetFlag9(true);
+    converted->SetAnchor(static_cast<CIMAnchor>(static_cast<int32_t>(GetAnchor(element)) + 1));
+    if (const auto options = Query<IElementOptions>(element)) converted->SetFlag15(options->Flag3());
+}
+
+void ElementMaker::ApplyElementFrame(const PageContext& context, IElement* element, ICIMElement* converted,
+                                     const NamedElementLists& lists) const {
+    NameElement(element, converted, lists);
+    const auto framed = Query<ICIMFrameElement>(converted);
+    if (!framed) return;
+    if (!framed->Frame()) {
+        framed->SetFrame(geometry::MakeRectangle(GetElementEnvelope(context, WithoutDecorations(element))));
+    }
+    if (const auto scaleBar = Query<ICIMScaleBar>(converted)) ApplyScaleBarAnchorOffset(element, scaleBar);
+    framed->SetGraphicFrame(ConvertFrameProperties(element));
+}
+
+String GetElementDisplayName(IElement* element) {
+    const auto named = Query<INamedElement>(element);
+    String name = named ? named->Name() : String();
+    if (name.empty() && named) name = named->TypeText();
+    if (name.empty()) name = RegisteredClassName(element);
+    return name.empty() ? u"<element>" : name;
+}
+
+String FormatMapFrameName(TextView name) {
+    return Format(LoadText(strings::MapFrameNameFormat), name);
+}
+
+bool IsPlainGraphicElement(IElement* element) {
+    return Answers<IGraphicElement>(element) && !Answers<IGroupElement>(element) &&
+           !Answers<ISubstituteElement>(element) && !Answers<IExtendedSurroundFrame>(element);
+}
+
+Ref<ICIMElement> WrapGraphic(ICIMGraphic* graphic) {
+    const auto element = Create<CIMGraphicElement, ICIMGraphicElement>();
+    if (element) element->SetGraphic(graphic);
+    return Query<ICIMElement>(element);
+}
+
+std::vector<Ref<IElement>> ReversedElementsOf(IUnknown* container) {
+    const auto graphics = Query<IGraphicsContainer>(container);
+    auto elements = graphics ? graphics->Elements() : std::vector<Ref<IElement>>();
+    std::ranges::reverse(elements);
+    return elements;
+}
+
+std::vector<Ref<IElement>> GroupMembersOf(IElement* group) {
+    const auto members = Query<IGroupElement>(group);
+    return members ? members->Elements() : std::vector<Ref<IElement>>();
+}
+
+Ref<IArrayOfCIMElement> ElementArrayOf(IUnknown* container) {
+    const auto elements = Query<ICIMElementContainer>(container);
+    return elements ? elements->Elements() : nullptr;
+}
+
+}  // namespace mapweave

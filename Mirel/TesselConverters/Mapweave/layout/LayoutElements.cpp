@@ -1,0 +1,122 @@
+#include "framework/Resources.h"
+#include "layout/DynamicText.h"
+#include "layout/FrameSymbols.h"
+#include "layout/LayoutConverter.h"
+#include "model/cim/graphics.h"
+#include "model/cim/surrounds.h"
+#include "model/cim/symbols.h"
+#include "model/older/geometry.h"
+#include "model/older/surrounds.h"
+#include "strings/layout.h"
+
+namespace mapweave {
+namespace {
+
+constexpr std::pair<CLSID, ResultCode> kDroppedElementCodes[] = {
+    {CLSID_OleFrame, ResultCode::OleObjectsDropped},
+    {CLSID_NeatlineElement, ResultCode::NeatlinesConverted},
+    {CLSID_TableFrame, ResultCode::TableFramesDropped},
+    {CLSID_ScaleText, ResultCode::ScaleTextConverted},
+    {CLSID_TitleSurround, ResultCode::TitleElementsDropped},
+    {CLSID_MapInset, ResultCode::MapInsetsDropped},
+    {CLSID_SecondMapInset, ResultCode::MapInsetsDropped},
+    {CLSID_ThirdMapInset, ResultCode::MapInsetsDropped},
+};
+
+// The class that tells best what the element was: that of its surround, or the one that it stands for.
+CLSID ReportedClassOf(IElement* element) {
+    const auto frame = Query<IMapSurroundFrame>(element);
+    if (frame && Answers<IPersistStream>(frame->Surround())) return ClassIDOf(frame->Surround());
+    const auto substitute = Query<IElementClassSource>(element);
+    return substitute ? substitute->ElementClass() : ClassIDOf(element);
+}
+
+bool HasExtent(IGeometry* shape) {
+    return shape && !shape->IsEmpty();
+}
+
+bool IsConvertedElementKept(ICIMElement* element) {
+    if (const auto holder = Query<ICIMGraphicElement>(element)) {
+        const auto graphic = Query<ICIMShapeGraphic>(holder->Graphic());
+        return !graphic || HasExtent(graphic->Shape());
+    }
+    const auto framed = Query<ICIMFrameElement>(element);
+    return framed ? HasExtent(framed->Frame()) : element != nullptr;
+}
+
+}  // namespace
+
+void LayoutConverter::ConvertElements(IPageLayout* layout, ICIMLayout* converted) {
+    const auto target = ElementArrayOf(converted);
+    if (!target) return;
+    LayoutElementState state{.layout = layout, .page = MakePageContext(layout)};
+    ConvertLayoutElements(ReversedElementsOf(layout), target, state);
+    ResolveMapFrameReferences(state, target);
+    SetLegendExcludedLayers(state);
+}
+
+void LayoutConverter::ConvertLayoutElements(std::span<const Ref<IElement>> elements,
+                                            IArrayOfCIMElement* target, LayoutElementState& state) {
+    for (const auto& element : elements) {
+        if (!Answers<IPersistStream>(element)) continue;
+        const auto converted = RouteElement(element, state);
+        if (IsConvertedElementKept(converted)) {
+            target->Add(converted);
+        } else {
+            ReportDroppedElement(ReportedClassOf(element));
+        }
+    }
+}
+
+Ref<ICIMElement> LayoutConverter::RouteElement(IElement* element, LayoutElementState& state) {
+    const CLSID classID = ClassIDOf(element);
+    if (IsPlainGraphicElement(element) && classID != CLSID_NeatlineElement) {
+        return ConvertGraphicElement(element, state);
+    }
+    if (classID == CLSID_MapSurroundFrame || Answers<IExtendedSurroundFrame>(element)) {
+        return ConvertMapSurroundFrame(element, state);
+    }
+    if (classID == CLSID_MapFrame) return ConvertMapFrameElement(element, state);
+    if (classID == CLSID_NeatlineElement) {
+        ReportDroppedElement(classID);
+        return ConvertFrameElement(element, state);
+    }
+    return classID == CLSID_GroupElement ? ConvertGroupElement(element, state) : nullptr;
+}
+
+Ref<ICIMElement> LayoutConverter::ConvertGraphicElement(IElement* element, LayoutElementState& state) {
+    const auto converted = m_maker.ConvertGraphicElement(state.page, element, state.names);
+    const auto text = Query<ITextElement>(element);
+    if (converted && text && Contains(text->Text(), kDynamicTagStart)) {
+        ReportOnLayout(ResultCode::DynamicTextChanged);
+    }
+    return converted;
+}
+
+Ref<ICIMElement> LayoutConverter::ConvertFrameElement(IElement* element, LayoutElementState& state) {
+    const auto graphic = Answers<IFrameElement>(element) ? Create<CIMPolygonGraphic>() : nullptr;
+    const auto converted = graphic ? WrapGraphic(graphic) : nullptr;
+    if (!converted) return nullptr;
+    if (const auto shape = Query<ICIMShapeGraphic>(graphic)) shape->SetShape(CloneOf(element->Geometry()));
+    graphic->SetSymbol(BuildFrameSymbol(m_maker.ConvertFrameProperties(element)));
+    m_maker.NameElement(element, converted, state.names, LoadText(strings::NeatlineName));
+    return converted;
+}
+
+Ref<ICIMElement> LayoutConverter::ConvertGroupElement(IElement* element, LayoutElementState& state) {
+    const auto group = Create<CIMGroupElement>();
+    const auto members = ElementArrayOf(group);
+    if (!members) return nullptr;
+    m_maker.ApplyElementFrame(state.page, element, group, state.names);
+    ConvertLayoutElements(GroupMembersOf(element), members, state);
+    return group;
+}
+
+void LayoutConverter::ReportDroppedElement(const CLSID& classID) {
+    for (const auto& [known, code] : kDroppedElementCodes) {
+        if (known == classID) return ReportOnLayout(code);
+    }
+    ReportOnLayout(ResultCode::UnknownElementsDropped);
+}
+
+}  // namespace mapweave

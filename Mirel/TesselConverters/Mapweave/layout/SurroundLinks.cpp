@@ -1,0 +1,88 @@
+#include <set>
+
+#include "com/Format.h"
+#include "layout/LayoutConverter.h"
+#include "model/cim/graphics.h"
+#include "model/cim/legends.h"
+#include "model/cim/live.h"
+#include "model/cim/surrounds.h"
+#include "model/cim/symbols.h"
+#include "model/older/surrounds.h"
+#include "model/older/symbols.h"
+#include "platform/geometry/Objects.h"
+
+// A CIM surround names its map frame, which has its final name only once the whole page is converted.
+namespace mapweave {
+namespace {
+
+constexpr TextView kScaleTextFormat =
+    u"<dyn type=\"mapFrame\" name=\"%s\" property=\"scale\" preStr=\"1:\"/>";
+
+std::set<String> CollectLegendItemLayerURIs(ICIMLegend* legend) {
+    const auto items = legend ? legend->Items() : nullptr;
+    if (!items) return {};
+    std::set<String> uris;
+    for (const auto& item : items->Items()) {
+        if (!item->LayerURI().empty()) uris.insert(item->LayerURI());
+    }
+    return uris;
+}
+
+}  // namespace
+
+void LayoutConverter::ResolveMapFrameReferences(const LayoutElementState& state,
+                                                IArrayOfCIMElement* target) const {
+    for (const auto& [surround, map] : state.surrounds) {
+        if (const auto frame = FindMapFrameOf(map, state)) surround->SetMapFrameName(frame->Name());
+    }
+    for (const auto& frame : state.scaleTexts) {
+        if (const auto text = ConvertScaleText(frame, state)) target->Add(text);
+    }
+}
+
+Ref<ICIMElement> LayoutConverter::FindMapFrameOf(IMap* map, const LayoutElementState& state) const {
+    const String key = FindMapKey(map);
+    if (key.empty()) return nullptr;
+    for (const auto& frame : state.mapFrames) {
+        if (EqualsNoCase(frame->MapURI(), key)) return Query<ICIMElement>(frame);
+    }
+    return nullptr;
+}
+
+Ref<ICIMElement> LayoutConverter::ConvertScaleText(IMapSurroundFrame* frame,
+                                                   const LayoutElementState& state) const {
+    const auto element = Query<IElement>(frame);
+    const auto scaleText = Query<IScaleText>(frame->Surround());
+    const auto mapFrame = FindMapFrameOf(MapOfSurround(scaleText), state);
+    const auto graphic = mapFrame ? Create<CIMTextGraphic>() : nullptr;
+    const auto converted = graphic ? WrapGraphic(graphic) : nullptr;
+    if (!converted) return nullptr;
+
+    // The text hangs from the point of its former frame that its alignment asks for.
+    const auto symbol = m_maker.ConvertSymbol(scaleText->Symbol());
+    const CIMAnchor anchor = AnchorOfTextSymbol(symbol, CIMAnchor::BottomLeft);
+    graphic->SetShape(geometry::MakePoint(PointAtAnchor(geometry::BoundsOf(element->Geometry()), anchor)));
+    graphic->SetSymbol(symbol);
+    graphic->SetText(Format(kScaleTextFormat, mapFrame->Name()));
+
+    converted->SetName(m_maker.MakeUniqueName(GetElementDisplayName(element), state.names));
+    if (state.names.named) state.names.named->Add(converted);
+    return converted;
+}
+
+void LayoutConverter::SetLegendExcludedLayers(const LayoutElementState& state) const {
+    for (const auto& [surround, map] : state.surrounds) {
+        const auto legend = Query<ICIMLegend>(surround);
+        const auto shown = CollectLegendItemLayerURIs(legend);
+        const auto convertedMap = shown.empty() ? nullptr : FindConvertedMap(map);
+        const auto layers = convertedMap ? convertedMap->GetLayers(true) : nullptr;
+        const auto excluded = layers ? Create<CIMStringList>() : nullptr;
+        if (!excluded) continue;
+        for (const auto& layer : layers->Items()) {
+            if (!shown.contains(layer->URI())) excluded->Add(layer->URI());
+        }
+        legend->SetExcludedLayers(excluded);
+    }
+}
+
+}  // namespace mapweave
