@@ -208,21 +208,11 @@ TEST(Manager, EmptiesTheEarlierOptionsOnlyWhenGivenOthers) {
 }
 
 TEST(Manager, MarksEachDataSourceOfAHolderOnce) {
-    struct Quartet : ComObject<ILayerQuartet> {
-        Ref<ILayer> layer =
-            FromJson<ILayer>(R"({"$class": "FeatureLayer", "FeatureClass": {"$class": "FeatureClass"}})");
-        HRESULT get_FirstLayer(ILayer** out) override { return HandOut(layer, out); }
-        HRESULT get_SecondLayer(ILayer**) override { return E_FAIL; }
-        HRESULT get_ThirdLayer(ILayer** out) override { return HandOut(layer, out); }
-        HRESULT get_FourthLayer(ILayer**) override { return E_FAIL; }
-        HRESULT put_FirstLayer(ILayer*) override { return E_NOTIMPL; }
-        HRESULT put_SecondLayer(ILayer*) override { return E_NOTIMPL; }
-        HRESULT put_ThirdLayer(ILayer*) override { return E_NOTIMPL; }
-        HRESULT put_FourthLayer(ILayer*) override { return E_NOTIMPL; }
-    };
     Conversion run;
-    const auto holder = MakeObject<Quartet>();
-    run.AddOption(OptionKind::DataSource, holder->layer);
+    const auto holder = FromJson<IMosaicLayer>(R"({"$class": "MosaicLayer",
+        "FirstFeatures": {"$class": "FeatureLayer", "$id": "twice", "FeatureClass": {"$class": "FeatureClass"}},
+        "ThirdFeatures": {"$ref": "twice"}})");
+    run.AddOption(OptionKind::DataSource, holder->FirstFeatures());
     run.managerImpl->AddDataSourceOptions(holder);
     EXPECT_TRUE(Matches(run.managerImpl->GetOptionObjectSet(), R"({"Items": [{"$class": "FeatureClass"}]})"));
 }

@@ -2,6 +2,7 @@
 #include "model/core/basics.h"
 #include "model/older/data.stored.h"
 #include "model/older/layers.stored.h"
+#include "model/older/rasters.h"
 #include "model/runtime/Behaviour.h"
 
 // What feature layers and standalone tables have in common: a table, shown with settings for its fields.
@@ -15,10 +16,18 @@ Ref<ITable> OwnTable(IUnknown* owner) {
     return table ? table->Table() : nullptr;
 }
 
+Ref<ITable> AttributeTable(IUnknown* owner) {
+    const auto layer = Query<IRasterLayer>(owner);
+    const auto raster = layer ? layer->Raster() : nullptr;
+    return raster ? raster->AttributeTable() : nullptr;
+}
+
 class DisplayedOrOwnTable : public model::Stored<IDisplayTable> {
     HRESULT get_DisplayedTable(ITable** out) override {
         RETURN_IF_FAILED(Stored::get_DisplayedTable(out));
-        return *out ? S_OK : HandOut(OwnTable(Self()), out);
+        if (*out) return S_OK;
+        const auto own = OwnTable(Self());
+        return HandOut(own ? own : AttributeTable(Self()), out);
     }
 };
 

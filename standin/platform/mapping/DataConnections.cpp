@@ -103,6 +103,19 @@ HRESULT GetDataConnectionFromRaster(IRaster2* raster, IArray* marked, Ref<ICIMDa
                                         connection);
 }
 
+HRESULT GetRelQueryTableDataConnectionFromRaster(IRelQueryTable* joined, IRaster2* raster, IArray* marked,
+                                                 Ref<ICIMDataConnection>& connection, bool allowInMemory) {
+    connection = nullptr;
+    const auto join = joined ? joined->Join() : nullptr;
+    if (!join) return kJoinIncomplete;
+    if (!VectorDataSourceIsSupported(join->RelatedTable(), allowInMemory)) return kJoinedTableNotSupported;
+
+    Ref<ICIMDataConnection> source;
+    RETURN_IF_FAILED(GetDataConnectionFromRaster(raster, marked, source));
+    RETURN_IF_FAILED(GetDataConnectionFromRelClass(join, marked, connection));
+    return Query<ICIMJoinDataConnection>(connection)->SetSourceTable(source);
+}
+
 HRESULT GetDataConnectionFromTerrain(ITerrainLayer* layer, Ref<ICIMDataConnection>& connection) {
     return GetDataConnectionFromDataset(layer ? Query<IDataset>(layer->Dataset()) : nullptr, nullptr,
                                         connection);

@@ -24,6 +24,9 @@ HRESULT GetDataConnectionFromTable(ITable* table, IArray* marked, Ref<ICIMDataCo
 HRESULT GetDataConnectionFromRelClass(IRelationshipClass* relationship, IArray* marked,
                                       Ref<ICIMDataConnection>& connection);
 HRESULT GetDataConnectionFromRaster(IRaster2* raster, IArray* marked, Ref<ICIMDataConnection>& connection);
+// The join of a raster's attribute table; its source is the raster.
+HRESULT GetRelQueryTableDataConnectionFromRaster(IRelQueryTable* joined, IRaster2* raster, IArray* marked,
+                                                 Ref<ICIMDataConnection>& connection, bool allowInMemory);
 HRESULT GetDataConnectionFromTerrain(ITerrainLayer* layer, Ref<ICIMDataConnection>& connection);
 HRESULT GetDataConnectionFromTin(ITinLayer* layer, Ref<ICIMDataConnection>& connection);
 HRESULT GetDataConnectionFromLasDataset(ILasDatasetLayer* layer, Ref<ICIMDataConnection>& connection);

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "com/Creation.h"
+#include "com/Format.h"
 #include "model/cim/data.h"
 #include "model/cim/layer_parts.h"
 #include "model/cim/layers.h"
 #include "model/cim/maps.h"
+#include "model/cim/rasters.h"
 #include "model/core/basics.h"
 #include "model/older/data.h"
 #include "model/older/time.h"
@@ -71,6 +73,11 @@ String Mirel::GetDefaultDisplayField(TextView current, ITable* table) {
     return best != fields.end() && DisplayRank(*best) > 0 ? (*best)->Name() : String(current);
 }
 
+String Mirel::CombineWhereClause(TextView first, TextView second) {
+    if (first.empty() || second.empty()) return String(first.empty() ? second : first);
+    return Format(u"(%s) AND (%s)", first, second);
+}
+
 HRESULT Mirel::InitTimeDefinitions(ITimeData* time, IUnknown* definition) {
     const auto owner = Query<ICIMTimeDefinitions>(definition);
     if (!owner) return E_INVALIDARG;
@@ -124,6 +131,10 @@ void Mirel::SetDummyMultipatchTemplate(ICIMFeatureLayerDefinition* layer) {
 
 Ref<ICIMDisplayTableDefinition> Mirel::GetDisplayTableFromLayer(IUnknown* definition) {
     if (const auto layer = Query<ICIMFeatureLayerDefinition>(definition)) return layer->FeatureTable();
+    if (const auto images = Query<ICIMImageServiceLayer>(definition); images && images->FeatureTable()) {
+        return images->FeatureTable();
+    }
+    if (const auto raster = Query<ICIMRasterLayer>(definition)) return raster->AttributeTable();
     return Query<ICIMDisplayTableDefinition>(definition);
 }
 

@@ -65,6 +65,9 @@ namespace Mirel {
 // any field but the shape; `current` again for a table that has none of these.
 String GetDefaultDisplayField(TextView current, ITable* table);
 
+// Both, each in parentheses; when one is empty, the other as it is.
+String CombineWhereClause(TextView first, TextView second);
+
 // Copies the time settings into a CIM layer or standalone table; S_FALSE when there are none.
 HRESULT InitTimeDefinitions(ITimeData* time, IUnknown* definition);
 
@@ -75,7 +78,7 @@ HRESULT ImportLayerOrStandaloneTableMetadata(IUnknown* definition, ICIMRepositor
 // A multipatch layer without data has no symbols to make templates from, so it gets one that is empty.
 void SetDummyMultipatchTemplate(ICIMFeatureLayerDefinition* layer);
 
-// Of a CIM feature layer or standalone table; null for any other definition.
+// Of a CIM feature layer, raster layer or standalone table; null for any other definition.
 Ref<ICIMDisplayTableDefinition> GetDisplayTableFromLayer(IUnknown* definition);
 Ref<ICIMDataConnection> GetDataConnectionFromDataElement(IUnknown* definition);
 

@@ -88,11 +88,11 @@ HRESULT CConverterBaseAdmin::GetOptionObjectSet(IArray** objects) {
 }
 
 HRESULT CConverterBaseAdmin::AddDataSourceOptions(IUnknown* holder) {
-    const auto layers = Query<ILayerQuartet>(holder);
+    const auto layers = Query<IMosaicLayer>(holder);
     if (!layers) return E_INVALIDARG;
     return Guarded([&] {
-        for (const auto& layer :
-             {layers->FirstLayer(), layers->SecondLayer(), layers->FourthLayer(), layers->ThirdLayer()}) {
+        for (const auto& layer : {layers->FirstFeatures(), layers->SecondFeatures(), layers->ThirdFeatures(),
+                                  layers->RasterLayer()}) {
             AddDataSourceOption(layer);
         }
         return S_OK;
