@@ -39,6 +39,12 @@ inline constexpr size_t kPenStyleEntries = 256;
 // A metafile saves its whole state with a record of eight bytes.
 inline constexpr size_t kSavedDeviceContexts = 10'000;
 
+// A run-length bitmap of a few bytes can claim any size; runs alone pack at most 128 pixels into a byte.
+inline constexpr size_t kDibPixelsPerByte = 1024;
+
+// The crossings of a path, each of which becomes a vertex of its outline, grow with the square of its points.
+inline constexpr size_t kPathCrossings = 250'000;
+
 // Widening multiplies the points of a path, and a metafile can ask for it again and again.
 inline constexpr size_t kWidenedPathPoints = 10'000;
 

@@ -54,7 +54,14 @@ TEST_F(EmfConverterTest, WhatCannotBePlayedFails) {
 }
 
 TEST_F(EmfConverterTest, WhatIsLeftOutIsReportedAndPlayingGoesOn) {
+    Record scribble = Bounded(POLYGON) + Record{5000};
+    for (std::mt19937 random; scribble.size() < 10'010;) scribble.push_back(int(random() % 1000));
+    const Record hugeBitmap = Bounded(STRETCHDIBITS) +
+                              Record{0, 0, 0, 0, 9999, 9999, 80, 44, 124, 4, 0, 0xCC0020, 9, 9} +
+                              Record{40, 9999, 9999, 0x80001, 1, 4, 0, 0, 1, 0, 0, 0x100};
     const Records cases[] = {
+        {scribble},
+        {hugeBitmap},
         {{SETROP2, 1}},
         {Bounded(GRADIENTFILL)},
         {{SELECTCLIPPATH, 2}},

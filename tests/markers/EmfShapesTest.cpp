@@ -183,6 +183,17 @@ TEST_F(EmfShapesTest, NeighboursMergeWhereThatDoesNotShow) {
                         R"({"SymbolLayers": [{"$class": "CIMSolidStroke"}, {"$class": "CIMSolidFill"}]})"));
 }
 
+TEST_F(EmfShapesTest, ManyGraphicsOnOneGeometryKeepTheirOrder) {
+    Records records = {kNullPen};
+    for (int red = 0; red < 40; ++red) records.insert(records.end(), {SolidBrush(1, red), Select(1), kBox});
+    int red = 40;
+    for (const auto& layer :
+         Query<ICIMMultiLayerSymbol>(PlayOne(records)->Symbol())->SymbolLayers()->Items()) {
+        EXPECT_TRUE(Matches(layer, R"({"Color": {"Red": )" + std::to_string(--red) + "}}"));
+    }
+    EXPECT_EQ(red, 0);
+}
+
 TEST_F(EmfShapesTest, RestoringBringsBackThePenAndTheBrush) {
     const auto graphic =
         PlayOne({SolidBrush(1, kRed), Select(1), {SAVEDC}, kNullBrush, kNullPen, {RESTOREDC, -1}, kBox});

@@ -4,6 +4,10 @@
 #include "host/cli/Command.h"
 #include "platform/mapping/MappingErrors.h"
 
+#ifdef MAPWEAVE_MIMALLOC
+#include <mimalloc.h>
+#endif
+
 namespace cli {
 namespace {
 
@@ -63,5 +67,9 @@ int RunProgram(int argc, char** argv) {
 }  // namespace cli
 
 int main(int argc, char** argv) {
+#ifdef MAPWEAVE_MIMALLOC
+    // A large drawing is millions of small blocks. This allocator, with large pages, halves its time.
+    mi_option_enable(mi_option_large_os_pages);
+#endif
     return cli::RunProgram(argc, argv);
 }

@@ -112,6 +112,35 @@ Rings Clip(const Rings& subject, const Rings& clip, ClipperLib::ClipType operati
     return result;
 }
 
+WKSEnvelope BoundsOf(std::span<const Ring> rings) {
+    WKSEnvelope box{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    for (const Ring& ring : rings) {
+        for (const IntPoint point : ring) {
+            box = {std::min<double>(box.XMin, point.X), std::min<double>(box.YMin, point.Y),
+                   std::max<double>(box.XMax, point.X), std::max<double>(box.YMax, point.Y)};
+        }
+    }
+    return box;
+}
+
+// Of two areas in the form that Clip gives. A ring or hole out of the other area's reach stays as it is.
+Rings UniteAreas(Rings first, Rings second) {
+    Rings result;
+    const auto setAside = [&](Rings& rings, const WKSEnvelope& other) {
+        const auto far = std::ranges::partition(rings, [&](const Ring& ring) {
+            return Overlap(BoundsOf({&ring, 1}), other);
+        });
+        std::ranges::move(far, std::back_inserter(result));
+        rings.erase(far.begin(), far.end());
+    };
+    const WKSEnvelope firstBounds = BoundsOf(first);
+    setAside(first, BoundsOf(second));
+    setAside(second, firstBounds);
+    std::ranges::move(Clip(first, second, ClipperLib::ctUnion, ClipperLib::pftNonZero),
+                      std::back_inserter(result));
+    return result;
+}
+
 // A clockwise ring and the counter-clockwise ones after it, which usually are its holes.
 using Shape = std::span<const Ring>;
 
@@ -127,10 +156,10 @@ std::optional<Rings> UniteByHalves(std::span<Shape> shapes, bool splitOnX) {
     const size_t half = shapes.size() / 2;
     std::ranges::nth_element(shapes, shapes.begin() + half, {},
                              [&](Shape shape) { return splitOnX ? shape[0][0].X : shape[0][0].Y; });
-    const auto first = UniteByHalves(shapes.first(half), !splitOnX);
-    const auto second = first ? UniteByHalves(shapes.subspan(half), !splitOnX) : std::nullopt;
+    auto first = UniteByHalves(shapes.first(half), !splitOnX);
+    auto second = first ? UniteByHalves(shapes.subspan(half), !splitOnX) : std::nullopt;
     if (!second) return std::nullopt;
-    return Clip(*first, *second, ClipperLib::ctUnion, ClipperLib::pftNonZero);
+    return UniteAreas(std::move(*first), std::move(*second));
 }
 
 Rings UniteNonZero(const Rings& rings) {

@@ -1,7 +1,9 @@
 #include "platform/graphics/Path.h"
 
 #include <algorithm>
+#include <random>
 
+#include "com/Limits.h"
 #include "platform/geometry/Objects.h"
 
 using geometry::Verb;
@@ -31,6 +33,10 @@ bool AreInLine(std::span<const WKSPoint> points) {
     return true;
 }
 
+bool Separates(WKSPoint from, WKSPoint to, WKSPoint a, WKSPoint b) {
+    return geometry::Cross(to - from, a - from) * geometry::Cross(to - from, b - from) < 0;
+}
+
 }  // namespace
 
 size_t IPraxPath::PointCount() const {
@@ -57,6 +63,26 @@ bool IPraxPath::HasOnlyRings() const {
     ForEachFigure(m_figures,
                   [&](auto points, bool closed) { rings = rings && closed && !AreInLine(points); });
     return rings;
+}
+
+// Tries a sample of the pairs of edges; a curve counts as the lines between its control points.
+bool IPraxPath::IsTangled() const {
+    const double count = m_figures.Points().size();
+    if (count * count / 2 <= limits::kPathCrossings) return false;
+
+    std::vector<const WKSPoint*> edges;
+    ForEachFigure(m_figures, [&](std::span<const WKSPoint> points, bool) {
+        for (const WKSPoint& point : points.first(points.size() - 1)) edges.push_back(&point);
+    });
+    std::mt19937 random;
+    size_t crossings = 0;
+    for (const WKSPoint* a : edges) {
+        const WKSPoint* b = edges[random() % edges.size()];
+        crossings += Separates(a[0], a[1], b[0], b[1]) && Separates(b[0], b[1], a[0], a[1]);
+    }
+    // Fewer hits than this could be chance.
+    constexpr size_t kTelling = 20;
+    return crossings >= kTelling && crossings * edges.size() / 2 > limits::kPathCrossings;
 }
 
 void IPraxPath::CloseAllFigures() {
@@ -97,7 +123,11 @@ void IPraxPath::Transform(const AffineMatrix& matrix) {
 
 void IPraxPath::Widen(const IPraxStroke& stroke, double tolerance) {
     const double width = stroke.width > 0 ? stroke.width : 2 * tolerance;
-    m_figures = geometry::Widen(m_figures, {width, stroke.cap, stroke.join, stroke.miterLimit}, tolerance);
+    // The work grows with the square of the points, so a huge path or pen is followed less closely.
+    const Vollat::DRect box = QueryEnvelope();
+    const double coarsest = std::max({width, Prax::Width(box), Prax::Height(box)}) / 2000;
+    m_figures = geometry::Widen(m_figures, {width, stroke.cap, stroke.join, stroke.miterLimit},
+                                std::max(tolerance, coarsest));
 }
 
 void IPraxPath::SimplifyOutline(double tolerance) {

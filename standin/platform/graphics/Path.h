@@ -30,6 +30,9 @@ public:
     // Whether every figure is closed and more than a line, so that the edge of its area is all of it.
     bool HasOnlyRings() const;
 
+    // Whether it crosses itself so often that finding its outline would take too long. An estimate.
+    bool IsTangled() const;
+
     void Reset() { *this = {}; }
     void MoveTo(Vollat::DPoint point) { m_figures.MoveTo(point); }
     void LineTo(Vollat::DPoint end) { m_figures.LineTo(end); }

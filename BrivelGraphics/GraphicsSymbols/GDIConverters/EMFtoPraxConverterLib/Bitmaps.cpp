@@ -1,6 +1,7 @@
 #include "GDIConverters/EMFtoPraxConverterLib/Bitmaps.h"
 
 #include "GDIConverters/EMFtoPraxConverterLib/EMFDCState.h"
+#include "com/Limits.h"
 
 namespace Prax {
 namespace {
@@ -63,6 +64,11 @@ constexpr double kHatchPixelsPerUnit = 8;
 }  // namespace
 
 HRESULT CreateBitmapImage(const Dib& dib, IPraxImage& image) {
+    const auto header = ByteReader(dib.info).Read<BITMAPINFO_LE>();
+    const uint64_t pixels = std::abs(int64_t{header.biWidth} * header.biHeight);
+    if (header.biSize >= sizeof header && pixels > dib.bits.size() * limits::kDibPixelsPerByte)
+        return E_INVALIDARG;
+
     const auto bitsOffset = static_cast<uint32_t>(kFileHeaderSize + dib.info.size());
     Bytes file = {'B', 'M'};
     AppendValue(file, static_cast<uint32_t>(bitsOffset + dib.bits.size()));

@@ -71,10 +71,10 @@ HRESULT EMFFunctions::ImplEMRFILLRGN(Record& record) {
     const auto index = record.Read<uint32_t>();
     UpdateCanvas();
     if (size == 0) return S_OK;
-    if (index >= m_objects.size()) return E_INVALIDARG;
+    if (index >= m_pObjects.size()) return E_INVALIDARG;
 
     IPraxPath region = ConvertRGNDATA(record, size);
-    const auto* brush = std::get_if<EMFBrushHandle>(&m_objects[index]);
+    const auto* brush = std::get_if<EMFBrushHandle>(&m_pObjects[index]);
     if (!brush) return S_OK;
     const ScopedCanvasState state(*m_canvas);
     UseDevicePixels();

@@ -16,7 +16,7 @@ HRESULT EMFFunctions::SetMetafile(HENHMETAFILE metafile, bool useBounds) {
     m_metafile = metafile;
     m_frameInches = header->FrameInInches(useBounds);
     m_frameDevice = header->FrameInPixels();
-    m_objects.assign(header->HandleCount(), {});
+    m_pObjects.assign(header->HandleCount(), {});
     m_dc = {.font = m_dc.font};
     m_dcStack.clear();
     m_canvas = nullptr;

@@ -176,7 +176,7 @@ private:
 
     EMFDCState m_dc;
     std::vector<EMFDCState> m_dcStack;
-    std::vector<EMFHandleObject> m_objects;
+    std::vector<EMFHandleObject> m_pObjects;
 
     bool m_inPath = false;    // between BEGINPATH and ENDPATH
     IPraxPath m_path;         // what that bracket has recorded

@@ -92,36 +92,36 @@ HRESULT EMFFunctions::ImplEMRSELECTOBJECT(Record& record) {
         SelectStockObject(index & ~kStockBit);
         return S_OK;
     }
-    if (index >= m_objects.size()) return E_FAIL;
-    SelectInto(m_objects[index]);
+    if (index >= m_pObjects.size()) return E_FAIL;
+    SelectInto(m_pObjects[index]);
     return S_OK;
 }
 
 HRESULT EMFFunctions::ImplEMRDELETEOBJECT(Record& record) {
     const auto index = record.Read<uint32_t>();
     if (index & kStockBit) return S_OK;
-    if (index >= m_objects.size()) return E_FAIL;
-    m_objects[index] = {};
+    if (index >= m_pObjects.size()) return E_FAIL;
+    m_pObjects[index] = {};
     return S_OK;
 }
 
 HRESULT EMFFunctions::ImplEMRCREATEBRUSHINDIRECT(Record& record) {
     const auto index = record.Read<uint32_t>();
     const auto brush = record.Read<LOGBRUSH32>();
-    if (index >= m_objects.size()) return E_FAIL;
+    if (index >= m_pObjects.size()) return E_FAIL;
     if (brush.style > BrushStyle::Hatched) return S_OK;
 
     EMFBrushHandle object{.hatched = brush.style == BrushStyle::Hatched};
     if (brush.style == BrushStyle::Solid) object.operation.pattern = IPraxSolidPattern{ColorOf(brush.color)};
     if (object.hatched)
         RETURN_IF_FAILED(CreateHatchPattern(brush.hatch, brush.color, object.operation.pattern));
-    m_objects[index] = std::move(object);
+    m_pObjects[index] = std::move(object);
     return S_OK;
 }
 
 HRESULT EMFFunctions::ImplEMRCreateBitmapBrush(Record& record) {
     const auto fields = record.Read<EMRCREATEBITMAPBRUSH_LE>();
-    if (fields.ihBrush >= m_objects.size()) return E_FAIL;
+    if (fields.ihBrush >= m_pObjects.size()) return E_FAIL;
 
     const Dib dib = Dib::In(record, fields.bitmap);
     EMFBrushHandle object;
@@ -129,18 +129,18 @@ HRESULT EMFFunctions::ImplEMRCreateBitmapBrush(Record& record) {
     RETURN_IF_FAILED(record.Type() == EMR::CREATEMONOBRUSH
                          ? CreateMonochromePattern(dib, m_dc.textColor, m_dc.bkColor, pattern)
                          : CreateDIBPattern(dib, pattern));
-    m_objects[fields.ihBrush] = std::move(object);
+    m_pObjects[fields.ihBrush] = std::move(object);
     return S_OK;
 }
 
 HRESULT EMFFunctions::ImplEMREXTCREATEFONTINDIRECTW(Record& record) {
     const auto index = record.Read<uint32_t>();
-    if (index >= m_objects.size()) return E_FAIL;
+    if (index >= m_pObjects.size()) return E_FAIL;
 
     const auto logical = record.Read<LOGFONTW>();
     IPraxFont font = IPraxFont::From(logical);
     font.rotation = (double(logical.lfOrientation) - logical.lfEscapement) * std::numbers::pi / 1800;
-    m_objects[index] = EMFFontHandle{font, logical.lfEscapement};
+    m_pObjects[index] = EMFFontHandle{font, logical.lfEscapement};
     return S_OK;
 }
 

@@ -89,7 +89,7 @@ HRESULT EMFFunctions::ImplEMRFLATTENPATH(Record&) {
 
 HRESULT EMFFunctions::ImplEMRWIDENPATH(Record&) {
     UpdateCanvas();
-    if (m_path.PointCount() > limits::kWidenedPathPoints) return E_INVALIDARG;
+    if (m_path.PointCount() > limits::kWidenedPathPoints || m_path.IsTangled()) return E_INVALIDARG;
     m_path.Widen(m_canvas->Stroke(), FlatteningTolerance(*m_canvas));
     return S_OK;
 }

@@ -77,7 +77,7 @@ HRESULT EMFFunctions::ImplEMREXTCREATEPEN(Record& record) {
 
 // The record stands at its style entries.
 HRESULT EMFFunctions::CreatePen(const EMREXTCREATEPEN_LE& pen, Record& record) {
-    if (pen.ihPen >= m_objects.size()) return E_FAIL;
+    if (pen.ihPen >= m_pObjects.size()) return E_FAIL;
     const PenKind kind{pen.style & kKindMask};
     const bool geometric = (pen.style & kTypeMask) == kGeometric;
 
@@ -97,7 +97,7 @@ HRESULT EMFFunctions::CreatePen(const EMREXTCREATEPEN_LE& pen, Record& record) {
     }
     RETURN_IF_FAILED(CreatePenPattern(pen, kind, record, stroke.pattern));
 
-    m_objects[pen.ihPen] = EMFPenHandle{std::move(stroke), kind == PenKind::InsideFrame};
+    m_pObjects[pen.ihPen] = EMFPenHandle{std::move(stroke), kind == PenKind::InsideFrame};
     return S_OK;
 }
 

@@ -63,7 +63,7 @@ HRESULT BaseToVMFunctions::IntBracketClose(int32_t handle) {
 }
 
 HRESULT BaseToVMFunctions::openClipping(const IPraxCanvas& canvas, const IPraxPath& path, bool exclude) {
-    if (m_level.depth >= limits::kMarkerNesting) return Unsupported();
+    if (m_level.depth >= limits::kMarkerNesting || path.IsTangled()) return Unsupported();
     const IPraxPath outline = InMarkerCoordinates(canvas, path, true);
     if (!outline.IsFinite()) return Unsupported();
 
@@ -131,6 +131,7 @@ HRESULT BaseToVMFunctions::DrawPath(const IPraxCanvas& canvas, const IPraxPath& 
 
 HRESULT BaseToVMFunctions::AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path,
                                           Prax::DrawOperations kind, bool line) {
+    if (!line && path.IsTangled()) return Unsupported();
     const IPraxPath placed = InMarkerCoordinates(canvas, path, kind & kFill);
     if (!placed.IsFinite()) return Unsupported();
     if (kind == kFill && placed.IsEmpty()) return S_OK;
