@@ -28,7 +28,12 @@ TEST(ConvertCommand, ConvertsTheExample) {
     EXPECT_TRUE(test::Matches(stored(u"Harbour/Navigation.json"),
                               R"({"Layers": ["Harbour/Navigation_lights.json", "Harbour/Fairways.json"]})"));
     EXPECT_TRUE(test::Matches(stored(u"Harbour/Fairways.json"),
-                              R"({"FeatureTable": {"DataConnection": {"Dataset": "Fairways"}}})"));
+                              R"({"FeatureTable": {"DataConnection": {"Dataset": "Fairways"}},
+                                  "Renderer": {"Field": "DEPTH", "Breaks": [{}, {}, {"UpperBound": 20}]}})"));
+    EXPECT_TRUE(test::Matches(stored(u"Harbour/Navigation_lights.json"), R"({
+        "Renderer": {"Groups": [{"Classes": [{}, {}, {"Label": "Lighthouse",
+            "Symbol": {"Symbol": {"SymbolLayers": [{"$class": "CIMVectorMarker", "Size": 24}]}}}]}]},
+        "LabelClasses": [{"Expression": "[NAME]", "StandardPlacement": {}}]})"));
     EXPECT_TRUE(
         test::Matches(stored(u"Harbour/Tide_times.json"), R"({"DataConnection": {"Dataset": "Tides"}})"));
 

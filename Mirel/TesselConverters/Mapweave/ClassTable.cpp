@@ -8,8 +8,11 @@
 #include "framework/LayoutExtension.h"
 #include "framework/Options.h"
 #include "framework/Results.h"
+#include "layers/AnnoExtensionPropConverter.h"
+#include "layers/DimensionExtensionPropConverter.h"
 #include "layers/FeatureLayerConverter.h"
 #include "layers/GroupLayerConverter.h"
+#include "layers/RendererConverter.h"
 #include "layers/StandaloneTableConverter.h"
 #include "layout/GraphicConverter.h"
 #include "layout/GraphicsLayerConverter.h"
@@ -33,6 +36,8 @@ const ClassRow kRows[] = {
     RowFor<SymbolConverter>(),
     RowFor<GraphicConverter>(),
     RowFor<ArrayOfIConverterContext>(),
+    RowFor<AnnoExtensionPropConverter>(),
+    RowFor<DimensionExtensionPropConverter>(),
     RowFor<ConverterContextLayer>(),
     RowFor<ConverterContextMap>(),
     RowFor<ConverterContextLayout>(),
@@ -48,6 +53,7 @@ const ClassRow kRows[] = {
     RowFor<SimplePrepareResultsUpdater>(),
     RowFor<ParamContainer>(),
     RowFor<RepresentationRuleConverter>(),
+    RowFor<RendererConverter>(),
     RowFor<CMapOptimizationLayoutExtension>(u"MapOptimizationLayoutExtension"),
     RowFor<EMFToMarkerConverter>(),
     RowFor<CVariantWrapper>(u"VariantWrapper"),

@@ -9,6 +9,13 @@ Ref<IDoubleArray> CreateDoubleArray(std::span<const double> values) {
     return list;
 }
 
+Ref<IStringArray> CreateStringList(std::span<const String> texts) {
+    const auto list = Create<CIMStringList>();
+    if (!list) return nullptr;
+    for (const String& text : texts) list->Add(text);
+    return list;
+}
+
 HRESULT SAFEARRAY2DoubleArray(const SAFEARRAY* array, Ref<IDoubleArray>& list) {
     if (!array || array->ElementType() != VT_R8) return E_INVALIDARG;
     list = Create<DoubleArray>();

@@ -1,15 +1,11 @@
 #include "document/PlacementProperties.h"
 
+#include "framework/Copies.h"
 #include "model/cim/labels.h"
 #include "model/older/labels.h"
 
 namespace mapweave {
 namespace {
-
-// The enumerations of both models are counted from 0 here; an unknown value becomes `fallback`.
-int32_t KnownOr(int64_t value, int32_t last, int32_t fallback) {
-    return value >= 0 && value <= last ? static_cast<int32_t>(value) : fallback;
-}
 
 // Null for no sources.
 template <class ListClass, class Source, class Convert>
@@ -71,12 +67,14 @@ void CopyAdvancedProperties(IVardoGeneralProperties* engine, ICIMVardoGeneralPla
 
 }  // namespace
 
-void CopyGeneralPlacementProperties(IOverposterBaseProperties* engine, ICIMColor* color,
+void CopyGeneralPlacementProperties(IUnknown* engine, ICIMColor* color,
                                     ICIMGeneralPlacementProperties* placement) {
-    placement->SetDouble5(engine->Double12());
-    placement->SetFlag7(engine->Flag14());
-    placement->SetFlag3(engine->Flag7());
-    placement->SetColor(color);
+    if (const auto common = Query<IOverposterBaseProperties>(engine)) {
+        placement->SetDouble5(common->Double12());
+        placement->SetFlag7(common->Flag14());
+        placement->SetFlag3(common->Flag7());
+        placement->SetColor(color);
+    }
 
     const auto advancedEngine = Query<IVardoGeneralProperties>(engine);
     const auto advancedPlacement = Query<ICIMVardoGeneralPlacementProperties>(placement);

@@ -2,13 +2,13 @@
 
 struct ICIMColor;
 struct ICIMGeneralPlacementProperties;
-struct IOverposterBaseProperties;
+struct IUnknown;
 
 namespace mapweave {
 
 // Copies a label engine's settings, with those of the advanced engine when both sides are of that kind.
 // `color` is the engine's colour, converted.
-void CopyGeneralPlacementProperties(IOverposterBaseProperties* engine, ICIMColor* color,
+void CopyGeneralPlacementProperties(IUnknown* engine, ICIMColor* color,
                                     ICIMGeneralPlacementProperties* placement);
 
 }  // namespace mapweave

@@ -1,18 +1,27 @@
 #include "layers/FeatureLayerConverter.h"
 
 #include "com/Creation.h"
+#include "layers/LabelPlacement.h"
+#include "model/cim/label_placement.h"
 #include "model/cim/layers.h"
 #include "model/core/basics.h"
 #include "model/older/data.h"
 #include "model/older/documents.h"
+#include "model/older/label_placement.h"
 #include "model/older/services.h"
 
 namespace mapweave {
 namespace {
 
 constexpr CLSID kAcceptedClasses[] = {
-    CLSID_FeatureLayer,        CLSID_AnnotationLayer,          CLSID_DimensionLayer,
-    CLSID_TrackingLayer,       CLSID_ImageServiceFeatureLayer, CLSID_CatalogFeatureLayer,
+    CLSID_FeatureLayer,
+    CLSID_AnnotationLayer,
+    CLSID_DimensionLayer,
+    CLSID_TrackingLayer,
+    CLSID_ImageServiceFeatureLayer,
+    CLSID_CatalogFeatureLayer,
+    CLSID_StandardPlacementProperties,
+    CLSID_VardoPlacementProperties,
     CLSID_DrawingFeatureLayer,
 };
 
@@ -38,6 +47,19 @@ std::optional<CLSID> CIMClassOf(IFeatureLayer* layer) {
     return {};
 }
 
+// What a copy that stopped has left is handed out too.
+Ref<IUnknown> ConvertLonePlacement(IUnknown* source) {
+    if (const auto standard = Query<IStandardPlacementProperties>(source)) {
+        const auto result = Create<CIMStandardPlacementProperties>();
+        ConvertStandardPlacementProperties(standard, result);
+        return result;
+    }
+    const auto vardo = Query<IVardoPlacementProperties>(source);
+    const auto result = vardo ? Create<CIMVardoPlacementProperties>() : nullptr;
+    if (result) ConvertVardoPlacementProperties(vardo, result);
+    return result;
+}
+
 }  // namespace
 
 HRESULT FeatureLayerConverter::Accepts(const ConversionRequest& request) {
@@ -47,6 +69,10 @@ HRESULT FeatureLayerConverter::Accepts(const ConversionRequest& request) {
 }
 
 HRESULT FeatureLayerConverter::ConvertAccepted(IUnknown* source, Ref<IUnknown>& result) {
+    if (Answers<ILabelPlacementProperties>(source)) {
+        result = ConvertLonePlacement(source);
+        return result ? S_OK : E_FAIL;
+    }
     const HRESULT answer = LayerConverter::ConvertAccepted(source, result);
     if (answer == E_ABORT) return answer;
     const auto layer = Query<ILayer>(source);
@@ -79,6 +105,14 @@ HRESULT FeatureLayerConverter::BuildLayer(IFeatureLayer* layer, Ref<ICIMDefiniti
 }
 
 void FeatureLayerConverter::ConvertContentOfKind(IFeatureLayer* layer, ICIMDefinition* definition) {
+    const auto rendered = Query<IRenderedLayer>(layer);
+    const auto cimRendered = Query<ICIMRenderedLayer>(definition);
+    if (rendered && cimRendered) ConvertFeatureLayerSymbology(rendered, cimRendered);
+
+    if (const auto annotation = Query<ICIMAnnotationLayer>(definition)) {
+        ConvertAnnotationLayerProperties(layer, annotation);
+    }
+
     const auto dimensions = Query<ICIMDimensionLayer>(definition);
     const auto display = Query<ILayerDisplayValue>(layer);
     if (dimensions && display) dimensions->SetDisplayValue(display->DisplayValue());

@@ -4,12 +4,21 @@
 #include "layers/LayerConverter.h"
 #include "model/older/layers.h"
 
+struct IAnnotationDrawGeometry;
+struct IAnnotationSubstitution;
+struct ICIMAnnotationLayer;
+struct ICIMDisplayEffect;
+struct ICIMDisplayRuleList;
 struct ICIMFeatureLayerDefinition;
+struct ICIMRenderedLayer;
+struct ITrackingRule;
+struct ITrackingRules;
 struct IWorkspace;
 
 namespace mapweave {
 
-// Converts plain, tracking and image-service feature layers, annotation layers and dimension layers.
+// Converts plain, tracking and image-service feature layers, annotation layers and dimension layers; also
+// the placement properties of a label class that come by themselves.
 class FeatureLayerConverter : public LayerConverter<IFeatureLayer, CFeatureLayerConverterBase> {
 public:
     static constexpr CLSID kClassID = CLSID_FeatureLayerConverter;
@@ -42,6 +51,22 @@ private:
     void ConvertFeatureTable(IFeatureLayer* layer, ICIMFeatureLayerDefinition* definition);
     HRESULT ConvertFeatureTemplates(IFeatureLayer* layer, ICIMFeatureLayerDefinition* definition) const;
     void RegisterLocationReferencing(IFeatureClass* features) const;
+
+    // FeatureLayerSymbology.cpp
+    void ConvertFeatureLayerSymbology(IRenderedLayer* layer, ICIMRenderedLayer* definition);
+    void ConvertSelectionProperties(IRenderedLayer* layer, ICIMRenderedLayer* definition);
+    void ConvertRelatedData(IFeatureRenderer* renderer, ICIMRenderedLayer* definition) const;
+
+    // TrackingLayers.cpp
+    void ConvertTrackingLayerSymbology(IRenderedLayer* layer, ICIMRenderedLayer* definition);
+    void ConvertTrackingLabel(IRenderedLayer* layer, ICIMRenderedLayer* definition);
+    void ConvertTrackingRules(ITrackingRules* rules, ICIMDisplayRuleList* list);
+    Ref<ICIMDisplayEffect> ConvertTrackingEffect(ITrackingRule* rule);
+
+    // AnnotationLayers.cpp
+    void ConvertAnnotationLayerProperties(IFeatureLayer* layer, ICIMAnnotationLayer* definition);
+    void ConvertDrawGeometry(IAnnotationDrawGeometry* source, ICIMAnnotationLayer* definition);
+    void ConvertSubstitution(IAnnotationSubstitution* source, ICIMAnnotationLayer* definition);
 
     // FeatureServiceFields.cpp. It rewrites what the other steps wrote, so it comes after them.
     static void ConvertFeatureServiceConnection(IFeatureLayer* layer, ICIMFeatureLayerDefinition* definition);

@@ -1,13 +1,65 @@
 #include "layers/FeatureLayerConverterBase.h"
 
 #include "com/Creation.h"
+#include "layers/LabelClasses.h"
 #include "model/cim/layer_parts.h"
 #include "model/cim/layers.h"
+#include "model/cim/renderers.h"
+#include "model/cim/symbols.h"
+#include "model/core/basics.h"
 #include "model/older/feature_layers.h"
+#include "model/older/symbols.h"
 #include "model/older/time.h"
 #include "platform/mapping/Layers.h"
 
 namespace mapweave {
+
+HRESULT CFeatureLayerConverterBase::Reset() {
+    m_symbolConverter = nullptr;
+    return CLayerConverterBase::Reset();
+}
+
+Ref<ICIMSymbolReference> CFeatureLayerConverterBase::ConvertSymbol(IUnknown* symbol, bool collectLevels) {
+    if (!symbol || !m_manager) return nullptr;
+    if (!m_symbolConverter ||
+        !m_symbolConverter->CanConvert(m_manager, symbol, m_target, m_conversionName, m_conversionCode)) {
+        m_symbolConverter = FindConverterFor(symbol);
+    }
+    return Query<ICIMSymbolReference>(ConvertInLayer(symbol, collectLevels));
+}
+
+Ref<IUnknown> CFeatureLayerConverterBase::ConvertInLayer(IUnknown* source, bool collectLevels) {
+    if (!m_symbolConverter) return nullptr;
+    if (m_layerContext) m_layerContext->PutAuxiliarySwitch(collectLevels);
+    m_symbolConverter->Reset();
+    m_symbolConverter->AddContexts(m_contexts, m_layerContext);
+
+    // A failure may still leave a placeholder, which is taken.
+    Ref<IUnknown> result;
+    ConvertWith(m_symbolConverter, source, result);
+
+    // Graphics and layouts use the same converter, and must not inherit this layer's transparency.
+    m_symbolConverter->Reset();
+    return result;
+}
+
+HRESULT CFeatureLayerConverterBase::ConvertLabelClasses(ILabelClassCollection* source,
+                                                        ICIMLabelClassArray* target,
+                                                        olvanGeometryType shape) {
+    const auto convertSymbol = [&](ILabelClass* labelClass, ICIMLabelClass* converted) {
+        const auto engine = Query<ILabelEngineProperties>(labelClass);
+        const auto symbol = engine ? ConvertSymbol(engine->TextSymbol(), false) : nullptr;
+        if (symbol) converted->SetTextSymbol(symbol);
+    };
+    return AppendLabelClasses(source, target, {convertSymbol, shape});
+}
+
+Ref<ICIMIntegerList> CFeatureLayerConverterBase::CreateCIMIntegerList(ILongArray* integers) {
+    const auto list = integers ? Create<CIMIntegerList>() : nullptr;
+    if (!list) return nullptr;
+    for (const int32_t integer : integers->Items()) list->Add(integer);
+    return list;
+}
 
 Ref<ICIMHTMLPopupInfo> CFeatureLayerConverterBase::ConvertHTMLPopupInfo(IHTMLPopupInfo* popup) {
     const auto result = popup ? Create<CIMHTMLPopupInfo>() : nullptr;

@@ -2,6 +2,7 @@
 #include "layers/FieldRenames.h"
 #include "model/cim/data.h"
 #include "model/cim/label_classes.h"
+#include "model/cim/label_placement.h"
 #include "model/cim/layer_parts.h"
 #include "model/cim/layers.h"
 #include "model/cim/renderers.h"

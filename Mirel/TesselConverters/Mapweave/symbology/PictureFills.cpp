@@ -1,6 +1,4 @@
 #include <cmath>
-#include <ctime>
-#include <random>
 
 #include "com/ScopedValue.h"
 #include "model/cim/colors.h"
@@ -22,12 +20,6 @@ bool FillHasSeparation(IUnknown* fill) {
     const auto spacing = Query<IFillPatternSpacing>(fill);
     return spacing &&
            (std::abs(spacing->XSeparation()) > kNegligible || std::abs(spacing->YSeparation()) > kNegligible);
-}
-
-// The same for all placements made within one second.
-int32_t SeedOfTheMoment() {
-    constexpr uint32_t kSeedCount = 32768;
-    return std::minstd_rand(std::time(nullptr))() % kSeedCount;
 }
 
 // `tile` is the size of the repeated picture; a marker fill's separations already include its marker.

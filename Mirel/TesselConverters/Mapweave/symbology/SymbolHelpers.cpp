@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <random>
 
 #include "model/cim/effects.h"
 #include "model/older/colors.h"
@@ -166,6 +168,11 @@ HRESULT AppendEffect(ICIMSymbolLayer* layer, ICIMGeometricEffect* effect) {
 HRESULT AddMarkerGraphic(ICIMVectorMarker* marker, ICIMMarkerGraphic* graphic) {
     const auto graphics = GetOrCreateMarkerGraphics(marker);
     return graphics && graphic ? graphics->Add(graphic) : E_FAIL;
+}
+
+int32_t SeedOfTheMoment() {
+    constexpr uint32_t kSeedCount = 32768;
+    return std::minstd_rand(std::time(nullptr))() % kSeedCount;
 }
 
 Ref<ICIMMarkerGraphic> CreateGraphicAtOrigin(ICIMSymbol* symbol) {

@@ -75,6 +75,9 @@ Ref<typename SymbolClass::Interface> CreateCIMSymbolWithLayer(ICIMSymbolLayer* l
     return SUCCEEDED(AddSymbolLayer(symbol, layer)) ? symbol : nullptr;
 }
 
+// For what is placed at random. It is the same for all that is converted within one second.
+int32_t SeedOfTheMoment();
+
 // A graphic that draws the symbol at (0, 0).
 Ref<ICIMMarkerGraphic> CreateGraphicAtOrigin(ICIMSymbol* symbol);
 
