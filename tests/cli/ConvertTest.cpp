@@ -21,7 +21,7 @@ TEST(ConvertCommand, ConvertsTheExample) {
                       HasSubstr("log: " + ToUtf8(folder.Path(u"ImportLog/harbour_Import.xml")))));
     EXPECT_THAT(result.errors, HasSubstr("error: Live vessel positions: Layer type is not supported\n"));
     EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(map)), R"({"Bookmarks": [{}, {}],
-        "Layers": ["Harbour/Navigation.json", "Harbour/Berths.json"],
+        "Layers": ["Harbour/Navigation.json", "Harbour/Berths.json", "Harbour/Nautical_chart.json"],
         "StandaloneTables": ["Harbour/Tide_times.json"]})"));
 
     const auto stored = [&](TextView uri) { return test::FromJson(test::ReadText(folder.Path(uri))); };

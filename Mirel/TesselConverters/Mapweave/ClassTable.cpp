@@ -19,6 +19,15 @@
 #include "layout/LayoutConverter.h"
 #include "markers/EMFToMarkerConverter.h"
 #include "markers/SVGToMarkerConverter.h"
+#include "speciallayers/DynamicServiceLayerConverter.h"
+#include "speciallayers/GlobeServerGroupLayerConverter.h"
+#include "speciallayers/GlobeServiceLayerConverter.h"
+#include "speciallayers/NetworkDatasetLayerConverter.h"
+#include "speciallayers/ParcelFabricLayerConverter.h"
+#include "speciallayers/RoutewiseLayerConverter.h"
+#include "speciallayers/TiledServiceLayerConverter.h"
+#include "speciallayers/TopologyLayerConverter.h"
+#include "speciallayers/WMSServiceLayerConverter.h"
 #include "symbology/ColorConverter.h"
 #include "symbology/RepresentationRuleConverter.h"
 #include "symbology/SymbolConverter.h"
@@ -32,6 +41,8 @@ const ClassRow kRows[] = {
     RowFor<LayoutConverter>(),
     RowFor<FeatureLayerConverter>(),
     RowFor<GroupLayerConverter>(),
+    RowFor<ParcelFabricLayerConverter>(),
+    RowFor<TopologyLayerConverter>(),
     RowFor<ColorConverter>(),
     RowFor<SymbolConverter>(),
     RowFor<GraphicConverter>(),
@@ -54,6 +65,13 @@ const ClassRow kRows[] = {
     RowFor<ParamContainer>(),
     RowFor<RepresentationRuleConverter>(),
     RowFor<RendererConverter>(),
+    RowFor<TiledServiceLayerConverter>(),
+    RowFor<DynamicServiceLayerConverter>(),
+    RowFor<WMSServiceLayerConverter>(),
+    RowFor<NetworkDatasetLayerConverter>(),
+    RowFor<RoutewiseLayerConverter>(),
+    RowFor<GlobeServiceLayerConverter>(),
+    RowFor<GlobeServerGroupLayerConverter>(),
     RowFor<CMapOptimizationLayoutExtension>(u"MapOptimizationLayoutExtension"),
     RowFor<EMFToMarkerConverter>(),
     RowFor<CVariantWrapper>(u"VariantWrapper"),

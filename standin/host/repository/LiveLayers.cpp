@@ -1,3 +1,4 @@
+#include <atomic>
 #include <unordered_set>
 
 #include "com/Creation.h"
@@ -88,6 +89,25 @@ class LiveFeatureLayer : public model::Stored<IMEFeatureLayer> {
     }
 };
 
+int32_t NewID() {
+    static std::atomic<int32_t> last = 0;
+    return ++last;
+}
+
+class LiveMap : public model::Stored<IMEMap> {
+    HRESULT get_ItemID(int32_t* out) override { return HandOut(m_id, out); }
+
+    const int32_t m_id = NewID();
+};
+
+class RepositoryIdentity : public model::Stored<IRepositoryIdentity> {
+    HRESULT get_RepositoryID(int32_t* out) override { return HandOut(m_id, out); }
+
+    const int32_t m_id = NewID();
+};
+
+const model::Behaviour<LiveMap> kLiveMap;
+const model::Behaviour<RepositoryIdentity> kRepositoryIdentity;
 const model::Behaviour<Container> kContainer;
 const model::Behaviour<GroupEntry> kGroupEntry;
 const model::Behaviour<OwnDefinition> kOwnDefinition;

@@ -5,11 +5,14 @@
 #include "com/Creation.h"
 #include "com/Persistence.h"
 #include "model/core/basics.h"
+#include "model/older/networks.h"
 #include "model/older/rasters.h"
 #include "model/older/surfaces.h"
 
 namespace Mirel {
 namespace {
+
+constexpr TextView kPathSetting = u"DATABASE=";
 
 WorkspaceKind KindOf(IWorkspaceName* workspace) {
     const auto factory = workspace ? workspace->Factory() : nullptr;
@@ -27,7 +30,8 @@ String ConnectionText(IWorkspaceName* workspace) {
                 settings.push_back(name + u'=' + *text);
         }
     }
-    if (settings.empty() && !workspace->PathName().empty()) return u"DATABASE=" + workspace->PathName();
+    if (settings.empty() && !workspace->PathName().empty())
+        return String(kPathSetting) + workspace->PathName();
     return Join(settings, u";");
 }
 
@@ -129,6 +133,21 @@ HRESULT GetDataConnectionFromTin(ITinLayer* layer, Ref<ICIMDataConnection>& conn
 HRESULT GetDataConnectionFromLasDataset(ILasDatasetLayer* layer, Ref<ICIMDataConnection>& connection) {
     return GetDataConnectionFromDataset(layer ? Query<IDataset>(layer->Dataset()) : nullptr, nullptr,
                                         connection);
+}
+
+HRESULT PopulateDataConnectionFromIName(IName* name, ICIMStandardDataConnection* connection) {
+    const auto workspace = Query<IWorkspaceName>(name);
+    if (!workspace || !connection) return E_INVALIDARG;
+    connection->SetWorkspaceFactory(KindOf(workspace));
+    return connection->SetWorkspaceConnection(ConnectionText(workspace));
+}
+
+Ref<INetworkDataset> GetNetworkDatasetFromDataConnection(ICIMDataConnection* connection) {
+    const auto standard = Query<ICIMStandardDataConnection>(connection);
+    const String text = standard ? standard->WorkspaceConnection() : u"";
+    const auto factory = StartsWithNoCase(text, kPathSetting) ? Create<FileWorkspaceFactory>() : nullptr;
+    const auto workspace = factory ? factory->OpenFromFile(text.substr(kPathSetting.size()), 0) : nullptr;
+    return workspace ? Query<INetworkDataset>(workspace->FindDataset(standard->Dataset())) : nullptr;
 }
 
 bool VectorDataSourceIsSupported(ITable* table, bool allowInMemory) {

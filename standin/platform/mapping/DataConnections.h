@@ -5,6 +5,7 @@
 
 struct IArray;
 struct ILasDatasetLayer;
+struct INetworkDataset;
 struct IRaster2;
 struct ITerrainLayer;
 struct ITinLayer;
@@ -30,6 +31,12 @@ HRESULT GetRelQueryTableDataConnectionFromRaster(IRelQueryTable* joined, IRaster
 HRESULT GetDataConnectionFromTerrain(ITerrainLayer* layer, Ref<ICIMDataConnection>& connection);
 HRESULT GetDataConnectionFromTin(ITinLayer* layer, Ref<ICIMDataConnection>& connection);
 HRESULT GetDataConnectionFromLasDataset(ILasDatasetLayer* layer, Ref<ICIMDataConnection>& connection);
+
+// Says where the workspace is that `name` names.
+HRESULT PopulateDataConnectionFromIName(IName* name, ICIMStandardDataConnection* connection);
+
+// Null unless the connection leads to a workspace in a folder that holds the dataset.
+Ref<INetworkDataset> GetNetworkDatasetFromDataConnection(ICIMDataConnection* connection);
 
 // A join is supported when both its sides are.
 bool VectorDataSourceIsSupported(ITable* table, bool allowInMemory);

@@ -16,7 +16,8 @@ namespace {
 String SplitGroup(ICIMGroupLayer* group, TextView folder, ICIMRepository* repository) {
     const auto inSpace = Create<CIMStringList>();
     const auto others = Create<CIMStringList>();
-    if (!group || !group->Layers() || !inSpace || !others) return {};
+    // A network analysis layer holds layers too, but is no group to be split.
+    if (!Answers<ICIMGroupLayerEntry>(group) || !group->Layers() || !inSpace || !others) return {};
     bool anyDraped = false;
     for (const String& uri : group->Layers()->Items()) {
         const auto features = Query<ICIMFeatureLayerDefinition>(repository->GetDefinition(uri));
@@ -57,3 +58,8 @@ void SplitMixedGroupLayers(IMEMap* map, ICIMRepository* repository) {
 }
 
 }  // namespace LayerUtil
+
+int32_t RepositorySync::GetRepositoryID(ICIMRepository* repository) {
+    const auto identity = Query<IRepositoryIdentity>(repository);
+    return identity ? identity->RepositoryID() : 0;
+}

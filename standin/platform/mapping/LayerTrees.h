@@ -20,3 +20,10 @@ void ForEachSublayer(ICIMRepository* repository, ICIMLayerDefinition* group,
 void SplitMixedGroupLayers(IMEMap* map, ICIMRepository* repository);
 
 }  // namespace LayerUtil
+
+namespace RepositorySync {
+
+// 0 for no repository.
+int32_t GetRepositoryID(ICIMRepository* repository);
+
+}  // namespace RepositorySync

@@ -68,6 +68,24 @@ Ref<ICIMPolygonSymbol> CreateSimpleCIMPaintSymbol(ICIMColor* color) {
     return symbol;
 }
 
+Ref<ICIMPointSymbol> PointFromMarkerSymbol(ICIMSymbolLayer* marker) {
+    auto symbol = marker ? Create<CIMPointSymbol>() : nullptr;
+    if (symbol) symbol->SymbolLayers()->Add(marker);
+    return symbol;
+}
+
+Ref<ICIMPolygonSymbol> CreateMultiLayerPolygonSymbol(ICIMSymbolLayer* fill, ICIMSymbolLayer* stroke) {
+    auto symbol = Create<CIMPolygonSymbol>();
+    if (symbol && stroke) symbol->SymbolLayers()->Add(stroke);
+    if (symbol && fill) symbol->SymbolLayers()->Add(fill);
+    return symbol;
+}
+
+Ref<ICIMPolygonSymbol> CreateGenericPolygonSymbol(ICIMColor* fill, ICIMColor* outline, double width) {
+    return CreateMultiLayerPolygonSymbol(CreateSolidFillSymbolLayer(fill),
+                                         CreateSolidStrokeSymbolLayer(outline, width));
+}
+
 Ref<ICIMLineSymbol> CreateSimpleLineSymbol(ICIMColor* color, double width) {
     auto symbol = Create<CIMLineSymbol>();
     if (symbol) symbol->SymbolLayers()->Add(CreateSolidStrokeSymbolLayer(color, width));

@@ -25,6 +25,11 @@ Ref<ICIMSolidStroke> CreateSolidStrokeSymbolLayer(ICIMColor* color, double width
 // Each has one solid layer.
 Ref<ICIMPolygonSymbol> CreateSimpleCIMPaintSymbol(ICIMColor* color);
 Ref<ICIMLineSymbol> CreateSimpleLineSymbol(ICIMColor* color, double width);
+Ref<ICIMPointSymbol> PointFromMarkerSymbol(ICIMSymbolLayer* marker);
+
+// The stroke lies on top of the fill.
+Ref<ICIMPolygonSymbol> CreateMultiLayerPolygonSymbol(ICIMSymbolLayer* fill, ICIMSymbolLayer* stroke);
+Ref<ICIMPolygonSymbol> CreateGenericPolygonSymbol(ICIMColor* fill, ICIMColor* outline, double width);
 
 // Black, in a plain font.
 Ref<ICIMTextSymbol> CreateDefaultTextSymbol(double size);

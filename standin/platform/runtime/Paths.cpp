@@ -53,6 +53,11 @@ bool IsAbsolutePath(TextView path) {
     return (!path.empty() && IsSeparator(path[0])) || (path.size() > 1 && path[1] == u':');
 }
 
+bool PathIsURLW(TextView path) {
+    const size_t end = ToLower(path).find_first_not_of(u"abcdefghijklmnopqrstuvwxyz0123456789+-.");
+    return end != String::npos && end >= 2 && path[end] == u':';
+}
+
 String ResolvePath(TextView path) {
     std::error_code error;
     const auto absolute = std::filesystem::absolute(path.empty() ? "." : NativePath(path), error);

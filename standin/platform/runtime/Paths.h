@@ -19,6 +19,9 @@ String WithExtension(TextView path, TextView extension);
 // Begins with a separator or a drive letter.
 bool IsAbsolutePath(TextView path);
 
+// Begins with a scheme of at least two characters and a colon.
+bool PathIsURLW(TextView path);
+
 // Absolute, with ".", ".." and the symbolic links of the part that exists resolved.
 String ResolvePath(TextView path);
 

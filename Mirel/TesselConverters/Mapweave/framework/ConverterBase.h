@@ -123,6 +123,7 @@ public:
 
     // S_OK with no connection for a layer that does not name its service.
     static HRESULT GetServiceDataConnection(IUnknown* layer, Ref<IUnknown>& connection);
+    static bool IsMapServiceLayer(IUnknown* layer);
 
     // Tables.cpp. `source` is a layer or a standalone table.
 

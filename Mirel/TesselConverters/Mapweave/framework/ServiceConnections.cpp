@@ -135,10 +135,6 @@ Ref<IUnknown> WmsServiceConnection(IUnknown* layer, IUnknown* serverObject) {
     return WithServer(connection, InternetServer(PropertiesOf(source)));
 }
 
-bool IsMapServiceLayer(IUnknown* layer) {
-    return Answers<IMapServerLayer>(layer) || Answers<IMapServiceLayerEx>(layer);
-}
-
 // Nothing for a layer inside a service that cannot be addressed.
 std::optional<String> ServiceUrl(IUnknown* layer, const String& serverUrl) {
     if (const auto member = Query<IServiceLayer>(layer)) {
@@ -146,7 +142,7 @@ std::optional<String> ServiceUrl(IUnknown* layer, const String& serverUrl) {
         return Format(u"%s/%d/%s", serverUrl, member->ServiceLayerID(), member->ServiceLayerName());
     }
     const String suggestion =
-        IsMapServiceLayer(layer) ? Mirel::SuggestRESTConnectionURL(serverUrl) : String();
+        CConverterBase::IsMapServiceLayer(layer) ? Mirel::SuggestRESTConnectionURL(serverUrl) : String();
     return suggestion.empty() ? serverUrl : suggestion;
 }
 
@@ -166,7 +162,8 @@ Ref<IUnknown> MapServiceConnection(IUnknown* layer) {
 
 Ref<IUnknown> ConnectionOf(IUnknown* layer) {
     if (const auto tiled = Query<ITiledProviderLayer>(layer)) return TileConnection(tiled);
-    if (IsMapServiceLayer(layer) || Answers<IServiceLayer>(layer) || Answers<IServiceRasterLayer>(layer)) {
+    if (CConverterBase::IsMapServiceLayer(layer) || Answers<IServiceLayer>(layer) ||
+        Answers<IServiceRasterLayer>(layer)) {
         return MapServiceConnection(layer);
     }
     if (const auto image = Query<IImageServiceLayer>(layer)) return ImageServiceConnection(image);
@@ -176,6 +173,10 @@ Ref<IUnknown> ConnectionOf(IUnknown* layer) {
 }
 
 }  // namespace
+
+bool CConverterBase::IsMapServiceLayer(IUnknown* layer) {
+    return Answers<IMapServerLayer>(layer) || Answers<IMapServiceLayerEx>(layer);
+}
 
 HRESULT CConverterBase::GetServiceDataConnection(IUnknown* layer, Ref<IUnknown>& connection) {
     connection = ConnectionOf(layer);

@@ -6,7 +6,6 @@
 #include "model/cim/layers.h"
 #include "model/core/basics.h"
 #include "model/older/data.h"
-#include "model/older/documents.h"
 #include "model/older/label_placement.h"
 #include "model/older/services.h"
 
@@ -124,23 +123,11 @@ HRESULT FeatureLayerConverter::MaterializeDataSource(IFeatureLayer* layer) const
     VARIANT_BOOL canCopy = VARIANT_FALSE;
     RETURN_IF_FAILED(dataset->get_CanCopy(&canCopy));
     Ref<IWorkspace> workspace;
-    if (!canCopy || FAILED(OpenTargetWorkspace(workspace)) || !workspace) return S_OK;
+    if (!canCopy || !Repository() || FAILED(OpenTargetWorkspace(workspace)) || !workspace) return S_OK;
 
     Ref<IDataset> copy;
     RETURN_IF_FAILED(dataset->Copy(dataset->Name(), workspace, copy.Put()));
     return layer->SetFeatureClass(Query<IFeatureClass>(copy));
-}
-
-HRESULT FeatureLayerConverter::OpenTargetWorkspace(Ref<IWorkspace>& workspace) const {
-    const auto target = Repository();
-    const auto location = target ? target->Location() : nullptr;
-    if (!location) return S_OK;
-    String path = location->WorkspacePath();
-    if (const auto defaults = path.empty() ? Create<ApplicationDefaults>() : nullptr) {
-        path = defaults->DefaultWorkspacePath();
-    }
-    const auto factory = Create<FileWorkspaceFactory>();
-    return factory ? factory->OpenFromFile(path, 0, workspace.Put()) : E_UNEXPECTED;
 }
 
 }  // namespace mapweave

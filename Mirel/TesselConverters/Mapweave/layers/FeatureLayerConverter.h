@@ -39,7 +39,6 @@ private:
     // Copies features that would be lost with their document into the target's workspace, and points the
     // source layer to the copy.
     HRESULT MaterializeDataSource(IFeatureLayer* layer) const;
-    HRESULT OpenTargetWorkspace(Ref<IWorkspace>& workspace) const;
 
     // FeatureLayerNotices.cpp
     void CheckLayerState(ILayer* layer);

@@ -5,6 +5,7 @@
 struct ICIMDisplayTableDefinition;
 struct ICIMLayerDefinition;
 struct IFeatureLayer;
+struct IWorkspace;
 
 namespace mapweave {
 
@@ -49,12 +50,18 @@ public:
 
     // LayerDefinitions.cpp
 
-    // Description, name, scale range, credits, 3D properties and the service layer identifier.
+    // Description, name, scale range, credits and 3D properties.
+    HRESULT ConvertLayerDescription(ILayer* layer, ICIMLayerDefinition* cimLayer);
+
+    // Those, and the service layer identifier.
     HRESULT ConvertLayerDefinitionBasics(IUnknown* layer, IUnknown* definition);
 
     // The basics, and the fixed values of a layer that draws data of its own.
     HRESULT FillLayerDefinition(IUnknown* layer, IUnknown* definition);
 
+    static void SetDrawingDefaults(ICIMLayerDefinition* cimLayer);
+
+    static String DescriptionOf(IUnknown* layer);
     static String GetLayerCopyrightText(IUnknown* layer);
 
     // -1 unless the source map keeps such identifiers.
@@ -84,6 +91,9 @@ public:
 
     // Field descriptions and relates; for a feature layer also data connection, query and display field.
     HRESULT ConvertDisplayFieldAndDefinitionQuery(IUnknown* layer, ICIMDisplayTableDefinition* table);
+
+    // The workspace that receives the data which a conversion copies: the target's, else the host's default.
+    HRESULT OpenTargetWorkspace(Ref<IWorkspace>& workspace) const;
 
     // Lets the host post what it finds wrong with the layer.
     void RunLayerCheck(ILayer* layer);

@@ -6,28 +6,39 @@
 
 namespace mapweave {
 
-HRESULT CLayerConverterBase::ConvertLayerDefinitionBasics(IUnknown* source, IUnknown* definition) {
-    const auto layer = Query<ILayer>(source);
-    const auto cimLayer = Query<ICIMLayerDefinition>(definition);
+HRESULT CLayerConverterBase::ConvertLayerDescription(ILayer* layer, ICIMLayerDefinition* cimLayer) {
     if (!layer || !cimLayer) return E_POINTER;
-
-    const auto info = Query<ILayerGeneralInfo>(layer);
-    cimLayer->SetDescription(info ? info->Description() : u"");
+    cimLayer->SetDescription(DescriptionOf(layer));
     cimLayer->SetName(layer->Name());
     cimLayer->SetMaximumScale(layer->MaximumScale());
     cimLayer->SetMinimumScale(layer->MinimumScale());
     cimLayer->SetCredits(GetLayerCopyrightText(layer));
     Convert3DProperties(layer, cimLayer);
+    return S_OK;
+}
+
+HRESULT CLayerConverterBase::ConvertLayerDefinitionBasics(IUnknown* source, IUnknown* definition) {
+    const auto layer = Query<ILayer>(source);
+    const auto cimLayer = Query<ICIMLayerDefinition>(definition);
+    RETURN_IF_FAILED(ConvertLayerDescription(layer, cimLayer));
     cimLayer->SetServiceLayerID(ServiceLayerIDOf(layer));
     return S_OK;
 }
 
 HRESULT CLayerConverterBase::FillLayerDefinition(IUnknown* layer, IUnknown* definition) {
     RETURN_IF_FAILED(ConvertLayerDefinitionBasics(layer, definition));
-    const auto cimLayer = Query<ICIMLayerDefinition>(definition);
+    SetDrawingDefaults(Query<ICIMLayerDefinition>(definition));
+    return S_OK;
+}
+
+void CLayerConverterBase::SetDrawingDefaults(ICIMLayerDefinition* cimLayer) {
     cimLayer->SetLong41(0);
     cimLayer->SetDouble43(5.0);
-    return S_OK;
+}
+
+String CLayerConverterBase::DescriptionOf(IUnknown* layer) {
+    const auto info = Query<ILayerGeneralInfo>(layer);
+    return info ? info->Description() : u"";
 }
 
 String CLayerConverterBase::GetLayerCopyrightText(IUnknown* layer) {

@@ -2,9 +2,11 @@
 #include "com/Format.h"
 #include "layers/LayerConverterBase.h"
 #include "model/cim/data.h"
+#include "model/cim/definitions.h"
 #include "model/core/basics.h"
 #include "model/library/results.h"
 #include "model/older/data.h"
+#include "model/older/documents.h"
 #include "model/older/feature_layers.h"
 #include "model/older/geometry.h"
 #include "model/older/layers.h"
@@ -123,6 +125,17 @@ void CLayerConverterBase::RunLayerCheck(ILayer* layer) {
     if (!check || !m_manager) return;
     check->Check(layer, Query<IMapCheckSource>(GetSourceMapFromContext()),
                  m_manager->GetDocumentContextObject());
+}
+
+HRESULT CLayerConverterBase::OpenTargetWorkspace(Ref<IWorkspace>& workspace) const {
+    const auto target = Repository();
+    const auto location = target ? target->Location() : nullptr;
+    String path = location ? location->WorkspacePath() : u"";
+    if (const auto defaults = path.empty() ? Create<ApplicationDefaults>() : nullptr) {
+        path = defaults->DefaultWorkspacePath();
+    }
+    const auto factory = Create<FileWorkspaceFactory>();
+    return factory ? factory->OpenFromFile(path, 0, workspace.Put()) : E_UNEXPECTED;
 }
 
 }  // namespace mapweave

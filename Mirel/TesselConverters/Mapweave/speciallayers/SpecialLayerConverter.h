@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/older/layers.h"
 #include "speciallayers/LayerKinds.h"
 
 namespace mapweave {
@@ -57,5 +58,8 @@ protected:
 // As AcceptsClass, but a source that cannot be persisted may tell its class through its name. E_FAIL when it
 // offers to and then does not.
 HRESULT AcceptsClassOrName(IUnknown* source, std::span<const CLSID> classes);
+
+// To the layer's dataset; to the source that the layer names when that is out of reach. Null for neither.
+Ref<ICIMDataConnection> ConnectToDatasetOrName(IUnknown* dataset, IUnknown* layer, IArray* marked);
 
 }  // namespace mapweave
