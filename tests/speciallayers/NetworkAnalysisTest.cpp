@@ -111,6 +111,25 @@ TEST_F(NetworkAnalysis, BarriersArePlacedAmongTheSubLayersThatConverted) {
         LeadTo(run, SubLayersOf(Analysis(kBound)), {Named("PolylineBarriers"), Named("PolygonBarriers")}));
 }
 
+TEST_F(NetworkAnalysis, SomePolygonClassesGetOtherSymbols) {
+    const std::string hollow =
+        R"(, "Renderer": {"$class": "SimpleRenderer", "Symbol": {"$class": "SimpleFillSymbol", "Style": 1}})";
+    const std::string ramped =
+        R"(, "Renderer": {"$class": "UniqueValueRenderer", "ColorRamp": {"$class": "RandomColorRamp"},
+        "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [
+            {"$class": "UniqueValueLegendClass", "Values": ["5"], "Symbol": {"$class": "SimpleFillSymbol"}}]}]})";
+    EXPECT_TRUE(
+        LeadTo(run,
+               SubLayersOf(Analysis(kBound, {{"polylinebarriers", kLines},
+                                             {"polygonbarriers", kPolygons, hollow},
+                                             {"RouteZones", kPolygons, hollow},
+                                             {"SAPolygons", kPolygons, ramped}})),
+               {"{}", R"({"Renderer": {"Symbol": {"Symbol": {"SymbolLayers": [
+             {"Width": 3.4, "Color": {"Red": 255, "Blue": 0}}, {"Color": {"Red": 255, "Blue": 204}}]}}}})",
+                R"({"Renderer": {"Symbol": {"Symbol": {"SymbolLayers": [{"$class": "CIMSolidFill"}]}}}})",
+                R"({"Renderer": {"$class": "CIMSimpleRenderer"}})"}));
+}
+
 TEST_F(NetworkAnalysis, AnUnboundContextIsReportedAndNothingStored) {
     MappingErrorUtil::TakeErrorMessages();
     EXPECT_FALSE(run.Convert(Analysis(kRoute)));

@@ -50,4 +50,19 @@ TEST(NetworkLayers, PlainLinesComeWithTheSetting) {
             "PlainLineClass": {"Symbol": {"Symbol": {"SymbolLayers": [{"Width": 3}]}}}}})"));
 }
 
+TEST(NetworkLayers, VisibleClassBreaksTakeOverTheEdges) {
+    EXPECT_TRUE(
+        Matches(Conversion().Convert(LayerWith(R"(
+        {"$class": "NetworkEdgeRenderer", "RendererID": 3, "Visible": false},
+        {"$class": "NetworkClassBreaksRenderer", "RendererID": 6, "Field": "Speed", "Breaks": [-1, -0.5, 50],
+         "SourceFlags": {"$class": "PropertySet", "Properties": {"Roads": true}},
+         "Setting1": true, "Setting6": 2.5, "Setting9": {"$class": "RgbColor"},
+         "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [
+             {"$class": "RendererLegendClass", "Label": "No data", "Symbol": {"$class": "SimpleLineSymbol"}},
+             {"$class": "RendererLegendClass"}, {"$class": "RendererLegendClass", "Label": "Slow"}]}]})")),
+                R"({"Sources": [{"SourceFlag": true}, {}], "EdgeBreaksField": "Speed", "EdgeBreaksRenderer": {
+            "HasLowerClass": true, "LowerLabel": "No data", "LowerSymbol": {}, "Setting1": true, "Setting6": 2.5, "Setting9": {},
+            "Breaks": [{"UpperBound": -0.5}, {"UpperBound": 50, "Label": "Slow"}]}})"));
+}
+
 }  // namespace

@@ -52,6 +52,15 @@ TEST(TiledServiceLayers, ACachedMapServiceHasPlainSublayersAndColours) {
             "Sublayers": [{"SublayerID": "4", "SublayerText": null}]})"}});
 }
 
+TEST(TiledServiceLayers, OneThatLiesOnTheGroundIsABasemap) {
+    Conversion run;
+    run.InMap(FromJson(R"({"$class": "Globe"})"));
+    EXPECT_TRUE(Matches(run.Convert(R"({"$class": "TiledWebLayer", "Valid": false, "Extensions": [
+        {"$class": "GlobeLayerExtension", "ExtensionKind": 2, "ElevationProperties": {"$class": "ElevationProperties"}}]})"),
+                        R"({"Role": 1})"));
+    EXPECT_TRUE(Matches(Conversion().Convert(Provider("Charts")), R"({"Role": null})"));
+}
+
 TEST(DynamicServiceLayers, KeepTheirSublayerTree) {
     ExpectConversions({
         {R"({"$class": "DesktopMapServiceLayer", "Name": "Roads", "OfferedFormats": [13, 1], "ImageFormat": 5, "TimeEnabled": true,

@@ -40,6 +40,29 @@ TEST(TopologyLayers, WithoutRenderersGetFourDefaultSubLayers) {
          DefaultErrors("Point Errors"), DefaultErrors("Line Errors"), DefaultErrors("Polygon Errors")}));
 }
 
+TEST(TopologyLayers, OwnRenderersAndClassNamesAreUsed) {
+    Conversion run;
+    run.InMap();
+    const auto layer = Query<ICIMTopologyLayer>(run.Convert(R"({"$class": "TopologyLayer",
+        "DataSourceName": {"$class": "TopologyName", "Name": "Rules",
+            "DirtyAreas": {"$class": "DatasetName", "Name": "D"}, "PointErrors": {"$class": "DatasetName", "Name": "P"},
+            "LineErrors": {"$class": "DatasetName", "Name": "L"}, "PolygonErrors": {"$class": "DatasetName", "Name": "A"}},
+        "Renderers": [null,
+            {"$class": "UniqueValueRenderer", "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [
+                {"$class": "UniqueValueLegendClass", "Values": ["3", "4"], "Label": "No symbol"},
+                {"$class": "UniqueValueLegendClass", "Values": ["19"], "Label": "Overlap", "Symbol": {"$class": "SimpleLineSymbol"}}]}]},
+            null, null,
+            {"$class": "UniqueValueRenderer", "LegendGroups": [{"$class": "RendererLegendGroup", "Heading": "Allowed"}]},
+            null, {"$class": "SimpleRenderer"}]})"));
+    ASSERT_TRUE(Matches(layer, R"({"DataConnection": {"Dataset": "Rules"}})"));
+    EXPECT_TRUE(LeadTo(
+        run, layer->Layers(),
+        {Named("Point Errors"),
+         R"({"FeatureTable": {"DataConnection": {"Dataset": "L"}}, "Renderer": {"Groups": [{"Classes": [{"Label": "Allowed"},
+             {"Label": "Error: Overlap", "Symbol": {}, "Values": [{"FieldValues": ["0", "19"]}]}]}]}})",
+         Named("Polygon Errors")}));
+}
+
 TEST(TopologyLayers, ConvertWithoutATarget) {
     Conversion run;
     run.repository = nullptr;
