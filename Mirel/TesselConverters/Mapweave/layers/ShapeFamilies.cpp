@@ -1,20 +1,19 @@
 #include "layers/ShapeFamilies.h"
 
-#include <iterator>
+#include <algorithm>
 
 namespace mapweave {
 
 ShapeFamily ShapeFamilyOf(olvanGeometryType type) {
-    using enum ShapeFamily;
-    constexpr ShapeFamily kByType[] = {
-        Undrawable, Point,      Point,      Line,       Area,       Area,       Line,
-        Undrawable,  // 0 to 7
-        Unknown,    Area,       Unknown,    Line,       Unknown,    Line,       Line,
-        Line,                                                                                // 8 to 15
-        Line,       Undrawable, Undrawable, Undrawable, Undrawable, Undrawable, Undrawable,  // 16 to 22
+    // By number, since the host knows more geometry types than have a name here.
+    const auto isOneOf = [&](std::initializer_list<int32_t> types) {
+        return std::ranges::count(types, static_cast<int32_t>(type)) > 0;
     };
-    const auto index = static_cast<uint32_t>(type);
-    return index < std::size(kByType) ? kByType[index] : Unknown;
+    if (isOneOf({1, 2})) return ShapeFamily::Point;
+    if (isOneOf({3, 6, 11, 13, 14, 15, 16})) return ShapeFamily::Line;
+    if (isOneOf({4, 5, 9})) return ShapeFamily::Area;
+    if (isOneOf({0, 7, 17, 18, 19, 20, 21, 22})) return ShapeFamily::Undrawable;
+    return ShapeFamily::Unknown;
 }
 
 }  // namespace mapweave
