@@ -5,6 +5,7 @@
 #include "model/cim/data.h"
 #include "model/core/basics.h"
 #include "model/older/renderers.h"
+#include "platform/mapping/Arrays.h"
 
 namespace mapweave {
 namespace {
@@ -68,10 +69,8 @@ void CopyEdgeAttributes(INetworkLayer* layer, ICIMNetworkDatasetLayer* cimLayer)
     }
     const auto edges =
         Query<INetworkEdgeAttributeRendering>(FindNetworkRenderer(layer, NetworkRendererID::Edges));
-    const auto names = edges && !edges->AttributeName().empty() ? Create<CIMStringList>() : nullptr;
-    if (!names) return;
-    names->Add(edges->AttributeName());
-    cimLayer->SetEdgeAttributeNames(names);
+    const String name = edges ? edges->AttributeName() : u"";
+    if (!name.empty()) cimLayer->SetEdgeAttributeNames(Mirel::CreateStringList({&name, 1}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "com/Format.h"
 #include "model/cim/renderers.h"
 #include "model/core/basics.h"
+#include "platform/mapping/Arrays.h"
 #include "platform/mapping/Colors.h"
 #include "platform/mapping/Symbols.h"
 
@@ -14,11 +15,8 @@ constexpr int32_t kRuleTypes[] = {1,  3,  4,  5,  7,  8,  10, 11, 13, 15, 16, 19
                                   28, 29, 31, 34, 35, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46};
 
 Ref<IStringArray> PairOf(TextView first, TextView second) {
-    const auto pair = Create<CIMStringList>();
-    if (!pair) return nullptr;
-    pair->Add(first);
-    pair->Add(second);
-    return pair;
+    const String pair[] = {String(first), String(second)};
+    return Mirel::CreateStringList(pair);
 }
 
 Ref<ICIMUniqueValueClass> MakeTopologyErrorClass(const TopologyClass& source) {
