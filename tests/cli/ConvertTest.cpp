@@ -38,7 +38,8 @@ TEST(ConvertCommand, ConvertsTheExample) {
         test::Matches(stored(u"Harbour/Tide_times.json"), R"({"DataConnection": {"Dataset": "Tides"}})"));
 
     EXPECT_TRUE(test::Matches(stored(u"Layout/harbour.json"), R"({"Elements": [
-        {"Name": "Harbour Map Frame", "MapURI": "Harbour/Harbour.json"},
+        {"Name": "Harbour Map Frame", "MapURI": "Harbour/Harbour.json",
+         "Grids": [{"$class": "CIMGraticule", "CoordinateSystem": {"FactoryCode": 4326}}]},
         {"MapURI": "Estuary/Estuary.json", "ExtentIndicators": [{"SourceFrameName": "Harbour Map Frame"}]},
         {"$class": "CIMMarkerSurround", "MapFrameName": "Harbour Map Frame"},
         {"$class": "CIMDoubleSymbolScaleBar", "MapFrameName": "Harbour Map Frame"},

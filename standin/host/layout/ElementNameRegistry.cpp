@@ -2,7 +2,9 @@
 #include <unordered_set>
 
 #include "com/Format.h"
+#include "model/cim/definitions.h"
 #include "model/cim/graphics.h"
+#include "model/cim/grids.h"
 #include "model/cim/layout.stored.h"
 #include "model/runtime/Behaviour.h"
 #include "platform/geometry/Objects.h"
@@ -69,6 +71,14 @@ class Registry : public model::Stored<IUniqueNameGenerator> {
         if (!element || !placement) return E_INVALIDARG;
         element->SetAnchor(placement->Anchor());
         return element->put_Geometry(geometry::MakePoint(placement->AnchorPoint()));
+    }
+
+    // Nothing is drawn here, so a grid needs no fitting to its frame.
+    HRESULT PlaceGrid(ICIMRepository* target, ICIMMapFrame* frame, ICIMMapGrid* grid,
+                      ICIMMapGrid** placed) override {
+        const bool complete = target && frame && grid && target->GetDefinition(frame->MapURI());
+        RETURN_IF_FAILED(HandOut(Ref(complete ? grid : nullptr), placed));
+        return complete ? S_OK : E_INVALIDARG;
     }
 
     NamesInList m_first, m_second;

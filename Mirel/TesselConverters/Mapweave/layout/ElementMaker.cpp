@@ -5,7 +5,9 @@
 #include "com/Format.h"
 #include "framework/Resources.h"
 #include "layout/GraphicConverter.h"
+#include "model/cim/definitions.h"
 #include "model/cim/graphics.h"
+#include "model/cim/grids.h"
 #include "model/cim/surrounds.h"
 #include "model/cim/symbols.h"
 #include "model/older/layout.h"
@@ -117,6 +119,10 @@ void ElementMaker::ApplyElementFrame(const PageContext& context, IElement* eleme
     }
     if (const auto scaleBar = Query<ICIMScaleBar>(converted)) ApplyScaleBarAnchorOffset(element, scaleBar);
     framed->SetGraphicFrame(ConvertFrameProperties(element));
+}
+
+Ref<ICIMMapGrid> ElementMaker::PlaceGrid(ICIMMapFrame* frame, ICIMMapGrid* grid) const {
+    return m_registry ? m_registry->PlaceGrid(m_owner.Repository(), frame, grid) : Ref(grid);
 }
 
 String GetElementDisplayName(IElement* element) {

@@ -45,6 +45,9 @@ public:
     void ApplyElementFrame(const PageContext& context, IElement* element, ICIMElement* converted,
                            const NamedElementLists& lists) const;
 
+    // The grid as the frame is to hold it; null when the host refuses it.
+    Ref<ICIMMapGrid> PlaceGrid(ICIMMapFrame* frame, ICIMMapGrid* grid) const;
+
 private:
     Ref<ICIMGraphic> ConvertElementGraphic(IElement* element);
 

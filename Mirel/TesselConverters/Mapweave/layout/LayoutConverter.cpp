@@ -4,10 +4,12 @@
 #include "framework/Resources.h"
 #include "framework/Setters.h"
 #include "model/cim/definitions.h"
+#include "model/cim/grids.h"
 #include "model/cim/legends.h"
 #include "model/cim/surrounds.h"
 #include "model/library/results.h"
 #include "model/older/documents.h"
+#include "model/older/grids.h"
 #include "model/older/legends.h"
 #include "model/older/surrounds.h"
 #include "platform/mapping/Checkers.h"
@@ -30,6 +32,8 @@ constexpr CLSID kLayoutClasses[] = {
     CLSID_CodedLegendItem,
     CLSID_DoubleValueLegendItem,
     CLSID_NestedStyleLegendItem,
+    CLSID_Graticule,
+    CLSID_IndexGrid,
 };
 
 constexpr uint32_t kFirstCodeWithLayouts = 6;
@@ -82,6 +86,7 @@ Ref<IUnknown> LayoutConverter::ConvertLayoutPart(IUnknown* source) {
     }
     if (const auto bar = Query<IScaleBar>(source)) return ConvertScaleBar(bar);
     if (const auto item = Query<ILegendItem>(source)) return ConvertLegendItem(item);
+    if (const auto grid = Query<IMapGrid>(source)) return ConvertLoneGrid(grid);
     return nullptr;
 }
 

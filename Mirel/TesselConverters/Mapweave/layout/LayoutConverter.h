@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ObjectConverter.h"
+#include "framework/Resources.h"
 #include "layout/ElementMaker.h"
 #include "model/cim/symbols.h"
 #include "model/library/layout.h"
@@ -14,14 +15,18 @@ struct ICIMMapSurround;
 struct ICIMMarkerSurround;
 struct ICIMNestedStyleLegendItem;
 struct ICIMScaleBar;
+struct IFeatureClass;
 struct IFileLayerFrame;
 struct ILayerFrame;
 struct ILegend;
 struct ILegendFormat;
 struct ILegendItem;
+struct IMapGrid;
 struct IMarkerSurround;
+struct IMELayer;
 struct IMELayerContainer;
 struct INestedStyleLegendItem;
+struct IProjectedCoordinateSystem;
 struct IScaleBar;
 struct IStyledDatedFrame;
 struct IStyledTextLineFrame;
@@ -45,7 +50,7 @@ struct LayoutElementState {
     std::vector<Ref<IMapSurroundFrame>> scaleTexts;
 };
 
-// Converts a page layout, and also a marker surround, scale bar or legend item by itself.
+// Converts a page layout, and also a marker surround, scale bar, legend item or map grid by itself.
 // Unless it says otherwise, an operation that makes something gives null when it cannot.
 class LayoutConverter : public ObjectConverter<CConverterBase, ILayoutConverter> {
 public:
@@ -100,6 +105,22 @@ private:
     Ref<ICIMElement> ConvertMapFrameElement(IElement* element, LayoutElementState& state);
     Ref<ICIMFrameExtentOptions> ConvertExtentOptions(IMap* map) const;
     Ref<ICIMExtentIndicator> ConvertExtentIndicator(IExtentIndicator* indicator) const;
+
+    // MapGrids.cpp and OverlayGrids.cpp. Each of the five kinds takes a grid of that kind; the map, the
+    // coordinate system and the unit may be null.
+    Ref<ICIMMapGrid> ConvertLoneGrid(IMapGrid* grid);
+    void ConvertMapGrids(IMapFrame* frame, ILinearUnit* pageUnit, ICIMMapFrame* converted);
+    Ref<ICIMMapGrid> ConvertFramedGrid(IMapGrid* grid, IMap* map, ILinearUnit* pageUnit, ICIMMapFrame* frame);
+    Ref<ICIMMapGrid> ConvertMapGridBase(IMapGrid* grid, const CLSID& cimClass);
+    Ref<ICIMMapGrid> ConvertGraticule(IMapGrid* grid, ISpatialReference* reference, ILinearUnit* pageUnit);
+    Ref<ICIMMapGrid> ConvertMeasuredGrid(IMapGrid* grid, IProjectedCoordinateSystem* system,
+                                         ILinearUnit* pageUnit, IMap* map);
+    Ref<ICIMMapGrid> ConvertIndexGrid(IMapGrid* grid, ILinearUnit* pageUnit);
+    Ref<ICIMMapGrid> ConvertReferenceGrid(IMapGrid* grid, ISpatialReference* reference, ILinearUnit* pageUnit,
+                                          IMap* map);
+    Ref<ICIMMapGrid> ConvertOverlayGrid(IMapGrid* grid, ILinearUnit* pageUnit, ICIMMapFrame* frame);
+    Ref<IMELayer> AddGridLinesLayer(IMapGrid* grid, IFeatureClass* featureClass, IMELayerContainer* map);
+    void ReportGridLoss(ResultCode code, StringID message);
 
     // Surrounds.cpp
     Ref<ICIMElement> ConvertMapSurroundFrame(IElement* element, LayoutElementState& state);

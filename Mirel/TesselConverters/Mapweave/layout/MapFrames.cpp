@@ -93,6 +93,7 @@ Ref<ICIMElement> LayoutConverter::ConvertMapFrameElement(IElement* element, Layo
         }
         converted->SetExtentIndicators(indicators);
     }
+    ConvertMapGrids(frame, state.page.unit, converted);
     state.mapFrames.push_back(converted);
     return convertedElement;
 }
