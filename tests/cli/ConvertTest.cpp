@@ -21,7 +21,8 @@ TEST(ConvertCommand, ConvertsTheExample) {
                       HasSubstr("log: " + ToUtf8(folder.Path(u"ImportLog/harbour_Import.xml")))));
     EXPECT_THAT(result.errors, HasSubstr("error: Live vessel positions: Layer type is not supported\n"));
     EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(map)), R"({"Bookmarks": [{}, {}],
-        "Layers": ["Harbour/Navigation.json", "Harbour/Berths.json", "Harbour/Nautical_chart.json"],
+        "Layers": ["Harbour/Navigation.json", "Harbour/Berths.json", "Harbour/Nautical_chart.json",
+                   "Harbour/Depths.json"],
         "StandaloneTables": ["Harbour/Tide_times.json"]})"));
 
     const auto stored = [&](TextView uri) { return test::FromJson(test::ReadText(folder.Path(uri))); };
@@ -30,6 +31,8 @@ TEST(ConvertCommand, ConvertsTheExample) {
     EXPECT_TRUE(test::Matches(stored(u"Harbour/Fairways.json"),
                               R"({"FeatureTable": {"DataConnection": {"Dataset": "Fairways"}},
                                   "Renderer": {"Field": "DEPTH", "Breaks": [{}, {}, {"UpperBound": 20}]}})"));
+    EXPECT_TRUE(test::Matches(stored(u"Harbour/Depths.json"), R"({"DataConnection": {"Dataset": "Bathymetry"},
+        "Colorizer": {"Resampling": 1, "ColorRamp": {}, "Labels": [{"Text": "Drying"}, {}, {}]}})"));
     EXPECT_TRUE(test::Matches(stored(u"Harbour/Navigation_lights.json"), R"({
         "Renderer": {"Groups": [{"Classes": [{}, {}, {"Label": "Lighthouse",
             "Symbol": {"Symbol": {"SymbolLayers": [{"$class": "CIMVectorMarker", "Size": 24}]}}}]}]},

@@ -11,6 +11,13 @@ using test::Matches;
 
 TEST(SpecialLayerFrame, ConvertersTellTheirNamesAndWhetherTheyAreReused) {
     const std::tuple<CLSID, TextView, bool> cases[] = {
+        {CLSID_RasterLayerConverter, u"Olvan Raster Layer Converter", true},
+        {CLSID_RasterCatalogLayerConverter, u"Olvan Group Layer Converter", false},
+        {CLSID_MosaicLayerConverter, u"Olvan Mosaic Layer Converter", false},
+        {CLSID_TinLayerConverter, u"Olvan Tin Layer Converter", false},
+        {CLSID_TerrainLayerConverter, u"Olvan Terrain Layer Converter", false},
+        {CLSID_LASDatasetLayerConverter, u"Olvan LASDataset Layer Converter", false},
+        {CLSID_DovelLayerConverter, u"Olvan Dovel Layer Converter", false},
         {CLSID_RoutewiseLayerConverter, u"Olvan RWLayer Converter", false},
         {CLSID_NetworkDatasetLayerConverter, u"Olvan Terrain Layer Converter", false},
         {CLSID_TopologyLayerConverter, u"Olvan Parcel Fabric Layer Converter", false},
@@ -30,6 +37,8 @@ TEST(SpecialLayerFrame, EachLayerFindsItsConverter) {
     const std::string cached = R"("UsesTiles": true, "TileCache": {"$class": "TileCache"})";
     const std::string unsupported = R"("NetworkDataset": {"$class": "NetworkDataset", "Kind": 3})";
     const std::pair<std::string, CLSID> cases[] = {
+        {R"("CoverageServiceLayer")", CLSID_RasterLayerConverter},
+        {R"("RasterCatalogLayer")", GUID_NULL},
         {R"("WMTSLayer")", CLSID_TiledServiceLayerConverter},
         {R"("DesktopMapServiceLayer", )" + cached, CLSID_TiledServiceLayerConverter},
         {R"("MapServiceLayer", )" + cached, CLSID_TiledServiceLayerConverter},

@@ -19,13 +19,20 @@
 #include "layout/LayoutConverter.h"
 #include "markers/EMFToMarkerConverter.h"
 #include "markers/SVGToMarkerConverter.h"
+#include "speciallayers/DovelLayerConverter.h"
 #include "speciallayers/DynamicServiceLayerConverter.h"
 #include "speciallayers/GlobeServerGroupLayerConverter.h"
 #include "speciallayers/GlobeServiceLayerConverter.h"
+#include "speciallayers/LASDatasetLayerConverter.h"
+#include "speciallayers/MosaicLayerConverter.h"
 #include "speciallayers/NetworkDatasetLayerConverter.h"
 #include "speciallayers/ParcelFabricLayerConverter.h"
+#include "speciallayers/RasterCatalogLayerConverter.h"
+#include "speciallayers/RasterLayerConverter.h"
 #include "speciallayers/RoutewiseLayerConverter.h"
+#include "speciallayers/TerrainLayerConverter.h"
 #include "speciallayers/TiledServiceLayerConverter.h"
+#include "speciallayers/TinLayerConverter.h"
 #include "speciallayers/TopologyLayerConverter.h"
 #include "speciallayers/WMSServiceLayerConverter.h"
 #include "symbology/ColorConverter.h"
@@ -39,10 +46,13 @@ const ClassRow kRows[] = {
     RowFor<Mapweave>(),
     RowFor<MapConverter>(),
     RowFor<LayoutConverter>(),
+    RowFor<RasterLayerConverter>(),
     RowFor<FeatureLayerConverter>(),
     RowFor<GroupLayerConverter>(),
+    RowFor<RasterCatalogLayerConverter>(),
     RowFor<ParcelFabricLayerConverter>(),
     RowFor<TopologyLayerConverter>(),
+    RowFor<MosaicLayerConverter>(),
     RowFor<ColorConverter>(),
     RowFor<SymbolConverter>(),
     RowFor<GraphicConverter>(),
@@ -68,8 +78,12 @@ const ClassRow kRows[] = {
     RowFor<TiledServiceLayerConverter>(),
     RowFor<DynamicServiceLayerConverter>(),
     RowFor<WMSServiceLayerConverter>(),
+    RowFor<TinLayerConverter>(),
+    RowFor<TerrainLayerConverter>(),
+    RowFor<LASDatasetLayerConverter>(),
     RowFor<NetworkDatasetLayerConverter>(),
     RowFor<RoutewiseLayerConverter>(),
+    RowFor<DovelLayerConverter>(),
     RowFor<GlobeServiceLayerConverter>(),
     RowFor<GlobeServerGroupLayerConverter>(),
     RowFor<CMapOptimizationLayoutExtension>(u"MapOptimizationLayoutExtension"),

@@ -1,5 +1,6 @@
 #include "model/older/data.h"
 #include "model/older/layers.stored.h"
+#include "model/older/raster_catalogs.h"
 #include "model/older/renderers.stored.h"
 #include "model/runtime/Behaviour.h"
 
@@ -46,7 +47,7 @@ class SelectionCount : public model::Stored<ISelectionSet> {
 const model::Behaviour<FieldLookup> kFieldLookup;
 const model::Behaviour<GeometryTypeOfData> kGeometryTypeOfData;
 const model::Behaviour<LegendOfRenderer, FeatureLayer, DrawingFeatureLayer, TrackingLayer,
-                       ImageServiceFeatureLayer, CatalogFeatureLayer>
+                       ImageServiceFeatureLayer, CatalogFeatureLayer, RasterCatalogDisplayLayer>
     kLegendOfRenderer;
 const model::Behaviour<SelectionCount> kSelectionCount;
 

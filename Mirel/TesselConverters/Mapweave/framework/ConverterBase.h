@@ -161,6 +161,8 @@ protected:
 
     void ReleaseColorConverter() { m_subConverter = nullptr; }
 
+    bool AllowsInMemoryData() const;
+
     bool m_converting = false;
     int32_t m_conversionCode = -1;
     String m_errorText;
@@ -182,7 +184,6 @@ private:
     // Returns the URIs of the masking layers; nothing when one of them cannot be converted.
     std::optional<std::vector<String>> ConvertMasksOf(ILayer* masked, IUnknown* masking, IMap* map);
 
-    bool AllowsInMemoryData() const;
     HRESULT KeepOrConnectByName(IUnknown* layer, Ref<ICIMDataConnection>& connection);
 
     // Fills m_subConverter on first use; false when no colour can be converted.

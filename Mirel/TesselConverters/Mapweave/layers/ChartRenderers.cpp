@@ -4,12 +4,10 @@
 #include "layers/FeatureLayerConverterBase.h"
 #include "layers/VisualVariables.h"
 #include "model/cim/colors.h"
-#include "model/cim/maps.h"
 #include "model/older/renderers.h"
 #include "model/older/symbols.h"
 #include "platform/mapping/Arrays.h"
 #include "platform/mapping/Renderers.h"
-#include "platform/mapping/Styles.h"
 #include "platform/mapping/Symbols.h"
 #include "symbology/SymbolHelpers.h"
 
@@ -52,14 +50,6 @@ void ConvertChartSize(IChartRenderer* renderer, ICIMChartRenderer* target) {
 }
 
 }  // namespace
-
-Ref<ICIMColorRamp> CFeatureLayerConverterBase::FindColorRamp(TextView name) const {
-    Ref<ICIMMap> cimMap;
-    GetCIMMapFromContext(cimMap);
-    const auto map = Query<ICIMMapDefinition>(cimMap);
-    return StyleHelper::FindColorRamp(name, {}, {}, map ? map->RGBColorProfile() : String(),
-                                      map ? map->CMYKColorProfile() : String());
-}
 
 Ref<ICIMRenderer> CFeatureLayerConverterBase::ConvertDotDensityRenderer(IDotDensityRenderer* renderer) {
     const auto symbol = renderer ? renderer->DotSymbol() : nullptr;

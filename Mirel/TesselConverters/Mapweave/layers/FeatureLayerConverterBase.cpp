@@ -76,6 +76,20 @@ Ref<ICIMHTMLPopupInfo> CFeatureLayerConverterBase::ConvertHTMLPopupInfo(IHTMLPop
     return result;
 }
 
+HRESULT CFeatureLayerConverterBase::ConvertPopup(IUnknown* layer, ICIMFeatureLayerDefinition* definition) {
+    const auto popup = Query<IHTMLPopupInfo>(layer);
+    if (!popup) return S_OK;
+    definition->SetPopupEnabled(popup->PopupEnabled());
+    if (!popup->PopupEnabled()) return S_OK;
+    const auto cimPopup = ConvertHTMLPopupInfo(popup);
+    return cimPopup ? definition->SetPopup(cimPopup) : E_FAIL;
+}
+
+void CFeatureLayerConverterBase::ConvertLinkField(IUnknown* layer, ICIMFeatureLayerDefinition* definition) {
+    const auto field = Query<ILayerLinkField>(layer);
+    if (field && field->LinkKind() == LinkKind::Address) definition->SetLinkField(field->LinkField());
+}
+
 HRESULT CFeatureLayerConverterBase::ConvertTimeDefinitions(IUnknown* layer, IUnknown* definition) {
     return Mirel::InitTimeDefinitions(Query<ITimeData>(layer), definition);
 }

@@ -3,6 +3,7 @@
 #include "layers/LayerConverterBase.h"
 
 struct ICIMClassBreakList;
+struct ICIMFeatureLayerDefinition;
 struct ICIMHTMLPopupInfo;
 struct ICIMIntegerList;
 struct ICIMLabelClassArray;
@@ -36,6 +37,8 @@ public:
     static Ref<ICIMHTMLPopupInfo> ConvertHTMLPopupInfo(IHTMLPopupInfo* popup);
     static Ref<ICIMIntegerList> CreateCIMIntegerList(ILongArray* integers);
 
+    static HRESULT ConvertPopup(IUnknown* layer, ICIMFeatureLayerDefinition* definition);
+    static void ConvertLinkField(IUnknown* layer, ICIMFeatureLayerDefinition* definition);
     static HRESULT ConvertTimeDefinitions(IUnknown* layer, IUnknown* definition);
     static void ConvertPageDefinition(IUnknown* layer, IUnknown* definition);
 
@@ -89,7 +92,6 @@ private:
     // ChartRenderers.cpp
     Ref<ICIMRenderer> ConvertDotDensityRenderer(IDotDensityRenderer* renderer);
     Ref<ICIMRenderer> ConvertChartRenderer(IFeatureLayer* layer, IChartRenderer* renderer);
-    Ref<ICIMColorRamp> FindColorRamp(TextView name) const;
 
     Ref<IObjectConverter> m_symbolConverter;
 

@@ -30,10 +30,6 @@ constexpr TextView kToolIDsIn3D[] = {
 };
 
 void ConvertLinks(IFeatureLayer* layer, ICIMFeatureLayerDefinition* definition) {
-    if (const auto field = Query<ILayerLinkField>(layer); field && field->LinkKind() == LinkKind::Address) {
-        definition->SetLinkField(field->LinkField());
-    }
-
     const auto links = Query<ILayerLinks>(layer);
     const auto cimLinks = links && links->LinkCount() > 0 ? Create<CIMFeatureLinkList>() : nullptr;
     if (!cimLinks) return;
@@ -45,15 +41,6 @@ void ConvertLinks(IFeatureLayer* layer, ICIMFeatureLayerDefinition* definition) 
         cimLinks->Add(cimLink);
     }
     definition->SetLinks(cimLinks);
-}
-
-HRESULT ConvertPopup(IFeatureLayer* layer, ICIMFeatureLayerDefinition* definition) {
-    const auto popup = Query<IHTMLPopupInfo>(layer);
-    if (!popup) return S_OK;
-    definition->SetPopupEnabled(popup->PopupEnabled());
-    if (!popup->PopupEnabled()) return S_OK;
-    const auto cimPopup = CFeatureLayerConverterBase::ConvertHTMLPopupInfo(popup);
-    return cimPopup ? definition->SetPopup(cimPopup) : E_FAIL;
 }
 
 olvanGeometryType GeometryTypeOf(IFeatureLayer* layer) {
@@ -111,6 +98,7 @@ void FeatureLayerConverter::ConvertFeatureTable(IFeatureLayer* layer,
         table->SetFlag49(Answers<ICatalogFeatureLayer>(layer));
         ConvertDisplayFieldAndDefinitionQuery(layer, table);
     }
+    ConvertLinkField(layer, definition);
     ConvertLinks(layer, definition);
     if (FAILED(ConvertPopup(layer, definition)) || FAILED(ConvertFeatureTemplates(layer, definition))) return;
     definition->SetSelectable(layer->Selectable());

@@ -11,6 +11,7 @@
 #include "model/older/maps.h"
 #include "model/older/renderers.h"
 #include "model/older/scenes.h"
+#include "platform/mapping/Styles.h"
 
 namespace mapweave {
 namespace {
@@ -41,6 +42,19 @@ HRESULT CLayerConverterBase::GetCIMMapFromContext(Ref<ICIMMap>& map) const {
 Ref<IMap> CLayerConverterBase::GetSourceMapFromContext() const {
     const auto context = MapContext();
     return context ? context->GetSourceMap() : nullptr;
+}
+
+ColorProfiles CLayerConverterBase::GetColorProfiles() const {
+    Ref<ICIMMap> map;
+    GetCIMMapFromContext(map);
+    const auto definition = Query<ICIMMapDefinition>(map);
+    if (!definition) return {};
+    return {definition->RGBColorProfile(), definition->CMYKColorProfile()};
+}
+
+Ref<ICIMColorRamp> CLayerConverterBase::FindColorRamp(TextView name) const {
+    const ColorProfiles profiles = GetColorProfiles();
+    return StyleHelper::FindColorRamp(name, {}, {}, profiles.rgb, profiles.cmyk);
 }
 
 Ref<ICIMDefinition> CLayerConverterBase::CreateNamedLayer(const CLSID& classID, IUnknown* layer) {

@@ -9,6 +9,11 @@ struct IWorkspace;
 
 namespace mapweave {
 
+struct ColorProfiles {
+    String rgb;
+    String cmyk;
+};
+
 // The steps that the conversions of all layers share. LayerConverter runs them in their order.
 //
 // There are two layer contexts: m_layerContext is that of the layer being converted, and LayerContext(),
@@ -20,6 +25,12 @@ public:
     // S_FALSE without a map context, E_FAIL when that holds no CIM map.
     HRESULT GetCIMMapFromContext(Ref<ICIMMap>& map) const;
     Ref<IMap> GetSourceMapFromContext() const;
+
+    // Those of the CIM map; empty without one.
+    ColorProfiles GetColorProfiles() const;
+
+    // From the styles, in those profiles; null when there is none of the name.
+    Ref<ICIMColorRamp> FindColorRamp(TextView name) const;
 
     // A new CIM layer, named after the converter's text or else the layer; null when it cannot be created.
     Ref<ICIMDefinition> CreateNamedLayer(const CLSID& classID, IUnknown* layer);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+
+#include "layers/LayerConverterBase.h"
+
+struct ICIMTinRenderer;
+struct ICIMTinRendererList;
+struct ISurfaceRenderer;
+
+namespace mapweave {
+
+// Each knows its own renderer classes.
+enum SurfaceKind : uint8_t { kTinSurface = 1, kTerrainSurface = 2, kLasSurface = 4 };
+
+// What the converters of TIN, terrain, LAS dataset and statistical surface layers share.
+class CSurfaceLayerConverterBase : public CLayerConverterBase {
+public:
+    // By a symbol converter of its own, which gets no contexts and outlives Reset. Null when nothing comes of
+    // it.
+    Ref<ICIMSymbolReference> ConvertSymbol(IUnknown* symbol);
+
+protected:
+    using RendererConversion = std::function<Ref<ICIMTinRenderer>(ISurfaceRenderer*)>;
+
+    // What `convert` makes of the visible renderers, the last one first; null when that is nothing.
+    static Ref<ICIMTinRendererList> CollectRenderers(std::span<const Ref<ISurfaceRenderer>> renderers,
+                                                     const RendererConversion& convert);
+
+    // Null for a class that this kind of surface does not know.
+    Ref<ICIMTinRenderer> ConvertSurfaceRenderer(ISurfaceRenderer* renderer, SurfaceKind surface);
+
+private:
+    Ref<IObjectConverter> m_symbolConverter;
+};
+
+}  // namespace mapweave
