@@ -20,9 +20,10 @@ protected:
     }
 };
 
-const std::string kClearFill =
-    R"({"$class": "SimpleFillSymbol", "Color": {"$class": "RgbColor", "NullColor": true}})";
-const std::string kClear = R"({"Alpha": 0})";
+// Its colour stands for none, and is of no class that the colour converter takes.
+const std::string kClearFill = R"({"$class": "SimpleFillSymbol",
+    "Color": {"$class": "RgbColor", "NullColor": true, "$without": ["IPersistStream"]}})";
+const std::string kClear = R"({"Red": 255, "Green": 255, "Blue": 255, "Alpha": 0})";
 const std::string kRamp =
     ObjectOf("AlgorithmicColorRamp", R"(, "FromColor": )" + RedOf(7) + R"(, "ToColor": )" + RedOf(8));
 
