@@ -107,12 +107,14 @@ TEST_F(EmfConverterTest, ADrawingProgramsFileConvertsAndSurvivesDamage) {
 TEST_F(EmfConverterTest, ACharacterMarkerBecomesItsGlyph) {
     const auto source =
         FromJson<ICIMCharacterMarker>(R"({"$class": "CIMCharacterMarker", "CharacterIndex": 65,
-        "FontFamilyName": "Liberation Sans", "Size": 12, "Rotation": 15, "AnchorPointUnits": 1,
+        "FontFamilyName": "Liberation Sans", "Size": 12, "Rotation": 15, "RotateClockwise": true,
+        "AnchorPointUnits": 1,
         "AnchorPoint": {"$class": "Point", "X": 1, "Y": 0}, "Symbol": {"$class": "CIMPolygonSymbol"}})");
     const auto before = CloneOf(source);
     const auto target = Create<CIMVectorMarker>();
     ASSERT_EQ(m_converter->ConvertCharacterMarkerToVectorMarker(source, target), S_OK);
-    EXPECT_TRUE(Matches(target, R"({"Size": 12, "Rotation": 15, "AnchorPointUnits": 0,
+    EXPECT_TRUE(
+        Matches(target, R"({"Size": 12, "Rotation": 15, "RotateClockwise": true, "AnchorPointUnits": 0,
         "MarkerGraphics": [{"Geometry": {"$class": "Polygon"}}]})"));
     EXPECT_TRUE(IsSameObject(target->MarkerGraphics()->Item(0)->Symbol(), source->Symbol()));
     EXPECT_NEAR(target->Frame()->Height(), 600, 1e-9);

@@ -26,8 +26,9 @@ imaging::Image Decoded(TextView url) {
     return imaging::Decode(imaging::DataUrlContent(url).value()).value();
 }
 
-Record Font(int height, int escapement, std::u16string face = u"Liberation Sans") {
-    Record record = {EXTCREATEFONTINDIRECTW, 1, height, 0, escapement, escapement, 700, 0, 0};
+Record Font(int height, int escapement, int width = 0) {
+    std::u16string face = u"Liberation Sans";
+    Record record = {EXTCREATEFONTINDIRECTW, 1, height, width, escapement, escapement, 700, 0, 0};
     face.resize(32);
     for (size_t i = 0; i < face.size(); i += 2) record.push_back(face[i] | face[i + 1] << 16);
     return record;
@@ -112,6 +113,7 @@ TEST_F(EmfPicturesTest, TextBecomesATextGraphicInTheTextColor) {
     EXPECT_TRUE(
         Matches(graphic, R"({"TextString": "AB", "Geometry": {"X": 20}, "Symbol": {"$class": "CIMTextSymbol",
         "FontFamilyName": "Liberation Sans", "FontStyleName": "Bold", "Height": 10, "Angle": 0,
+        "LetterWidth": 100, "LineGapType": 2,
         "Symbol": {"SymbolLayers": [{"Color": {"Red": 255, "Green": 0, "Alpha": 100}}]}}})"));
     EXPECT_NEAR(Query<IPoint>(graphic->Geometry())->Y(), 39.05, 0.01);
 
@@ -120,6 +122,16 @@ TEST_F(EmfPicturesTest, TextBecomesATextGraphicInTheTextColor) {
     EXPECT_TRUE(
         Matches(PlayOne({Bounded(EXTTEXTOUTA) + Record{1, 0, 0, 0, 0, 2, 76, 0, 0, 0, 0, 0, 0, 0x6948}}),
                 R"({"TextString": "Hi", "Symbol": {"FontFamilyName": "Tahoma", "FontStyleName": "Bold"}})"));
+}
+
+// About twice the width of an average character of that size.
+TEST_F(EmfPicturesTest, AFontsWidthStretchesItsLetters) {
+    const Records records = {Font(-20, 0, 18), Select(1), {SETTEXTALIGN, 0x18 | 0x2}, TextOut(50, 30, u"A")};
+    const double percent = Query<ICIMTextSymbol>(PlayOne(records)->Symbol())->LetterWidth();
+    EXPECT_NEAR(percent, 190, 10);
+
+    m_converter->SetDrawTextAsPaths(true);
+    EXPECT_TRUE(Covers(PlayOne(records)->Geometry(), {50 - 0.144 * percent, 20, 50, 33.8}, 1));
 }
 
 // The letter is 14.4 wide and 13.8 high, in a box that reaches 18.1 above the baseline and 4.2 below it.

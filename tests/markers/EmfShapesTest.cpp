@@ -61,6 +61,7 @@ TEST_F(EmfShapesTest, PensKeepTheirWidthsEndsAndDashes) {
         {extended(0x12100, 30), R"({"Width": 3, "CapStyle": 2, "JoinStyle": 2, "Effects": null})"},
         {extended(0x11207, 30, {2, 40, 20}),
          R"({"CapStyle": 0, "JoinStyle": 0, "Effects": [{"DashTemplate": [4, 2]}]})"},
+        {{EXTCREATEPEN, 1, 0, 0, 0, 0, 0x10001, 30, 3, kBlue, 0, 0}, R"({"Width": 3, "Color": {"Blue": 0}})"},
         {{EXTCREATEPEN, 1, 0, 0, 0, 0, 0x10000, 30, 2, kBlue, 0, 0},
          R"({"$class": "CIMPictureFill", "Effects": [{"$class": "CIMGeometricEffectBuffer", "Size": 1.5}]})"},
     };
@@ -177,6 +178,9 @@ TEST_F(EmfShapesTest, NeighboursMergeWhereThatDoesNotShow) {
     EXPECT_EQ(Play({kBox, overlapping}).size(), 2u) << "the black hairlines lie on white";
     EXPECT_EQ(Play({kNullBrush, kBox, overlapping}).size(), 2u);
     EXPECT_EQ(Play({{SELECTOBJECT, 0x80000004}, kBox, overlapping}).size(), 1u);
+
+    const auto discs = PlayOne({kNullPen, {ELLIPSE, 0, 0, 20, 20}, {ELLIPSE, 10, 0, 30, 20}});
+    EXPECT_NEAR(AreaOf(discs), 505.5, 1);
 
     // The winding rule draws the fill and the stroke apart.
     EXPECT_TRUE(Matches(PlayOne({{SETPOLYFILLMODE, 2}, {ELLIPSE, 3, 1, 20, 40}})->Symbol(),

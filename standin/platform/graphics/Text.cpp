@@ -28,6 +28,17 @@ constexpr struct {
     {17, -11, kRegularWeight, u"MS Shell Dlg"},
 };
 
+// In ems. Lower-case letters and the space are weighted by their frequency, as TrueType defines it.
+double AverageCharacterWidth(const fonts::Typeface& typeface) {
+    constexpr int kSpacesPerThousand = 166;
+    constexpr int kLettersPerThousand[] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                                           56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
+    double sum = kSpacesPerThousand * typeface.GlyphOf(U' ').advance;
+    for (char32_t letter = U'a'; const int count : kLettersPerThousand)
+        sum += count * typeface.GlyphOf(letter++).advance;
+    return sum / 1000;
+}
+
 std::u32string Characters(TextView text) {
     std::u32string characters;
     for (const char16_t unit : text) {
@@ -68,7 +79,7 @@ public:
         if (placed.glyph->outline.IsEmpty()) return;
         outlines.emplace_back(placed.glyph->outline, Prax::FillRule::NonZero)
             .Transform(placement * Prax::Translation(placed.x, 0) * Prax::Rotation(-m_font.rotation) *
-                       Prax::Scaling(placed.size, -placed.size));
+                       Prax::Scaling(placed.size * m_font.stretch, -placed.size));
     }
 
     void AddDecorations(double from, double to, const AffineMatrix& placement,
@@ -86,11 +97,12 @@ private:
     void Append(char32_t character, double scale) {
         const fonts::Glyph& glyph = m_typeface->GlyphOf(character);
         const double size = m_font.size * scale;
+        const double em = size * m_font.stretch;
         if (m_font.kerning && !m_glyphs.empty())
-            m_width += m_typeface->Kerning(*m_glyphs.back().glyph, glyph) * size;
+            m_width += m_typeface->Kerning(*m_glyphs.back().glyph, glyph) * em;
         m_glyphs.push_back({&glyph, size, m_width});
         const double spacing = m_font.letterSpacing + (character == U' ' ? m_font.wordSpacing : 0);
-        m_width += glyph.advance * size + spacing * m_font.size;
+        m_width += glyph.advance * em + spacing * m_font.size * m_font.stretch;
     }
 
     const IPraxFont& m_font;
@@ -147,9 +159,14 @@ IPraxFont IPraxFont::From(const LOGFONTW& logical) {
     font.underline = logical.lfUnderline;
     font.strikethrough = logical.lfStrikeOut;
     font.size = std::abs(double(logical.lfHeight != 0 ? logical.lfHeight : kDefaultCellHeight));
-    if (logical.lfHeight < 0) return font;
-    if (const auto typeface = font.Typeface())
-        font.size /= std::max(typeface->Ascent() + typeface->Descent(), 1.0);
+    if (logical.lfHeight < 0 && logical.lfWidth == 0) return font;
+
+    const auto typeface = font.Typeface();
+    if (!typeface) return font;
+    if (logical.lfHeight >= 0) font.size /= std::max(typeface->Ascent() + typeface->Descent(), 1.0);
+    if (logical.lfWidth == 0) return font;
+    const double natural = AverageCharacterWidth(*typeface) * font.size;
+    if (natural > 0) font.stretch = std::abs(double(logical.lfWidth)) / natural;
     return font;
 }
 
@@ -198,7 +215,7 @@ IPraxMultiPath Text::OutlinesAlong(const IPraxPath& baseline) const {
     const Track track(baseline.Figures().Figures().front());
     IPraxMultiPath outlines;
     for (const Line::Placed& placed : line.Glyphs()) {
-        const double advance = placed.glyph->advance * placed.size;
+        const double advance = placed.glyph->advance * placed.size * font.stretch;
         const auto placement = track.PlacementAt(placed.x + advance / 2);
         if (!placement) continue;
         line.AddOutline(placed, *placement, outlines);

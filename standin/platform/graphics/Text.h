@@ -36,6 +36,7 @@ struct IPraxFont {
     fonts::TypefacePtr embedded;  // used whatever the family and style say
 
     double size = 16;     // of the em
+    double stretch = 1;   // the em's width over its height
     double rotation = 0;  // of each character against the baseline, in radians counter-clockwise
 
     // Added after each character and after each space, in ems.

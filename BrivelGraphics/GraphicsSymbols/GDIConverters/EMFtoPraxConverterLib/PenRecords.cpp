@@ -56,6 +56,8 @@ HRESULT CreatePenPattern(const EMREXTCREATEPEN_LE& pen, PenKind kind, ENHMETAREC
         pattern = IPraxSolidPattern{ColorOf(color)};
     } else if (style == BrushStyle::DibPattern || style == BrushStyle::DibPatternPt) {
         return CreateDIBPattern(Dib::In(record, pen.bitmap), pattern);
+    } else {
+        pattern = IPraxSolidPattern{kBlack};  // that of a new stroke
     }
     return S_OK;
 }

@@ -28,6 +28,20 @@ void initNestedMarker(ICIMVectorMarker& nested, IEnvelope* frame) {
     nested.SetFrame(frame);
 }
 
+Ref<IPolygon> envelopeToPolygon(IEnvelope& envelope) {
+    return geometry::MakeRectangle(envelope.Coords(), envelope.SpatialReference());
+}
+
+// A clipping path holds one polygon, so of a collection only the first area counts. Null when there is none.
+Ref<IPolygon> geometryToPolygon(IGeometry* shape) {
+    const auto bag = Query<IGeometryBag>(shape);
+    for (const auto& member : bag ? bag->Members() : std::vector<Ref<IGeometry>>{shape}) {
+        if (const auto envelope = Query<IEnvelope>(member)) return envelopeToPolygon(*envelope);
+        if (const auto polygon = Query<IPolygon>(member)) return polygon;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 BaseToVMFunctions::BaseToVMFunctions(ICIMVectorMarker* target)
@@ -67,12 +81,19 @@ HRESULT BaseToVMFunctions::openClipping(const IPraxCanvas& canvas, const IPraxPa
     const IPraxPath outline = InMarkerCoordinates(canvas, path, true);
     if (!outline.IsFinite()) return Unsupported();
 
-    const auto polygon = pathToPolygon(outline);
+    const auto area = pathToGeometry(outline);
     const auto clip = Create<CIMClippingPath>();
-    if (!polygon || !clip) return E_FAIL;
+    if (!area || !clip) return E_FAIL;
     clip->SetType(exclude ? kKeepOutside : kKeepInside);
-    clip->SetPath(polygon);
+    clip->SetPath(geometryToPolygon(area));
     return OpenNestedMarker(kNoBracket, clip);
+}
+
+HRESULT BaseToVMFunctions::openRectClipping(const IPraxCanvas& canvas, const WKSEnvelope& rect,
+                                            bool exclude) {
+    IPraxPath path;
+    path.AddRectangle(rect);
+    return openClipping(canvas, path, exclude);
 }
 
 HRESULT BaseToVMFunctions::closeClipping() {
@@ -113,9 +134,9 @@ IPraxPath BaseToVMFunctions::InMarkerCoordinates(const IPraxCanvas& canvas, IPra
     return path;
 }
 
-Ref<IPolygon> BaseToVMFunctions::pathToPolygon(const IPraxPath& path) const {
-    if (path.IsRectangle()) return geometry::MakeRectangle(path.QueryEnvelope(), m_spatialReference);
-    return Query<IPolygon>(PathGeometryConverter::ToArea(path, m_spatialReference));
+Ref<IGeometry> BaseToVMFunctions::pathToGeometry(const IPraxPath& path) const {
+    if (path.IsRectangle()) return geometry::MakeEnvelope(path.QueryEnvelope(), m_spatialReference);
+    return PathGeometryConverter::ToArea(path, m_spatialReference);
 }
 
 HRESULT BaseToVMFunctions::DrawPath(const IPraxCanvas& canvas, const IPraxPath& path,

@@ -20,6 +20,7 @@ public:
     HRESULT IntBracketClose(int32_t handle);
 
     HRESULT openClipping(const IPraxCanvas& canvas, const IPraxPath& path, bool exclude);
+    HRESULT openRectClipping(const IPraxCanvas& canvas, const WKSEnvelope& rect, bool exclude);
 
     // E_UNEXPECTED unless the innermost thing open is a clip.
     HRESULT closeClipping();
@@ -56,7 +57,7 @@ private:
     HRESULT OpenNestedMarker(int32_t handle, ICIMClippingPath* clip);
     void PopState();
     IPraxPath InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path, bool filled) const;
-    Ref<IPolygon> pathToPolygon(const IPraxPath& path) const;
+    Ref<IGeometry> pathToGeometry(const IPraxPath& path) const;
     HRESULT AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path, Prax::DrawOperations kind,
                            bool line);
     HRESULT AddGraphic(const IPraxCanvas& canvas, IGeometry* geometry, Prax::DrawOperations kind, bool line);

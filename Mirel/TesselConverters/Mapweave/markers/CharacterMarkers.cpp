@@ -76,6 +76,7 @@ void CopyMarkerProperties(ICIMCharacterMarker& source, ICIMVectorMarker& target)
     target.SetOffsetX(source.OffsetX());
     target.SetOffsetY(source.OffsetY());
     target.SetOffsetZ(source.OffsetZ());
+    target.SetRotateClockwise(source.RotateClockwise());
     target.SetRotation(source.Rotation());
     target.SetSize(source.Size());
     target.SetPlacement(source.Placement());

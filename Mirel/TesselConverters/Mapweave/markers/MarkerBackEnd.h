@@ -48,7 +48,10 @@ public:
     }
 
     HRESULT impSetRectClipping(const WKSEnvelope& rect, olvanPraxClipCombineMode mode) override {
-        return impSetClipping(RectanglePath(rect), mode);
+        using enum olvanPraxClipCombineMode;
+        if (mode == Replace) return impReplaceRectClipping(rect);
+        if (mode != Intersect && mode != Difference) return Unsupported();
+        return openRectClipping(*this->m_canvas, rect, mode == Difference);
     }
 
     HRESULT impBracketOpenColorSubstitution(const IPraxColor&, int32_t&) override { return Unsupported(); }

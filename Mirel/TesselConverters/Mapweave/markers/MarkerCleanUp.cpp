@@ -22,6 +22,9 @@ struct Entry {
 // picture lies on the same point, and putting thousands in front one by one would take quadratic time.
 constexpr int32_t kPromptLayers = 16;
 
+constexpr double kStrayPerFrameSide = 1e-4;
+constexpr double kMostStray = 0.1;  // in the picture's pixels
+
 template <class I, class Pointer>
 bool BothAnswer(const Pointer& a, const Pointer& b) {
     return Answers<I>(a) && Answers<I>(b);
@@ -97,12 +100,21 @@ bool MergeInto(Entry& previous, Entry& current) {
     return geometry::IsIdentical(current.geometry, previous.geometry) && MergeSymbolLayers(previous, current);
 }
 
+// How far a curve may stray where a union cuts it. Measured by the frame: following each of thousands of
+// small shapes as if it filled the screen alone multiplies the vertices, and with them the time and the
+// file's size.
+double UnionTolerance(ICIMVectorMarker& marker) {
+    const WKSEnvelope frame = geometry::BoundsOf(marker.Frame());
+    const double side = std::max(geometry::Width(frame), geometry::Height(frame));
+    return side > 0 ? std::min(side * kStrayPerFrameSide, kMostStray) : 0;
+}
+
 // Every polygon was simplified on its way in, so gathered rings overlap only where the winding rule unites
 // them.
-Ref<IGeometry> FinalGeometry(const Entry& entry) {
+Ref<IGeometry> FinalGeometry(const Entry& entry, double tolerance) {
     if (!entry.gathered || !Answers<IPolygon>(entry.geometry)) return entry.geometry;
     const Ref<IGeometry> united = geometry::MakePolygon(
-        geometry::Simplify(geometry::PathOf(entry.geometry), geometry::FillRule::NonZero),
+        geometry::Simplify(geometry::PathOf(entry.geometry), geometry::FillRule::NonZero, tolerance),
         entry.geometry->SpatialReference());
     return united ? united : entry.geometry;
 }
@@ -124,9 +136,10 @@ void MergeIdenticalGraphics(ICIMVectorMarker& marker) {
 
     std::vector<Entry> entries = MergedEntries(*marker.MarkerGraphics());
     marker.SetMarkerGraphics(merged);
+    const double tolerance = UnionTolerance(marker);
     for (Entry& entry : entries) {
         RaiseLayers(entry);
-        AddMarkerGraphic(merged, FinalGeometry(entry), entry.symbol, entry.text);
+        AddMarkerGraphic(merged, FinalGeometry(entry, tolerance), entry.symbol, entry.text);
     }
 }
 

@@ -10,6 +10,10 @@ namespace {
 
 constexpr double kUnturned = 1e-12;
 
+constexpr int32_t kNoFontEffects = 0;
+constexpr int32_t kLineGapType = 2;
+constexpr int32_t kUnhinted = 0;
+
 // Counter-clockwise, where the canvas's angles run clockwise.
 double AngleOf(const IPraxFont& font, const AffineMatrix& placement) {
     if (font.rotation != 0) return font.rotation * 180 / std::numbers::pi;
@@ -33,12 +37,19 @@ void DescribeText(const Prax::Text& text, const AffineMatrix& placement, ICIMTex
     symbol.SetUnderline(font.underline);
     symbol.SetStrikethrough(font.strikethrough);
     symbol.SetSmallCapitals(font.smallCapitals);
+    symbol.SetTextCase(font.smallCapitals ? CIMTextCase::Lower : CIMTextCase::Normal);
     symbol.SetLetterSpacing(font.letterSpacing * 100);
     symbol.SetWordSpacing(font.WordSpacingPercent());
     symbol.SetFontFamilyName(font.family);
     symbol.SetFontStyleName(font.style);
     symbol.SetHeight(Prax::MatrixScale(placement, font.size));
-    symbol.SetLetterWidth(100);
+    symbol.SetLetterWidth(font.stretch * 100);
+    symbol.SetFontEffects(kNoFontEffects);
+    symbol.SetLineGapType(kLineGapType);
+
+    // The text was measured glyph by glyph and without hinting, and has to come out as wide as that.
+    symbol.SetLigatures(false);
+    symbol.SetHinting(kUnhinted);
 }
 
 }  // namespace
