@@ -69,6 +69,19 @@ inline constexpr size_t kSvgElementWork = 25;
 // A WOFF font states its unpacked size, which is allocated before any of it is read.
 inline constexpr size_t kEmbeddedFontSize = size_t{1} << 26;
 
+// The nodes of a glTF model can share children and meshes, and its primitives accessors, so a small file can
+// describe any number of triangles. The work is counted in triangle corners, with one for each node and a
+// price for each primitive.
+inline constexpr size_t kDescribedVertices = 10'000'000;
+inline constexpr size_t kDescribedPrimitiveWork = 50;
+
+// The same goes for its materials, each of which can ask for another baking of one large picture.
+inline constexpr size_t kDescribedPictureBytes = size_t{1} << 29;
+
+// Every buffer of a GLB file may take a copy of its whole binary chunk.
+inline constexpr unsigned kGlbBuffers = 64;
+inline constexpr unsigned kGlbSize = 0x7FFF'FFFF;
+
 // A server could send without end, redirect in circles or never answer.
 inline constexpr size_t kDownloadSize = size_t{1} << 29;
 inline constexpr long kDownloadRedirects = 10;

@@ -13,6 +13,8 @@ TEST(ObjectCommand, ConvertsEachKindOfSymbol) {
         "Qk1CAAAAAAAAAD4AAAAoAAAAAgAAAAEAAAABAAEAAAAAAAQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAP///wBAAAAA"})";
     const std::string texture =
         R"(, "Texture": {"$class": "TextureImage", "Channels": 3, "Width": 1, "Height": 1, "Pixels": "AAEC"})";
+    const std::string model = R"(, "Model": {"$class": "MultiPatch", "Points": [0,0,0, 0,1,0, 1,0,1],
+        "Parts": [{"$class": "MultiPatchPart", "Kind": 6}]})";
     const std::string rule = R"(, "GeometryType": 3, "Rule": {"$class": "RepresentationRule", "Layers": [{
         "$class": "BasicLineSymbol", "Stroke": {"$class": "BasicStroke", "Values": [2, 0, 0, {"$class": "RgbColor"}]}}]})";
 
@@ -31,6 +33,8 @@ TEST(ObjectCommand, ConvertsEachKindOfSymbol) {
         {"PictureMarkerSymbol", picture, layer("CIMPictureMarker")},
         {"MultiLayerMarkerSymbol", R"(, "Layers": [)" + dot + "]", layer("CIMVectorMarker")},
         {"CharacterMarker3DSymbol", "", layer("CIMCharacterMarker")},
+        {"SimpleMarker3DSymbol", "", layer("CIMObjectMarker3D")},
+        {"Marker3DSymbol", model, layer("CIMObjectMarker3D")},
         {"BarChartSymbol", "", layer("CIMBarChartMarker")},
         {"PieChartSymbol", "", layer("CIMPieChartMarker")},
         {"StackedChartSymbol", "", layer("CIMStackedChartMarker")},

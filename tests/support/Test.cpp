@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "model/runtime/JsonForm.h"
+#include "platform/json/JsonValues.h"
 #include "platform/registry/Registry.h"
 #include "platform/runtime/Installation.h"
 #include "platform/runtime/Paths.h"
@@ -75,7 +76,7 @@ Ref<IUnknown> ReadObject(std::string_view json) {
 }
 
 testing::AssertionResult Matches(IUnknown* object, std::string_view pattern) {
-    const JsonNode actual = model::ToJsonTree(object);
+    const JsonNode actual = json::ToTree(Variant(object));
     const std::string differences = Comparison(actual).Differences(actual, model::ParseJson(pattern), "$");
     return differences.empty() ? testing::AssertionSuccess() : testing::AssertionFailure() << differences;
 }

@@ -23,8 +23,9 @@ Ref<I> FromJson(std::string_view json) {
     return object;
 }
 
-// Whether the object's JSON form fits the pattern. Only the members that the pattern names are compared; null
-// asks for a member that is absent or null; arrays must have the same length; numbers may differ by 1e-6.
+// Whether the object's JSON form, or the host's JSON object, fits the pattern. Only the members that the
+// pattern names are compared; null asks for a member that is absent or null; arrays must have the same
+// length; numbers may differ by 1e-6.
 testing::AssertionResult Matches(IUnknown* object, std::string_view pattern);
 
 // Below the repository's root, as in SourcePath(u"tests/document/city.pld"), and below the build folder.

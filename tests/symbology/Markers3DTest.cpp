@@ -3,9 +3,11 @@
 #include "model/library/meshes.h"
 #include "model/library/symbology.h"
 #include "model/older/meshes.h"
+#include "model/older/spatial_references.h"
 #include "model/older/symbols.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/DataUrls.h"
+#include "platform/mapping/Markers3D.h"
 #include "symbology/SymbolCases.h"
 
 namespace {
@@ -83,23 +85,35 @@ TEST(Markers3D, EachSimpleStyleHasItsPreviewAndSolid) {
                     .starts_with(u"data:image/"));
 }
 
-// Leaves in the marker what it was asked to do.
-class RecordingModelConverter : public ComObject<IMultiPatchConverter> {
-    HRESULT ConvertToMarker3D(IUnknown* model, IUnknown* store, ICIM3DMarker* target,
-                              FlagValue multiply) override {
-        if (!Answers<IMultiPatch>(model) || !Answers<ICIMRepository>(store)) return E_INVALIDARG;
-        return target->VertexStreamURLs()->Add(multiply ? u"multiplied" : u"plain");
-    }
-};
+TEST(Markers3D, ASolidIsStoredAsAStreamAndAsTheMarkersResource) {
+    Conversion run;
+    const auto marker = ObjectMarker(run, SimpleMarker(R"("Style": 7, "KeepAspectRatio": false, "Size": 20,
+        "Width": 10, "Depth": 10, "XOffset": 5, "ZOffset": 4)"));
+    EXPECT_TRUE(Matches(marker, R"({"AnchorPoint": {"X": -0.5, "Y": 0, "Z": -0.2}, "OffsetX": 0})"));
+    EXPECT_THAT(Query<ITargetStore>(run.repository)->GetContentURIs()->Items(),
+                testing::ElementsAre(u"Content/marker3Dstream.json", marker->ResourceURL()));
+
+    const auto solid = Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch)
+                           ->ConvertObjectMarker3DToMultiPatch(
+                               run.repository, marker, nullptr,
+                               FromJson<ISpatialReference>(R"({"$class": "EmptySpatialReference"})"), false);
+    ASSERT_TRUE(solid);
+    EXPECT_EQ(Query<IMultiPatchGeometry>(solid)->Points(),
+              Query<IMultiPatchGeometry>(FromJson<IMarker3DShape>(SimpleMarker(R"("Style": 7)"))->Shape())
+                  ->Points());
+}
 
 TEST(Markers3D, ColoursAreMultipliedForSimpleSolidsAndWithinLayers) {
-    const ClassOverride recorder(CLSID_ConvertMultiPatch,
-                                 [] { return Query<IUnknown>(MakeObject<RecordingModelConverter>()); });
     const string model = ModelMarker("", R"("Size": 3)");
-    const string multiplied = Layer(R"("VertexStreamURLs": ["multiplied"])");
-    ExpectSymbols(
-        {{SimpleMarker(R"("Style": 8)"), multiplied}, {model, Layer(R"("VertexStreamURLs": ["plain"])")}});
-    ExpectSymbols({{model, multiplied}}, [](Conversion& run) { run.InLayer(); });
+    for (const auto& [source, inLayer, mode] : {std::tuple{SimpleMarker(R"("Style": 8)"), false, "multiply"},
+                                                {model, false, "tint"},
+                                                {model, true, "multiply"}}) {
+        Conversion run;
+        if (inLayer) run.InLayer();
+        const auto resource =
+            Mirel::GetResourceBlob(run.repository, ObjectMarker(run, source)->ResourceURL());
+        EXPECT_THAT(string(AsChars(resource->ExportToMemory())), testing::HasSubstr(mode));
+    }
 }
 
 TEST(Markers3D, AModelThatCannotBeConvertedFailsTheSymbol) {

@@ -35,6 +35,7 @@
 #include "speciallayers/TinLayerConverter.h"
 #include "speciallayers/TopologyLayerConverter.h"
 #include "speciallayers/WMSServiceLayerConverter.h"
+#include "model3d/ConvertMultiPatch.h"
 #include "symbology/ColorConverter.h"
 #include "symbology/RepresentationRuleConverter.h"
 #include "symbology/SymbolConverter.h"
@@ -87,6 +88,7 @@ const ClassRow kRows[] = {
     RowFor<GlobeServiceLayerConverter>(),
     RowFor<GlobeServerGroupLayerConverter>(),
     RowFor<CMapOptimizationLayoutExtension>(u"MapOptimizationLayoutExtension"),
+    RowFor<ConvertMultiPatch>(),
     RowFor<EMFToMarkerConverter>(),
     RowFor<CVariantWrapper>(u"VariantWrapper"),
     RowFor<StandaloneTableConverter>(),

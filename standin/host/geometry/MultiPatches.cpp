@@ -1,15 +1,18 @@
+#include "host/geometry/MultiPatches.h"
+
 #include <algorithm>
 
 #include "host/geometry/GeometryBehaviour.h"
-#include "model/older/meshes.stored.h"
 #include "model/older/pictures.h"
 #include "model/runtime/Behaviour.h"
+#include "platform/geometry/Space.h"
+#include "platform/imaging/TextureFiles.h"
 
 namespace host {
 namespace {
 
 class MultiPatchShape : public GeometryBehaviour {
-    IMultiPatchGeometry* Mesh() const { return As<IMultiPatchGeometry>(); }
+    MultiPatchData* Mesh() const { return static_cast<MultiPatchData*>(As<IMultiPatchGeometry>()); }
 
     olvanGeometryType Type() override { return olvanGeometryType::MultiPatch; }
 
@@ -21,7 +24,7 @@ class MultiPatchShape : public GeometryBehaviour {
     }
 
     WKSEnvelope Bounds() override {
-        const auto xyz = Mesh()->Points();
+        const auto xyz = Mesh()->ViewPoints();
         WKSEnvelope bounds = geometry::kEmptyEnvelope;
         for (size_t i = 0; i + 2 < xyz.size(); i += 3)
             bounds = geometry::Union(bounds, {xyz[i], xyz[i + 1], xyz[i], xyz[i + 1]});
@@ -29,7 +32,7 @@ class MultiPatchShape : public GeometryBehaviour {
     }
 
     void QueryHeights(IEnvelope& envelope) override {
-        const auto xyz = Mesh()->Points();
+        const auto xyz = Mesh()->ViewPoints();
         if (xyz.size() < 3) return;
         double lowest = kInfinity, highest = -kInfinity;
         for (size_t i = 2; i < xyz.size(); i += 3) {
@@ -51,35 +54,32 @@ class MultiPatchShape : public GeometryBehaviour {
     }
 };
 
-class Reader : public model::Stored<IMultiPatchReader> {
-    HRESULT SetGeometry(IUnknown* multipatch) override {
-        m_mesh = Query<IMultiPatchGeometry>(multipatch);
-        return m_mesh ? S_OK : E_INVALIDARG;
+class Movement : public model::Stored<IGeometryMove3D> {
+    HRESULT Move3D(double dx, double dy, double dz) override {
+        const double shift[] = {dx, dy, dz};
+        auto xyz = As<IMultiPatchGeometry>()->Points();
+        for (size_t i = 0; i < xyz.size(); ++i) xyz[i] += shift[i % 3];
+        return As<IMultiPatchGeometry>()->SetPoints(xyz);
     }
+};
 
-    HRESULT GetNumPoints(int32_t* count) override {
-        return m_mesh ? HandOut(int32_t(m_mesh->Points().size() / 3), count) : E_UNEXPECTED;
+// A file that is no picture leaves the material without a texture.
+class Material : public model::Stored<IMultiPatchMaterial> {
+    HRESULT put_TexturePath(TextView path) override {
+        RETURN_IF_FAILED(Stored::put_TexturePath(path));
+        return Guarded([&] { return SetTexture(imaging::LoadTexture(path)); });
     }
+};
 
-    HRESULT GetNumParts(int32_t* count) override {
-        return m_mesh ? m_mesh->get_PartCount(count) : E_UNEXPECTED;
-    }
-
-    HRESULT GetNumMaterials(int32_t* count) override {
-        return m_mesh ? m_mesh->get_MaterialCount(count) : E_UNEXPECTED;
-    }
-
-    HRESULT GetMaterialTexture(int32_t index, ITextureImage** texture) override {
-        if (!m_mesh) return E_UNEXPECTED;
-        const auto material = m_mesh->Material(index);
-        return material ? material->get_Texture(texture) : E_INVALIDARG;
-    }
-
-    Ref<IMultiPatchGeometry> m_mesh;
+class Normal : public model::Stored<INormalVector> {
+    HRESULT Normalize() override { return SetComponents(geometry::Unit(Components())); }
 };
 
 const model::Behaviour<MultiPatchShape, MultiPatch> kShape;
-const model::Behaviour<Reader> kReader;
+const model::Behaviour<MultiPatchData> kData;
+const model::Behaviour<Movement> kMovement;
+const model::Behaviour<Material> kMaterial;
+const model::Behaviour<Normal> kNormal;
 
 }  // namespace
 }  // namespace host

@@ -18,7 +18,10 @@ class JsonWriter final : public ComObject<IJSONWriter> {
     }
 
     HRESULT WriteValue(const VARIANT& value) override {
-        return Guarded([&] { return Write(json::ToTree(value)); });
+        return Guarded([&] {
+            return m_openArrays.empty() ? WriteText(json::Print(value, m_layout))
+                                        : Write(json::ToTree(value));
+        });
     }
 
     HRESULT WriteObject(IPropertySet*, IJSONReadable* source) override {
@@ -40,7 +43,11 @@ class JsonWriter final : public ComObject<IJSONWriter> {
             m_openArrays.back().items.push_back(std::move(node));
             return S_OK;
         }
-        return m_stream ? WriteBytes(m_stream, AsBytes(model::PrintJson(node, m_layout))) : E_FAIL;
+        return WriteText(model::PrintJson(node, m_layout));
+    }
+
+    HRESULT WriteText(std::string_view text) {
+        return m_stream ? WriteBytes(m_stream, AsBytes(text)) : E_FAIL;
     }
 
     Ref<IStream> m_stream;

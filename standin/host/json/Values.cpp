@@ -72,10 +72,8 @@ double RoundToDecimals(double value, int32_t decimals) {
 }
 
 HRESULT PrintValue(IUnknown* value, BSTR* out) {
-    return Guarded([&] {
-        return HandOut(FromUtf8(model::PrintJson(json::ToTree(Variant(value)), model::JsonLayout::Compact)),
-                       out);
-    });
+    return Guarded(
+        [&] { return HandOut(FromUtf8(json::Print(Variant(value), model::JsonLayout::Compact)), out); });
 }
 
 HRESULT ReadModelObject(const Variant& value, std::string_view className, IUnknown** out) {

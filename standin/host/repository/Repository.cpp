@@ -6,6 +6,7 @@
 #include "model/cim/definitions.stored.h"
 #include "model/core/basics.h"
 #include "model/runtime/Behaviour.h"
+#include "platform/runtime/Installation.h"
 #include "platform/runtime/Paths.h"
 
 namespace host {
@@ -155,7 +156,14 @@ class Metadata : public model::Stored<ICIMRepositoryMetadata> {
     std::unordered_map<String, String> m_places;  // by the definition's URI
 };
 
+class DocumentInfo : public model::Stored<ICIMDocumentInfo> {
+    HRESULT GetProductVersion(BSTR* version) override {
+        return HandOut(OLVANSxS::GetCurrentInstallation().version, version);
+    }
+};
+
 const model::Behaviour<Definitions> kDefinitions;
+const model::Behaviour<DocumentInfo> kDocumentInfo;
 const model::Behaviour<Contents> kContents;
 const model::Behaviour<Metadata> kMetadata;
 

@@ -4,7 +4,9 @@
 #include "model/older/meshes.h"
 #include "model/older/symbols.stored.h"
 #include "model/runtime/Behaviour.h"
+#include "model/runtime/JsonForm.h"
 #include "platform/imaging/Pictures.h"
+#include "platform/runtime/Files.h"
 
 // What a 3D marker symbol has without being told: the solid of its style, and a preview.
 namespace host {
@@ -12,7 +14,6 @@ namespace {
 
 using std::numbers::pi;
 
-constexpr int32_t kTrianglesPart = 6;
 constexpr int kRoundSides = 24;
 
 struct ProfilePoint {
@@ -93,7 +94,7 @@ Ref<IGeometry> MakeSolid(Simple3DStyle style) {
     const auto mesh = Create<MultiPatch, IMultiPatchGeometry>();
     const auto part = Create<MultiPatchPart>();
     if (!mesh || !part) return nullptr;
-    part->SetKind(kTrianglesPart);
+    part->SetKind(PatchKind::Triangles);
     mesh->SetPoints(TrianglesOf(style));
     mesh->AddPart(part);
     mesh->AddMaterial(Create<MultiPatchMaterial>());
@@ -119,17 +120,28 @@ imaging::Image BlankPreview() {
     return image;
 }
 
-class MarkerPreview : public model::Stored<IMarker3DSymbol> {
+class ModelMarker : public model::Stored<IMarker3DSymbol> {
     HRESULT get_Picture(IPicture** out) override {
         if (IsSet(kPicture)) return Stored::get_Picture(out);
         Ref<IPicture> picture;
         RETURN_IF_FAILED(OleCreatePictureIndirect(BlankPreview(), picture));
         return HandOut(picture, out);
     }
+
+    HRESULT LoadModel(TextView path) override {
+        Bytes content;
+        RETURN_IF_FAILED(ReadFile(path, content));
+        return Guarded([&] {
+            const auto shape = Query<IGeometry>(model::ReadJson(AsChars(content), ToUtf8(path)));
+            if (!shape) return E_FAIL;
+            As<IMarker3DShape>()->SetModel(shape);
+            return As<IMarker3DPlacement>()->SetShape(shape);
+        });
+    }
 };
 
 const model::Behaviour<MarkerShape> kMarkerShape;
-const model::Behaviour<MarkerPreview> kMarkerPreview;
+const model::Behaviour<ModelMarker> kModelMarker;
 
 }  // namespace
 }  // namespace host

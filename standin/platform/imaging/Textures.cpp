@@ -28,6 +28,17 @@ HRESULT Encode(const imaging::Image& image, int16_t quality, EncodedTexture& tex
     return S_OK;
 }
 
+imaging::Pixel ToPixel(const ColorFactor& factor) {
+    const auto level = [&](size_t channel) { return Truncate<uint8_t>(factor[channel] * 255 + 0.5); };
+    return {level(0), level(1), level(2), level(3)};
+}
+
+imaging::Pixel Bake(imaging::Pixel diffuse, imaging::Pixel specular) {
+    const auto sum = [](int a, int b) { return uint8_t(std::min(a + b, 255)); };
+    return {sum(diffuse.red, specular.red), sum(diffuse.green, specular.green),
+            sum(diffuse.blue, specular.blue), diffuse.alpha};
+}
+
 }  // namespace
 
 bool IsPo2(uint32_t value) {
@@ -53,6 +64,39 @@ HRESULT ResampleIfNecessary(ByteView file, double scale, uint32_t maximumSide, i
 
     texture = {CopyBytes(file), hasAlpha, uint32_t(image->width), uint32_t(image->height)};
     return S_FALSE;
+}
+
+HRESULT CombineDiffuseFactorSpecularGlossinessTexture(uint32_t maximumSide, int16_t quality,
+                                                      ByteView specularGlossiness, const ColorFactor& diffuse,
+                                                      EncodedTexture& texture) {
+    auto image = imaging::Decode(specularGlossiness);
+    if (!image) return E_FAIL;
+    const imaging::Pixel factor = ToPixel(diffuse);
+    for (imaging::Pixel& pixel : image->pixels) pixel = Bake(factor, pixel);
+    return ResampleIfNecessary(*image, 1.0, maximumSide, quality, texture);
+}
+
+HRESULT CombineDiffuseTextureSpecularFactor(uint32_t maximumSide, int16_t quality, ByteView diffuse,
+                                            const ColorFactor& specular, EncodedTexture& texture) {
+    auto image = imaging::Decode(diffuse);
+    if (!image) return E_FAIL;
+    const imaging::Pixel factor = ToPixel(specular);
+    for (imaging::Pixel& pixel : image->pixels) pixel = Bake(pixel, factor);
+    return ResampleIfNecessary(*image, 1.0, maximumSide, quality, texture);
+}
+
+HRESULT CombineDiffuseSpecularGlossinessTextures(uint32_t maximumSide, int16_t quality, ByteView diffuse,
+                                                 ByteView specularGlossiness, EncodedTexture& texture) {
+    auto image = imaging::Decode(diffuse);
+    auto specular = imaging::Decode(specularGlossiness);
+    if (!image || !specular) return E_FAIL;
+
+    // Its alpha is the glossiness, which must not weigh the colours when they are resampled.
+    for (imaging::Pixel& pixel : specular->pixels) pixel.alpha = 255;
+    specular = imaging::Resample(*specular, image->width, image->height);
+    if (!specular) return E_FAIL;
+    std::ranges::transform(image->pixels, specular->pixels, image->pixels.begin(), Bake);
+    return ResampleIfNecessary(*image, 1.0, maximumSide, quality, texture);
 }
 
 }  // namespace i3sUtils

@@ -2,6 +2,7 @@
 
 #include "com/Limits.h"
 #include "model/runtime/JsonForm.h"
+#include "model/runtime/JsonSink.h"
 #include "platform/runtime/Files.h"
 
 namespace json {
@@ -9,40 +10,40 @@ namespace {
 
 using model::JsonNode;
 
-JsonNode TreeOf(const VARIANT& value, int depth);
+void Send(const VARIANT& value, model::JsonSink& sink, int depth);
 
-JsonNode TreeOfObject(IUnknown* value, int depth) {
+void SendObject(IUnknown* value, model::JsonSink& sink, int depth) {
     if (depth > limits::kJsonDepth) throw model::JsonError("the JSON value is nested too deeply");
     if (const auto array = Query<IJSONArray>(value)) {
-        JsonNode node = JsonNode::Array();
-        for (int32_t i = 0; i < array->GetCount(); ++i)
-            node.items.push_back(TreeOf(array->GetValue(i), depth + 1));
-        return node;
+        sink.OpenArray();
+        for (int32_t i = 0; i < array->GetCount(); ++i) Send(array->GetValue(i), sink, depth + 1);
+        return sink.Close();
     }
     const auto object = Query<IJSONObject>(value);
-    if (!object) return model::ToJsonTree(value);
+    if (!object) return sink.Tree(model::ToJsonTree(value));
 
-    JsonNode node = JsonNode::Object();
+    sink.OpenObject();
     for (int32_t i = 0; i < object->GetMemberCount(); ++i) {
         BString name;
         Variant member;
         object->GetMemberAt(i, name.Put(), member.Put());
-        node.Add(ToUtf8(name), TreeOf(member, depth + 1));
+        sink.Key(ToUtf8(name));
+        Send(member, sink, depth + 1);
     }
-    return node;
+    sink.Close();
 }
 
-JsonNode TreeOf(const VARIANT& value, int depth) {
-    if (value.AsObject()) return TreeOfObject(value.object, depth);
-    if (value.vt == VT_BOOL) return JsonNode::Bool(value.integer);
-    if (value.HoldsInteger()) return JsonNode::Integer(value.integer);
-    if (value.HoldsReal()) return JsonNode::Real(value.real);
-    if (const auto text = value.AsText()) return JsonNode::Text(ToUtf8(*text));
+void Send(const VARIANT& value, model::JsonSink& sink, int depth) {
+    if (value.AsObject()) return SendObject(value.object, sink, depth);
+    if (value.vt == VT_BOOL) return sink.Bool(value.integer);
+    if (value.HoldsInteger()) return sink.Integer(value.integer);
+    if (value.HoldsReal()) return sink.Real(value.real);
+    if (const auto text = value.AsText()) return sink.Text(ToUtf8(*text));
     const SAFEARRAY* array = value.AsArray();
-    if (!array) return {};
-    JsonNode node = JsonNode::Array();
-    for (size_t i = 0; i < array->Count(); ++i) node.items.push_back(TreeOf(array->At(i), depth + 1));
-    return node;
+    if (!array) return sink.Null();
+    sink.OpenArray();
+    for (size_t i = 0; i < array->Count(); ++i) Send(array->At(i), sink, depth + 1);
+    sink.Close();
 }
 
 }  // namespace
@@ -65,7 +66,15 @@ Variant FromTree(const JsonNode& node) {
 }
 
 JsonNode ToTree(const VARIANT& value) {
-    return TreeOf(value, 0);
+    model::JsonTreeBuilder builder;
+    Send(value, builder, 0);
+    return builder.TakeRoot();
+}
+
+std::string Print(const VARIANT& value, model::JsonLayout layout) {
+    model::JsonPrinter printer(layout);
+    Send(value, printer, 0);
+    return printer.TakeText();
 }
 
 Variant Parse(std::string_view text) {

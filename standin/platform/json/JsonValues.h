@@ -12,6 +12,9 @@ Variant FromTree(const model::JsonNode& node);
 // it has none, and for nesting beyond limits::kJsonDepth, as of an object that holds itself.
 model::JsonNode ToTree(const VARIANT& value);
 
+// The text of that tree, which is never built. Throws alike.
+std::string Print(const VARIANT& value, model::JsonLayout layout);
+
 // Empty for malformed text.
 Variant Parse(std::string_view text);
 

@@ -96,4 +96,14 @@ colors::Rgb GetRGBValues(ICIMColor* color) {
     return {};
 }
 
+std::optional<std::array<double, 4>> ConvertCIMColor2ColorSpaceType(ICIMColor* color,
+                                                                    olvanPraxColorSpaceType space) {
+    if (!color) return std::nullopt;
+    const colors::Rgb rgb = GetRGBValues(color);
+    if (space == olvanPraxColorSpaceType::RGB)
+        return std::array{rgb.red, rgb.green, rgb.blue, color->Alpha()};
+    const colors::Hsv hsv = colors::ToHsv(rgb);
+    return std::array{hsv.hue, hsv.saturation, hsv.value, color->Alpha()};
+}
+
 }  // namespace Mirel

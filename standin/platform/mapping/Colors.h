@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
+
 #include "model/cim/colors.h"
 #include "platform/mapping/ColorModels.h"
+
+enum class olvanPraxColorSpaceType { RGB = 1, HSV = 3 };
 
 // CIM colours. Alpha runs from 0 to 100; each maker gives null when the object cannot be created.
 namespace Mirel {
@@ -25,5 +29,9 @@ Ref<ICIMColorSpace> CreateColorSpace(TextView url);
 
 // Whatever the colour's model; black for no colour.
 colors::Rgb GetRGBValues(ICIMColor* color);
+
+// The three components in that space, then the alpha; nothing for no colour.
+std::optional<std::array<double, 4>> ConvertCIMColor2ColorSpaceType(ICIMColor* color,
+                                                                    olvanPraxColorSpaceType space);
 
 }  // namespace Mirel

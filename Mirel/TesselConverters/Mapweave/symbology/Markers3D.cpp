@@ -40,8 +40,8 @@ String GetModelTextureURL(IMarker3DShape* shape) {
     const auto texture = reader ? reader->GetMaterialTexture(0) : nullptr;
     if (!texture) return {};
     const Bytes pixels = texture->Pixels();
-    const bool isJpeg = texture->Channels() != 4 && texture->Encoding() == TextureEncoding::Jpeg;
-    return GetTextureURL({texture->Channels(), texture->Width(), texture->Height(), pixels}, isJpeg);
+    return GetTextureURL({texture->Channels(), texture->Width(), texture->Height(), pixels},
+                         IsJpegFile(texture));
 }
 
 String GetPreviewURL(IUnknown* symbol) {
@@ -122,7 +122,7 @@ Ref<ICIMObjectMarker3D> SymbolConverter::Create3DObjectMarker(IMarkerSymbol* sym
     if (FAILED(Fill3DMarker(symbol, marker))) return nullptr;
     ApplyMarkerProperties(symbol, marker);
     FoldMarkerOffsetsIntoAnchor(marker);
-    return Mirel::Marker3D2ObjectMarker3D(marker);
+    return Mirel::Marker3D2ObjectMarker3D(marker, Repository());
 }
 
 HRESULT SymbolConverter::Fill3DMarker(IMarkerSymbol* symbol, ICIM3DMarker* marker) {

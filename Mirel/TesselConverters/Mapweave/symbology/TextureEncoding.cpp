@@ -1,13 +1,11 @@
 #include "symbology/TextureEncoding.h"
 
+#include "model/older/pictures.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/Textures.h"
 
 namespace mapweave {
 namespace {
-
-constexpr uint32_t kLargestSide = 4096;
-constexpr int16_t kJpegQuality = 85;
 
 std::optional<imaging::Image> ToImage(const TextureRaster& raster) {
     if (!raster.IsValid()) return std::nullopt;
@@ -20,10 +18,14 @@ std::optional<imaging::Image> ToImage(const TextureRaster& raster) {
 }
 
 bool SuitsScenes(uint32_t side) {
-    return i3sUtils::IsPo2(side) && side <= kLargestSide;
+    return i3sUtils::IsPo2(side) && side <= kLargestTextureSide;
 }
 
 }  // namespace
+
+bool IsJpegFile(ITextureImage* texture) {
+    return texture->Channels() != 4 && texture->Encoding() == TextureEncoding::Jpeg;
+}
 
 bool TextureRaster::IsValid() const {
     return channels >= 1 && channels <= 4 && width > 0 && height > 0 && !bytes.empty();
@@ -39,7 +41,8 @@ std::optional<TextureFile> ResampleTextureIfNotPowerOfTwo(const TextureRaster& r
 
     if (sides == TextureSides::PowersOfTwo && !(SuitsScenes(raster.width) && SuitsScenes(raster.height))) {
         i3sUtils::EncodedTexture texture;
-        if (i3sUtils::ResampleIfNecessary(*image, 1.0, kLargestSide, kJpegQuality, texture) == S_OK)
+        if (i3sUtils::ResampleIfNecessary(*image, 1.0, kLargestTextureSide, kTextureJpegQuality, texture) ==
+            S_OK)
             return TextureFile{std::move(texture.file), texture.hasAlpha};
     }
     Bytes png = imaging::EncodePng(*image);

@@ -2,7 +2,16 @@
 
 #include "com/Bytes.h"
 
+struct ITextureImage;
+
 namespace mapweave {
+
+// What the pictures of 3D scenes are brought to.
+inline constexpr uint32_t kLargestTextureSide = 4096;
+inline constexpr int16_t kTextureJpegQuality = 85;
+
+// Whether the texture's bytes are a picture file as they are.
+bool IsJpegFile(ITextureImage* texture);
 
 // Packed rows of 1 to 4 channels or, when the bytes are too few for that, a compressed picture of this size.
 struct TextureRaster {

@@ -1,0 +1,138 @@
+#include <set>
+
+#include "model/older/symbols.h"
+#include "model3d/ConvertMultiPatch.h"
+#include "model3d/GltfExtras.h"
+#include "model3d/GltfMeshes.h"
+#include "model3d/ObjectResources.h"
+#include "model3d/gltf/Glb.h"
+#include "model3d/gltf/Utils.h"
+#include "platform/meshes/ObjFiles.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Paths.h"
+#include "symbology/PictureSymbol.h"
+
+// Model files, or the resource of an object marker, become a GLB file.
+namespace mapweave {
+namespace {
+
+struct ModelEntry {
+    String baseName;
+    Ref<IMultiPatch> geometry;
+    uint64_t fileSize = 0;
+};
+
+// The host reads models by way of its 3D marker symbol.
+HRESULT ImportModel(TextView path, Ref<IMultiPatch>& geometry) {
+    const auto service = Create<Marker3DSymbol>();
+    const auto placement = Query<IMarker3DPlacement>(service);
+    if (!placement) return E_FAIL;
+    if (EqualsNoCase(ExtensionOf(path), u".obj")) {
+        RETURN_IF_FAILED(KoltUtil::OBJ2Multipatch(path, geometry.Put()));
+        RETURN_IF_FAILED(placement->SetShape(geometry));
+    } else {
+        RETURN_IF_FAILED(service->LoadModel(path));
+        geometry = Query<IMultiPatch>(placement->Shape());
+    }
+    return geometry ? S_OK : E_FAIL;
+}
+
+// The largest file first. A limit on the levels drops the largest.
+HRESULT ImportLevels(IStringArray* paths, size_t maxLevels, std::vector<ModelEntry>& models) {
+    const std::vector<String> given = paths ? paths->Items() : std::vector<String>();
+    for (const String& path : std::set(given.begin(), given.end())) {
+        ModelEntry& model = models.emplace_back(ModelEntry{StemOf(path)});
+        RETURN_IF_FAILED(ImportModel(path, model.geometry));
+        model.fileSize = FileSize(path).value_or(0);
+    }
+    std::ranges::stable_sort(models, std::greater(), &ModelEntry::fileSize);
+    if (maxLevels > 0 && models.size() > maxLevels) models.erase(models.begin(), models.end() - maxLevels);
+    return models.empty() ? E_FAIL : S_OK;
+}
+
+HRESULT AddModels(ConvertMultiPatch& converter, const std::vector<ModelEntry>& models,
+                  const MaterialSettings& settings, gltf::Document& document) {
+    GltfExportCache cache(document, settings);
+    for (const ModelEntry& model : models) {
+        RETURN_IF_FAILED(converter.Tessellate(model.geometry, false));
+        cache.BeginModel(converter.Reader());
+        RETURN_IF_FAILED(AddModelMesh(converter.Tessellation(), model.baseName, cache, document));
+    }
+    cache.AppendImageBytes();
+    return S_OK;
+}
+
+// The node with the most faces becomes the scene's only root, and lists the others as its lower levels.
+void ArrangeLevels(gltf::Document& document, const ExportOptions& options) {
+    std::vector<int32_t> levels;
+    for (const auto& [node, faces] : glTFUtils::GetSortedFaceCountsPerNode(document, true))
+        levels.push_back(node);
+    const int32_t root = levels.front();
+    document.scenes[document.scene].nodes = {uint32_t(root)};
+    WriteLodExtension(document, root, {levels.begin() + 1, levels.end()});
+    for (const auto& [name, text] : options.rootExtras)
+        document.nodes[root].extensionsAndExtras["extras"][ToUtf8(name)] = gltf::Json::parse(ToUtf8(text));
+}
+
+Ref<ICIMglTFMarker3D> CreateMarker(TextView target, IMultiPatch* model) {
+    const auto marker = Create<CIMglTFMarker3D>();
+    if (!marker) return nullptr;
+    const auto extent = model->Envelope();
+    marker->SetResourceURL(target);
+    marker->SetLong55(0);
+    marker->SetLong49(0);
+    marker->SetLong51(0);
+    marker->SetSize(extent ? extent->Depth() : 1);
+    marker->SetDepth(extent ? extent->Height() : 1);
+    marker->SetWidth(extent ? extent->Width() : 1);
+    marker->SetLong37(0);
+
+    const auto service = Create<Marker3DSymbol>();
+    if (const String url = service ? GetPictureURL(service->Picture().Get()) : String(); !url.empty())
+        marker->SetPreviewURL(url);
+    return marker;
+}
+
+}  // namespace
+
+HRESULT ConvertMultiPatch::ExportModelsToGLB(IStringArray* paths, TextView target, IPropertySet* properties,
+                                             ICIMglTFMarker3D** result) {
+    if (!result) return E_POINTER;
+    return OrFail([&] {
+        const ExportOptions options = ReadExportOptions(properties);
+        std::vector<ModelEntry> models;
+        RETURN_IF_FAILED(ImportLevels(paths, options.maxLevels, models));
+
+        gltf::Document document;
+        WriteDocumentExtras(document, options.webStyleSymbol);
+        document.buffers.push_back({.name = "multilod"});
+        RETURN_IF_FAILED(AddModels(*this, models, options.materials, document));
+        ArrangeLevels(document, options);
+
+        Ref<IMemoryBlobStream> glb;
+        RETURN_IF_FAILED(glTFUtils::SaveOptimalGLBToMemoryBlobStream(std::move(document), glb.Put()));
+        RETURN_IF_FAILED(glb->SaveToFile(target));
+        const auto marker = CreateMarker(target, models.front().geometry);
+        return marker ? HandOut(marker, result) : E_FAIL;
+    });
+}
+
+HRESULT ConvertMultiPatch::ConvertQELMToGLB(IMemoryBlobStream* resource, TextView path) {
+    if (!resource) return E_INVALIDARG;
+    return OrFail([&] {
+        const auto marker = Create<CIMObjectMarker3D>();
+        if (!marker) return E_FAIL;
+        marker->SetKeepPivot(true);
+        ModelEntry model{u"qelm"};
+        RETURN_IF_FAILED(
+            ConvertQELMResourceToMultiPatch(resource, marker, nullptr, nullptr, false, model.geometry.Put()));
+
+        gltf::Document document;
+        WriteDocumentExtras(document);
+        document.buffers.push_back({.name = "singlelod"});
+        RETURN_IF_FAILED(AddModels(*this, {model}, {.metallicFactor = 0, .roughnessFactor = 1}, document));
+        return gltf::SaveAsGlb(document, ToUtf8(path), true) ? S_OK : E_FAIL;
+    });
+}
+
+}  // namespace mapweave

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model3d/Tessellation.h"
+
+namespace mapweave {
+
+// The rings of one polygon; the first gives it its material and tag.
+using RingGroup = std::vector<MeshPart>;
+
+// Where the planes of rings are worked out: near the model, so that large coordinates cost no precision.
+struct RingSpace {
+    WKSPointZ origin;
+    double zScale;
+};
+
+// A triangle list that keeps the turning sense of the rings. Holes follow from the odd winding rule.
+MeshPart TriangulateRingGroup(const RingGroup& rings, const RingSpace& space);
+
+}  // namespace mapweave

@@ -1,0 +1,175 @@
+#include "model3d/Tessellation.h"
+
+#include <map>
+
+#include "model/older/pictures.h"
+#include "model3d/RingGroups.h"
+#include "platform/geometry/Space.h"
+
+namespace mapweave {
+namespace {
+
+constexpr double kTolerance = 100 * DBL_EPSILON;
+
+// Models this much taller than wide are flattened before the planes of their rings are found.
+constexpr double kTallModelRatio = 1000;
+constexpr double kTallModelFactor = 0.1;
+
+struct IndexRange {
+    int32_t first = 0;
+    int32_t end = 0;
+
+    int32_t Size() const { return std::max(end - first, 0); }
+};
+
+bool StartsGroup(PatchKind kind) {
+    return kind == PatchKind::OuterRing || kind == PatchKind::FirstRing;
+}
+
+bool JoinsGroup(PatchKind kind) {
+    return kind == PatchKind::InnerRing || kind == PatchKind::Ring;
+}
+
+// Copies the parts of a multipatch, and collects its rings into the groups that form one polygon each.
+class PartCollector {
+public:
+    PartCollector(IMultiPatchReader* reader, bool keepAllTexCoords)
+        : m_reader(reader),
+          m_keepAllTexCoords(keepAllTexCoords),
+          m_partCount(reader->GetNumParts()),
+          m_pointCount(reader->GetNumPoints()),
+          m_texturePointCount(reader->GetNumTexturePoints()) {
+        m_result.hasNormals = reader->GetNumNormals() > 0;
+    }
+
+    TessellationResult Run() && {
+        for (int32_t index = 0; index < m_partCount; ++index) Place(ReadPart(index));
+
+        const WKSPointZ size = m_bounds.max - m_bounds.min;
+        const double ratio = size.Z / std::max(size.X, size.Y);
+        const RingSpace space{m_reader->GetPoint(0), ratio > kTallModelRatio ? kTallModelFactor / ratio : 1};
+        for (RingGroup& group : m_ringGroups)
+            m_result.parts.push_back(TriangulateRingGroup(std::exchange(group, {}), space));
+        return std::move(m_result);
+    }
+
+private:
+    IndexRange RangeOf(int32_t index, HRESULT (IMultiPatchReader::*getFirst)(int32_t, int32_t*),
+                       int32_t total) const {
+        IndexRange range{0, total};
+        (m_reader->*getFirst)(index, &range.first);
+        if (index + 1 < m_partCount) (m_reader->*getFirst)(index + 1, &range.end);
+        return {std::clamp(range.first, 0, total), std::clamp(range.end, 0, total)};
+    }
+
+    bool HasTexture(int32_t material) {
+        const auto [known, added] = m_textured.try_emplace(material);
+        if (!added) return known->second;
+        const auto texture = m_reader->GetMaterialTexture(material);
+        return known->second =
+                   texture && texture->Width() > 0 && texture->Height() > 0 && !texture->Pixels().empty();
+    }
+
+    // A triangle that is a hole, or has one, must go through the tessellator with the rest of its polygon.
+    bool TakesPartInHole(int32_t index, PatchKind kind) const {
+        if (kind == PatchKind::InnerRing) return m_groupIsOpen;
+        return StartsGroup(kind) && m_reader->GetPartType(index + 1) == PatchKind::InnerRing;
+    }
+
+    bool IsClosedTriangle(const IndexRange& points, const IndexRange& texturePoints) const {
+        if (points.Size() != 4 || (texturePoints.Size() != 0 && texturePoints.Size() != 4)) return false;
+        const WKSPointZ first = m_reader->GetPoint(points.first), last = m_reader->GetPoint(points.end - 1);
+        return IsNearlyEqual(first.X, last.X) && IsNearlyEqual(first.Y, last.Y) &&
+               IsNearlyEqual(first.Z, last.Z);
+    }
+
+    bool IsDegenerateTriangle(int32_t first) const {
+        const WKSPointZ corner = m_reader->GetPoint(first);
+        const WKSPointZ area =
+            (m_reader->GetPoint(first + 1) - corner) % (m_reader->GetPoint(first + 2) - corner);
+        return IsNearlyEqual(geometry::Norm(area), 0);
+    }
+
+    MeshPart ReadPart(int32_t index) {
+        MeshPart part{m_reader->GetPartType(index), m_reader->GetPartTag(index),
+                      m_reader->GetPartMaterial(index)};
+        IndexRange points = RangeOf(index, &IMultiPatchReader::GetPartFirstPoint, m_pointCount);
+        IndexRange texturePoints;
+        if (m_keepAllTexCoords || HasTexture(part.material))
+            texturePoints = RangeOf(index, &IMultiPatchReader::GetPartFirstTexturePoint, m_texturePointCount);
+
+        const bool isRing = StartsGroup(part.kind) || JoinsGroup(part.kind);
+        if (isRing && IsClosedTriangle(points, texturePoints) && !TakesPartInHole(index, part.kind)) {
+            part.kind = PatchKind::Triangles;
+            if (IsDegenerateTriangle(points.first)) return part;
+            --points.end;
+            --texturePoints.end;
+        }
+        ReadVertices(points, texturePoints, part);
+        return part;
+    }
+
+    // A point that is not a number is left out with its texture point, and in a list with its whole triangle.
+    void ReadVertices(const IndexRange& points, const IndexRange& texturePoints, MeshPart& part) {
+        part.positions.reserve(points.Size());
+        part.normals.reserve(points.Size());
+        part.texCoords.reserve(texturePoints.Size());
+        const auto readTexturePoints = [&](int32_t from, int32_t to) {
+            for (int32_t i = from; i < std::min(to, texturePoints.Size()); ++i)
+                part.texCoords.push_back(m_reader->GetTexturePoint(texturePoints.first + i));
+        };
+
+        const int32_t step = part.kind == PatchKind::Triangles ? 3 : 1;
+        for (int32_t start = 0; start < points.Size(); start += step) {
+            const int32_t count = std::min(step, points.Size() - start);
+            WKSPointZ corners[3];
+            for (int32_t i = 0; i < count; ++i) corners[i] = m_reader->GetPoint(points.first + start + i);
+            if (std::ranges::any_of(corners, geometry::HasNaN)) continue;
+            for (int32_t i = 0; i < count; ++i) {
+                m_bounds.merge(corners[i]);
+                part.positions.push_back(corners[i]);
+                part.normals.push_back(m_result.hasNormals ? m_reader->GetNormal(points.first + start + i)
+                                                           : WKSPointZ());
+            }
+            readTexturePoints(start, start + count);
+        }
+        readTexturePoints(points.Size(), texturePoints.Size());
+    }
+
+    // An inner ring without a group is dropped.
+    void Place(MeshPart part) {
+        if (m_groupIsOpen && JoinsGroup(part.kind)) return m_ringGroups.back().push_back(std::move(part));
+        m_groupIsOpen = StartsGroup(part.kind);
+        if (m_groupIsOpen || part.kind == PatchKind::Ring) {
+            m_ringGroups.emplace_back().push_back(std::move(part));
+        } else if (part.kind != PatchKind::InnerRing) {
+            m_result.parts.push_back(std::move(part));
+        }
+    }
+
+    IMultiPatchReader* const m_reader;
+    const bool m_keepAllTexCoords;
+    const int32_t m_partCount;
+    const int32_t m_pointCount;
+    const int32_t m_texturePointCount;
+
+    TessellationResult m_result;
+    std::vector<RingGroup> m_ringGroups;
+    bool m_groupIsOpen = false;
+    std::map<int32_t, bool> m_textured;  // by material
+    prax_render::box m_bounds;
+};
+
+}  // namespace
+
+TessellationResult TessellateParts(IMultiPatchReader* reader, bool keepAllTexCoords) {
+    return PartCollector(reader, keepAllTexCoords).Run();
+}
+
+bool IsNearlyEqual(double a, double b) {
+    if (std::isinf(a) || std::isinf(b)) return a == b;
+    const double difference = std::abs(a - b);
+    return difference < kTolerance || difference <= std::max(std::abs(a), std::abs(b)) * kTolerance;
+}
+
+}  // namespace mapweave

@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""`mapweave glb` on an OBJ file with normals and texture points, against `assimp export`.
+
+The aim is no more time and no more memory for 500,000 triangles.
+"""
+import math
+import tempfile
+from pathlib import Path
+
+from support.measure import cost, program
+
+CELLS = 500  # along each side; a cell is two triangles
+
+
+def hills():
+    for y in range(CELLS + 1):
+        for x in range(CELLS + 1):
+            normal = (-math.cos(x / 9) / 9, math.sin(y / 7) / 7, 1)
+            yield f"v {x} {y} {math.sin(x / 9) + math.cos(y / 7):.6f}\n"
+            yield f"vt {x / CELLS:.6f} {y / CELLS:.6f}\n"
+            yield "vn " + " ".join(f"{n / math.hypot(*normal):.6f}" for n in normal) + "\n"
+    for y in range(CELLS):
+        for x in range(CELLS):
+            near = y * (CELLS + 1) + x + 1
+            far = near + CELLS + 1
+            for corners in ((near, near + 1, far + 1), (near, far + 1, far)):
+                yield "f " + " ".join(f"{i}/{i}/{i}" for i in corners) + "\n"
+
+
+def main():
+    mapweave = program()
+    with tempfile.TemporaryDirectory() as name:
+        obj, out = Path(name, "hills.obj"), Path(name, "out.glb")
+        # Without a texture the texture points would not be exported.
+        Path(name, "grass.png").write_bytes((Path(__file__).parent.parent / "examples/beacon.png").read_bytes())
+        Path(name, "hills.mtl").write_text("newmtl grass\nKd 1 1 1\nmap_Kd grass.png\n")
+        with obj.open("w") as file:
+            file.write("mtllib hills.mtl\nusemtl grass\n")
+            file.writelines(hills())
+        ours = cost(mapweave, "glb", obj, "--out", out)
+        theirs = cost("assimp", "export", obj, out, "-fglb2")
+        print(f"OBJ to GLB: {ours.seconds:.2f} s and {ours.megabytes:.0f} MB; "
+              f"assimp {theirs.seconds:.2f} s and {theirs.megabytes:.0f} MB")
+
+
+if __name__ == "__main__":
+    main()

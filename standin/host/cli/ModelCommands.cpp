@@ -1,0 +1,108 @@
+#include <algorithm>
+
+#include "com/Stream.h"
+#include "host/cli/Command.h"
+#include "model/cim/markers3d.h"
+#include "model/core/basics.h"
+#include "model/core/json.h"
+#include "model/core/xml.h"
+#include "model/library/classes.h"
+#include "model/library/meshes.h"
+#include "platform/json/JsonValues.h"
+#include "platform/runtime/Files.h"
+
+namespace cli {
+namespace {
+
+struct ExportOption {
+    TextView name;
+    VARTYPE type;
+};
+
+constexpr ExportOption kExportOptions[] = {
+    {u"glTFDisableTextures", VT_BOOL}, {u"glTFAlphaMode", VT_I4},       {u"glTFMaxNumberOfLODs", VT_I4},
+    {u"glTFMetallicFactor", VT_R8},    {u"glTFRoughnessFactor", VT_R8}, {u"glTFJSONExtras", VT_BSTR},
+};
+
+// The library would pass over a name that it does not know and a value of another type without a word.
+void AddOption(IPropertySet* options, TextView assignment) {
+    const size_t equals = assignment.find(u'=');
+    const TextView name = assignment.substr(0, equals);
+    const auto option = std::ranges::find_if(
+        kExportOptions, [&](const auto& known) { return EqualsNoCase(known.name, name); });
+    if (option == std::end(kExportOptions) || equals == TextView::npos)
+        throw UsageError("--option " + ToUtf8(assignment) +
+                         " is not NAME=VALUE with a name that --help lists");
+
+    const TextView text = assignment.substr(equals + 1);
+    Variant value(text);
+    if (FAILED(value.ChangeType(option->type)) ||
+        (option->type == VT_BSTR && !json::ParseObject(ToUtf8(text))))
+        throw UsageError("--option " + ToUtf8(name) + " cannot have the value " + ToUtf8(text));
+    options->SetProperty(option->name, value);
+}
+
+void RequireFile(TextView path) {
+    if (!FileExists(path)) throw Failure(path, Describe(STG_E_FILENOTFOUND));
+}
+
+void ExportGlb(const Invocation& invocation) {
+    const auto options = Create<PropertySet>();
+    if (const auto given = invocation.options.find("--option"); given != invocation.options.end()) {
+        for (const String& assignment : given->second) AddOption(options, assignment);
+    }
+    const auto paths = Create<CIMStringList>();
+    for (const String& path : invocation.inputs) {
+        RequireFile(path);
+        paths->Add(path);
+    }
+
+    Ref<ICIMglTFMarker3D> marker;
+    const auto converter = Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch);
+    const HRESULT result = converter->ExportModelsToGLB(paths, invocation.out, options, marker.Put());
+    if (SUCCEEDED(result)) return;
+    const String inputs = Join(invocation.inputs, u", ");
+    if (result == E_FAIL)
+        throw Failure(inputs, u"a model is malformed, has no triangles, or has strips or fans");
+    throw Failure(inputs + u" to " + invocation.out, Describe(result));
+}
+
+void DescribeGlb(const Invocation& invocation) {
+    const String& path = invocation.inputs.front();
+    RequireFile(path);
+    const auto description =
+        Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch)->GetI3SModelFromGLBFile(path);
+    if (!description) throw Failure(path, u"not a sound GLB file with one buffer and uncompressed geometry");
+
+    const auto writer = Create<JSONWriter>();
+    const auto text = Create<MemoryBlobStream>();
+    writer->PutIndented(true);
+    writer->SetOutputStream(Query<IStream>(text));
+    if (const HRESULT result = description->ToJSON(nullptr, writer); FAILED(result))
+        throw Failure(path, Describe(result));
+    WriteOutput(invocation.out, text->ExportToMemory());
+}
+
+const Registration kGlb({
+    .name = "glb",
+    .description = "Turn 3D models into one GLB file, each as a level of detail",
+    .input = {"MODEL", "An .obj file, or a multipatch in its JSON form", true},
+    .outDescription = "The GLB file to write",
+    .options =
+        {{"--option",
+          "NAME=VALUE: glTFDisableTextures (true, false), glTFAlphaMode (0 to 4), glTFMaxNumberOfLODs, "
+          "glTFMetallicFactor, glTFRoughnessFactor, glTFJSONExtras (a JSON object)",
+          true}},
+    .run = ExportGlb,
+});
+
+const Registration kDescribe({
+    .name = "describe",
+    .description = "Turn a GLB file into an I3S-style model description",
+    .input = {"MODEL.glb", "The GLB file"},
+    .outDescription = "The JSON file to write",
+    .run = DescribeGlb,
+});
+
+}  // namespace
+}  // namespace cli

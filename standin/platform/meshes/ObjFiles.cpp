@@ -1,0 +1,194 @@
+#include "platform/meshes/ObjFiles.h"
+
+#include <tiny_obj_loader.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/geometry/Space.h"
+#include "platform/imaging/TextureFiles.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Paths.h"
+
+namespace KoltUtil {
+namespace {
+
+using Triangle = std::array<tinyobj::index_t, 3>;
+
+String PathBeside(TextView file, const std::string& name) {
+    const String path = FromUtf8(name);
+    return IsAbsolutePath(path) ? path : JoinPath(FolderOf(file), path);
+}
+
+// Unlike tinyobjloader's own, it opens only regular files and takes either separator.
+class MaterialFiles : public tinyobj::MaterialReader {
+public:
+    explicit MaterialFiles(TextView model) : m_model(model) {}
+
+    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                    std::map<std::string, int>* indices, std::string* warning, std::string* error) override {
+        const String path = PathBeside(m_model, name);
+        Bytes content;
+        if (FAILED(ReadFile(path, content))) return false;
+        std::istringstream stream{std::string(AsChars(content))};
+        const size_t earlier = materials->size();
+        tinyobj::LoadMtl(indices, materials, &stream, warning, error);
+        for (auto& material : std::span(*materials).subspan(earlier)) {
+            std::string& texture = material.diffuse_texname;
+            if (!texture.empty()) texture = ToUtf8(PathBeside(path, texture));
+        }
+        return true;
+    }
+
+private:
+    TextView m_model;
+};
+
+class ObjModel {
+public:
+    HRESULT Load(TextView path) {
+        if (!FileExists(path)) return STG_E_FILENOTFOUND;
+        std::ifstream file(NativePath(path), std::ios::binary);
+        if (!file) return E_ACCESSDENIED;
+        MaterialFiles materialFiles(path);
+        std::vector<tinyobj::shape_t> shapes;
+        std::string warning, error;
+        if (!tinyobj::LoadObj(&m_attributes, &shapes, &m_materials, &warning, &error, &file, &materialFiles,
+                              /*triangulate=*/true, /*default_vcols_fallback=*/false))
+            return E_FAIL;
+        for (const tinyobj::shape_t& shape : shapes) RETURN_IF_FAILED(AddTriangles(shape.mesh));
+        return m_triangleCount > 0 ? S_OK : E_FAIL;
+    }
+
+    // The arrays are made one after the other, so that only one of them is ever held twice.
+    HRESULT Fill(IMultiPatchGeometry* mesh) {
+        RETURN_IF_FAILED(mesh->SetPoints(
+            Gather(3, [&](const Triangle& triangle, int corner) { return Position(triangle[corner]); })));
+        if (m_hasNormals)
+            RETURN_IF_FAILED(mesh->SetNormals(
+                Gather(3, [&](const Triangle& triangle, int corner) { return Normal(triangle, corner); })));
+        if (m_hasTexturePoints)
+            RETURN_IF_FAILED(mesh->SetTexturePoints(Gather(
+                2, [&](const Triangle& triangle, int corner) { return TexturePoint(triangle[corner]); })));
+
+        int32_t firstPoint = 0;
+        for (const auto& [materialIndex, triangles] : m_triangles) {
+            const auto part = Create<MultiPatchPart>();
+            const auto material = Create<MultiPatchMaterial>();
+            if (!part || !material) return E_FAIL;
+            if (size_t(materialIndex) < m_materials.size())
+                FillMaterial(m_materials[materialIndex], material);
+            part->SetKind(PatchKind::Triangles);
+            part->SetFirstPoint(firstPoint);
+            part->SetFirstTexturePoint(m_hasTexturePoints ? firstPoint : 0);
+            part->SetMaterial(mesh->MaterialCount());
+            mesh->AddPart(part);
+            mesh->AddMaterial(material);
+            firstPoint += int32_t(3 * triangles.size());
+        }
+        return S_OK;
+    }
+
+private:
+    HRESULT AddTriangles(const tinyobj::mesh_t& mesh) {
+        if (mesh.indices.size() != 3 * mesh.material_ids.size()) return E_FAIL;
+        for (size_t face = 0; face < mesh.material_ids.size(); ++face) {
+            Triangle triangle{mesh.indices[3 * face], mesh.indices[3 * face + 1], mesh.indices[3 * face + 2]};
+            WKSPointZ outwards;
+            for (const tinyobj::index_t& corner : triangle) {
+                if (size_t(corner.vertex_index) >= m_attributes.vertices.size() / 3) return E_FAIL;
+                outwards = outwards + OwnNormal(corner);
+            }
+            m_hasNormals |= outwards != WKSPointZ();
+            if (geometry::Dot(outwards, ClockwiseNormal(triangle)) < 0) std::swap(triangle[0], triangle[2]);
+            m_triangles[mesh.material_ids[face]].push_back(triangle);
+        }
+        m_triangleCount += mesh.material_ids.size();
+        m_hasTexturePoints = !m_attributes.texcoords.empty();
+        return S_OK;
+    }
+
+    // Zero for an index that names nothing.
+    static WKSPointZ TripleAt(const std::vector<tinyobj::real_t>& values, int index) {
+        if (size_t(index) >= values.size() / 3) return {};
+        const auto* triple = &values[3 * size_t(index)];
+        return {triple[0], triple[1], triple[2]};
+    }
+
+    WKSPointZ Position(const tinyobj::index_t& corner) const {
+        return TripleAt(m_attributes.vertices, corner.vertex_index);
+    }
+    WKSPointZ OwnNormal(const tinyobj::index_t& corner) const {
+        return TripleAt(m_attributes.normals, corner.normal_index);
+    }
+
+    WKSPointZ ClockwiseNormal(const Triangle& triangle) const {
+        const WKSPointZ first = Position(triangle[0]);
+        return (Position(triangle[2]) - first) % (Position(triangle[1]) - first);
+    }
+
+    // Where some corners have normals, all need one.
+    WKSPointZ Normal(const Triangle& triangle, int corner) const {
+        const WKSPointZ own = OwnNormal(triangle[corner]);
+        return own != WKSPointZ() ? own : geometry::Unit(ClockwiseNormal(triangle), {0, 0, 1});
+    }
+
+    // OBJ counts v from the bottom of the picture.
+    WKSPointZ TexturePoint(const tinyobj::index_t& corner) const {
+        const size_t index = corner.texcoord_index;
+        if (index >= m_attributes.texcoords.size() / 2) return {};
+        return {m_attributes.texcoords[2 * index], 1.0 - m_attributes.texcoords[2 * index + 1]};
+    }
+
+    template <class Read>
+    std::vector<double> Gather(size_t dimensions, Read read) const {
+        std::vector<double> values;
+        values.reserve(3 * dimensions * m_triangleCount);
+        for (const auto& [material, triangles] : m_triangles) {
+            for (const Triangle& triangle : triangles) {
+                for (int corner = 0; corner < 3; ++corner) {
+                    const WKSPointZ value = read(triangle, corner);
+                    values.push_back(value.X);
+                    values.push_back(value.Y);
+                    if (dimensions == 3) values.push_back(value.Z);
+                }
+            }
+        }
+        return values;
+    }
+
+    void FillMaterial(const tinyobj::material_t& source, IMultiPatchMaterial* material) {
+        material->SetRed(std::clamp<double>(source.diffuse[0], 0, 1));
+        material->SetGreen(std::clamp<double>(source.diffuse[1], 0, 1));
+        material->SetBlue(std::clamp<double>(source.diffuse[2], 0, 1));
+        material->SetTransparency(1 - std::clamp<double>(source.dissolve, 0, 1));
+        if (source.diffuse_texname.empty()) return;
+        const auto [texture, added] = m_textures.try_emplace(source.diffuse_texname);
+        if (added) texture->second = imaging::LoadTexture(FromUtf8(source.diffuse_texname));
+        material->SetTexture(texture->second);
+    }
+
+    tinyobj::attrib_t m_attributes;
+    std::vector<tinyobj::material_t> m_materials;
+    std::map<int, std::vector<Triangle>> m_triangles;  // by material; -1 for none
+    std::map<std::string, Ref<ITextureImage>> m_textures;
+    size_t m_triangleCount = 0;
+    bool m_hasNormals = false;
+    bool m_hasTexturePoints = false;
+};
+
+}  // namespace
+
+HRESULT OBJ2Multipatch(TextView path, IMultiPatch** multipatch) {
+    RETURN_IF_FAILED(HandOut(Ref<IMultiPatch>(), multipatch));
+    return Guarded([&] {
+        ObjModel model;
+        RETURN_IF_FAILED(model.Load(path));
+        const auto mesh = Create<MultiPatch, IMultiPatchGeometry>();
+        if (!mesh) return E_FAIL;
+        RETURN_IF_FAILED(model.Fill(mesh));
+        return HandOut(Query<IMultiPatch>(mesh), multipatch);
+    });
+}
+
+}  // namespace KoltUtil

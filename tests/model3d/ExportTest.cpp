@@ -1,0 +1,193 @@
+#include "model3d/Models.h"
+#include "platform/imaging/Codecs.h"
+
+namespace {
+
+using namespace test;
+using enum PatchKind;
+using testing::ElementsAre;
+
+const string kTriangle = "1,2,3, 4,5,6, 7,8,9";
+
+class GlbExport : public testing::Test {
+protected:
+    GlbFile Exported(const std::vector<String>& paths, const Dictionary& options = {}) const {
+        EXPECT_EQ(Export(paths, target, options), S_OK);
+        return GlbFile(target);
+    }
+
+    // Red, green and blue glass; each file is larger than the next and has more faces.
+    std::vector<String> Levels() const {
+        std::vector<String> paths;
+        for (const auto& [name, color, faces] :
+             {std::tuple<string, string, int>{"c", "1 0 0", 3}, {"a", "0 1 0", 2}, {"b", "0 0 1", 1}}) {
+            folder.Write(FromUtf8(name + ".mtl"), "newmtl glass\nd 0.6\nKd " + color + "\n");
+            string text = "mtllib " + name + ".mtl\nusemtl glass\nv 0 0 0\nv 1 0 0\nv 0 1 0\n";
+            for (int i = 0; i < faces; ++i) text += "f 1 2 3\n";
+            paths.push_back(folder.Write(FromUtf8(name + ".OBJ"), text));
+        }
+        return paths;
+    }
+
+    const Folder folder;
+    const String target = folder.Path(u"m.glb");
+};
+
+TEST_F(GlbExport, ATriangleIsTurnedToYUpAndReversed) {
+    const String path = folder.Write(u"tri.obj", "v 1 2 3\nv 4 5 6\nv 7 8 9\nf 1 2 3\n");
+    const GlbFile glb = Exported({path, path});
+    EXPECT_EQ(glb.binary, Packed<float>({7, 9, -8, 4, 6, -5, 1, 3, -2}));
+    EXPECT_TRUE(
+        Matches(glb.json, R"({"asset": {"extras": {"OLVAN_type": "symbolResource", "OLVAN_version": "1.1"}},
+        "accessors": [{"count": 3, "min": [1, 3, -8], "max": [7, 9, -2]}], "bufferViews": [{"byteStride": 12}],
+        "buffers": [{"name": "multilod"}], "meshes": [{"name": "tri", "primitives": [{"attributes": {"NORMAL": null}}]}],
+        "materials": [{"doubleSided": true, "alphaMode": null, "extras": {"OLVAN_externalColorMixMode": "tint"}}]})"));
+    EXPECT_THAT(ReadText(target), testing::HasSubstr(R"("metallicFactor":0.10000000149011612)"));
+}
+
+TEST_F(GlbExport, ObjFacesKeepFacingTheirNormalsAndTheirPictureUpright) {
+    folder.Write(u"maps/wall.png", AsChars(Png(3, 2, {200, 0, 0, 255})));
+    folder.Write(u"m.mtl", "newmtl wall\nmap_Kd maps/wall.png\n");
+    const GlbFile glb = Exported({folder.Write(u"m.obj",
+                                               "mtllib m.mtl\nusemtl wall\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                               "vn 0 0 2\nvt 0 0\nvt 1 0.25\nf 1/1/1 2/2/1 3\n")});
+    EXPECT_THAT(ByteReader(glb.binary).ReadArray<float>(24),
+                ElementsAre(0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 1, 0, 0, 1, 1, 0.75, 0, 0));
+    EXPECT_TRUE(Matches(
+        glb.json, R"({"images": [{"name": "image_0.jpg", "mimeType": "image/jpeg"}], "samplers": [{}]})"));
+    EXPECT_EQ(imaging::DecodeJpeg(ByteView(glb.binary).subspan(96)).value().width, 2);
+}
+
+TEST_F(GlbExport, EqualMaterialsAndPicturesAreSharedAndBadNumbersBecomeZero) {
+    const auto part = [](int material) {
+        return PartText{Triangles, kTriangle, R"(, "Material": )" + std::to_string(material)};
+    };
+    const String path =
+        folder.Write(u"m.json", MultiPatchText({part(0), part(1), part(2)},
+                                               R"(, "Normals": [0,-2,0, "NaN",0,3, "Infinity",0,0],
+           "TexturePoints": ["NaN",1, 0,0, 0,0, 0,0, 0,0, 0,0, 0,0, 0,0, 0,0])" +
+                                                   Materials({PixelTexture("AAEC"), PixelTexture("AAEC"),
+                                                              R"(, "Red": 0)" + PixelTexture("AAEC")})));
+    EXPECT_TRUE(
+        Matches(Exported({path}).json, R"({"images": [{"name": "image_0.png"}], "textures": [{"sampler": 0}],
+        "materials": [{"alphaMode": "BLEND"}, {"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+        "accessors": [{"count": 6}, {"min": [0, 0, 0], "max": [0, 1, 1]}, {"min": [0, 0], "max": [0, 1]}, {"count": 3}, {}, {}]})"));
+    EXPECT_TRUE(Matches(Exported({path}, {{u"glTFDisableTextures", true}}).json,
+                        R"({"images": null, "samplers": null, "accessors": [{}, {}, {}, {}]})"));
+}
+
+TEST_F(GlbExport, EachLevelHasItsOwnColoursAndAlphaMode) {
+    const std::vector<String> paths = Levels();
+    EXPECT_TRUE(Matches(Exported(paths, {{u"glTFAlphaMode", 3}}).json,
+                        R"({"extensionsUsed": ["MSFT_lod"], "scenes": [{"nodes": [0]}],
+        "nodes": [{"name": "c", "extensions": {"MSFT_lod": {"ids": [1, 2]}}}, {"name": "a"}, {"name": "b"}], "materials": [
+        {"alphaMode": "BLEND", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 0.6]}},
+        {"alphaMode": "MASK", "pbrMetallicRoughness": {"baseColorFactor": [0, 1, 0, 0.6]}, "alphaCutoff": 0.1},
+        {"alphaMode": "MASK", "pbrMetallicRoughness": {"baseColorFactor": [0, 0, 1, 0.6]}}]})"));
+
+    const std::pair<Dictionary, string> cases[] = {
+        {{{u"glTFAlphaMode", 4}}, R"("materials": [{}, {"alphaMode": "BLEND"}, {"alphaMode": "MASK"}])"},
+        {{{u"glTFAlphaMode", 5}, {u"glTFMetallicFactor", 1}},
+         R"("materials": [{}, {}, {"alphaMode": "BLEND", "pbrMetallicRoughness": {"metallicFactor": 0.1}}])"},
+        {{{u"glTFMaxNumberOfLODs", 2}, {u"glTFJSONExtras", u"{"}},
+         R"("nodes": [{"name": "a"}, {"name": "b"}])"},
+        {{{u"glTFMaxNumberOfLODs", 1},
+          {u"glTFMetallicFactor", 0.5},
+          {u"glTFJSONExtras",
+           uR"({"metallicFactor": 1.5,
+              "roughnessFactor": 0, "alphaMode": "mask", "OLVAN_externalColorMixMode": "Replace", "OLVAN_lod": {"n": 1},
+              "OLVAN_proxyEllipsoid": {"r": [2]}, "OLVAN_webstyleSymbol": {"name": "Elm", "webstyle": "Trees"}})"}},
+         R"("asset": {"extras": {"OLVAN_webstyleSymbol": {"name": "Elm", "webstyle": "Trees"}}},
+            "nodes": [{"extras": {"OLVAN_lod": {"n": 1}, "OLVAN_proxyEllipsoid": {"r": [2]}}}],
+            "materials": [{"alphaMode": "MASK", "extras": {"OLVAN_externalColorMixMode": "Replace"},
+                           "pbrMetallicRoughness": {"metallicFactor": 0.5, "roughnessFactor": 0}}])"},
+    };
+    for (const auto& [options, pattern] : cases)
+        EXPECT_TRUE(Matches(Exported(paths, options).json, "{" + pattern + "}"));
+
+    const String padded = folder.Write(u"padded.obj", ReadText(paths[2]) + string(100, '#'));
+    EXPECT_TRUE(Matches(
+        Exported({paths[0], padded}).json,
+        R"({"scenes": [{"nodes": [1]}], "nodes": [{"name": "padded"}, {"extensions": {"MSFT_lod": {"ids": [0]}}}]})"));
+}
+
+TEST_F(GlbExport, NothingIsWrittenForAModelThatCannotBeExported) {
+    for (const String& path : {folder.Write(u"fan.json", MultiPatchText({{TriangleFan, kTriangle}})),
+                               folder.Write(u"line.json", MultiPatchText({{Triangles, "0,0,0, 1,1,1"}})),
+                               folder.Write(u"point.json", R"({"$class": "Point"})"),
+                               folder.Write(u"beyond.obj", "v 0 0 0\nf 1 2 3\n"),
+                               folder.Write(u"before.obj", "v 0 0 0\nf -9 -8 -7 -6 1\n")})
+        EXPECT_EQ(Export({Levels()[0], path}, target), E_FAIL) << ToUtf8(path);
+    EXPECT_EQ(Export({}, target), E_FAIL);
+    EXPECT_EQ(Export({folder.Path(u"none.obj")}, target), STG_E_FILENOTFOUND);
+    EXPECT_FALSE(FileExists(target));
+}
+
+TEST_F(GlbExport, LevelsAreSplitIntoFilesOnce) {
+    const GlbFile whole = Exported(Levels());
+    const string original = ReadText(target);
+    ASSERT_EQ(NewConverter()->WriteLODGLBFiles(target), S_OK);
+    EXPECT_EQ(ReadText(folder.Path(u"m_original.glb")), original);
+    EXPECT_TRUE(
+        Matches(GlbFile(target).json, R"({"nodes": [{"extensions": {"MSFT_lod": {"ids": [1, 2]}}}, {}, {}],
+        "buffers": [{"name": "m_lod_node_0_data"}, {}, {"uri": "m_lod_node_2_data.bin"}], "materials": [{}, {}, {}]})"));
+    string levels;
+    for (const TextView name : {u"m_lod_node_0_data.bin", u"m_lod_node_1_data.bin", u"m_lod_node_2_data.bin"})
+        levels += ReadText(folder.Path(name));
+    EXPECT_EQ(levels, AsChars(whole.binary));
+
+    folder.Write(u"m.glb", original);
+    EXPECT_EQ(NewConverter()->WriteLODGLBFiles(target), E_FAIL);
+    DeleteFileW(folder.Path(u"m_original.glb"));
+    DeleteFileW(folder.Path(u"m_lod_node_1_data.bin"));
+    CreateFolder(folder.Path(u"m_lod_node_1_data.bin"));
+    EXPECT_EQ(NewConverter()->WriteLODGLBFiles(target), E_FAIL);
+    EXPECT_EQ(ReadText(target), original);
+    EXPECT_FALSE(FileExists(folder.Path(u"m_tmp.glb")));
+}
+
+string LevelFile(const string& primitive, const string& images = "", const string& ids = "[0]") {
+    const string vectors = R"("componentType": 5126, "type": "VEC3", "count": 3)";
+    return Glb(
+        R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "buffers": [{"byteLength": 72}],
+        "bufferViews": [{"buffer": 0, "byteLength": 72, "byteStride": 24}, {"buffer": 0, "byteLength": 36},
+                        {"buffer": 0, "byteLength": 36, "byteOffset": 4294967290}],
+        "accessors": [{"bufferView": 0, )" +
+            vectors + R"(}, {"bufferView": 1, )" + vectors + R"(}, {"bufferView": 2, )" + vectors + R"(}],
+        "meshes": [{"primitives": [{"attributes": {)" +
+            primitive + R"(}]}], "images": [)" + images + R"(],
+        "nodes": [{"mesh": 0, "extensions": {"MSFT_lod": {"ids": )" +
+            ids + "}}}]}",
+        Bytes(72));
+}
+
+TEST_F(GlbExport, WhatCannotBeSplitIsRefusedBeforeAnythingIsWritten) {
+    const string sound = R"("POSITION": 0, "NORMAL": 0})";
+    const std::pair<string, HRESULT> cases[] = {
+        {LevelFile(sound + R"(, "indices": 1)"), E_INVALIDARG},
+        {LevelFile(sound + R"(, "mode": 5)"), E_INVALIDARG},
+        {LevelFile(R"("POSITION": 0, "NORMAL": 1})"), E_INVALIDARG},
+        {LevelFile(R"("POSITION": 1, "TEXCOORD_0": 0})"), E_INVALIDARG},
+        {LevelFile(R"("POSITION": 2})"), E_FAIL},
+        {LevelFile(sound, R"({"bufferView": 1, "name": "../a.png"})"), E_INVALIDARG},
+        {LevelFile(sound, R"({"bufferView": 2, "name": "a.png"})"), E_FAIL},
+        {LevelFile(sound, "", "[0.5]"), E_INVALIDARG},
+        {LevelFile(sound, "", "[-1]"), E_INVALIDARG},
+        {LevelFile(sound).substr(0, 100), E_FAIL},
+    };
+    for (const auto& [content, result] : cases) {
+        EXPECT_EQ(NewConverter()->WriteLODGLBFiles(folder.Write(u"m.glb", content)), result) << content;
+        EXPECT_THAT(ListFolder(folder.Path()), ElementsAre(u"m.glb"));
+    }
+
+    folder.Write(u"m.glb",
+                 LevelFile(sound, R"({"bufferView": 1, "name": "a.png"}, {"bufferView": 0, "name": "A.png"},
+        {"bufferView": 1, "name": "original.glb"}, {"uri": "own.png", "name": "own.png"})"));
+    ASSERT_EQ(NewConverter()->WriteLODGLBFiles(target), S_OK);
+    EXPECT_TRUE(Matches(GlbFile(target).json,
+                        R"({"images": [{"uri": "m_a.png", "bufferView": null}, {"uri": "m_1_A.png"},
+        {"uri": "m_2_original.glb"}, {"uri": "own.png"}]})"));
+    EXPECT_EQ(FileSize(folder.Path(u"m_1_A.png")), 72u);
+}
+
+}  // namespace
