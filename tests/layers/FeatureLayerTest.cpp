@@ -1,3 +1,5 @@
+#include "com/ClassRegistry.h"
+#include "com/ComObject.h"
 #include "com/Creation.h"
 #include "layers/LayerFixtures.h"
 #include "model/cim/data.h"
@@ -159,6 +161,38 @@ TEST_F(FeatureLayerTest, TransientFeaturesAreCopiedIntoTheTargetsWorkspace) {
     const auto connection = Query<ICIMStandardDataConnection>(layer->FeatureTable()->DataConnection());
     EXPECT_EQ(connection->WorkspaceConnection(), u"DATABASE=" + folder.Path());
     EXPECT_TRUE(Query<IDataset>(source->FeatureClass())->FullName()->Open());
+}
+
+TEST_F(FeatureLayerTest, AViewStaysWhereItIsAndItsConnectionGetsTheExtent) {
+    const Folder folder;
+    run.repository->Location()->SetWorkspacePath(folder.Path());
+    const auto layer = run.Convert(RoadsLayer(R"(, "Extent": {"$class": "Envelope"})", "FeatureLayer",
+                                              RoadsData("", "ViewFeatureClass")));
+    EXPECT_TRUE(Matches(layer, R"({"FeatureTable": {"DataConnection":
+        {"WorkspaceConnection": "DATABASE=city.db", "Extent": {"$class": "Envelope"}}}})"));
+}
+
+class Analyzer : public ComObject<IMapCheckerSetup, ILayerAnalyzer> {
+public:
+    HRESULT SetUp(IUID*) override { return S_OK; }
+    HRESULT Check(ILayer* layer, IMapCheckSource* map, IPrepareResultsUpdater* receiver) override {
+        if (map && receiver) checked.push_back(layer->Name());
+        return E_FAIL;
+    }
+
+    std::vector<String> checked;
+};
+
+TEST(FeatureLayerCheck, TheHostIsAskedOnlyWhileResultsAreWanted) {
+    const auto analyzer = MakeObject<Analyzer>();
+    const ClassOverride override(CLSID_LayerAnalyzer, [&] { return Query<IUnknown>(analyzer); });
+    for (const bool enabled : {true, false}) {
+        Conversion run;
+        run.InMap();
+        run.managerImpl->PutPrepareResultsEnabled(enabled);
+        EXPECT_TRUE(run.Convert(RoadsLayer()));
+    }
+    EXPECT_THAT(analyzer->checked, ElementsAre(u"Roads"));
 }
 
 TEST_F(FeatureLayerTest, NoticesDoNotStopTheConversion) {

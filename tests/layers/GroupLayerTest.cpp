@@ -82,6 +82,14 @@ TEST_F(GroupLayerTest, OnlyTheOutermostTransparencyCountsWhenTakenFromTheContext
     EXPECT_EQ(Child(run.Convert(Group(0, {Roads(u"Roads", 60)})), 0)->Transparency(), 60);
 }
 
+TEST_F(GroupLayerTest, ConvertsTheLayerThatAWrapperStandsFor) {
+    const auto group = run.Convert(R"({"$class": "GroupLayer", "Layers": [{"$class": "WrapperLayer"},
+        {"$class": "WrapperLayer", "Name": "Wrapper", "WrappedLayer": )" +
+                                   RoadsLayer() + "}]}");
+    EXPECT_TRUE(Matches(Child(group, 0), R"({"$class": "CIMFeatureLayer", "Name": "Roads"})"));
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::LayerTypeNotSupported));
+}
+
 TEST_F(GroupLayerTest, MarksABasemapAndItsChildren) {
     const auto group = run.Convert(R"({"$class": "DesktopGroupLayer", "Layers": [)" + RoadsLayer() + "]}");
     EXPECT_TRUE(Matches(group, R"({"Role": 1})"));

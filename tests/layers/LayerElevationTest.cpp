@@ -1,4 +1,5 @@
 #include "layers/LayerFixtures.h"
+#include "model/cim/layer_parts.h"
 #include "model/cim/maps.h"
 
 namespace test {
@@ -95,6 +96,30 @@ TEST(LayerElevation, AnUnreachableSurfaceLeavesTheLayerWithoutHeights) {
         GlobeExtension(R"("ElevationKind": 2, "SurfaceLayer": {"$class": "GroupLayer"})");
     EXPECT_TRUE(Matches(ConvertIn(kGlobe, Extended(onGroup)),
                         R"({"Name": "Roads", "ElevationSurface": null, "Properties3D": null})"));
+}
+
+TEST(LayerElevation, ALayerOnAnotherNamesTheSurfaceByItsData) {
+    const auto surfaceOn = [](const std::string& dataset) {
+        const std::string heights = R"("ElevationKind": 2, "SurfaceLayer": {"$class": "TinLayer",
+            "DataSourceName": {"$class": "DatasetName", "Name": ")" +
+                                    dataset + R"("}})";
+        return ConvertIn(kGlobe, Extended(GlobeExtension(heights)))->ElevationSurface()->SurfaceID();
+    };
+    EXPECT_EQ(surfaceOn("Hills"), surfaceOn("Hills"));
+    EXPECT_NE(surfaceOn("Hills"), surfaceOn("Seabed"));
+}
+
+TEST(LayerElevation, ALayerOfASceneNamesTheSurfaceThatTheMapMadeForIt) {
+    const std::string layer = Extended(R"({"$class": "SurfaceLayerExtension", "ExtensionKind": 1,
+        "BaseSurface": {"$class": "RasterSurface", "Raster": {"$class": "Raster", "RasterDataset":
+            {"$class": "RasterDataset", "Name": "Hills", "WorkspaceName": {"$class": "WorkspaceName", "PathName": "a"}}}}})");
+    Conversion run;
+    const auto map = Query<ICIMMap>(run.Convert(R"({"$class": "Scene", "Layers": [)" + layer + "]}"));
+
+    const auto stored = Query<ICIMLayerDefinition>(run.repository->GetDefinition(map->Layers()->Item(0)));
+    const std::string id = ToUtf8(stored->ElevationSurface()->SurfaceID());
+    EXPECT_TRUE(
+        Matches(map, R"({"ElevationSurfaces": [{"Name": "Ground"}, {"SurfaceID": ")" + id + R"("}]})"));
 }
 
 TEST(LayerElevation, ADrapedLayerOffTheGroundGoesFirstInTheMap) {

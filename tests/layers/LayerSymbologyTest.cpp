@@ -13,6 +13,9 @@ using testing::HasSubstr;
 
 const string kText = R"({"$class": "TextSymbol", "Size": 8})";
 const string kFill = R"({"$class": "SimpleFillSymbol"})";
+const string kServiceData =
+    RoadsData(R"(, "FieldNameMap": {"$class": "FieldNameMap", "ServiceNames": {"ID": "OBJ_ID"}})",
+              "ServiceFeatureClass", "FeatureServiceWorkspaceFactory");
 
 string Label(const string& members) {
     return R"({"$class": "LabelClass", )" + members + "}";
@@ -137,10 +140,24 @@ TEST_F(LayerSymbologyTest, WhatHindersSymbolLevelsIsReportedAndATransparentColou
                                          LevelsWithNonSimpleFill, LevelsWithFieldTransparency));
 }
 
+TEST(SymbolLevels, EachKindOfSymbolThatHindersThemHasItsCode) {
+    using enum ResultCode;
+    const std::pair<string, ResultCode> cases[] = {
+        {R"("CharacterMarkerSymbol")", LevelsWithCharacterMarker},
+        {R"("SimpleMarkerSymbol", "MaskStyle": 1, "MaskSize": 2, "MaskSymbol": )" + kFill,
+         LevelsWithMarkerHalo},
+        {R"("TextSymbol")", LevelsWithTextSymbol},
+        {R"("TextSymbol", "Background": {"$class": "BalloonCallout"})", LevelsWithCallout},
+    };
+    for (const auto& [symbol, code] : cases) {
+        Conversion run;
+        run.InMap();
+        run.Convert(DrawnRoads(Simple(R"({"$class": )" + symbol + "}"), R"(, "UseSymbolLevels": true)"));
+        EXPECT_THAT(run.Codes(), testing::Contains(code)) << symbol;
+    }
+}
+
 TEST_F(LayerSymbologyTest, AFeatureServicesNamesReachRenderersAndLabels) {
-    const string data =
-        RoadsData(R"(, "FieldNameMap": {"$class": "FieldNameMap", "ServiceNames": {"ID": "OBJ_ID"}})",
-                  "ServiceFeatureClass", "FeatureServiceWorkspaceFactory");
     const std::pair<string, string> cases[] = {
         {R"("UniqueValueRenderer", "FieldNames": ["NAME", "ID"], "TransparencyField": "ID", "RotationFlags": 1,
             "RotationExpressions": ["[ID]"], "SizeFlags": 1, "SizeExpression": "[ID] * 2")",
@@ -157,11 +174,32 @@ TEST_F(LayerSymbologyTest, AFeatureServicesNamesReachRenderersAndLabels) {
     const string labels = Labels(Label(R"("Expression": "[ID]", "WhereClause": "ID > 1",
         "Placement": {"$class": "StandardPlacementProperties", "Text29": "ID"})"));
     for (const auto& [renderer, expected] : cases) {
-        EXPECT_TRUE(
-            Matches(run.Convert(DrawnRoads(R"({"$class": )" + renderer + "}", labels, "FeatureLayer", data)),
-                    R"({"Renderer": {)" + expected + R"(}, "LabelClasses": [{"Expression": "[OBJ_ID]",
+        EXPECT_TRUE(Matches(
+            run.Convert(DrawnRoads(R"({"$class": )" + renderer + "}", labels, "FeatureLayer", kServiceData)),
+            R"({"Renderer": {)" + expected + R"(}, "LabelClasses": [{"Expression": "[OBJ_ID]",
                                 "WhereClause": "OBJ_ID > 1", "StandardPlacement": {"Text29": "OBJ_ID"}}]})"));
     }
+}
+
+TEST_F(LayerSymbologyTest, RenamingLeavesTheWordsOfALabelAlone) {
+    const string labels = Labels(Label(R"("Expression": "\"ID: \" & [ID] & \"<b>[ID]</b> [ID\" & ID")"));
+    const auto layer = run.Convert(DrawnRoads(Simple(Line(1)), labels, "FeatureLayer", kServiceData));
+    EXPECT_EQ(Query<ICIMRenderedLayer>(layer)->LabelClasses()->Item(0)->Expression(),
+              uR"("ID: " & [OBJ_ID] & "<b>[OBJ_ID]</b> [ID" & OBJ_ID)");
+}
+
+TEST_F(LayerSymbologyTest, RenamingReachesAllOfATrackingLayer) {
+    const string breaks = R"({"$class": "ClassBreaksRenderer", "Field": "ID"})";
+    const auto layer = run.Convert(DrawnRoads(
+        R"({"$class": "TrackingRenderer", "ShowEvents": false, "ShowLatest": true, "ShowTrackLines": true,
+            "LatestRenderer": )" +
+            breaks + R"(, "TrackLineRenderer": )" + breaks + "}",
+        R"(, "TrackingLabelField": "ID", "TrackingLabelSymbol": )" + kText +
+            Labels(Label(R"("Name": "TrackingLayerLabelClass")")),
+        "TrackingLayer", kServiceData));
+    EXPECT_TRUE(Matches(layer, R"({"Renderer": null, "LatestRenderer": {"Field": "OBJ_ID"},
+        "TrackLineRenderer": {"Field": "OBJ_ID"},
+        "LabelClasses": [{"Expression": "[OBJ_ID]"}, {"Name": "TrackingLayerLabelClass_1"}]})"));
 }
 
 TEST_F(LayerSymbologyTest, ExtensionsDecideOnRealWorldSizes) {

@@ -1,6 +1,7 @@
 #include "com/Creation.h"
 #include "layers/RendererFixtures.h"
 #include "model/cim/colors.h"
+#include "model/cim/maps.h"
 #include "model/cim/renderers.h"
 #include "model/older/renderers.h"
 #include "model/older/symbols.h"
@@ -205,6 +206,16 @@ TEST(ProportionalRenderer, UnitsGiveSizeInformationAndMustSuitTheMap) {
     }
 }
 
+TEST_F(RendererTest, TheHostKnowsEveryUnitOfProportionalSymbols) {
+    const std::pair<int, int> codes[] = {{1, 109009}, {4, 109002}, {5, 9035},  {6, 9030},   {7, 1025},
+                                         {8, 1033},   {9, 9001},   {10, 9036}, {12, 109005}};
+    for (const auto& [units, code] : codes) {
+        EXPECT_TRUE(Matches(InLayer(R"({"$class": "ProportionalSymbolRenderer", "Symbol": )" + kMarker +
+                                    R"(, "Units": )" + std::to_string(units) + "}"),
+                            R"({"SizeInfo": {"Unit": {"FactoryCode": )" + std::to_string(code) + "}}}"));
+    }
+}
+
 TEST_F(RendererTest, RepresentationRulesNameTheirLevels) {
     const auto layer =
         run.Convert(DrawnRoads(R"({"$class": "RepresentationRenderer", "FlaggedRuleIDs": [7, 8],
@@ -244,6 +255,20 @@ TEST_F(RendererTest, DotsKeepTheirSeedUnlessItAsksForARandomOne) {
         EXPECT_THAT(dots->Seed(), testing::AllOf(testing::Ge(0), testing::Lt(INT32_MAX)));
         EXPECT_FALSE(dots->ColorRamp());
     }
+}
+
+TEST(DotDensity, TheConvertedMapNamesTheLayerThatMasksTheDots) {
+    Conversion run;
+    const string dots = R"({"$class": "DotDensityRenderer", "MaskingLayer": {"$ref": "mask"},
+        "DotSymbol": {"$class": "DotDensityFillSymbol", "Flag5": true}})";
+    const auto map =
+        Query<ICIMMap>(run.Convert(R"({"$class": "Map", "Layers": [)" + RoadsLayer(R"(, "$id": "mask")") +
+                                   ", " + DrawnRoads(dots) + "]}"));
+
+    const auto uris = map->Layers()->Items();
+    ASSERT_EQ(uris.size(), 2u);
+    EXPECT_TRUE(Matches(run.repository->GetDefinition(uris[1]),
+                        R"({"Renderer": {"MaskingLayerURI": ")" + ToUtf8(uris[0]) + R"("}})"));
 }
 
 string Chart(const string& symbolClass, const string& members) {

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "com/Creation.h"
 #include "com/Stream.h"
 #include "model/core/basics.h"
@@ -100,28 +98,33 @@ class ValuesInLegend : public model::Stored<IUniqueValueRenderer> {
 class ValueLookup : public model::Stored<IUniqueValueLookup> {
     HRESULT FindValue(TextView value, int32_t* groupIndex, int32_t* classIndex) override {
         if (!groupIndex || !classIndex) return E_POINTER;
-        const bool found = SeekFrom(m_group, m_class, value) || SeekFrom(0, 0, value);
-        *groupIndex = found ? m_group : -1;
-        *classIndex = found ? m_class : -1;
+        const bool found = SeekFrom(m_last, value) || SeekFrom({}, value);
+        *groupIndex = found ? m_last.group : -1;
+        *classIndex = found ? m_last.entry : -1;
         return found ? S_OK : S_FALSE;
     }
 
-    bool SeekFrom(int32_t groupIndex, int32_t classIndex, TextView value) {
+    struct Place {
+        int32_t group = 0, entry = 0, value = 0;
+    };
+
+    bool SeekFrom(Place place, TextView value) {
         IRendererLegend* legend = As<IRendererLegend>();
-        for (; groupIndex < legend->LegendGroupCount(); ++groupIndex, classIndex = 0) {
-            const auto group = legend->LegendGroup(groupIndex);
-            for (; group && classIndex < group->ClassCount(); ++classIndex) {
-                if (std::ranges::count(ValuesOf(group->Class(classIndex)), String(value)) == 0) continue;
-                m_group = groupIndex;
-                m_class = classIndex;
-                return true;
+        for (; place.group < legend->LegendGroupCount(); place = {place.group + 1, 0, 0}) {
+            const auto group = legend->LegendGroup(place.group);
+            for (; group && place.entry < group->ClassCount(); ++place.entry, place.value = 0) {
+                const auto entry = Query<IUniqueValueLegendClass>(group->Class(place.entry));
+                for (; entry && place.value < entry->ValueCount(); ++place.value) {
+                    if (entry->Value(place.value) != value) continue;
+                    m_last = place;
+                    return true;
+                }
             }
         }
         return false;
     }
 
-    int32_t m_group = 0;
-    int32_t m_class = 0;
+    Place m_last;
 };
 
 class SimpleSubstitute : public model::Stored<IDocumentVersionSupport> {

@@ -5,6 +5,7 @@
 #include "com/Creation.h"
 #include "com/Persistence.h"
 #include "model/core/basics.h"
+#include "model/older/feature_layers.h"
 #include "model/older/networks.h"
 #include "model/older/rasters.h"
 #include "model/older/surfaces.h"
@@ -42,14 +43,12 @@ bool IsMarked(IDatasetName* name, IArray* marked) {
            });
 }
 
-}  // namespace
-
-HRESULT GetDataConnectionFromDatasetName(IDatasetName* name, IArray* marked,
-                                         Ref<ICIMDataConnection>& connection) {
+HRESULT Connect(const CLSID& classID, IDatasetName* name, IArray* marked,
+                Ref<ICIMDataConnection>& connection) {
     connection = nullptr;
     if (!name) return E_INVALIDARG;
     const auto workspace = name->WorkspaceName();
-    const auto standard = Create<CIMStandardDataConnection>();
+    const auto standard = Create<ICIMStandardDataConnection>(classID);
     if (!standard || name->Name().empty() || KindOf(workspace) == WorkspaceKind::Unsupported) return E_FAIL;
 
     standard->SetWorkspaceFactory(KindOf(workspace));
@@ -57,9 +56,17 @@ HRESULT GetDataConnectionFromDatasetName(IDatasetName* name, IArray* marked,
     if (!name->FeatureDataset().empty()) standard->SetFeatureDataset(name->FeatureDataset());
     standard->SetDataset(name->Name());
     standard->SetDatasetType(name->DatasetType());
-    if (IsMarked(name, marked)) Query<ICIMDataConnectionFlag>(standard)->SetMarked(1);
+    const auto flag = Query<ICIMDataConnectionFlag>(standard);
+    if (flag && IsMarked(name, marked)) flag->SetMarked(1);
     connection = standard;
     return S_OK;
+}
+
+}  // namespace
+
+HRESULT GetDataConnectionFromDatasetName(IDatasetName* name, IArray* marked,
+                                         Ref<ICIMDataConnection>& connection) {
+    return Connect(CLSID_CIMStandardDataConnection, name, marked, connection);
 }
 
 HRESULT GetDataConnectionFromIName(IName* name, IArray* marked, Ref<ICIMDataConnection>& connection) {
@@ -67,7 +74,10 @@ HRESULT GetDataConnectionFromIName(IName* name, IArray* marked, Ref<ICIMDataConn
 }
 
 HRESULT GetDataConnectionFromDataset(IDataset* dataset, IArray* marked, Ref<ICIMDataConnection>& connection) {
-    RETURN_IF_FAILED(GetDataConnectionFromIName(dataset ? dataset->FullName() : nullptr, marked, connection));
+    const auto name = Query<IDatasetName>(dataset ? dataset->FullName() : nullptr);
+    const bool isView = Answers<IDatabaseView>(dataset);
+    RETURN_IF_FAILED(Connect(isView ? CLSID_CIMQueryDataConnection : CLSID_CIMStandardDataConnection, name,
+                             marked, connection));
     return connection->SetSource(dataset);
 }
 

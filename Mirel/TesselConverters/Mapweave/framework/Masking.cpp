@@ -5,6 +5,7 @@
 
 #include "com/Creation.h"
 #include "framework/ConverterBase.h"
+#include "framework/Lists.h"
 #include "model/cim/layers.h"
 #include "model/cim/renderers.h"
 #include "model/cim/symbols.h"
@@ -15,11 +16,6 @@
 
 namespace mapweave {
 namespace {
-
-template <class List>
-auto ItemsOf(const Ref<List>& list) {
-    return list ? list->Items() : decltype(list->Items())();
-}
 
 Ref<IStringArray> MaskingLayersOf(ICIMLayerDefinition* layer) {
     if (!layer->MaskingLayers()) layer->SetMaskingLayers(Create<CIMStringList>());

@@ -122,8 +122,10 @@ HRESULT FeatureLayerConverter::MaterializeDataSource(IFeatureLayer* layer) const
     if (Answers<IPersistentSource>(dataset) || !Answers<ITransientSource>(dataset)) return S_OK;
     VARIANT_BOOL canCopy = VARIANT_FALSE;
     RETURN_IF_FAILED(dataset->get_CanCopy(&canCopy));
+    const auto target = Repository();
+    if (!canCopy || !target || !target->Location()) return S_OK;
     Ref<IWorkspace> workspace;
-    if (!canCopy || !Repository() || FAILED(OpenTargetWorkspace(workspace)) || !workspace) return S_OK;
+    if (FAILED(OpenTargetWorkspace(workspace)) || !workspace) return S_OK;
 
     Ref<IDataset> copy;
     RETURN_IF_FAILED(dataset->Copy(dataset->Name(), workspace, copy.Put()));

@@ -1,3 +1,4 @@
+#include "framework/Lists.h"
 #include "layers/FeatureLayerConverter.h"
 #include "layers/FieldRenames.h"
 #include "model/cim/data.h"
@@ -16,7 +17,9 @@
 namespace mapweave {
 namespace {
 
-enum class Syntax { Expression, Query };
+using Syntax = String (FieldRenames::*)(TextView) const;
+constexpr Syntax kQuery = &FieldRenames::ApplyToQuery;
+constexpr Syntax kLabel = &FieldRenames::ApplyToLabel;
 
 FieldRenames ServiceRenamesOf(IFeatureClass* features) {
     FieldRenames renames;
@@ -28,12 +31,6 @@ FieldRenames ServiceRenamesOf(IFeatureClass* features) {
         if (field) renames.Add(field->Name(), translator->GetServiceName(field->Name()));
     }
     return renames;
-}
-
-// Empty without a list.
-template <class List>
-auto ItemsOf(const Ref<List>& list) {
-    return list ? list->Items() : decltype(list->Items())();
 }
 
 class FieldMatcher {
@@ -60,12 +57,11 @@ private:
     // One text of the object, if there is one and it answers I. True when the text changed.
     template <class I>
     bool Rewrite(IUnknown* object, String (I::*get)(), HRESULT (I::*set)(TextView),
-                 Syntax syntax = Syntax::Expression) const {
+                 Syntax syntax = &FieldRenames::ApplyFieldNameMap) const {
         const auto owner = Query<I>(object);
         if (!owner) return false;
         const String text = (*owner.*get)();
-        const String renamed =
-            syntax == Syntax::Query ? m_renames.ApplyToQuery(text) : m_renames.ApplyFieldNameMap(text);
+        const String renamed = (m_renames.*syntax)(text);
         return renamed != text && SUCCEEDED((*owner.*set)(renamed));
     }
 
@@ -80,8 +76,8 @@ private:
 
     void MatchLabelClass(ICIMLabelClass* labelClass) const {
         if (!labelClass) return;
-        Rewrite(labelClass, &ICIMLabelClass::Expression, &ICIMLabelClass::SetExpression);
-        Rewrite(labelClass, &ICIMLabelClass::WhereClause, &ICIMLabelClass::SetWhereClause, Syntax::Query);
+        Rewrite(labelClass, &ICIMLabelClass::Expression, &ICIMLabelClass::SetExpression, kLabel);
+        Rewrite(labelClass, &ICIMLabelClass::WhereClause, &ICIMLabelClass::SetWhereClause, kQuery);
         Rewrite(labelClass->StandardPlacement(), &ICIMStandardPlacementProperties::Text29,
                 &ICIMStandardPlacementProperties::SetText29);
     }
@@ -96,7 +92,7 @@ private:
         }
         RewriteFields<ICIMDotDensityRenderer>(renderer);
         Rewrite(renderer, &ICIMDataExclusion::ExclusionClause, &ICIMDataExclusion::SetExclusionClause,
-                Syntax::Query);
+                kQuery);
         Rewrite(renderer, &ICIMNormalization::NormalizationField, &ICIMNormalization::SetNormalizationField);
         if (const auto varied = Query<ICIMVisualVariables>(renderer)) {
             for (const auto& variable : ItemsOf(varied->VisualVariables())) MatchVisualVariable(variable);
@@ -120,7 +116,7 @@ private:
         Rewrite(table, &ICIMDisplayTableDefinition::DisplayField,
                 &ICIMDisplayTableDefinition::SetDisplayField);
         Rewrite(table, &ICIMDisplayTableDefinition::DefinitionQuery,
-                &ICIMDisplayTableDefinition::SetDefinitionQuery, Syntax::Query);
+                &ICIMDisplayTableDefinition::SetDefinitionQuery, kQuery);
 
         const auto descriptions = table->FieldDescriptions();
         if (!descriptions) return;

@@ -35,6 +35,23 @@ String FieldRenames::ApplyToQuery(TextView query) const {
     return Join(pieces, u"'");
 }
 
+String FieldRenames::ApplyToLabel(TextView expression) const {
+    std::vector<String> pieces = Split(expression, u"\"");
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i] = i % 2 == 0 ? ApplyFieldNameMap(pieces[i]) : ApplyInBrackets(pieces[i]);
+    }
+    return Join(pieces, u"\"");
+}
+
+String FieldRenames::ApplyInBrackets(TextView text) const {
+    std::vector<String> pieces = Split(text, u"[");
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        const size_t end = pieces[i].find(u']');
+        if (end != String::npos) pieces[i].replace(0, end, ApplyFieldNameMap(pieces[i].substr(0, end)));
+    }
+    return Join(pieces, u"[");
+}
+
 const FieldRenames::Rename* FieldRenames::RenameAt(TextView text, size_t position) const {
     if (position > 0 && IsNameCharacter(text[position - 1])) return nullptr;
     const TextView rest = text.substr(position);

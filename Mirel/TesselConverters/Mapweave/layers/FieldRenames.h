@@ -20,11 +20,17 @@ public:
     // The same for SQL, in which what stands between apostrophes is a value and names no field.
     String ApplyToQuery(TextView query) const;
 
+    // The same for a label expression. What stands between double quotes is shown as it is, so there only a
+    // name in square brackets is a field.
+    String ApplyToLabel(TextView expression) const;
+
 private:
     struct Rename {
         String oldName;
         String newName;
     };
+
+    String ApplyInBrackets(TextView text) const;
 
     // The longest old name that stands alone at the position; null when there is none.
     const Rename* RenameAt(TextView text, size_t position) const;
