@@ -8,6 +8,7 @@
 #include "model/older/layers.h"
 #include "model/older/layout.h"
 #include "model/older/maps.h"
+#include "model/runtime/JsonForm.h"
 #include "platform/mapping/ItemInfo.h"
 #include "platform/runtime/Paths.h"
 #include "platform/storage/Storage.h"
@@ -275,18 +276,22 @@ TEST(MapDocument, AFeatureLayerWithoutARendererGetsADefaultOne) {
 }
 
 TEST_F(MapDocumentTest, TakesOptionsFromPersistedResultsAndKeepsThoseForAllObjects) {
-    const auto document = FromJson<IHostMapDocument>(Document(MapOf("m", Layer("l"))));
-    const auto layer = document->Map(0)->Layer(0);
+    const auto saved = FromJson<IHostMapDocument>(Document(MapOf("m", Layer("l"))));
     const auto objects = Create<ObjectSet>();
     const auto option = Create<IConverterOption>(CLSID_ConverterOption);
     const auto result = Create<IPrepareResult>(CLSID_PrepareResult);
     const auto container = Create<IPrepareResultsContainer>(CLSID_MapOptimizationLayoutExtension);
-    objects->Add(layer);
+    objects->Add(saved->Map(0)->Layer(0));
     option->PutKind(OptionKind::BasemapLayer);
     result->PutObject(objects);
     Query<IPrepareResultConverterOption>(result)->PutConverterOption(option);
     container->AddPersistedPrepareResult(result);
-    Query<ILayoutExtensions>(document->PageLayout())->AddExtension(container);
+    Query<ILayoutExtensions>(saved->PageLayout())->AddExtension(container);
+
+    const Folder files;
+    const auto document = Create<MapDocument, IHostMapDocument>();
+    ASSERT_EQ(document->Open(files.Write(u"saved.pld", model::WriteJson(saved)), {}), S_OK);
+    const auto layer = document->Map(0)->Layer(0);
     run.AddOption(OptionKind::Snapping);
     AddLayoutConverter(run);
 

@@ -2,6 +2,7 @@
 #include "model/cim/data.h"
 #include "model/older/data.h"
 #include "model/older/layers.h"
+#include "model/older/rasters.h"
 
 namespace test {
 namespace {
@@ -72,6 +73,30 @@ TEST(DataConnections, FallBackOnTheNameOfALayerWithoutData) {
     }
     EXPECT_EQ(probe->GetDataConnectionForSource(FromJson(R"({"$class": "TinLayer"})"), connection), E_FAIL);
     EXPECT_EQ(run.Codes().size(), 2u);
+
+    const auto holder = FromJson(
+        R"({"$class": "FeatureLayer", "HeldName": {"$class": "DatasetName", "Name": "Held"}, )" + name);
+    probe->GetFeatureDataConnection(nullptr, holder, connection);
+    EXPECT_TRUE(Matches(connection, R"({"Dataset": "Held"})"));
+}
+
+TEST(DataConnections, ReachTheRasterOrTheDatasetOfASurface) {
+    Conversion run;
+    const auto raster = FromJson<IRasterDataLayer>(R"({"$class": "RasterSurface",
+        "Raster": {"$class": "Raster", "RasterDataset": {"$class": "RasterDataset", "Name": "Heights"}}})");
+    run.AddOption(OptionKind::DataSource, raster->Raster());
+    const auto probe = Probe::Within(run);
+    Ref<ICIMDataConnection> connection;
+    EXPECT_EQ(probe->GetDatasetDataConnection(raster, connection), S_OK);
+    EXPECT_TRUE(Matches(connection, R"({"Dataset": "Heights", "Marked": 1})"));
+
+    const auto tin = FromJson(R"({"$class": "TinSurface", "Name": "Hills",
+        "WorkspaceName": {"$class": "WorkspaceName", "PathName": "city"}})");
+    EXPECT_EQ(probe->GetDatasetDataConnection(tin, connection), S_OK);
+    EXPECT_TRUE(Matches(connection, R"({"Dataset": "Hills", "WorkspaceConnection": "DATABASE=city"})"));
+
+    EXPECT_EQ(probe->GetDatasetDataConnection(FromJson(R"({"$class": "TinSurface"})"), connection), E_FAIL);
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::DataSourceInaccessible));
 }
 
 std::string Service(const std::string& layer, const std::string& properties, int serverKind = 2) {

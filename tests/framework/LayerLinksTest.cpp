@@ -68,6 +68,17 @@ TEST_F(LayerLinks, MaskingListsLayersAndTheSymbolLayersOfItsLevels) {
     EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::LevelsWithLayerMasking));
 }
 
+TEST_F(LayerLinks, MaskingFindsTheSymbolLayersOfRules) {
+    const auto map = MaskedGroup("Bridges");
+    const auto roads =
+        Converted(Query<ICompositeLayer>(map->Layer(0))->Layer(0), R"({"$class": "CIMFeatureLayer",
+        "Renderer": {"$class": "CIMRepresentationRenderer", "Rules": [null,
+            {"$class": "CIMRepresentationRuleEntry", "SymbolLayerNames": ["Level_1", "Level_12"]}]}})");
+    probe->ConvertMaskingDefinitions(map->Layer(0), map);
+    EXPECT_TRUE(
+        Matches(roads, R"({"SymbolLayerMasks": [{"SymbolLayers": [{"SymbolLayerName": "Level_12"}]}, {}]})"));
+}
+
 TEST_F(LayerLinks, MaskingCopesWithALayerWithoutRendererAndEndsAtAnUnconvertibleMask) {
     for (const bool convertible : {false, true}) {
         const auto map = MaskedGroup(convertible ? "Bridges" : "Bad");

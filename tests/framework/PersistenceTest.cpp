@@ -7,6 +7,7 @@
 #include "model/library/publishing.h"
 #include "model/older/layers.h"
 #include "model/older/maps.h"
+#include "platform/json/JsonValues.h"
 #include "support/Conversion.h"
 
 namespace test {
@@ -102,7 +103,9 @@ TEST(Arrays, WriteOnlyElementsWithAJsonFormAndRefuseWhatTheyCannotRead) {
     EXPECT_EQ(AsChars(text), "[]");
 
     const auto json = Create<JSONArray>();
-    json->AddJSONObject(Create<JSONObject>());
+    json->AddJSONObject(json::ParseObject(R"({"$class": "ConverterOption"})"));
+    EXPECT_EQ(serializable->FromJSON(nullptr, json), S_OK);
+    EXPECT_EQ(array->GetElement(0)->GetKind(), OptionKind::None);
     json->Add(Variant(5));
     EXPECT_EQ(serializable->FromJSON(nullptr, json), E_FAIL);
 }

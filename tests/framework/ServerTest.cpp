@@ -71,7 +71,7 @@ TEST(Server, RegistrationWritesTheClassesAndRemovalTakesThemAway) {
     RegCreateKeyExW(HKEY_CLASSES_ROOT, classKey + u"\\Stale");
     ASSERT_EQ(Library().Call("olvanDllRegisterServer"), S_OK);
     EXPECT_EQ(Registered(classKey + u"\\Stale"), u"no key");
-    EXPECT_EQ(Registered(u"olvanTessel.ColorConverter\\CurVer"), u"olvanTessel.ColorConverter.1");
+    EXPECT_EQ(Registered(u"olvanTessel.Mapweave\\CurVer"), u"olvanTessel.Mapweave.1");
     EXPECT_EQ(Registered(classKey + u"\\InprocServer32", u"ThreadingModel"), u"Apartment");
     EXPECT_EQ(FileNameOf(Registered(classKey + u"\\InprocServer32")), u"libMapweave.so");
     EXPECT_EQ(Registered(classKey + u"\\Implemented Categories\\{40FC6ED5-2438-11CF-A3DB-080036F12502}"),
@@ -85,6 +85,17 @@ TEST(Server, RegistrationWritesTheClassesAndRemovalTakesThemAway) {
     EXPECT_EQ(RegEnumKeyExW(HKEY_CLASSES_ROOT, 0), u"CLSID");
     EXPECT_FALSE(RegEnumKeyExW(HKEY_CLASSES_ROOT, 1));
     EXPECT_EQ(Registered(classKey), u"no key");
+}
+
+TEST(Server, EveryRegisteredClassCanBeCreatedKnowsItsIDAndLetsTheModuleGo) {
+    ASSERT_EQ(Library().Call("olvanDllRegisterServer"), S_OK);
+    const auto classes = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID");
+    for (int i = 0; const auto text = RegEnumKeyExW(*classes, i); ++i) {
+        const CLSID classID = *ParseGuid(ToUtf8(*text));
+        EXPECT_EQ(ClassIDOf(CreateRunning(classID)), classID);
+        EXPECT_EQ(Library().Call("DllCanUnloadNow"), S_OK) << ToUtf8(*text);
+    }
+    Library().Call("olvanDllUnregisterServer");
 }
 
 TEST(Server, SettingsPathsGainTheVersionOnce) {

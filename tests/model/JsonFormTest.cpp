@@ -2,8 +2,12 @@
 #include "model/cim/colors.h"
 #include "model/core/basics.h"
 #include "model/older/colors.h"
+#include "model/older/layers.h"
+#include "model/older/maps.h"
+#include "model/older/surrounds.h"
 #include "model/runtime/Graph.h"
 #include "model/runtime/JsonForm.h"
+#include "model/runtime/Object.h"
 #include "support/Test.h"
 
 namespace test {
@@ -47,6 +51,47 @@ TEST(JsonForm, EveryKindOfValueSurvivesTextStreamAndClone) {
             EXPECT_TRUE(AreEqualObjects(copy, object)) << text;
         }
     }
+}
+
+Ref<IUnknown> ThroughAssign(IUnknown* object) {
+    const auto target = Create<IClone>(ClassIDOf(object));
+    EXPECT_EQ(target->Assign(Query<IClone>(object)), S_OK);
+    return target;
+}
+
+TEST(Object, SharedChildrenAndBackPointersSurviveEveryCopyAndKeepNothingAlive) {
+    // The two layers are one, and its surround points back to the map.
+    const char* const text =
+        R"({"$class":"Map","$id":"map","Layers":[{"$class":"FeatureLayer","$id":"layer",)"
+        R"("Extensions":[{"$class":"ScaleText","Map":{"$ref":"map"}}]},{"$ref":"layer"}]})";
+    const auto throughText = [](IUnknown* object) { return FromJson(Compact(object)); };
+    const auto throughClone = [](IUnknown* object) { return CloneOf(object); };
+    for (const auto copyOf : {+throughText, +throughClone, &ThroughStream, &ThroughAssign}) {
+        auto original = FromJson<IMap>(text);
+        auto map = Query<IMap>(copyOf(original));
+        const auto link = Query<ILegendMapLink>(Query<ILayerExtensions>(map->Layer(0))->Extension(0));
+        EXPECT_TRUE(IsSameObject(map->Layer(0), map->Layer(1)));
+        EXPECT_FALSE(IsSameObject(map->Layer(0), original->Layer(0)));
+        EXPECT_TRUE(IsSameObject(link->Map(), map));
+        EXPECT_TRUE(AreEqualObjects(map, original));
+
+        // Taken alone, a child still knows the map in memory, but does not write it out.
+        EXPECT_TRUE(IsSameObject(CloneOf(link)->Map(), map));
+        EXPECT_EQ(Compact(link), R"({"$class":"ScaleText"})");
+
+        const model::WeakRef watched[] = {model::Object::From(original)->Weak(),
+                                          model::Object::From(map->Layer(0))->Weak()};
+        original = map = nullptr;
+        EXPECT_FALSE(*watched[0] || *watched[1] || link->Map());
+    }
+}
+
+TEST(Object, ASharedHandWrittenObjectIsClonedOnce) {
+    const auto original = FromJson<IArray>(
+        R"({"$class": "ObjectSet", "Items": [{"$class": "ArrayOfIConverterOption", "$id": "a"}, {"$ref": "a"}]})");
+    const auto copy = CloneOf(original);
+    EXPECT_TRUE(IsSameObject(copy->Item(0), copy->Item(1)));
+    EXPECT_FALSE(IsSameObject(copy->Item(0), original->Item(0)));
 }
 
 TEST(JsonForm, AnErrorNamesTheFileAndThePath) {

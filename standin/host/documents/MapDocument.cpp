@@ -1,7 +1,10 @@
 #include "host/documents/DocumentFile.h"
+#include "model/core/basics.h"
+#include "model/library/results.h"
 #include "model/older/display.h"
 #include "model/older/documents.stored.h"
 #include "model/older/history.stored.h"
+#include "model/older/layers.h"
 #include "model/older/layout.h"
 #include "model/older/maps.h"
 #include "model/runtime/Behaviour.h"
@@ -12,6 +15,31 @@ namespace host {
 namespace {
 
 constexpr HRESULT kNoSuchDocument = MakeResult(0x8004035A);
+
+Ref<ILayer> FindEqualLayer(IHostMapDocument* document, IUnknown* copy) {
+    for (const auto& map : document->Maps()) {
+        const auto layers = map ? map->EnumerateLayers(ILayer::kIID, true) : nullptr;
+        for (int32_t i = 0; layers && i < layers->Count(); ++i) {
+            if (AreEqualObjects(layers->Item(i), copy)) return layers->Item(i);
+        }
+    }
+    return nullptr;
+}
+
+// A persisted prepare result is read with a copy of its layer, but its option must reach the document's own.
+void RelinkPrepareResults(IHostMapDocument* document) {
+    const auto layout = Query<ILayoutExtensions>(document->PageLayout());
+    if (!layout) return;
+    for (const auto& extension : layout->Extensions()) {
+        const auto container = Query<IPrepareResultsContainer>(extension);
+        const auto results = container ? container->GetPersistedPrepareResults() : nullptr;
+        for (int32_t i = 0; results && i < results->GetCount(); ++i) {
+            const auto objects = Query<IArray>(results->GetElement(i)->GetObject());
+            if (const auto layer = objects ? FindEqualLayer(document, objects->Item(0)) : nullptr)
+                objects->SetItem(0, layer);
+        }
+    }
+}
 
 class DocumentInFile : public model::Stored<IHostMapDocument> {
     HRESULT get_ActiveView(IDisplayView** view) override {
@@ -50,6 +78,7 @@ class DocumentInFile : public model::Stored<IHostMapDocument> {
 
     HRESULT Become(IUnknown* document, TextView path) {
         Owner().MoveValuesFrom(*model::Object::From(document));
+        RelinkPrepareResults(this);
         m_path = path;
         return S_OK;
     }

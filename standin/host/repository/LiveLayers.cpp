@@ -22,7 +22,8 @@ Ref<IStringArray> ChildUris(IUnknown* container) {
 
 std::vector<Ref<IMELayer>> ChildrenOf(IUnknown* container) {
     const auto uris = ChildUris(container);
-    const auto repository = uris ? Query<ICIMDefinition>(container)->Repository() : nullptr;
+    const auto definition = Query<ICIMDefinition>(container);
+    const auto repository = uris && definition ? definition->Repository() : nullptr;
     std::vector<Ref<IMELayer>> children;
     for (int32_t i = 0; repository && i < uris->Count(); ++i) {
         if (auto child = Query<IMELayer>(repository->GetObjectByURI(uris->Item(i))))

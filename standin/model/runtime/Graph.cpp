@@ -70,11 +70,18 @@ private:
         return copy;
     }
 
+    Ref<IUnknown> CloneOnce(IUnknown* object) {
+        if (!object) return nullptr;
+        const auto [clone, first] = m_clones.try_emplace(Identity(object));
+        if (first) clone->second = CloneOf(object);
+        return clone->second;
+    }
+
     // A hand-written object that cannot be cloned is shared between the two graphs.
     Ref<IUnknown> CopyInterface(IUnknown* object, const IID& iid) {
         Object* described = Object::From(object);
         const Ref<IUnknown> copy =
-            described ? Ref<IUnknown>(CopyObject(*described)->AsUnknown()) : CloneOf(object);
+            described ? Ref<IUnknown>(CopyObject(*described)->AsUnknown()) : CloneOnce(object);
         Ref<IUnknown> answer;
         return copy && SUCCEEDED(copy->QueryInterface(iid, answer.PutVoid())) ? answer : Ref(object);
     }
@@ -110,6 +117,7 @@ private:
     }
 
     Replacements m_copies;
+    std::unordered_map<IUnknown*, Ref<IUnknown>> m_clones;  // of hand-written objects
 };
 
 bool Same(double a, double b) {

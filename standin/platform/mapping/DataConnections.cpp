@@ -38,7 +38,8 @@ String ConnectionText(IWorkspaceName* workspace) {
 
 bool IsMarked(IDatasetName* name, IArray* marked) {
     return marked && std::ranges::any_of(marked->Items(), [&](const auto& object) {
-               const auto dataset = Query<IDataset>(object);
+               const auto raster = Query<IRaster2>(object);
+               const auto dataset = Query<IDataset>(raster ? raster->RasterDataset() : object);
                return dataset && AreEqualObjects(dataset->FullName(), name);
            });
 }

@@ -13,10 +13,6 @@ class CategoryManager : public model::Stored<ICatRegister> {
     HRESULT RegisterClassImplCategories(const GUID& classID, const GUID& category) override {
         return RegCreateKeyExW(HKEY_CLASSES_ROOT, CategoryKey(classID, category)) ? S_OK : E_ACCESSDENIED;
     }
-
-    HRESULT UnRegisterClassImplCategories(const GUID& classID, const GUID& category) override {
-        return RegDeleteKeyW(HKEY_CLASSES_ROOT, CategoryKey(classID, category)) ? S_OK : E_FAIL;
-    }
 };
 
 const model::Behaviour<CategoryManager> kCategoryManager;

@@ -22,21 +22,31 @@ Ref<IStringArray> MaskingLayersOf(ICIMLayerDefinition* layer) {
     return layer->MaskingLayers();
 }
 
-std::vector<String> SymbolLayerNames(IUnknown* renderer) {
-    std::vector<String> names;
-    if (const auto grouped = Query<ICIMRepresentationRenderer>(renderer)) {
-        for (const auto& rule : ItemsOf(grouped->Rules())) {
-            if (rule) std::ranges::move(ItemsOf(rule->SymbolLayerNames()), std::back_inserter(names));
-        }
-    } else if (const auto classes = Query<ICIMRendererGroups>(renderer)) {
-        for (const auto& reference : ItemsOf(classes->GetSymbols())) {
-            const auto symbol = reference ? Query<ICIMMultiLayerSymbol>(reference->Symbol()) : nullptr;
-            for (const auto& layer : ItemsOf(symbol ? symbol->SymbolLayers() : nullptr)) {
-                if (layer) names.push_back(layer->Name());
-            }
+void AddIfOnLevels(TextView name, ICIMSymbolLayerIdentifierList* identifiers, TextView levels) {
+    const auto level = Mirel::SymbolLayerName2MapLevel(name);
+    if (!level || !LayerMasking::ContainsLevel(*level, levels)) return;
+    if (const auto identifier = Create<CIMSymbolLayerIdentifier>()) {
+        identifier->SetSymbolLayerName(name);
+        identifiers->Add(identifier);
+    }
+}
+
+void AddGroupedSymbolLayerMasks(ICIMRepresentationRenderer* renderer,
+                                ICIMSymbolLayerIdentifierList* identifiers, TextView levels) {
+    for (const auto& rule : ItemsOf(renderer->Rules())) {
+        for (const String& name : ItemsOf(rule ? rule->SymbolLayerNames() : nullptr))
+            AddIfOnLevels(name, identifiers, levels);
+    }
+}
+
+void AddClassSymbolLayerMasks(ICIMRendererGroups* renderer, ICIMSymbolLayerIdentifierList* identifiers,
+                              TextView levels) {
+    for (const auto& reference : ItemsOf(renderer->GetSymbols())) {
+        const auto symbol = reference ? Query<ICIMMultiLayerSymbol>(reference->Symbol()) : nullptr;
+        for (const auto& layer : ItemsOf(symbol ? symbol->SymbolLayers() : nullptr)) {
+            if (layer) AddIfOnLevels(layer->Name(), identifiers, levels);
         }
     }
-    return names;
 }
 
 // Every masking layer gets its entry, even an empty one, so that the two lists stay in step.
@@ -50,13 +60,10 @@ void AddSymbolLayerMasks(ICIMRenderedLayer* layer, TextView levels) {
     masks->Add(mask);
     if (levels.empty()) return;
 
-    for (const String& name : SymbolLayerNames(layer->Renderer())) {
-        const auto level = Mirel::SymbolLayerName2MapLevel(name);
-        if (!level || !LayerMasking::ContainsLevel(*level, levels)) continue;
-        if (const auto identifier = Create<CIMSymbolLayerIdentifier>()) {
-            identifier->SetSymbolLayerName(name);
-            identifiers->Add(identifier);
-        }
+    if (const auto grouped = Query<ICIMRepresentationRenderer>(layer->Renderer())) {
+        AddGroupedSymbolLayerMasks(grouped, identifiers, levels);
+    } else if (const auto classes = Query<ICIMRendererGroups>(layer->Renderer())) {
+        AddClassSymbolLayerMasks(classes, identifiers, levels);
     }
 }
 

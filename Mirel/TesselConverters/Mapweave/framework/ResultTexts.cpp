@@ -172,8 +172,8 @@ StringID KindOf(ISymbol* symbol) {
     return strings::KindUnknownSymbol;
 }
 
-// The second symbol among the objects, else the first: one given as an extra wins over the subject.
-String DescribeSymbol(IArray* objects) {
+// Names the second symbol among the objects, else the first: one given as an extra wins over the subject.
+String FormatSymbolMessage(TextView message, IArray* objects) {
     std::vector<Ref<ISymbol>> symbols;
     Ref<IParamContainer> holder;
     for (const auto& object : objects->Items()) {
@@ -181,12 +181,12 @@ String DescribeSymbol(IArray* objects) {
             symbols.push_back(symbol);
         if (!holder) holder = Query<IParamContainer>(object);
     }
-    if (symbols.empty()) return LoadText(strings::KindUnknownSymbol);
+    if (symbols.empty()) return Format(message, LoadText(strings::KindUnknownSymbol));
 
     const String kind = LoadText(KindOf(symbols.back()));
     const auto use = holder ? holder->GetValue().AsLong() : std::nullopt;
     const String qualifier = use ? TextFor(kQualifiers, SymbolUse{*use}) : String();
-    return qualifier.empty() ? kind : kind + u' ' + qualifier;
+    return Format(message, qualifier.empty() ? kind : kind + u' ' + qualifier);
 }
 
 bool NamesSymbol(ResultCode code) {
@@ -199,7 +199,7 @@ bool NamesSymbol(ResultCode code) {
 void FillResultText(IPrepareResult* result, IArray* objects) {
     const ResultCode code = result->GetCode();
     const String message = TextFor(kMessageIds, code);
-    result->PutMessage(NamesSymbol(code) ? Format(message, DescribeSymbol(objects)) : message);
+    result->PutMessage(NamesSymbol(code) ? FormatSymbolMessage(message, objects) : message);
     result->PutDetail(TextFor(kDetailIds, code));
 }
 

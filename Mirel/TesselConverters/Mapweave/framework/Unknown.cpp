@@ -6,6 +6,7 @@
 namespace olvan {
 namespace {
 
+// ISupportErrorInfo is answered only for a class that both implements it and says that it supports it.
 constexpr IID kSupportErrorInfo = MakeGuid("DF0B3D60-548F-101B-8E65-08002B2BD119");
 
 // A tear-off: it counts its own references, and holds one on the object that it speaks for.
