@@ -22,6 +22,11 @@ struct ModelEntry {
     uint64_t fileSize = 0;
 };
 
+std::set<String> StringArrayToSet(IStringArray* array) {
+    const std::vector<String> items = array ? array->Items() : std::vector<String>();
+    return {items.begin(), items.end()};
+}
+
 // The host reads models by way of its 3D marker symbol.
 HRESULT ImportModel(TextView path, Ref<IMultiPatch>& geometry) {
     const auto service = Create<Marker3DSymbol>();
@@ -39,8 +44,7 @@ HRESULT ImportModel(TextView path, Ref<IMultiPatch>& geometry) {
 
 // The largest file first. A limit on the levels drops the largest.
 HRESULT ImportLevels(IStringArray* paths, size_t maxLevels, std::vector<ModelEntry>& models) {
-    const std::vector<String> given = paths ? paths->Items() : std::vector<String>();
-    for (const String& path : std::set(given.begin(), given.end())) {
+    for (const String& path : StringArrayToSet(paths)) {
         ModelEntry& model = models.emplace_back(ModelEntry{StemOf(path)});
         RETURN_IF_FAILED(ImportModel(path, model.geometry));
         model.fileSize = FileSize(path).value_or(0);

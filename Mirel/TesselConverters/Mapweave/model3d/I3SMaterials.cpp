@@ -101,7 +101,7 @@ public:
         // A factor is baked in only where it stands in for a picture.
         if (!diffuse.empty()) look.diffuse = {};
         if (!specular.empty()) look.specular = {};
-        const auto [known, added] = m_converted.try_emplace(look, kNone);
+        const auto [known, added] = m_convertedTextures.try_emplace(look, kNone);
         EncodedTexture texture;
         if (!added || FAILED(Bake(look, diffuse, specular, texture))) return known->second;
 
@@ -137,7 +137,7 @@ private:
 
     const Document& m_document;
     const Ref<IJSONObject> m_definitions = CreateJSONObject();
-    std::map<Look, int32_t> m_converted;
+    std::map<Look, int32_t> m_convertedTextures;
     size_t m_pictureBytes = 0;
 };
 

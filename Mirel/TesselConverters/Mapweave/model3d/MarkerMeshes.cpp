@@ -19,13 +19,13 @@ enum class ConversionType {
     Tint = 1,
     TintUnlessFlagged = 2,
     MultiplyUnlessFlagged = 3,  // also gives the marker a colour of its own
-    Last = 4,                   // acts like the one before
+    SameAsThird = 4,
 };
 
 ConversionType ReadConversionType() {
     const auto type =
         ConversionType(ReadUserSetting(u"Software\\OLVAN\\Settings", u"OLVANConversionType", 0));
-    return type >= ConversionType::Tint && type <= ConversionType::Last ? type : ConversionType::Tint;
+    return type >= ConversionType::Tint && type <= ConversionType::SameAsThird ? type : ConversionType::Tint;
 }
 
 // Read once, when the library is loaded.
@@ -76,6 +76,9 @@ Bytes EncodeTexture(ITextureImage* texture) {
         {texture->Channels(), texture->Width(), texture->Height(), pixels}, TextureSides::Keep);
     return file ? std::move(file->bytes) : Bytes();
 }
+
+// From a material to the index of its texture.
+using TextureIndexMap = std::unordered_map<int32_t, int32_t>;
 
 class MeshWriter {
 public:
@@ -193,8 +196,8 @@ private:
 
     Marker3DVertexStream m_untextured;
     Marker3DVertexStream m_textured;
-    std::vector<Bytes> m_textures;                          // in the order of storing
-    std::unordered_map<int32_t, int32_t> m_textureIndices;  // by material
+    std::vector<Bytes> m_textures;  // in the order of storing
+    TextureIndexMap m_textureIndices;
 };
 
 }  // namespace
