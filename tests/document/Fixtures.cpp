@@ -30,7 +30,7 @@ private:
         return S_OK;
     }
 
-    HRESULT PutMapSet(IPropertySet* maps) override {
+    HRESULT SetMapPropertySet(IPropertySet* maps) override {
         m_call.mapSet = maps;
         return S_OK;
     }

@@ -78,6 +78,13 @@ TEST_F(GraphicsLayerTest, ProjectsCopiesOfTheGeometries) {
     EXPECT_TRUE(AreEqualObjects(map, before));
 }
 
+TEST_F(GraphicsLayerTest, ALayerThatIsNotStoredStaysOutOfTheMapsList) {
+    MakeMap(R"(, "Elements": )" + List({kMarker}));
+    run.documentContext->PutStoreSwitch(false);
+    EXPECT_TRUE(Matches(run.Convert(map), R"({"Layers": null})"));
+    EXPECT_TRUE(run.StoredDefinitions().empty());
+}
+
 TEST_F(GraphicsLayerTest, FourThousandGraphicsFit) {
     MakeMap(R"(, "Layers": )" + List({SubLayer("Notes", List({kMarker}))}));
     AddGraphics(4000, kMarker);

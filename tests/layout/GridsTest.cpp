@@ -1,5 +1,4 @@
 #include "com/ComObject.h"
-#include "layers/LayerFixtures.h"
 #include "layout/LayoutFixtures.h"
 #include "model/cim/grids.h"
 #include "model/cim/maps.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layers/RendererFixtures.h"
 #include "model/cim/layout.h"
 #include "model/core/basics.h"
 #include "model/library/layout.h"
@@ -30,13 +31,9 @@ inline std::string Named(const std::string& name) {
     return R"(, "Name": ")" + name + '"';
 }
 
-// A symbol that can be told from others by its width, and the pattern of what it becomes.
+// Stroke is the pattern of what it becomes.
 inline std::string Pen(int width) {
-    return Object("SimpleLineSymbol", R"(, "Width": )" + std::to_string(width));
-}
-
-inline std::string Stroke(int width) {
-    return R"({"Symbol": {"SymbolLayers": [{"Width": )" + std::to_string(width) + "}]}}";
+    return Line(width);
 }
 
 // The map frame has the ID "frame" and shows the map with the ID "map".
@@ -79,7 +76,7 @@ protected:
         }
         afterMaps();
         const auto converter = run.manager->FindConverter(document->PageLayout());
-        Query<ILayoutConverter>(converter)->PutMapSet(maps);
+        Query<ILayoutConverter>(converter)->SetMapPropertySet(maps);
         return run.ConvertWith(converter, document->PageLayout());
     }
 

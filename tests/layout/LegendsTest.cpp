@@ -1,17 +1,12 @@
-#include "layers/LayerFixtures.h"
 #include "layout/LayoutFixtures.h"
-#include "model/cim/layers.h"
-#include "model/cim/renderers.h"
 
 namespace {
 
 using namespace test;
 
 std::string Layer(const std::string& name, const std::string& more = "", int shapeType = 4) {
-    std::string data = RoadsData();
-    data.replace(data.find(R"("ShapeType": 3)"), 14, R"("ShapeType": )" + std::to_string(shapeType));
-    return Object("FeatureLayer",
-                  R"(, "$id": ")" + name + '"' + Named(name) + R"(, "FeatureClass": )" + data + more);
+    return Object("FeatureLayer", R"(, "$id": ")" + name + '"' + Named(name) + R"(, "FeatureClass": )" +
+                                      DataOfShape(shapeType) + more);
 }
 
 std::string Item(const std::string& layer, const std::string& more = "") {
@@ -23,34 +18,29 @@ std::string PageWithLegend(const std::string& items, const std::string& more = "
                  SurroundFrame(Object("Legend", kOfMap + R"(, "Items": )" + items + more), kOfFrame)});
 }
 
-// A layer's legend classes, by the members of their formats.
-std::string Group(std::initializer_list<std::string> formats) {
+std::string ClassFormat(const std::string& members) {
+    return R"(, "Format": )" + Object("LegendClassFormat", members);
+}
+
+// Legend classes, by the members of their formats.
+std::string Classes(std::initializer_list<std::string> formats, const std::string& symbol = Pen(1)) {
     std::string classes;
     for (const std::string& format : formats) {
         classes += (classes.empty() ? "" : ", ") +
-                   Object("RendererLegendClass", R"(, "Format": )" + Object("LegendClassFormat", format));
+                   Object("RendererLegendClass", R"(, "Symbol": )" + symbol + ClassFormat(format));
     }
-    return Object("RendererLegendGroup", R"(, "Classes": [)" + classes + "]");
+    return R"(, "Classes": [)" + classes + "]";
+}
+
+std::string Renderer(const std::string& className, const std::string& members) {
+    return R"(, "Renderer": )" + Object(className, members);
 }
 
 std::string AreaPatch(const std::string& name) {
     return R"(, "AreaPatch": )" + Object("Patch", Named(name));
 }
 
-class LegendTest : public LayoutTest {
-protected:
-    // Layer A gets a renderer with one group of that many classes beside its default class.
-    void GiveRenderer(int classCount) {
-        std::string classes = Object("CIMUniqueValueClass");
-        while (--classCount > 0) classes += ", " + Object("CIMUniqueValueClass");
-        renderer = FromJson<ICIMRenderer>(R"({"$class": "CIMUniqueValueRenderer",
-            "Groups": [{"$class": "CIMUniqueValueGroup", "Classes": [)" +
-                                          classes + "]}]}");
-        afterMaps = [this] { Query<ICIMRenderedLayer>(run.Stored(u"Layers/A.json"))->SetRenderer(renderer); };
-    }
-
-    Ref<ICIMRenderer> renderer;
-};
+using LegendTest = LayoutTest;
 
 TEST_F(LegendTest, ItemsNameTheirOwnLayersAfterAnUnconvertedOne) {
     const std::string layers =
@@ -80,7 +70,9 @@ TEST_F(LegendTest, LayersArePairedByPositionWhenAnotherManagerConvertedThem) {
         R"(, "BasicGraphicsLayer": {"$class": "BasicGraphicsLayer", "Elements": [{"$class": "TextElement"}]},
         "Layers": )" +
         List({Layer("A"),
-              Object("GroupLayer", Named("G") + R"(, "Layers": )" + List({Layer("B"), Layer("C")})),
+              Object("GroupLayer",
+                     Named("G") + R"(, "Layers": )" +
+                         List({Layer("B"), Object("WrapperLayer", R"(, "WrappedLayer": )" + Layer("C"))})),
               Object("ForeignLayer", R"(, "$id": "X")")});
     EXPECT_TRUE(Matches(
         ConvertDocument(map, PageWithLegend(List({Item("A"), Item("C"), Item("X")}))),
@@ -94,7 +86,7 @@ TEST_F(LegendTest, TheOtherDirectionAlignsLabelsInsteadOfReversingItems) {
         Item("A", R"(, "Short7": -1, "Arrangement": 1, "ClassFormat": {"$class": "LegendClassFormat",
         "Symbol3": {"$class": "TextSymbol", "HorizontalAlignment": 2}})");
     const auto layout =
-        ConvertDocument(R"(, "Layers": )" + List({Layer("A", R"(, "LegendGroups": )" + List({Group({""})}))}),
+        ConvertDocument(R"(, "Layers": )" + List({Layer("A", R"(, "Renderer": )" + Simple(Pen(1)), 3)}),
                         PageWithLegend(List({item}), R"(, "Direction": -1, "Spacing": 0.5, "Title": "Key",
                                             "Format": {"$class": "LegendFormat", "TitleSetting": -1})"));
     EXPECT_TRUE(Matches(layout, R"({"Elements": [{"Spacing": 0.5, "FittingMode": 3, "TitleSetting": -1,
@@ -103,31 +95,45 @@ TEST_F(LegendTest, TheOtherDirectionAlignsLabelsInsteadOfReversingItems) {
 }
 
 TEST_F(LegendTest, AreaPatchesGoIntoTheRendererWithTheFirstGroupLast) {
-    GiveRenderer(4);
     const std::string unnamed = R"(, "AreaPatch": {"$class": "Patch",
         "Shape": {"$class": "Polygon", "Coordinates": [0,0, 0,1, 1,2, 2,2, 2,1, 1,0, 0,0]}})";
-    const std::string groups = List(
-        {Group({AreaPatch("Ellipse")}), Group({AreaPatch("Water Body"), AreaPatch("Diamond"), unnamed, ""})});
+    const std::string fill = Object("SimpleFillSymbol");
+    const std::string groups =
+        List({Object("RendererLegendGroup", Classes({AreaPatch("Ellipse")}, R"({"$ref": "other"})")),
+              Object("RendererLegendGroup",
+                     Classes({AreaPatch("Water Body"), AreaPatch("Diamond"), unnamed, ""}, fill))});
+    const std::string renderer =
+        Renderer("UniqueValueRenderer", R"(, "FieldNames": ["NAME"], "UseDefaultSymbol": true,
+        "DefaultSymbol": {"$class": "SimpleFillSymbol", "$id": "other"}, "LegendGroups": )" +
+                                            groups);
     ConvertDocument(
-        R"(, "Layers": )" + List({Object("ForeignLayer"), Layer("A", R"(, "LegendGroups": )" + groups)}),
-        PageWithLegend(List(
-            {Item("A", R"(, "ClassFormat": )" + Object("LegendClassFormat", AreaPatch("Natural Area")))})));
-    EXPECT_TRUE(Matches(renderer, R"({"PatchShape": 16, "Groups": [{"Classes": [
-        {"PatchShape": 19}, {"PatchShape": 12}, {"PatchShape": 18}, {"PatchShape": 20}]}]})"));
+        R"(, "Layers": )" +
+            List({Object("ForeignLayer"), Layer("A", renderer),
+                  Layer("B", Renderer("SimpleRenderer",
+                                      R"(, "Symbol": )" + fill + ClassFormat(AreaPatch("Ellipse"))))}),
+        PageWithLegend(
+            List({Item("A", R"(, "ClassFormat": )" + Object("LegendClassFormat", AreaPatch("Natural Area"))),
+                  Item("B")})));
+    EXPECT_TRUE(
+        Matches(run.Stored(u"Layers/A.json"), R"({"Renderer": {"PatchShape": 16, "Groups": [{"Classes": [
+        {"PatchShape": 19}, {"PatchShape": 12}, {"PatchShape": 18}, {"PatchShape": 20}]}]}})"));
+    EXPECT_TRUE(Matches(run.Stored(u"Layers/B.json"), R"({"Renderer": {"PatchShape": 16}})"));
 }
 
 TEST_F(LegendTest, UnnamedLinePatchesAreKnownByTheirShape) {
-    GiveRenderer(3);
     const auto line = [](const std::string& coordinates) {
         return R"(, "LinePatch": {"$class": "Patch", "Shape": {"$class": "Polyline", "Coordinates": )" +
                coordinates + "}}";
     };
-    const std::string groups = List({Group({line("[0,0, 5,0]"), line("[0,0, 5,1]"), AreaPatch("Ellipse")})});
-    ConvertDocument(R"(, "Layers": )" + List({Layer("A", R"(, "LegendGroups": )" + groups, 3)}),
+    const std::string renderer = Renderer(
+        "ClassBreaksRenderer", R"(, "Field": "DEPTH", "Breaks": [1, 2, 3])" +
+                                   Classes({line("[0,0, 5,0]"), line("[0,0, 5,1]"), AreaPatch("Ellipse")}));
+    ConvertDocument(R"(, "Layers": )" + List({Layer("A", renderer, 3)}),
                     PageWithLegend(List({Item("A")}), R"(, "Format": {"$class": "LegendFormat",
                         "DefaultLinePatch": {"$class": "Patch", "Name": "S Curve"}})"));
-    EXPECT_TRUE(Matches(
-        renderer, R"({"Groups": [{"Classes": [{"PatchShape": 2}, {"PatchShape": 4}, {"PatchShape": 6}]}]})"));
+    EXPECT_TRUE(
+        Matches(run.Stored(u"Layers/A.json"),
+                R"({"Renderer": {"Breaks": [{"PatchShape": 2}, {"PatchShape": 4}, {"PatchShape": 6}]}})"));
 }
 
 TEST_F(LegendTest, AnItemByItselfKeepsItsKind) {

@@ -217,6 +217,31 @@ TEST_F(LayoutTest, APageSeriesDrivesItsMapFrameWhereverThatIs) {
                         R"({"MapSeries": {"Long3": -1, "Long7": null}})"));
 }
 
+TEST_F(LayoutTest, SymbolsDoNotTakeTheTransparencyOfTheLastLayer) {
+    const std::string layers[] = {
+        DrawnRoads(Simple(Pen(1))),
+        R"({"$class": "NetworkLayer", "NetworkDataset": {"$class": "NetworkDataset", "Name": "Streets"},
+            "Renderers": [{"$class": "NetworkEdgeRenderer", "RendererID": 3, "Symbol": )" +
+            Pen(1) + "}]}",
+        R"({"$class": "TopologyLayer", "DataSourceName": {"$class": "TopologyName", "Name": "Rules",
+            "LineErrors": {"$class": "DatasetName", "Name": "L"}},
+            "Renderers": [null, {"$class": "UniqueValueRenderer", "LegendGroups": [{"$class": "RendererLegendGroup",
+                "Classes": [{"$class": "UniqueValueLegendClass", "Values": ["19"], "Symbol": )" +
+            Pen(1) + "}]}]}]}",
+    };
+    const std::string elements =
+        List({Object("LineElement", kLine + R"(, "Symbol": )" + Pen(2)),
+              SurroundFrame(Object("SingleSymbolScaleBar", R"(, "Symbol": )" + Pen(2)))});
+    const std::string opaque = R"({"Symbol": {"Symbol": {"SymbolLayers": [{"Color": {"Alpha": 100}}]}}})";
+    run.AddOption(OptionKind::GroupTransparency);
+    for (const std::string& layer : layers) {
+        const std::string group = Object("GroupLayer", R"(, "Transparency": 40, "Layers": )" + List({layer}));
+        EXPECT_TRUE(Matches(ConvertDocument(R"(, "Layers": )" + List({group}), elements),
+                            R"({"Elements": [)" + opaque + R"(, {"Graphic": )" + opaque + "}]}"))
+            << layer;
+    }
+}
+
 class RecordingCheck : public ComObject<IMapCheckerSetup, ILayoutChecker> {
 public:
     HRESULT SetUp(IUID* kind) override { return Query<IClassIdentity>(kind)->get_Guid(&targetKind); }

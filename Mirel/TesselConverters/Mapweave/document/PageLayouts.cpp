@@ -54,7 +54,8 @@ HRESULT Mapweave::ConvertPldPageLayout(IHostMapDocument* document, TextView name
     }
     converter->Reset();
     converter->AddContexts(nullptr, m_ownContext);
-    if (const auto layoutConverter = Query<ILayoutConverter>(converter)) layoutConverter->PutMapSet(maps);
+    if (const auto layoutConverter = Query<ILayoutConverter>(converter))
+        layoutConverter->SetMapPropertySet(maps);
     Ref<IUnknown> result;
     RETURN_IF_FAILED(converter->Convert(m_manager, source, m_target, name, m_conversionCode, result.Put()));
 

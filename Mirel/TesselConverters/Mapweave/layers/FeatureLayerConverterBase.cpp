@@ -31,15 +31,10 @@ Ref<ICIMSymbolReference> CFeatureLayerConverterBase::ConvertSymbol(IUnknown* sym
 Ref<IUnknown> CFeatureLayerConverterBase::ConvertInLayer(IUnknown* source, bool collectLevels) {
     if (!m_symbolConverter) return nullptr;
     if (m_layerContext) m_layerContext->PutAuxiliarySwitch(collectLevels);
-    m_symbolConverter->Reset();
-    m_symbolConverter->AddContexts(m_contexts, m_layerContext);
 
     // A failure may still leave a placeholder, which is taken.
     Ref<IUnknown> result;
-    ConvertWith(m_symbolConverter, source, result);
-
-    // Graphics and layouts use the same converter, and must not inherit this layer's transparency.
-    m_symbolConverter->Reset();
+    ConvertSymbolWith(m_symbolConverter, source, m_conversionName, result);
     return result;
 }
 

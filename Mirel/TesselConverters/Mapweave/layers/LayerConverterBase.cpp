@@ -117,6 +117,18 @@ HRESULT CLayerConverterBase::AddLayerURIToMap(ILayer* layer, ICIMLayerDefinition
     return GoesFirst(layer, definition) ? layers->Insert(0, uri) : layers->Add(uri);
 }
 
+HRESULT CLayerConverterBase::ConvertSymbolWith(IObjectConverter* converter, IUnknown* source, TextView name,
+                                               Ref<IUnknown>& result) const {
+    converter->Reset();
+    converter->AddContexts(m_contexts, m_layerContext);
+    const HRESULT answer =
+        converter->Convert(m_manager, source, m_target, name, m_conversionCode, result.Put());
+
+    // Graphics and layouts use the same converter, and must not inherit this layer's transparency.
+    converter->Reset();
+    return answer;
+}
+
 void CLayerConverterBase::SetLayerErrorText(TextView format, IUnknown* object, HRESULT error) {
     if (const auto layer = Query<ILayer>(object)) m_errorText = Format(format, layer->Name(), error);
 }

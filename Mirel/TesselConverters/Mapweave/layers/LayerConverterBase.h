@@ -78,6 +78,10 @@ public:
     // -1 unless the source map keeps such identifiers.
     int32_t ServiceLayerIDOf(ILayer* layer) const;
 
+    // Has a converter of symbols convert the source within this layer's contexts, and forget them again.
+    HRESULT ConvertSymbolWith(IObjectConverter* converter, IUnknown* source, TextView name,
+                              Ref<IUnknown>& result) const;
+
     // SubLayers.cpp: for a layer that holds others, once its layer context has been created.
 
     // By whichever converter the manager finds; without one the layer is reported and the answer is S_FALSE.

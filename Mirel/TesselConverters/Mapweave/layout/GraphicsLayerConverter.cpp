@@ -68,8 +68,7 @@ Ref<ICIMGraphicsStore> GraphicsLayerConverter::BuildGraphicsStore(IGraphicsConta
     m_page = {container, ElementUtil::CreateWorldToPageUnit(pointsToWorld),
               view ? view->ScreenDisplay() : nullptr};
 
-    ConvertElements(ReversedElementsOf(container), elements);
-    return CheckLimits(elements) ? store : nullptr;
+    return ConvertAndCheckLimits(container, elements) ? store : nullptr;
 }
 
 // Graphics are drawn above all layers. The layer is not in the list when it was not stored.
@@ -83,7 +82,10 @@ void GraphicsLayerConverter::MoveToFront(ICIMDefinition* definition) const {
     uris->Insert(0, uri);
 }
 
-bool GraphicsLayerConverter::CheckLimits(IArrayOfCIMElement* elements) {
+bool GraphicsLayerConverter::ConvertAndCheckLimits(IGraphicsContainer* container,
+                                                   IArrayOfCIMElement* elements) {
+    ConvertElements(ReversedElementsOf(container), elements);
+
     int32_t count = m_elementCount;
     double size = m_estimatedSize;
     ElementUtil::ForEachElement(elements, [&](ICIMElement* element) {

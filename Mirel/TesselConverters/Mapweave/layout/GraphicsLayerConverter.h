@@ -35,7 +35,7 @@ private:
     void MoveToFront(ICIMDefinition* definition) const;
 
     // False, with a result, when the elements do not fit beside those of the earlier layers.
-    bool CheckLimits(IArrayOfCIMElement* elements);
+    bool ConvertAndCheckLimits(IGraphicsContainer* container, IArrayOfCIMElement* elements);
 
     void ConvertElements(std::span<const Ref<IElement>> elements, IArrayOfCIMElement* target);
     Ref<ICIMElement> ConvertGraphicElement(IElement* element);

@@ -50,7 +50,7 @@ String NameInDocument(IPageLayout* layout) {
 
 }  // namespace
 
-HRESULT LayoutConverter::PutMapSet(IPropertySet* maps) {
+HRESULT LayoutConverter::SetMapPropertySet(IPropertySet* maps) {
     return Keep(m_maps, maps);
 }
 

@@ -59,7 +59,7 @@ public:
 
     LayoutConverter() : ObjectConverter(kClassName) {}
 
-    HRESULT PutMapSet(IPropertySet* maps) override;
+    HRESULT SetMapPropertySet(IPropertySet* maps) override;
 
     void GetErrorText(IUnknown* object, HRESULT error) override;
     String GetDisplayName() const override { return u"Olvan Layout Converter"; }

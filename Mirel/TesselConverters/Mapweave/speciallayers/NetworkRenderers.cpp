@@ -178,11 +178,9 @@ Ref<ICIMSymbolReference> NetworkDatasetLayerConverter::ConvertNetworkSymbol(ISym
     }
     if (!m_symbolConverter) return nullptr;
     m_layerContext->PutAuxiliarySwitch(true);
-    m_symbolConverter->Reset();
-    m_symbolConverter->AddContexts(m_contexts, m_layerContext);
 
     Ref<IUnknown> converted;
-    const HRESULT answer = ConvertWith(m_symbolConverter, symbol, converted);
+    const HRESULT answer = ConvertSymbolWith(m_symbolConverter, symbol, m_conversionName, converted);
     return SUCCEEDED(answer) ? Query<ICIMSymbolReference>(converted) : nullptr;
 }
 

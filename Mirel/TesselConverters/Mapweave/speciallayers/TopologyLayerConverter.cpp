@@ -169,9 +169,8 @@ void TopologyLayerConverter::AddErrorClasses(ITopologyLayer* layer, TopologyRend
 std::optional<Ref<ICIMSymbolReference>> TopologyLayerConverter::ConvertSymbol(IUnknown* symbol) {
     const auto converter = symbol ? FindConverterFor(symbol) : nullptr;
     if (!converter) return std::nullopt;
-    converter->AddContexts(m_contexts, m_layerContext);
     Ref<IUnknown> converted;
-    converter->Convert(m_manager, symbol, m_target, u"", m_conversionCode, converted.Put());
+    ConvertSymbolWith(converter, symbol, u"", converted);
     return Query<ICIMSymbolReference>(converted);
 }
 
