@@ -48,7 +48,8 @@ void CopySeriesFields(IPageSeriesSettings* pages, ICIMSpatialMapSeries* series) 
                                                          &Series::put_Field7,  &Series::put_Field11,
                                                          &Series::put_Field15, &Series::put_Field17};
     for (int32_t i = 0; i < std::ssize(kSetters); ++i) {
-        if (const auto field = pages->Field(i)) (series->*kSetters[i])(field->Name());
+        const auto put = kSetters[i];
+        if (const auto field = pages->Field(i)) (series->*put)(field->Name());
     }
 }
 
