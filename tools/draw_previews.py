@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the previews of the simple 3D marker styles: light grey solids on a transparent ground.
+"""Draws the previews of the simple 3D marker styles and of layer files: light grey solids on a transparent ground.
 
 usage: draw_previews.py resources/pictures/PNG
 """
@@ -10,6 +10,7 @@ import zlib
 from pathlib import Path
 
 SIDE = 128
+SMALLER_SIDES = {"101-layer-small": 16, "102-layer-large": 32}
 SAMPLES = 3  # along each side of a pixel
 ROUND = 48
 TILT = math.radians(25)
@@ -50,7 +51,14 @@ def sphere_frame():
             yield [(x * cos - y * sin, z, x * sin + y * cos) for x, y, z in triangle]
 
 
+def sheets():
+    for height in -0.35, 0, 0.35:
+        yield from turn([(0, height - 0.08), (0.75, height - 0.08), (0.75, height), (0, height)], 4)
+
+
 SOLIDS = {
+    "101-layer-small": sheets(),
+    "102-layer-large": sheets(),
     "5010-cone": pyramid(0.55, ROUND),
     "5011-cube": prism(math.sqrt(0.5), 4),
     "5012-cylinder": prism(0.5, ROUND),
@@ -67,9 +75,9 @@ def view(x, y, z):
     return x, y * math.cos(TILT) - z * math.sin(TILT), y * math.sin(TILT) + z * math.cos(TILT)
 
 
-def draw(triangles):
+def draw(triangles, side):
     """The depth and grey level of the nearest surface at each covered sample."""
-    size, nearest = SIDE * SAMPLES, {}
+    size, nearest = side * SAMPLES, {}
     for triangle in triangles:
         a, b, c = ([(0.5 + 0.62 * value) * size for value in view(*corner)] for corner in triangle)
         u, v = ([q - p for p, q in zip(a, end)] for end in (b, c))
@@ -89,11 +97,11 @@ def draw(triangles):
     return nearest
 
 
-def png(nearest):
+def png(nearest, side):
     rows = bytearray()
-    for y in reversed(range(SIDE)):
+    for y in reversed(range(side)):
         rows.append(0)
-        for x in range(SIDE):
+        for x in range(side):
             places = [(x * SAMPLES + i, y * SAMPLES + j) for i in range(SAMPLES) for j in range(SAMPLES)]
             levels = [nearest[place][1] for place in places if place in nearest]
             rows += bytes([round(sum(levels) / max(len(levels), 1)), 255 * len(levels) // len(places)])
@@ -101,10 +109,11 @@ def png(nearest):
     def chunk(content):
         return struct.pack(">I", len(content) - 4) + content + struct.pack(">I", zlib.crc32(content))
 
-    header = struct.pack(">IIBBBBB", SIDE, SIDE, 8, 4, 0, 0, 0)  # grey with alpha
+    header = struct.pack(">IIBBBBB", side, side, 8, 4, 0, 0, 0)  # grey with alpha
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR" + header) + chunk(b"IDAT" + zlib.compress(rows, 9)) + chunk(b"IEND")
 
 
 if __name__ == "__main__":
     for name, solid in SOLIDS.items():
-        Path(sys.argv[1], f"{name}.png").write_bytes(png(draw(solid)))
+        side = SMALLER_SIDES.get(name, SIDE)
+        Path(sys.argv[1], f"{name}.png").write_bytes(png(draw(solid, side), side))

@@ -52,6 +52,28 @@ TEST(ConvertCommand, ConvertsTheExample) {
     EXPECT_THAT(test::ReadText(folder.Path(u"Layout/harbour.json")), HasSubstr("dateSaved"));
 }
 
+TEST(ConvertCommand, ConvertsTheExamplesOfTheOtherKinds) {
+    const struct {
+        String example;
+        TextView file;
+        const char* content;
+    } cases[] = {
+        {u"coast.tgk", u"Coast/Coast.json",
+         R"({"MapType": 2, "Camera": {"Z": 2500}, "Layers": ["Coast/Navigation_lights.json"]})"},
+        {u"berths.mirel", u"Berths/Map.json", R"({"Layers": ["Berths/Quays.json"]})"},
+        {u"chart.qorb", u"chart/Chart.json", R"({"Elements": [{"MapURI": "Estuary/Map.json"}]})"},
+        {u"tides.ustd", u"tides/Tide_report.json", R"({"SourceURI": "Tables/Tides.json"})"},
+    };
+    for (const auto& [example, file, content] : cases) {
+        const test::Folder folder;
+        const auto result =
+            test::RunProgram({u"convert", test::SourcePath(u"examples/" + example), u"--out", folder.Path()});
+        ASSERT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.errors, "");
+        EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(folder.Path(file))), content));
+    }
+}
+
 TEST(ConvertCommand, OddNamesStayInsideTheFolderAndTheLogWellFormed) {
     const test::Folder folder;
     const std::string document =
@@ -78,6 +100,12 @@ TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {
         {folder.Write(u"cut compound.pld", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"), "cut short"},
         {folder.Write(u"colour.pld", R"({"$class": "RgbColor"})"), "holds no MapDocument"},
         {folder.Write(u"bare.pld", R"({"$class": "MapDocument"})"), "holds no map"},
+        {folder.Write(u"bare.tgk", R"({"$class": "GlobeDocument"})"), "holds no globe"},
+        {folder.Write(u"text.rvk", R"({"$class": "Scene"})"), "compound file"},
+        {folder.Write(u"new.mirel", R"({"version": "3.0"})"), "too new"},
+        {folder.Write(u"odd.mirel", R"({"mapDefinition": {"$class": "CIMMap", "Nmae": ""}})"), "Nmae"},
+        {folder.Write(u"odd.qorb", R"({"layoutDefinition": {"Pgae": 1}})"), "Pgae"},
+        {folder.Write(u"bare.ustd", "{}"), "reportDefinition"},
         {folder.Write(u"city.txt", "text"), "no kind of document"},
     };
     for (const auto& [input, reason] : cases) {

@@ -6,6 +6,7 @@
 #include "model/library/layout.h"
 #include "model/older/layers.h"
 #include "model/older/layout.h"
+#include "platform/storage/Storage.h"
 
 namespace test {
 namespace {
@@ -87,6 +88,15 @@ void AddLayoutConverter(Conversion& run, std::string layout) {
 
 std::string Layer(const std::string& name, const std::string& more) {
     return R"({"$class": "FeatureLayer", "Name": ")" + name + '"' + more + "}";
+}
+
+void WriteCompoundFile(TextView path, TextView stream, ByteView content) {
+    Ref<IStorage> storage;
+    Ref<IStream> created;
+    ASSERT_EQ(StgCreateDocfile(path, storage.Put()), S_OK);
+    ASSERT_EQ(storage->CreateStream(stream, created.Put()), S_OK);
+    ASSERT_EQ(WriteBytes(created, content), S_OK);
+    ASSERT_EQ(storage->Commit(), S_OK);
 }
 
 std::vector<std::string> NamesOf(IUnknown* definitions) {

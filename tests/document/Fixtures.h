@@ -28,6 +28,9 @@ void AddLayoutConverter(Conversion& run, std::string layout = R"({"$class": "CIM
 // A feature layer in its JSON form; `more` is further members, after a comma.
 std::string Layer(const std::string& name, const std::string& more = "");
 
+// A compound file with one stream.
+void WriteCompoundFile(TextView path, TextView stream, ByteView content);
+
 // The names of the definitions in a list.
 std::vector<std::string> NamesOf(IUnknown* definitions);
 

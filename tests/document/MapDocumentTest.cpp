@@ -230,7 +230,9 @@ TEST_F(MapDocumentTest, EachDefinitionStartsFromTheDocumentsMetadata) {
     }
     EXPECT_TRUE(MetadataOf(1, c_iteminfo_tags) ==
                 Variant(SAFEARRAY::Of(VT_BSTR, std::vector<String>{u"a", u"b"})));
-    EXPECT_NE(MetadataOf(1, c_iteminfo_thumb).AsText().value_or(u""), u"");
+    const Variant thumbnail = MetadataOf(1, c_iteminfo_thumb);
+    ASSERT_TRUE(thumbnail.AsArray());
+    EXPECT_TRUE(Matches(thumbnail.AsArray()->At(0).AsObject(), R"({"$class": "Picture"})"));
     EXPECT_EQ(MetadataOf(2, c_iteminfo_type).AsText(), u"Layout");
 
     folder.Write(u"city.pld.xml", "<metadata><Item><Title>Beside</Title></Item></metadata>");

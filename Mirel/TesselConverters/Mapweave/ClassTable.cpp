@@ -1,7 +1,11 @@
 #include "ClassTable.h"
 
+#include "document/BookmarkConverter.h"
 #include "document/MapConverter.h"
 #include "document/Mapweave.h"
+#include "document/PackageConverter.h"
+#include "document/SVCManifestHelper.h"
+#include "document/ThumbnailHelper.h"
 #include "framework/Arrays.h"
 #include "framework/Contexts.h"
 #include "framework/ConvertiblePLD.h"
@@ -19,6 +23,7 @@
 #include "layout/LayoutConverter.h"
 #include "markers/EMFToMarkerConverter.h"
 #include "markers/SVGToMarkerConverter.h"
+#include "model3d/ConvertMultiPatch.h"
 #include "speciallayers/DovelLayerConverter.h"
 #include "speciallayers/DynamicServiceLayerConverter.h"
 #include "speciallayers/GlobeServerGroupLayerConverter.h"
@@ -35,7 +40,6 @@
 #include "speciallayers/TinLayerConverter.h"
 #include "speciallayers/TopologyLayerConverter.h"
 #include "speciallayers/WMSServiceLayerConverter.h"
-#include "model3d/ConvertMultiPatch.h"
 #include "symbology/ColorConverter.h"
 #include "symbology/RepresentationRuleConverter.h"
 #include "symbology/SymbolConverter.h"
@@ -89,10 +93,17 @@ const ClassRow kRows[] = {
     RowFor<GlobeServerGroupLayerConverter>(),
     RowFor<CMapOptimizationLayoutExtension>(u"MapOptimizationLayoutExtension"),
     RowFor<ConvertMultiPatch>(),
+    RowFor<SVCManifestHelper>(),
+    RowFor<GlobeServiceLayerConverter>(),
+    RowFor<GlobeServerGroupLayerConverter>(),
     RowFor<EMFToMarkerConverter>(),
+    RowFor<PackageConverter>(),
+    RowFor<CMapOptimizationLayoutExtension>(u"MapOptimizationLayoutExtension"),
     RowFor<CVariantWrapper>(u"VariantWrapper"),
+    RowFor<ThumbnailHelper>(),
     RowFor<StandaloneTableConverter>(),
     RowFor<SVGToMarkerConverter>(),
+    RowFor<BookmarkConverter>(),
 };
 
 }  // namespace

@@ -2,10 +2,9 @@
 
 #include "com/Stream.h"
 #include "host/cli/Command.h"
+#include "host/cli/DocumentFaults.h"
 #include "host/cli/Run.h"
-#include "host/documents/DocumentFile.h"
-#include "model/older/documents.h"
-#include "model/older/layout.h"
+#include "model/core/basics.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 #include "platform/xml/Dom.h"
@@ -24,18 +23,13 @@ void ReportLog(TextView path) {
     }
 }
 
-// The library answers with a code alone, so the input is read once more to say what is wrong with it.
-[[noreturn]] void ExplainFailure(TextView input, HRESULT status) {
-    if (status == E_ABORT) throw Failure(input, Describe(status));
-    ReadInput(input);
-    if (EndsWithNoCase(input, u".style")) throw Failure(input, u"a style file holds nothing to convert");
-    if (!EndsWithNoCase(input, u".pld"))
-        throw Failure(input, u"this is no kind of document that can be converted");
-
-    const auto document = Query<IHostMapDocument>(host::ReadDocumentFile(input, CLSID_MapDocument));
-    if (document->MapCount() == 0) throw Failure(input, u"the document holds no map");
-    if (!document->PageLayout()) throw Failure(input, u"the document holds no page layout");
-    throw Failure(input, FAILED(status) ? Describe(status) : u"none of its maps can be converted");
+void ReportNewerVersion(IUnknown* extra) {
+    const auto properties = Query<IPropertySet>(extra);
+    if (const auto version =
+            properties ? properties->GetProperty(u"DocumentVersion").AsText() : std::nullopt) {
+        Report(u"warning: the file is of the newer version " + *version +
+               u"; what is unknown here was left out");
+    }
 }
 
 void RemoveIfEmpty(TextView folder) {
@@ -55,8 +49,9 @@ void ConvertDocument(const Invocation& invocation) {
     Query<IConverterAdminImpl>(run.converter)->PutPrepareResultsEnabled(true);
     BString log;
     Ref<IUnknown> result;
-    const HRESULT status = run.converter->ConvertDocumentSimple(
-        input, run.repository, StemOf(input), kCurrentDocumentVersion, log.Put(), result.Put());
+    Ref<IUnknown> extra;
+    const HRESULT status = run.converter->ConvertDocument(
+        input, run.repository, StemOf(input), kCurrentDocumentVersion, log.Put(), result.Put(), extra.Put());
     ReportLog(log);
 
     const auto definitions = Query<IDefinitionList>(result);
@@ -66,6 +61,7 @@ void ConvertDocument(const Invocation& invocation) {
         if (!outExisted) RemoveIfEmpty(out);
         ExplainFailure(input, status);
     }
+    ReportNewerVersion(extra);
     for (const String& path : run.WriteRepository(out)) Print(u"wrote " + path);
     if (FileExists(log)) {
         Print(u"log: " + JoinPath(JoinPath(out, FileNameOf(FolderOf(log))), FileNameOf(log)));
@@ -77,7 +73,9 @@ void ConvertDocument(const Invocation& invocation) {
 const Registration kConvert({
     .name = "convert",
     .description = "Convert a document into CIM definitions",
-    .input = {"DOCUMENT", "A map document (.pld)"},
+    .input = {"DOCUMENT",
+              "A map (.pld), globe (.tgk) or scene (.rvk) document, or a map (.mirel), layout (.qorb) or "
+              "report (.ustd) file"},
     .outDescription = "The folder for the definitions, as JSON files, and for ImportLog/",
     .options = {},
     .run = ConvertDocument,

@@ -6,6 +6,7 @@ namespace host {
 namespace {
 
 HRESULT OpenWorkspace(IWorkspaceName* name, Ref<IWorkspace>& workspace) {
+    if (name && (workspace = name->OpenWorkspace())) return S_OK;
     const auto factory = name ? name->Factory() : nullptr;
     return factory ? factory->OpenFromFile(name->PathName(), 0, workspace.Put()) : E_FAIL;
 }

@@ -9,8 +9,6 @@
 namespace host {
 namespace {
 
-constexpr TextView kDocumentStream = u"Document";
-
 [[noreturn]] void Refuse(TextView path, const std::string& reason) {
     throw model::JsonError(ToUtf8(path) + ": " + reason);
 }
@@ -27,14 +25,14 @@ HRESULT WriteStream(IStorage* storage, TextView name, ByteView content) {
     return WriteBytes(stream, content);
 }
 
-Bytes ReadDocumentText(TextView path) {
+Bytes ReadDocumentText(TextView path, TextView stream) {
     Bytes content;
     if (FAILED(ReadFile(path, content))) Refuse(path, "the file cannot be read");
     if (!IsCompoundFile(content)) return content;
 
     Ref<IStorage> storage;
     if (FAILED(StgOpenStorage(path, storage.Put()))) Refuse(path, "the file is damaged or cut short");
-    if (FAILED(ReadStream(storage, kDocumentStream, content))) Refuse(path, "the file holds no document");
+    if (FAILED(ReadStream(storage, stream, content))) Refuse(path, "the file holds no document");
     return content;
 }
 
@@ -52,8 +50,8 @@ HRESULT RewriteCompoundFile(TextView path, IStorage* earlier, ByteView text) {
 
 }  // namespace
 
-Ref<IUnknown> ReadDocumentFile(TextView path, const CLSID& classID) {
-    const auto document = model::ReadJson(AsChars(ReadDocumentText(path)), ToUtf8(path));
+Ref<IUnknown> ReadDocumentFile(TextView path, const CLSID& classID, TextView stream) {
+    const auto document = model::ReadJson(AsChars(ReadDocumentText(path, stream)), ToUtf8(path));
     if (ClassIDOf(document) != classID)
         Refuse(path, std::string("the file holds no ") + model::FindClass(classID)->name);
     return document;

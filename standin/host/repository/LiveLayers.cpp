@@ -10,6 +10,7 @@
 #include "model/core/basics.h"
 #include "model/older/data.h"
 #include "model/runtime/Behaviour.h"
+#include "platform/mapping/Maps.h"
 
 namespace host {
 namespace {
@@ -97,6 +98,14 @@ int32_t NewID() {
 
 class LiveMap : public model::Stored<IMEMap> {
     HRESULT get_ItemID(int32_t* out) override { return HandOut(m_id, out); }
+
+    HRESULT Clip(IGeometry* area, CIMClippingMode mode) override {
+        ICIMMapDefinition* map = As<ICIMMapDefinition>();
+        const String uri = MapAndSceneUtil::CreateBinaryReferenceForClipShape(area, map->Repository());
+        if (uri.empty()) return E_FAIL;
+        map->SetClipShapeURI(uri);
+        return map->SetClippingMode(mode);
+    }
 
     const int32_t m_id = NewID();
 };

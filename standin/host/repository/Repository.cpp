@@ -19,12 +19,13 @@ public:
     // Of definitions and of other content alike.
     UniqueUris uris;
 
-    // A definition that is stored here already keeps its URI.
+    // A definition keeps a URI that is its own or unused, since others may name it by that.
     HRESULT MakeURI(IUnknown* object, TextView folder, BSTR* uri) override {
         RETURN_IF_FAILED(HandOut(TextView(), uri));
         const auto definition = Query<ICIMDefinition>(object);
         if (!definition) return E_INVALIDARG;
-        if (Holds(definition)) return definition->get_URI(uri);
+        if (Holds(definition) || (!definition->URI().empty() && uris.Reserve(definition->URI())))
+            return definition->get_URI(uri);
         const TextView place = folder.empty() ? TextView(u"Definitions") : folder;
         return HandOut(uris.Make(place, definition->Name(), kObjectExtension), uri);
     }

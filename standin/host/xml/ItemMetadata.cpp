@@ -2,6 +2,7 @@
 #include "model/core/basics.stored.h"
 #include "model/core/metadata.stored.h"
 #include "model/runtime/Behaviour.h"
+#include "platform/runtime/Blobs.h"
 #include "platform/xml/Dom.h"
 
 // The XML text is all the state there is, so that cloning and the JSON form need no help.
@@ -62,6 +63,28 @@ HRESULT TextOf(const VARIANT& value, MetadataType type, String& text) {
     return S_OK;
 }
 
+// Null for an element that holds plain text.
+Ref<IUnknown> ImageOf(const xml::Node& element) {
+    const auto type = element.Attribute(u"type");
+    const auto content =
+        type == u"Image" || type == u"Picture" ? DecodeBase64(ToUtf8(element.Text())) : std::nullopt;
+    if (!content) return nullptr;
+    if (type == u"Image") return CreateBlob(*content);
+    Ref<IUnknown> picture;
+    LoadObject(CreateMemoryStream(*content), picture);
+    return picture;
+}
+
+class ElementAttributes : public model::Stored<IMetadataXmlView> {
+    HRESULT GetAttribute(TextView name, TextView attribute, VARIANT* values) override {
+        SAFEARRAY texts(VT_BSTR);
+        for (const xml::Node& element : ElementsAt(RootOf(As<ITypedProperties>()), name)) {
+            if (const auto text = element.Attribute(attribute)) texts.Append(*text);
+        }
+        return HandOut(texts.Count() == 0 ? Variant() : Variant(texts), values);
+    }
+};
+
 class TypedElements : public model::Stored<ITypedProperties> {
     HRESULT AddTypedProperty(TextView name, const VARIANT& value, MetadataType type,
                              MetadataAction action) override {
@@ -73,16 +96,21 @@ class TypedElements : public model::Stored<ITypedProperties> {
         element.SetText(text);
         if (type != MetadataType::Text)
             element.SetAttribute(u"type", type == MetadataType::Image ? u"Image" : u"Picture");
+        if (type == MetadataType::Text && element.Attribute(u"type")) element.SetAttribute(u"type", u"Text");
         return SetXml(root.Xml());
     }
 };
 
 class ElementsAsProperties : public model::Stored<IPropertySet> {
-    // Several elements of one name give an array.
+    // Several elements of one name give an array of texts, and an image an array that holds it.
     HRESULT GetProperty(TextView name, VARIANT* value) override {
         RETURN_IF_FAILED(HandOut(Variant(), value));
         SAFEARRAY texts(VT_BSTR);
-        for (const xml::Node& element : ElementsAt(Root(), name)) texts.Append(element.Text());
+        for (const xml::Node& element : ElementsAt(Root(), name)) {
+            if (const auto image = ImageOf(element))
+                return HandOut(Variant(SAFEARRAY::Of(VT_VARIANT, std::vector{image})), value);
+            texts.Append(element.Text());
+        }
         if (texts.Count() == 0) return E_FAIL;
         return HandOut(texts.Count() == 1 ? texts.At(0) : Variant(texts), value);
     }
@@ -135,6 +163,7 @@ class LoadFromXml : public model::Stored<IPersistStreamInit> {
     }
 };
 
+const model::Behaviour<ElementAttributes> kElementAttributes;
 const model::Behaviour<TypedElements> kTypedElements;
 const model::Behaviour<ElementsAsProperties, ItemMetadata> kElementsAsProperties;
 const model::Behaviour<LoadFromXml, ItemMetadata> kLoadFromXml;

@@ -228,11 +228,15 @@ size_t HashGraph(IUnknown* root) {
 
 void RedirectWeakReferences(Object& root, Object& former) {
     const Replacements replacements{{&former, &root}};
+    ForEachObject(root, [&](Object& object) { RedirectMembers(object, replacements); });
+}
+
+void ForEachObject(Object& root, const std::function<void(Object&)>& visit) {
     std::unordered_set<Object*> seen{&root};
     for (std::vector<Object*> pending{&root}; !pending.empty();) {
         Object& object = *pending.back();
         pending.pop_back();
-        RedirectMembers(object, replacements);
+        visit(object);
         for (const auto& [key, property] : object.Class().members) {
             const Value* value = object.Find(*property);
             for (IUnknown* held : value ? HeldObjects(*value) : std::vector<IUnknown*>()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "model/runtime/Types.h"
 
 // What can be done to an object together with everything that it holds.
@@ -15,6 +17,9 @@ bool AreEqualGraphs(Object& a, Object& b);
 
 // Equal for equal graphs. Null, and any object that is not of a described class, hashes to 0.
 size_t HashGraph(IUnknown* root);
+
+// Visits the root and all that it holds, each once and in no particular order.
+void ForEachObject(Object& root, const std::function<void(Object&)>& visit);
 
 // Whatever points weakly to `former` from below `root` points to `root` afterwards.
 void RedirectWeakReferences(Object& root, Object& former);

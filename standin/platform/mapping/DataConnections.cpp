@@ -13,8 +13,6 @@
 namespace Mirel {
 namespace {
 
-constexpr TextView kPathSetting = u"DATABASE=";
-
 WorkspaceKind KindOf(IWorkspaceName* workspace) {
     const auto factory = workspace ? workspace->Factory() : nullptr;
     return factory ? factory->Kind() : WorkspaceKind::Unknown;
@@ -154,11 +152,7 @@ HRESULT PopulateDataConnectionFromIName(IName* name, ICIMStandardDataConnection*
 }
 
 Ref<INetworkDataset> GetNetworkDatasetFromDataConnection(ICIMDataConnection* connection) {
-    const auto standard = Query<ICIMStandardDataConnection>(connection);
-    const String text = standard ? standard->WorkspaceConnection() : u"";
-    const auto factory = StartsWithNoCase(text, kPathSetting) ? Create<FileWorkspaceFactory>() : nullptr;
-    const auto workspace = factory ? factory->OpenFromFile(text.substr(kPathSetting.size()), 0) : nullptr;
-    return workspace ? Query<INetworkDataset>(workspace->FindDataset(standard->Dataset())) : nullptr;
+    return Query<INetworkDataset>(OpenDatasetInFolder(connection));
 }
 
 bool VectorDataSourceIsSupported(ITable* table, bool allowInMemory) {
@@ -171,6 +165,23 @@ bool VectorDataSourceIsSupported(ITable* table, bool allowInMemory) {
     if (!dataset) return false;
     const WorkspaceKind kind = KindOf(dataset->WorkspaceName());
     return kind != WorkspaceKind::Unsupported && (allowInMemory || kind != WorkspaceKind::InMemory);
+}
+
+String GetWorkspacePath(ICIMDataConnection* connection) {
+    using enum WorkspaceKind;
+    const auto standard = Query<ICIMStandardDataConnection>(connection);
+    const WorkspaceKind kind = standard ? standard->WorkspaceFactory() : Unsupported;
+    if (kind == Unsupported || kind == InMemory || kind == Database || kind == FeatureService) return {};
+    const String text = standard->WorkspaceConnection();
+    return StartsWithNoCase(text, kPathSetting) ? text.substr(kPathSetting.size()) : String();
+}
+
+Ref<IDataset> OpenDatasetInFolder(ICIMDataConnection* connection) {
+    const String path = GetWorkspacePath(connection);
+    const auto factory = path.empty() ? nullptr : Create<FileWorkspaceFactory>();
+    const auto workspace = factory ? factory->OpenFromFile(path, 0) : nullptr;
+    return workspace ? workspace->FindDataset(Query<ICIMStandardDataConnection>(connection)->Dataset())
+                     : nullptr;
 }
 
 bool IsDataConnectionValid(ICIMDataConnection* connection) {

@@ -41,6 +41,13 @@ Ref<INetworkDataset> GetNetworkDatasetFromDataConnection(ICIMDataConnection* con
 // A join is supported when both its sides are.
 bool VectorDataSourceIsSupported(ITable* table, bool allowInMemory);
 
+// What the connection text of a workspace in a folder begins with.
+inline constexpr TextView kPathSetting = u"DATABASE=";
+
+// Empty unless the connection leads to a workspace in a folder.
+String GetWorkspacePath(ICIMDataConnection* connection);
+Ref<IDataset> OpenDatasetInFolder(ICIMDataConnection* connection);
+
 // Whether it says where its workspace is.
 bool IsDataConnectionValid(ICIMDataConnection* connection);
 HRESULT PutWorkspaceConnectionInDataConnection(ICIMDataConnection* connection, TextView workspace);

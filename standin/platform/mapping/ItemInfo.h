@@ -15,6 +15,7 @@ inline constexpr TextView c_iteminfo_snip = u"Item/Summary";
 inline constexpr TextView c_iteminfo_credits = u"Item/Credits";
 inline constexpr TextView c_iteminfo_constrain = u"Item/UseConstraints";
 inline constexpr TextView c_iteminfo_thumb = u"Item/Thumbnail";
+inline constexpr TextView c_iteminfo_thumb_trans = u"Item/ThumbnailLink";
 inline constexpr TextView c_iteminfo_type = u"Item/Type";
 inline constexpr TextView c_iteminfo_type_iso = u"Item/StandardType";
 

@@ -47,6 +47,11 @@ void ForEachSublayer(ICIMRepository* repository, ICIMLayerDefinition* group,
     });
 }
 
+Ref<IStringArray> GetByReferenceSublayers(ICIMLayerDefinition* layer) {
+    const auto group = Query<ICIMGroupLayer>(layer);
+    return group ? group->Layers() : nullptr;
+}
+
 void SplitMixedGroupLayers(IMEMap* map, ICIMRepository* repository) {
     const auto content = Query<ICIMMap>(map);
     const auto uris = content && repository ? content->Layers() : nullptr;

@@ -7,6 +7,7 @@ struct ICIMMapDefinition;
 struct IFillSymbol;
 struct IGeometry;
 struct IMap;
+struct IMELayer;
 
 namespace Mirel {
 
@@ -22,6 +23,10 @@ namespace MapAndSceneUtil {
 
 // Stores a copy of the shape and gives its URI; empty without a shape or a target that takes it.
 String CreateBinaryReferenceForClipShape(IGeometry* shape, IUnknown* target);
+
+// Gives the map a transformation from the layer's geographic system to its own, if they differ and it has
+// none.
+void SetDefaultGeotransform(ICIMMapDefinition* cimMap, IMELayer* layer);
 
 // Gives every elevation source that lacks them a name and an ID, both from its data connection.
 void UpdateAllElevationSourceNameAndIDs(ICIMMapDefinition* cimMap);

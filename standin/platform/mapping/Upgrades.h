@@ -19,6 +19,12 @@ struct DocumentVersionInfo {
     int32_t build = 0;
 };
 
+// The version of the definitions that this platform writes.
+inline constexpr DocumentVersionInfo kCurrentVersion{2, 4};
+
+// Replaces the values that only a newer release knows by their defaults.
+void FixForForwardCompatibility(ICIMDefinition* definition);
+
 }  // namespace RepositoryUtil
 
 namespace CIMOverriders {

@@ -18,7 +18,6 @@ constexpr double kRadiansInDegree = 0.017453292519943295;
 constexpr double kDegreesInRadian = 57.29577951308232;
 constexpr double kMetersInDegree = 111320.0;
 constexpr double kMetersInKilometer = 1000.0;
-constexpr double kStraightDown = -90.0;
 
 // Stored definitions were made with just these digits: nearly 55 degrees, and nearly one.
 constexpr double kExtentViewAngle = 0.9599311150000001;
@@ -26,12 +25,6 @@ constexpr double kLightRadiansInDegree = 0.0174532925194;
 
 constexpr double kExtentMargin = 1.2;
 constexpr double kLightSettingsScale = 10.0;
-
-struct View {
-    double x = 0, y = 0, z = 0;
-    double heading = 0, pitch = kStraightDown, roll = 0;
-    double scale = 0;
-};
 
 double ZeroIfNaN(double value) {
     return std::isnan(value) ? 0 : value;
@@ -43,11 +36,11 @@ double HalfOfFlatSide(double position, double otherHalf, double halfDepth) {
     return halfDepth > 0 ? std::min(otherHalf, halfDepth) : otherHalf;
 }
 
-std::optional<View> ViewFromExtent(IEnvelope* extent) {
+std::optional<CameraView> ViewFromExtent(IEnvelope* extent) {
     if (!extent || extent->IsEmpty()) return std::nullopt;
     auto [xMin, yMin, xMax, yMax] = extent->Coords();
     const double halfDepth = (ZeroIfNaN(extent->ZMax()) - ZeroIfNaN(extent->ZMin())) * 0.5;
-    View view{(xMin + xMax) * 0.5, (yMin + yMax) * 0.5};
+    CameraView view{(xMin + xMax) * 0.5, (yMin + yMax) * 0.5};
 
     if (xMin == xMax) {
         const double half = HalfOfFlatSide(xMin, (yMax - yMin) * 0.5, halfDepth);
@@ -61,38 +54,16 @@ std::optional<View> ViewFromExtent(IEnvelope* extent) {
     return view;
 }
 
-View GlobeView(IGlobeViewCamera* camera, double fieldAngle) {
-    View view;
-    camera->GetObserverLatLonAlt(&view.y, &view.x, &view.z);
-    view.z *= kMetersInKilometer;
-    view.scale = ViewScale(fieldAngle, view.z);
-    if (camera->OrientationMode() == GlobeOrientationMode::Oriented) {
-        double heading = 0, tilt = 0;
-        camera->GetOrientation(&heading, &tilt, &view.roll);
-        view.heading = -heading;
-        view.pitch = -tilt;
-    }
-    return view;
-}
-
-std::optional<View> SceneView(IViewCamera3D* camera, ISpatialReference* reference) {
-    const bool geographic =
-        Answers<IGeographicCoordinateSystem>(reference) || Answers<IUnprojectedCoordinateSystem>(reference);
-    const double metersInUnit = geographic ? kMetersInDegree : 1.0;
-
+std::optional<CameraView> SceneView(IViewCamera3D* camera, ISpatialReference* reference) {
     if (camera->ProjectionType() == CameraProjection::Parallel) {
         auto view = ViewFromExtent(camera->OrthoExtent());
         if (!view) return std::nullopt;
-        view->z *= metersInUnit;
+        view->z *= MetersInUnit(reference);
         view->scale = camera->OrthoScale();
         return view;
     }
-    View view{
-        .heading = 180 - camera->Azimuth(), .pitch = -camera->Inclination(), .roll = camera->RollAngle()};
-    if (const auto observer = camera->Observer()) {
-        observer->QueryCoords(&view.x, &view.y);
-        view.z = observer->Z() * metersInUnit;
-    }
+    CameraView view = PerspectiveView(camera);
+    view.z *= MetersInUnit(reference);
     view.scale = ViewScale(camera->ViewFieldAngle(), view.z);
     return view;
 }
@@ -138,6 +109,49 @@ double ViewScale(double fieldAngle, double distance) {
     return 2 * ((2 * std::tan(fieldAngle * kRadiansInDegree * 0.5)) * std::abs(distance) * 4.0 / 5.0);
 }
 
+double MetersInUnit(ISpatialReference* reference) {
+    const bool geographic =
+        Answers<IGeographicCoordinateSystem>(reference) || Answers<IUnprojectedCoordinateSystem>(reference);
+    return geographic ? kMetersInDegree : 1.0;
+}
+
+CameraView PerspectiveView(IViewCamera3D* camera) {
+    CameraView view{
+        .heading = 180 - camera->Azimuth(), .pitch = -camera->Inclination(), .roll = camera->RollAngle()};
+    if (const auto observer = camera->Observer()) {
+        observer->QueryCoords(&view.x, &view.y);
+        view.z = observer->Z();
+    }
+    return view;
+}
+
+CameraView GlobeView(IGlobeViewCamera* camera, double fieldAngle, bool oriented) {
+    CameraView view;
+    camera->GetObserverLatLonAlt(&view.y, &view.x, &view.z);
+    view.z *= kMetersInKilometer;
+    view.scale = ViewScale(fieldAngle, view.z);
+    if (oriented) {
+        double heading = 0, tilt = 0;
+        camera->GetOrientation(&heading, &tilt, &view.roll);
+        view.heading = -heading;
+        view.pitch = -tilt;
+    }
+    return view;
+}
+
+Ref<ICIMCamera> MakeCIMCamera(const CameraView& view) {
+    const auto camera = Create<CIMCamera>();
+    if (!camera) return nullptr;
+    camera->SetHeading(ZeroIfNaN(view.heading));
+    camera->SetPitch(std::isnan(view.pitch) ? kStraightDown : view.pitch);
+    camera->SetRoll(view.roll);
+    camera->SetScale(view.scale);
+    camera->SetX(view.x);
+    camera->SetY(view.y);
+    camera->SetZ(view.z);
+    return camera;
+}
+
 Ref<IViewCamera3D> GetActiveViewCamera(IMap* map) {
     const auto display = DisplayOf(map);
     if (const auto scene = Query<ISceneDisplay>(display)) return CameraOf(scene->ActiveViewer());
@@ -152,20 +166,12 @@ Ref<ISpatialReference> SceneSpatialReference(IMap* map) {
 
 Ref<ICIMCamera> MakeCIMCamera(IViewCamera3D* camera, ISpatialReference* reference) {
     if (!camera) return nullptr;
-    const auto globeCamera = Query<IGlobeViewCamera>(camera);
-    const auto view =
-        globeCamera ? GlobeView(globeCamera, camera->ViewFieldAngle()) : SceneView(camera, reference);
-    const auto cimCamera = view ? Create<CIMCamera>() : nullptr;
-    if (!cimCamera) return nullptr;
-
-    cimCamera->SetHeading(ZeroIfNaN(view->heading));
-    cimCamera->SetPitch(std::isnan(view->pitch) ? kStraightDown : view->pitch);
-    cimCamera->SetRoll(view->roll);
-    cimCamera->SetScale(view->scale);
-    cimCamera->SetX(view->x);
-    cimCamera->SetY(view->y);
-    cimCamera->SetZ(view->z);
-    return cimCamera;
+    if (const auto globe = Query<IGlobeViewCamera>(camera)) {
+        const bool oriented = globe->OrientationMode() == GlobeOrientationMode::Oriented;
+        return MakeCIMCamera(GlobeView(globe, camera->ViewFieldAngle(), oriented));
+    }
+    const auto view = SceneView(camera, reference);
+    return view ? MakeCIMCamera(*view) : nullptr;
 }
 
 void ConvertSceneCamera(IMap* map, ICIMMapDefinition* cimMap) {

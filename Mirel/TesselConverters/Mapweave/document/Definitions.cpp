@@ -13,25 +13,33 @@
 namespace mapweave {
 namespace {
 
-template <class Definition>
-void PutDefaultProfiles(const Ref<Definition>& definition) {
-    if (!definition) return;
-    definition->SetColorSetting(0);
-    definition->SetRGBColorProfile(kDefaultRGBProfile);
-    definition->SetCMYKColorProfile(kDefaultCMYKProfile);
+template <class Visitor>
+HRESULT ForEachMapAndLayout(IUnknown** definitions, Visitor visit) {
+    if (!definitions) return E_POINTER;
+    const auto list = Query<IDefinitionList>(*definitions);
+    if (!list) return S_OK;
+    for (const auto& definition : list->Items()) {
+        if (const auto map = Query<ICIMMapDefinition>(definition)) visit(map);
+        if (const auto layout = Query<ICIMLayout>(definition)) visit(layout);
+    }
+    return S_OK;
 }
 
 }  // namespace
 
 HRESULT ApplyDefaultColorProfiles(IUnknown** definitions) {
-    if (!definitions) return E_POINTER;
-    const auto list = Query<IDefinitionList>(*definitions);
-    if (!list) return S_OK;
-    for (const auto& definition : list->Items()) {
-        PutDefaultProfiles(Query<ICIMMapDefinition>(definition));
-        PutDefaultProfiles(Query<ICIMLayout>(definition));
-    }
-    return S_OK;
+    return ForEachMapAndLayout(definitions, [](const auto& definition) {
+        definition->SetColorSetting(0);
+        definition->SetRGBColorProfile(kDefaultRGBProfile);
+        definition->SetCMYKColorProfile(kDefaultCMYKProfile);
+    });
+}
+
+HRESULT FillMissingColorProfiles(IUnknown** definitions) {
+    return ForEachMapAndLayout(definitions, [](const auto& definition) {
+        if (definition->RGBColorProfile().empty()) definition->SetRGBColorProfile(kDefaultRGBProfile);
+        if (definition->CMYKColorProfile().empty()) definition->SetCMYKColorProfile(kDefaultCMYKProfile);
+    });
 }
 
 void EnsureFeatureRenderer(IMELayer* layer) {

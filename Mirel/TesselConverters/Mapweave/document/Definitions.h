@@ -15,6 +15,9 @@ inline constexpr TextView kDefaultCMYKProfile = u"U.S. Web Coated (SWOP) v2";
 // To every map and layout of the list that a driver has handed out. E_POINTER for a null out.
 HRESULT ApplyDefaultColorProfiles(IUnknown** definitions);
 
+// The same for only those profiles that have no name yet.
+HRESULT FillMissingColorProfiles(IUnknown** definitions);
+
 // Gives a feature layer without a renderer a default one.
 void EnsureFeatureRenderer(IMELayer* layer);
 

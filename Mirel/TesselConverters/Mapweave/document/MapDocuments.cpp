@@ -122,13 +122,9 @@ HRESULT Mapweave::ConvertDocumentMap(MapDocumentRun& run, int32_t index) {
         return S_OK;
     }
 
-    run.mapConverter->Reset();
-    run.mapConverter->AddContexts(nullptr, m_ownContext);
     const String text = MakeMapText(MakeDocumentTitle(run.path), map, run.duplicateNames);
-    if (!text.empty()) run.mapConverter->PutText(text);
     Ref<IUnknown> result;
-    const HRESULT answer =
-        run.mapConverter->Convert(m_manager, map, m_target, run.request.name, m_conversionCode, result.Put());
+    const HRESULT answer = RunMapConverter(run.mapConverter, map, text, run.request.name, result);
     if (answer == E_ABORT) return E_ABORT;
 
     const auto definition = Query<ICIMDefinition>(result);
@@ -137,7 +133,6 @@ HRESULT Mapweave::ConvertDocumentMap(MapDocumentRun& run, int32_t index) {
 
     if (answer != S_OK) {
         ++run.failures;
-        m_errorText = Format(u"\n### %s ###", map->Name());
     } else if (definition && m_resultList) {
         const bool inFocus = IsSameObject(map, run.focusMap);
         if (inFocus && run.info) run.info->SetMainDefinitionURI(definition->URI());
@@ -145,6 +140,16 @@ HRESULT Mapweave::ConvertDocumentMap(MapDocumentRun& run, int32_t index) {
         if (IsSameObject(map, run.activeView)) run.mainDefinition = definition;
     }
     return ShouldContinueConversion(*this) ? S_OK : E_ABORT;
+}
+
+HRESULT Mapweave::RunMapConverter(IObjectConverter* converter, IMap* map, TextView text, TextView name,
+                                  Ref<IUnknown>& result) {
+    converter->Reset();
+    converter->AddContexts(nullptr, m_ownContext);
+    if (!text.empty()) converter->PutText(text);
+    const HRESULT answer = converter->Convert(m_manager, map, m_target, name, m_conversionCode, result.Put());
+    if (answer != S_OK && answer != E_ABORT) m_errorText = Format(u"\n### %s ###", map->Name());
+    return answer;
 }
 
 void Mapweave::FinishMapDefinition(MapDocumentRun& run, ICIMDefinition* definition) {

@@ -5,6 +5,7 @@
 
 struct IHostMapDocument;
 struct IPropertySet;
+enum class CIMMapType : int32_t;
 
 namespace mapweave {
 
@@ -45,6 +46,7 @@ private:
         IUnknown** extra;
     };
     struct MapDocumentRun;
+    struct JsonDocument;
 
     void ClearConversionResults();
 
@@ -60,6 +62,8 @@ private:
     HRESULT ConvertPldDocumentCore(IUnknown* source, const DocumentRequest& request);
     void LoadDocumentOptions(const SourceDocument& document);
     HRESULT ConvertDocumentMap(MapDocumentRun& run, int32_t index);
+    HRESULT RunMapConverter(IObjectConverter* converter, IMap* map, TextView text, TextView name,
+                            Ref<IUnknown>& result);
     void FinishMapDefinition(MapDocumentRun& run, ICIMDefinition* definition);
     HRESULT ConvertLayoutAndHistory(MapDocumentRun& run);
     void FinishLayoutDefinition(MapDocumentRun& run, ICIMDefinition* layout);
@@ -68,6 +72,27 @@ private:
     HRESULT ConvertPldPageLayout(IHostMapDocument* document, TextView name, IPropertySet* maps,
                                  Ref<ICIMDefinition>& layout);
     HRESULT ConvertGeoprocessingHistory(TextView path, IUnknown** history);
+
+    // SceneDocuments.cpp. `file` is the request's path in a form that no longer depends on the current
+    // folder.
+    HRESULT ConvertGlobeDocument(const DocumentRequest& request);
+    HRESULT ConvertSceneDocument(const DocumentRequest& request);
+    HRESULT ConvertSceneMap(IMap* map, const DocumentRequest& request, TextView file, CIMMapType type);
+    void FinishSceneMap(ICIMDefinition* definition, IPropertySet* metadata, CIMMapType type);
+
+    // JsonDocuments.cpp. An import answers false when the document is of no use.
+    using MainImport = bool (Mapweave::*)(JsonDocument& document, IUnknown** definitions);
+    HRESULT ConvertMapFile(const DocumentRequest& request);
+    HRESULT ConvertLayoutFile(const DocumentRequest& request);
+    HRESULT ConvertReportFile(const DocumentRequest& request);
+    HRESULT ConvertJsonDocument(const DocumentRequest& request, MainImport importMain);
+    void ImportDefinitions(IDefinitionList* definitions);
+    bool ImportMapDefinitions(JsonDocument& document, IUnknown** definitions);
+    bool ImportLayoutDefinition(JsonDocument& document, IUnknown** definitions);
+    bool ImportReportDefinition(JsonDocument& document, IUnknown** definitions);
+    bool ImportPagedDefinition(JsonDocument& document, TextView member, const CLSID& classID,
+                               IUnknown** definitions);
+    HRESULT StoreImportedDefinitions(JsonDocument& document, bool inOwnFolders);
 
     // The host sets these; no conversion reads them.
     uint32_t m_firstValue = 2;

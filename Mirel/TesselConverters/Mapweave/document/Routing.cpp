@@ -56,8 +56,10 @@ HRESULT Mapweave::ConvertDocument(TextView path, ICIMRepository* target, TextVie
 HRESULT Mapweave::RouteDocument(const DocumentRequest& request) {
     using Driver = HRESULT (Mapweave::*)(const DocumentRequest&);
     static constexpr std::pair<TextView, Driver> kRoutes[] = {
-        {u".pld", &Mapweave::ConvertPldDocument},
-        {u".style", &Mapweave::AcceptStyleFile},
+        {u".pld", &Mapweave::ConvertPldDocument},   {u".tgk", &Mapweave::ConvertGlobeDocument},
+        {u".rvk", &Mapweave::ConvertSceneDocument}, {u".style", &Mapweave::AcceptStyleFile},
+        {u".mirel", &Mapweave::ConvertMapFile},     {u".qorb", &Mapweave::ConvertLayoutFile},
+        {u".ustd", &Mapweave::ConvertReportFile},
     };
     for (const auto& [extension, driver] : kRoutes) {
         if (EndsWithNoCase(request.path, extension)) return (this->*driver)(request);

@@ -1,0 +1,91 @@
+#include "platform/mapping/JsonDocuments.h"
+
+#include "com/Creation.h"
+#include "com/Stream.h"
+#include "model/cim/data.h"
+#include "model/cim/definitions.h"
+#include "model/core/basics.h"
+#include "model/core/metadata.h"
+#include "model/runtime/JsonForm.h"
+#include "platform/json/JsonValues.h"
+#include "platform/mapping/DataConnections.h"
+#include "platform/mapping/Layers.h"
+#include "platform/mapping/MappingErrors.h"
+#include "platform/mapping/Upgrades.h"
+#include "platform/runtime/Paths.h"
+
+namespace Mirel {
+namespace {
+
+void AnchorDataPath(ICIMDefinition* definition, IPropertySet* properties) {
+    const auto connection = GetDataConnectionFromDataElement(definition);
+    const String path = GetWorkspacePath(connection);
+    const auto folder = properties ? properties->GetProperty(u"RelativePath").AsText() : std::nullopt;
+    if (!folder || path.empty() || IsAbsolutePath(path) || PathIsURLW(path)) return;
+    PutWorkspaceConnectionInDataConnection(connection,
+                                           String(kPathSetting) + ResolvePath(JoinPath(*folder, path)));
+}
+
+Ref<IDefinitionList> ExtractDefinitions(IJSONObject* root, TextView member, IPropertySet* properties) {
+    const auto array = root->GetArray(member);
+    const auto list = array ? Create<DefinitionList>() : nullptr;
+    for (int32_t i = 0; list && i < array->GetCount(); ++i) {
+        const auto definition = HydrateCIMDefinitionFromJSON(array->GetObject(i), properties);
+        if (!definition) continue;
+        if (IsNewerVersion(properties)) RepositoryUtil::FixForForwardCompatibility(definition);
+        list->Add(definition);
+    }
+    return list;
+}
+
+}  // namespace
+
+bool IsDocumentVersionSupported(IJSONObject* root, bool& newer) {
+    const auto written = RepositoryUtil::DocumentVersionInfo::Create(root->GetString(u"version"), 0);
+    newer = written > RepositoryUtil::kCurrentVersion;
+    return written.majorVersion <= RepositoryUtil::kCurrentVersion.majorVersion;
+}
+
+bool IsNewerVersion(IPropertySet* properties) {
+    return properties && properties->GetProperty(u"NewerVersion").AsBool().value_or(false);
+}
+
+Ref<ICIMDefinition> HydrateCIMDefinitionFromJSON(IJSONObject* object, IPropertySet* properties) {
+    if (!object) return nullptr;
+    const std::string source = "the definition \"" + ToUtf8(object->GetString(u"Name")) + "\" cannot be read";
+    try {
+        const auto definition = Query<ICIMDefinition>(model::ReadJson(json::ToTree(Variant(object)), source));
+        if (!definition) throw model::JsonError(source + ": it is no definition");
+        AnchorDataPath(definition, properties);
+        return definition;
+    } catch (const model::JsonError& error) {
+        MappingErrorUtil::SetErrorMsg(MappingErrorUtil::kConversionError, FromUtf8(error.what()));
+        return nullptr;
+    }
+}
+
+Ref<IDefinitionList> ExtractCIMLayerDefinitionArray(IJSONObject* root, IPropertySet* properties) {
+    return ExtractDefinitions(root, u"layerDefinitions", properties);
+}
+
+Ref<IDefinitionList> ExtractCIMStandaloneTablesDefinitionArray(IJSONObject* root, IPropertySet* properties) {
+    return ExtractDefinitions(root, u"tableDefinitions", properties);
+}
+
+Ref<IDefinitionList> ExtractCIMLinkChartsArray(IJSONObject* root, IPropertySet* properties) {
+    return ExtractDefinitions(root, u"linkCharts", properties);
+}
+
+Ref<IPropertySet> ReadMetadataFromFile(TextView path) {
+    const auto root = ServiceUtilities::ReadJSONFile(path);
+    const std::string xml = root ? ToUtf8(root->GetString(u"metadata")) : "";
+    const auto metadata = xml.empty() ? nullptr : Create<ItemMetadata, IPersistStreamInit>();
+    const bool loaded = metadata && SUCCEEDED(metadata->Load(CreateMemoryStream(CopyBytes(AsBytes(xml)))));
+    return loaded ? Query<IPropertySet>(metadata) : nullptr;
+}
+
+}  // namespace Mirel
+
+String RepositoryUtil::GetArchiveFolderFromRepositoryPath(TextView uri) {
+    return FolderOf(uri);
+}

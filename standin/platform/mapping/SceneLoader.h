@@ -1,0 +1,16 @@
+#pragma once
+
+#include "com/Text.h"
+
+struct IScene;
+struct IStorage;
+
+namespace SceneViewerCore {
+
+// It holds the scene in its JSON form.
+inline constexpr TextView kSceneStream = u"Scene";
+
+// E_FAIL, with the scene left as it was, when the stream holds no scene.
+HRESULT LoadScene(IStorage* storage, IScene* scene);
+
+}  // namespace SceneViewerCore
