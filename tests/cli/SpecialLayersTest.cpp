@@ -51,4 +51,15 @@ TEST(SpecialLayers, AreWrittenWithAllThatTheyList) {
               "fabric(parcels) route(PolylineBarriers PolygonBarriers))");
 }
 
+TEST(SpecialLayers, AnAnalysisConvertedAloneIsCopiedBesideTheOutput) {
+    const test::Folder folder;
+    const String input = folder.Write(u"in.json", R"({"$class": "RWLayer", "Name": "route", "Context": {
+        "$class": "RWSolveContext", "Solver": {"$class": "RouteSolver"},
+        "NetworkDataset": {"$class": "NetworkDataset", "Name": "Streets"}}})");
+    const auto result = test::RunProgram({u"object", input, u"--out", folder.Path(u"out.json")});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_THAT(test::ReadText(folder.Path(u"out.parts/workspace.json")),
+                testing::HasSubstr("PolygonBarriers"));
+}
+
 }  // namespace

@@ -219,6 +219,14 @@ TEST_F(Colorizers, ColormapAndRamp) {
         R"({"Values": [4], "Long27": 5, "Long29": 6, "Labels": ["a", "b", "c"],
         "Colors": [{"Red": 1}, {"Red": 0}, )" +
             kClear + "]}"));
+
+    // A colour that does not convert keeps its place, or the later ones would go to the wrong values.
+    EXPECT_TRUE(Matches(Colorize("RasterColormapRenderer",
+                                 R"(, "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [
+            {"$class": "RendererLegendClass", "Symbol": {"$class": "SimpleFillSymbol", "Color": null}},
+            {"$class": "RendererLegendClass", "Symbol": )" +
+                                     FillOf(1) + "}]}]"),
+                        R"({"Colors": [null, {"Red": 1}]})"));
     EXPECT_TRUE(Matches(
         Colorize("RasterColorRampRenderer",
                  R"(, "Long4": -2, "AttachedObject": )" + RedOf(3) + R"(, "ColorRamp": )" + kRamp),

@@ -130,6 +130,16 @@ TEST_F(NetworkAnalysis, SomePolygonClassesGetOtherSymbols) {
                 R"({"Renderer": {"$class": "CIMSimpleRenderer"}})"}));
 }
 
+TEST_F(NetworkAnalysis, ServiceAreasKeepOnlyTheirDefaultSymbol) {
+    const std::string renderer = R"(, "Renderer": {"$class": "UniqueValueRenderer", "UseDefaultSymbol": true,
+        "DefaultSymbol": {"$class": "SimpleFillSymbol"}, "ColorRamp": {"$class": "RandomColorRamp"},
+        "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [
+            {"$class": "UniqueValueLegendClass", "Values": ["5"], "Symbol": {"$class": "SimpleFillSymbol"}}]}]})";
+    EXPECT_TRUE(
+        LeadTo(run, SubLayersOf(Analysis(kBound, {{"SAPolygons", kPolygons, renderer}})),
+               {"{}", R"({"Renderer": {"DefaultSymbol": {}, "Groups": null, "ColorRamp": null}})", "{}"}));
+}
+
 TEST_F(NetworkAnalysis, AnUnboundContextIsReportedAndNothingStored) {
     MappingErrorUtil::TakeErrorMessages();
     EXPECT_FALSE(run.Convert(Analysis(kRoute)));
@@ -149,6 +159,11 @@ TEST_F(NetworkAnalysis, FailsWithoutWhatItCannotDoWithout) {
         EXPECT_FALSE(run.Convert(Analysis(context)));
         EXPECT_EQ(run.status, E_FAIL) << context;
     }
+    EXPECT_FALSE(
+        run.Convert(R"({"$class": "RWLayer", "Context": {"$class": "RWSolveContext", )" + kBound +
+                    R"(, "Classes": [{"$class": "Table", "Name": "Breaks", "$without": ["IClone"]}]}})"));
+    EXPECT_EQ(run.status, E_FAIL);
+
     run.CancelAfter(0);
     EXPECT_FALSE(run.Convert(Analysis(kBound, {{"Stops", kPoints}})));
     EXPECT_EQ(run.status, E_ABORT);

@@ -2,6 +2,8 @@
 #include "com/Creation.h"
 #include "model/cim/rasters.h"
 #include "model/core/basics.h"
+#include "model/older/data.h"
+#include "model/older/layers.h"
 #include "model/older/rasters.h"
 
 namespace {
@@ -83,6 +85,15 @@ TEST_F(RasterLayers, ImageService) {
     EXPECT_TRUE(Matches(store->GetContent(table->SelectionURI()).AsObject(), R"({"ObjectIDs": [9]})"));
 }
 
+TEST_F(RasterLayers, ServicesAreReachedByServiceConnections) {
+    EXPECT_TRUE(Matches(Convert("ImageServiceLayer", R"(, "DataSourceName":
+            {"$class": "ServerObjectName", "Name": "Bed", "Type": "ImageServer", "URL": "http://h/Bed"})"),
+                        R"({"DataConnection": {"ObjectType": "ImageServer", "URL": "http://h/Bed"}})"));
+    EXPECT_TRUE(Matches(
+        Convert("CoverageServiceLayer", R"(, "ServerURL": "http://h/wcs", "CoverageName": "bed")"),
+        R"({"$class": "CIMRasterLayer", "DataConnection": {"CoverageName": "bed", "ServerConnection": {"URL": "http://h/wcs"}}})"));
+}
+
 class Mosaics : public InMapTest {
 protected:
     static std::string Mosaic(const std::string& rasterLayer) {
@@ -127,6 +138,18 @@ TEST_F(Mosaics, TheImageLayerFollowsTheMosaic) {
         "Colorizer": {"SecondMosaicFlag": true, "FirstMosaicFlag": null}})"));
 }
 
+TEST_F(Mosaics, TheSubLayersOfAMarkedOneAreMarkedToo) {
+    const auto source = FromJson<IMosaicLayer>(ObjectOf("MosaicLayer", Mosaic("null")));
+    const auto dataset = FromJson<IDataset>(DatasetOf("MosaicDataset", "Charts"));
+    Query<IDataLayer>(source)->SetDataSourceName(dataset->FullName());
+    run.AddOption(OptionKind::DataSource, dataset);
+
+    const auto mosaic = Query<ICIMMosaicLayer>(run.Convert(source));
+    ASSERT_TRUE(Matches(mosaic, R"({"DataConnection": {"Marked": 1}})"));
+    EXPECT_TRUE(Matches(run.Stored(mosaic->SecondFeaturesURI()),
+                        R"({"FeatureTable": {"DataConnection": {"Marked": 1}}})"));
+}
+
 TEST_F(Mosaics, AnInvalidOneIsReportedAndConverted) {
     EXPECT_TRUE(Matches(Convert("MosaicLayer", R"(, "Valid": false)"),
                         R"({"Name": "Depths", "FirstFeaturesURI": null})"));
@@ -160,6 +183,7 @@ TEST_F(RasterCatalogs, FootprintsAndRasters) {
     EXPECT_TRUE(Matches(
         ConvertDisplay(kSymbol + R"(, "DefinitionQuery": "A = 1", "PopupEnabled": true, "ShowLabels": true,
         "LinkKind": 1, "LinkField": "URL", "IntegerList": [9], "TimeEnabled": true,
+        "LabelClasses": [{"$class": "LabelClass", "Expression": "[YEAR]", "TextSymbol": {"$class": "TextSymbol"}}],
         "Renderer": {"$class": "SimpleRenderer", "Symbol": )" +
                        FillOf(2) + R"(},
         "DisplayLong3": 11, "DisplayLong8": 12, "DisplayLong10": 13, "DisplayLong15": 3, "DisplayLong18": 14,
@@ -170,7 +194,7 @@ TEST_F(RasterCatalogs, FootprintsAndRasters) {
                        RasterOf("Key") + "}"),
         R"({"$class": "CIMRasterCatalogLayer", "PopupEnabled": true, "Popup": {}, "ShowLabels": true, "LinkField": "URL",
         "FeatureTable": {"DefinitionQuery": "A = 1", "DataConnection": {"Dataset": "Footprints"}}, "IntegerList": [9],
-        "TimeDefinition": {"Enabled": true}, "Renderer": {"Symbol": )" +
+        "LabelClasses": [{}], "TimeDefinition": {"Enabled": true}, "Renderer": {"Symbol": )" +
             FilledWith(2) + R"(},
         "Long147": 11, "Long163": 12, "Long159": 13, "Long157": 3, "Long149": 14, "Long151": 0,
         "DisplaySymbol": )" +

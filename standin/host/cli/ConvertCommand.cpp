@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include "com/Stream.h"
 #include "host/cli/Command.h"
 #include "host/cli/DocumentFaults.h"
@@ -30,10 +28,6 @@ void ReportNewerVersion(IUnknown* extra) {
         Report(u"warning: the file is of the newer version " + *version +
                u"; what is unknown here was left out");
     }
-}
-
-void RemoveIfEmpty(TextView folder) {
-    rmdir(NativePath(folder).c_str());
 }
 
 void ConvertDocument(const Invocation& invocation) {

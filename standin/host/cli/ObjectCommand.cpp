@@ -7,6 +7,7 @@
 #include "model/library/classes.h"
 #include "model/library/contexts.h"
 #include "model/older/layers.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
 namespace cli {
@@ -26,11 +27,31 @@ bool HoldsMoreThan(ICIMRepository* repository, IUnknown* result) {
     return Query<ITargetStore>(repository)->GetContentURIs()->Count() > 0;
 }
 
+// The folder beside the output. It is also the workspace for data that the conversion copies, so it has to
+// exist beforehand; one that was made in vain goes again.
+class PartsFolder {
+public:
+    explicit PartsFolder(TextView out)
+        : path(ResolvePath(WithExtension(out, u".parts"))),
+          m_made(FolderExists(FolderOf(path)) && !FolderExists(path) && CreateFolder(path)) {}
+    PartsFolder(const PartsFolder&) = delete;
+    ~PartsFolder() {
+        if (m_made) RemoveIfEmpty(path);
+    }
+
+    const String path;
+
+private:
+    const bool m_made;
+};
+
 void ConvertObject(const Invocation& invocation) {
     const String& input = invocation.inputs.front();
     const Run run;
     const auto source = ReadObject(input);
     if (Answers<ILayer>(source)) AddMapContext(run.converter);
+    const PartsFolder parts(invocation.out);
+    run.repository->Location()->SetWorkspacePath(parts.path);
 
     Ref<IUnknown> result;
     const HRESULT status = run.converter->ConvertObject(source, run.repository, StemOf(input),
@@ -42,7 +63,7 @@ void ConvertObject(const Invocation& invocation) {
     if (FAILED(status)) throw Failure(input, Describe(status));
     if (!result) throw Failure(input, u"the object has no counterpart in the newer model");
 
-    if (HoldsMoreThan(run.repository, result)) run.WriteRepository(WithExtension(invocation.out, u".parts"));
+    if (HoldsMoreThan(run.repository, result)) run.WriteRepository(parts.path);
     WriteObject(invocation.out, result);
 }
 

@@ -1,5 +1,7 @@
 #include "host/cli/Run.h"
 
+#include <unistd.h>
+
 #include "com/ComObject.h"
 #include "com/Creation.h"
 #include "com/Format.h"
@@ -53,6 +55,10 @@ std::vector<String> Run::WriteRepository(TextView folder) const {
         WriteOutput(path, file.content);
     }
     return paths;
+}
+
+void RemoveIfEmpty(TextView folder) {
+    rmdir(NativePath(folder).c_str());
 }
 
 void ReportMessage(TextView type, TextView subject, TextView message, TextView code) {

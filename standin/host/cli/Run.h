@@ -21,6 +21,8 @@ public:
     const Ref<ICIMRepository> repository;
 };
 
+void RemoveIfEmpty(TextView folder);
+
 // "warning: Roads: Layer uses a gradient fill". The code stands in for an empty message.
 void ReportMessage(TextView type, TextView subject, TextView message, TextView code);
 

@@ -21,8 +21,8 @@ class DatasetOperations : public model::Stored<IDataset> {
     HRESULT Copy(TextView name, IWorkspace* workspace, IDataset** out) override {
         RETURN_IF_FAILED(HandOut(Ref<IDataset>(), out));
         if (!workspace || name.empty()) return E_INVALIDARG;
-        if (!CanCopy()) return E_FAIL;
-        const auto copy = CloneOf<IDataset>(this);
+        const auto copy = CanCopy() ? CloneOf<IDataset>(this) : nullptr;
+        if (!copy) return E_FAIL;
         copy->SetName(name);
         RETURN_IF_FAILED(workspace->Adopt(copy));
         return HandOut(copy, out);

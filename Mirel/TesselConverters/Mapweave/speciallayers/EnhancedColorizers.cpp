@@ -22,17 +22,18 @@ constexpr int32_t kStretchRampSteps = 2;
 constexpr int32_t kLastAuxiliaryKind = 3;
 constexpr int32_t kBandCount = 3;
 
-struct BandSetters {
+struct Band {
+    int32_t index;
     decltype(&RGBColorizer::SetFirstOptionValue) optionValue, limit8, limit10;
     decltype(&RGBColorizer::SetFirstItem77) item20, item18;
 };
 
-constexpr BandSetters kBands[kBandCount] = {
-    {&RGBColorizer::SetFirstOptionValue, &RGBColorizer::SetFirstLimit47, &RGBColorizer::SetFirstLimit41,
+constexpr Band kBands[kBandCount] = {
+    {0, &RGBColorizer::SetFirstOptionValue, &RGBColorizer::SetFirstLimit47, &RGBColorizer::SetFirstLimit41,
      &RGBColorizer::SetFirstItem77, &RGBColorizer::SetFirstItem85},
-    {&RGBColorizer::SetSecondOptionValue, &RGBColorizer::SetSecondLimit45, &RGBColorizer::SetSecondLimit39,
+    {1, &RGBColorizer::SetSecondOptionValue, &RGBColorizer::SetSecondLimit45, &RGBColorizer::SetSecondLimit39,
      &RGBColorizer::SetSecondItem75, &RGBColorizer::SetSecondItem83},
-    {&RGBColorizer::SetThirdOptionValue, &RGBColorizer::SetThirdLimit43, &RGBColorizer::SetThirdLimit37,
+    {2, &RGBColorizer::SetThirdOptionValue, &RGBColorizer::SetThirdLimit43, &RGBColorizer::SetThirdLimit37,
      &RGBColorizer::SetThirdItem73, &RGBColorizer::SetThirdItem81},
 };
 
@@ -116,13 +117,13 @@ void CopyDisplayOption(IRasterRendererDisplayOption* option, RGBColorizer* color
     const Variant value = option->OptionValue();
     const SAFEARRAY* values = value.AsArray();
     if (!values || values->ElementType() != VT_R8 || values->Count() < kBandCount) return;
-    for (int32_t i = 0; i < kBandCount; ++i) (colorizer->*kBands[i].optionValue)(values->At(i).real);
+    for (const Band& band : kBands) (colorizer->*band.optionValue)(values->At(band.index).real);
 }
 
 void CopyBandItems(IRasterRendererBandItems* items, RGBColorizer* colorizer) {
-    for (int32_t i = 0; i < kBandCount; ++i) {
-        (colorizer->*kBands[i].item20)(Query<IRasterBandItem>(items->BandItem20(i)));
-        (colorizer->*kBands[i].item18)(Query<IRasterBandItem>(items->BandItem18(i)));
+    for (const Band& band : kBands) {
+        (colorizer->*band.item20)(Query<IRasterBandItem>(items->BandItem20(band.index)));
+        (colorizer->*band.item18)(Query<IRasterBandItem>(items->BandItem18(band.index)));
     }
     colorizer->SetLong87(items->BandLong16());
 }
@@ -132,9 +133,9 @@ void CopyLimits(IRasterRendererLimits* limits, RGBColorizer* colorizer) {
     colorizer->SetLimit63(limits->Limit6());
     const auto limits8 = limits->BandLimits8();
     const auto limits10 = limits->BandLimits10();
-    for (int32_t i = 0; i < kBandCount; ++i) {
-        if (HasValues(limits8, kBandCount)) (colorizer->*kBands[i].limit8)(limits8->Item(i));
-        if (HasValues(limits10, kBandCount)) (colorizer->*kBands[i].limit10)(limits10->Item(i));
+    for (const Band& band : kBands) {
+        if (HasValues(limits8, kBandCount)) (colorizer->*band.limit8)(limits8->Item(band.index));
+        if (HasValues(limits10, kBandCount)) (colorizer->*band.limit10)(limits10->Item(band.index));
     }
 }
 

@@ -77,27 +77,38 @@ HRESULT MosaicLayerConverter::ConvertMember(ILayer* subLayer, MosaicSubLayerKind
     return S_OK;
 }
 
+HRESULT MosaicLayerConverter::ConvertFeatureSubLayer(ILayer* subLayer, MosaicSubLayerKind kind,
+                                                     Ref<ICIMRenderedLayer>& converted) {
+    return ConvertMember(subLayer, kind, converted);
+}
+
+HRESULT MosaicLayerConverter::ConvertRasterSubLayer(ILayer* subLayer, Ref<ICIMRasterLayer>& converted) {
+    if (!subLayer || Answers<IRasterLayer>(subLayer)) {
+        return ConvertMember(subLayer, MosaicSubLayerKind::Raster, converted);
+    }
+    AddPrepareResult(ResultCode::LayerTypeNotSupported, nullptr, subLayer);
+    return S_FALSE;
+}
+
 HRESULT MosaicLayerConverter::BuildLayerContent(IMosaicLayer* layer, ICIMMosaicLayer* cimLayer) {
     ConvertDataSource(layer, cimLayer);
 
     Ref<ICIMRenderedLayer> features;
-    RETURN_IF_FAILED(ConvertMember(layer->FirstFeatures(), MosaicSubLayerKind::FirstFeatures, features));
+    RETURN_IF_FAILED(
+        ConvertFeatureSubLayer(layer->FirstFeatures(), MosaicSubLayerKind::FirstFeatures, features));
     if (features) {
         ShareTable(features, WhereClauseOf(layer), cimLayer);
         cimLayer->SetFirstFeaturesURI(features->URI());
     }
-    RETURN_IF_FAILED(ConvertMember(layer->SecondFeatures(), MosaicSubLayerKind::SecondFeatures, features));
+    RETURN_IF_FAILED(
+        ConvertFeatureSubLayer(layer->SecondFeatures(), MosaicSubLayerKind::SecondFeatures, features));
     if (features) cimLayer->SetSecondFeaturesURI(features->URI());
-    RETURN_IF_FAILED(ConvertMember(layer->ThirdFeatures(), MosaicSubLayerKind::ThirdFeatures, features));
+    RETURN_IF_FAILED(
+        ConvertFeatureSubLayer(layer->ThirdFeatures(), MosaicSubLayerKind::ThirdFeatures, features));
     if (features) cimLayer->SetThirdFeaturesURI(features->URI());
 
-    const auto rasterLayer = layer->RasterLayer();
-    if (rasterLayer && !Answers<IRasterLayer>(rasterLayer)) {
-        AddPrepareResult(ResultCode::LayerTypeNotSupported, nullptr, rasterLayer);
-        return S_OK;
-    }
     Ref<ICIMRasterLayer> raster;
-    RETURN_IF_FAILED(ConvertMember(rasterLayer, MosaicSubLayerKind::Raster, raster));
+    RETURN_IF_FAILED(ConvertRasterSubLayer(layer->RasterLayer(), raster));
     if (!raster) return S_OK;
     cimLayer->SetRasterURI(raster->URI());
     PassSettingsDown(layer, cimLayer, raster);

@@ -26,6 +26,9 @@ private:
     // does not become a CIMSubLayer; the only failure is E_ABORT.
     template <class CIMSubLayer>
     HRESULT ConvertMember(ILayer* subLayer, MosaicSubLayerKind kind, Ref<CIMSubLayer>& converted);
+    HRESULT ConvertFeatureSubLayer(ILayer* subLayer, MosaicSubLayerKind kind,
+                                   Ref<ICIMRenderedLayer>& converted);
+    HRESULT ConvertRasterSubLayer(ILayer* subLayer, Ref<ICIMRasterLayer>& converted);
 };
 
 }  // namespace mapweave

@@ -32,7 +32,8 @@ HRESULT ParcelFabricLayerConverter::BuildLayerContent(IParcelFabricLayer* layer,
     for (int32_t i = 0; i < kIndexedCount; ++i) {
         indexed[i].source = layer->IndexedLayer(i);
         if (ConvertFabricSubLayer(indexed[i]) == E_ABORT) return E_ABORT;
-        (cimLayer->*kIndexedSetters[i])(indexed[i].uri);
+        const auto setURI = kIndexedSetters[i];  // indexed inside the call, GCC's bounds check misfires
+        (cimLayer->*setURI)(indexed[i].uri);
     }
     const auto composite = Query<ICompositeLayer>(layer);
     return composite && composite->LayerCount() > kIndexedCount ? ListAllLayers(composite, indexed, cimLayer)
