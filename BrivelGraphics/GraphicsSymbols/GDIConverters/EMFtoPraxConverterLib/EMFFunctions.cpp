@@ -51,11 +51,12 @@ HRESULT EMFFunctions::Play() {
 // Only E_FAIL stops the playback. After any other failure the record is missing from the picture.
 bool EMFFunctions::ProcessRecord(const MetafileRecord& record) {
     static const auto kFunctionArray = MakeFunctionArray();
-    if (record.type >= kRecordTypeCount || !kFunctionArray[record.type]) return true;
+    const auto function = record.type < kRecordTypeCount ? kFunctionArray[record.type] : nullptr;
+    if (!function) return true;
 
     try {
         Record reader(record);
-        const HRESULT result = (this->*kFunctionArray[record.type])(reader);
+        const HRESULT result = (this->*function)(reader);
         if (result == E_FAIL) return false;
         PlayOn(result);
     } catch (const MalformedRecord&) {
