@@ -20,11 +20,12 @@ auto Own(T* object) {
     return std::unique_ptr<T, void (*)(void*)>(object, g_object_unref);
 }
 
-// A damaged file is reported through the result; the library would also print about it.
+// A damaged file is reported through the result; the library would also print about it, partly in the unnamed
+// log domain.
 void SilenceLibrary() {
     [[maybe_unused]] static const bool once = [] {
         const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
-        for (const char* domain : {"libgsf", "libgsf:msole"}) {
+        for (const char* domain : {"libgsf", "libgsf:msole", ""}) {
             g_log_set_handler(
                 domain, levels, [](const char*, GLogLevelFlags, const char*, void*) {}, nullptr);
         }
