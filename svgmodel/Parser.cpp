@@ -41,7 +41,7 @@ bool PassesTextOn(TextView name) {
 // Serves one load.
 class Parser final : public Uncounted<ISAXContentHandler> {
 public:
-    HRESULT parse(TextView path, IStream* stream);
+    HRESULT parse(TextView path, IStream* stream, int32_t entityBytes);
     std::unique_ptr<SvgElement> TakeRoot();
 
     HRESULT startElement(TextView localName, std::span<const SAXAttribute> attributes) override;
@@ -67,13 +67,14 @@ private:
     Container* m_rootParent = nullptr;
 };
 
-HRESULT Parser::parse(TextView path, IStream* stream) {
+HRESULT Parser::parse(TextView path, IStream* stream, int32_t entityBytes) {
     Ref<ISAXXMLReader> reader;
     RETURN_IF_FAILED(
         QoCreateInstance(CLSID_SAXXMLReader, nullptr, CLSCTX_ALL, ISAXXMLReader::kIID, reader.PutVoid()));
     reader->putContentHandler(this);
     RETURN_IF_FAILED(reader->putFeature(kSAXProhibitDtd, false));
     RETURN_IF_FAILED(reader->putProperty(kSAXLexicalHandler, Variant(&m_lexicalHandler)));
+    RETURN_IF_FAILED(reader->putProperty(kSAXEntityExpansion, Variant(entityBytes)));
     if (!path.empty()) return reader->parseURL(path);
     return stream ? reader->parse(Variant(stream)) : S_OK;
 }
@@ -132,9 +133,9 @@ HRESULT Parser::characters(TextView text) {
 
 }  // namespace
 
-std::unique_ptr<SvgElement> loadSvgDocument(TextView path, IStream* stream) {
+std::unique_ptr<SvgElement> loadSvgDocument(TextView path, IStream* stream, int32_t entityBytes) {
     Parser parser;
-    return FAILED(parser.parse(path, stream)) ? nullptr : parser.TakeRoot();
+    return FAILED(parser.parse(path, stream, entityBytes)) ? nullptr : parser.TakeRoot();
 }
 
 }  // namespace svgmodel

@@ -4,6 +4,7 @@
 #include "SvgConversion.h"
 #include "com/Stream.h"
 #include "platform/geometry/Objects.h"
+#include "support/HttpServer.h"
 
 namespace test {
 namespace {
@@ -48,6 +49,11 @@ TEST(SvgConverterTest, TheSizeFallsBackToTheViewBoxAndThenToADefault) {
     const Folder folder;
     converter->GetSize(folder.Write(u"a.svg", Svg("", "width='7' height='8'")), StreamOf(Svg("")), &size);
     EXPECT_EQ(size, (WKSEnvelope{0, 0, 7, 8}));
+
+    const HttpServer server({{"/a.svg", {Svg("")}}});
+    folder.Write(u"a b.svg", Svg(""));
+    for (const String& url : {server.Url(u"/a.svg"), u"file://" + folder.Path(u"a%20b.svg")})
+        EXPECT_EQ(converter->GetSize(url, nullptr, &size), S_OK) << ToUtf8(url);
 }
 
 TEST(SvgConverterTest, AFailedConversionIsReportedAndClearsTheFlag) {
@@ -141,6 +147,8 @@ TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassFromWhereTheyStand) {
          box + "#ff0000"},
         {"<style>.a{fill:red}</style><g class='a'>" + rect + "fill='lime'/>" + rect + "/></g>",
          box + "#00ff00; " + box + "#ff0000"},
+        {"<svg class='a'><style>.a{fill:red}</style>" + rect + "/></svg>", box + "#ff0000"},
+        {"<style>.a{fill:red}</style><a class='a'>" + rect + "/></a>", box + "#ff0000"},
         {rect + "class='a'/><style>.a{fill:red}</style>", box + "#000000"},
         {"<style><![CDATA[.a{fill:red}]]></style>" + rect + "class='a'/>", box + "#000000"},
     });

@@ -66,13 +66,15 @@ FontTables TablesOf(const std::string& sfnt) {
 
 TEST(SvgImageTest, PicturesAreStretchedFittedOrSliced) {
     const std::string wide = DataUrl("image/png", Png(4, 2));
+    const Folder folder;
+    const std::string local = ToUtf8(folder.Write(u"a.png", Png(1, 1)));
     const std::string square = "width='100' height='100' preserveAspectRatio=";
     ExpectConversions({
         {Image(wide, "x='10' y='10' width='20' height='20'"), "picture 20 high, scale 0.5, at 20 80"},
         {Image(DataUrl("", Png(4, 2)), square + "'xMidYMax'"), "picture 50 high, scale 1, at 50 25"},
         {Image(wide, square + "'xMinYMid slice'"),
          "clip (0 0 100 100) {picture 100 high, scale 1, at 100 50}"},
-        {"<defs>" + Image(wide) + "</defs>" + Image("file:///etc/hostname") +
+        {"<defs>" + Image(wide) + "</defs>" + Image(local) + Image("file://" + local) +
              Image(DataUrl("image/png", "damaged")) + Image(DataUrl("image/far-too-long", Png(1, 1))),
          ""},
     });
@@ -85,11 +87,29 @@ TEST(SvgImageTest, AnEmbeddedDocumentIsDrawnInsideItsRectangle) {
         {Image(inner, "x='10' width='40' height='20' fill='red' transform='translate(5)'") +
              "<circle r='1'/>",
          "clip (15 80 55 100) {(15 90 35 100) fill #ff0000}; (-1 99 1 101) fill #000000"},
+        {Image(
+             R"(data:image/svg+xml,&lt;svg xmlns="http://www.w3.org/2000/svg">&lt;circle r="1"/>&lt;/svg>)") +
+             "<circle r='2'/>",
+         "clip (0 0 100 100) {(-1 99 1 101) fill #000000}; (-2 98 2 102) fill #000000"},
     });
     const std::string tiled = SvgConversion(Svg("<pattern id='p'>" + Image(inner) +
                                                 "</pattern><rect width='5' height='5' fill='url(#p)'/>"))
                                   .Outline();
     EXPECT_TRUE(tiled.find("{(0 95 5 100) fill #000000; (5 95 10 100) fill") != std::string::npos) << tiled;
+}
+
+TEST(SvgImageTest, EmbeddedDocumentsCannotMultiplyThroughEntities) {
+    const auto nested = [](std::string document, int depth, const std::string& references) {
+        while (depth-- > 0) {
+            document =
+                "<!DOCTYPE svg [<!ENTITY a \"" + Image(DataUrl("svg", document)) + "\">]>" + Svg(references);
+        }
+        return SvgConversion(document);
+    };
+    EXPECT_NE(nested(Svg("<circle r='1'/>"), 3, "&a;&a;").Outline().find("fill"), std::string::npos);
+    EXPECT_EQ(nested(Svg("<circle r='1'/>"), 9, "&a;&a;&a;&a;&a;&a;&a;&a;").Outline().find("fill"),
+              std::string::npos);
+    EXPECT_EQ(nested(Svg(std::string(50'000, ' ')), 9, "&a;&a;&a;").result, E_FAIL);
 }
 
 TEST(SvgImageTest, APictureInAPatternPaintsOnlyWhatNamesThePattern) {

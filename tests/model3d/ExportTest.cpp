@@ -58,6 +58,23 @@ TEST_F(GlbExport, ObjFacesKeepFacingTheirNormalsAndTheirPictureUpright) {
     EXPECT_EQ(imaging::DecodeJpeg(ByteView(glb.binary).subspan(96)).value().width, 2);
 }
 
+TEST_F(GlbExport, AnObjFileReadsNothingOutsideItsFolder) {
+    const string picture(AsChars(Png(1, 1, {200, 0, 0, 255})));
+    const string outside = ToUtf8(folder.Write(u"private.png", picture));
+    folder.Write(u"private.mtl", "newmtl wall\nmap_Kd model/own.png\n");
+    folder.Write(u"model/own.png", picture);
+    const auto isTextured = [&](const string& library, const string& texture) {
+        folder.Write(u"model/m.mtl", "newmtl wall\nmap_Kd " + texture + "\n");
+        const string faces = "\nusemtl wall\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\n";
+        return !Matches(Exported({folder.Write(u"model/m.obj", "mtllib " + library + faces)}).json,
+                        R"({"images": null})");
+    };
+    EXPECT_TRUE(isTextured("m.mtl", R"(C:\elsewhere\own.png)"));
+    EXPECT_FALSE(isTextured("m.mtl", outside));
+    EXPECT_FALSE(isTextured("m.mtl", "../private.png"));
+    EXPECT_FALSE(isTextured("../private.mtl", "own.png"));
+}
+
 TEST_F(GlbExport, EqualMaterialsAndPicturesAreSharedAndBadNumbersBecomeZero) {
     const auto part = [](int material) {
         return PartText{Triangles, kTriangle, R"(, "Material": )" + std::to_string(material)};
@@ -182,11 +199,15 @@ TEST_F(GlbExport, WhatCannotBeSplitIsRefusedBeforeAnythingIsWritten) {
 
     folder.Write(u"m.glb",
                  LevelFile(sound, R"({"bufferView": 1, "name": "a.png"}, {"bufferView": 0, "name": "A.png"},
-        {"bufferView": 1, "name": "original.glb"}, {"uri": "own.png", "name": "own.png"})"));
+        {"bufferView": 1, "name": "original.glb"}, {"uri": "own.png", "name": "own.png"},
+        {"bufferView": 1, "name": "notes.txt"})"));
+    const String neighbour = folder.Write(u"m_notes.txt", "keep");
+    folder.Write(u"m_a.png", string(36, '\0'));
     ASSERT_EQ(NewConverter()->WriteLODGLBFiles(target), S_OK);
     EXPECT_TRUE(Matches(GlbFile(target).json,
                         R"({"images": [{"uri": "m_a.png", "bufferView": null}, {"uri": "m_1_A.png"},
-        {"uri": "m_2_original.glb"}, {"uri": "own.png"}]})"));
+        {"uri": "m_2_original.glb"}, {"uri": "own.png"}, {"uri": "m_4_notes.txt"}]})"));
+    EXPECT_EQ(ReadText(neighbour), "keep");
     EXPECT_EQ(FileSize(folder.Path(u"m_1_A.png")), 72u);
 }
 

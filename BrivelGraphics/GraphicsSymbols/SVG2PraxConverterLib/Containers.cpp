@@ -9,8 +9,11 @@ void SVGFunctions::visit(const SvgElement& svg) {
     renderSvgElement({svg, svg, svg.viewBox, svg.preserveAspectRatio, svg});
 }
 
-void SVGFunctions::renderSvgElement(Viewport viewport) {
-    const StyleScope style(m_styles, viewport.style);
+void SVGFunctions::renderSvgElement(const Viewport& viewport) {
+    DrawStyled(viewport.style, [&] { DrawViewport(viewport); });
+}
+
+void SVGFunctions::DrawViewport(Viewport viewport) {
     if (!IsDisplayed()) return;
 
     const Rectangle& place = viewport.place;
@@ -42,6 +45,7 @@ void SVGFunctions::visit(const GElement& group) {
 void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transforms,
                              const Content& content) {
     DrawStyled(style, [&] {
+        if (!IsDisplayed()) return;
         const ScopedCanvasState state(*m_canvas);
         applyTransformations(transforms);
 
@@ -86,9 +90,8 @@ void SVGFunctions::WalkDefinitions(const Styleable& style, const Container& cont
 }
 
 void SVGFunctions::visit(const AElement& link) {
-    const StyleScope style(m_styles, link);
     m_hyperlink = link.iri;
-    DrawChildren(link);
+    DrawStyled(link, [&] { DrawChildren(link); });
     m_hyperlink = {};
 }
 
@@ -97,6 +100,7 @@ void SVGFunctions::visit(const StyleElement& style) {
     if (!m_registeredStyles.insert(&style).second) return;
     m_fonts.processEmbedFontData(style.cdataContent);
     m_styleSheet.AddRules(style.textContent);
+    applyClassRules();
 }
 
 }  // namespace Prax

@@ -1,6 +1,7 @@
 #include "SVG2PraxConverterLib/ImageData.h"
 
 #include "SVG2PraxConverterLib/DownloadCache.h"
+#include "com/Numbers.h"
 #include "svgmodel/Parser.h"
 
 namespace Prax {
@@ -9,6 +10,10 @@ namespace {
 constexpr TextView kDataScheme = u"data:";
 constexpr TextView kBase64 = u";base64";
 constexpr size_t kLongestMimeType = 14;
+
+// Entities can repeat an embedded document any number of times, so its own may expand only in proportion to
+// it.
+constexpr double kEntityBytesPerByte = 4;
 
 struct Resource {
     TextView type;
@@ -48,7 +53,9 @@ HRESULT parseImageData(TextView href, ImageData& data) {
     // Without a type, as after every download, it can only be a raster, which the loader knows by its
     // signature.
     if (resource.type == u"svg" || resource.type == u"image/svg+xml") {
-        data.document = svgmodel::loadSvgDocument({}, CreateMemoryStream(std::move(resource.content)));
+        data.parsedBytes = resource.content.size();
+        data.document = svgmodel::loadSvgDocument({}, CreateMemoryStream(std::move(resource.content)),
+                                                  Truncate(data.parsedBytes * kEntityBytesPerByte));
         return data.document ? S_OK : E_FAIL;
     }
     IPraxImage raster;

@@ -5,13 +5,19 @@ namespace Prax {
 
 using namespace svgmodel;
 
+// Embedded documents that each repeat the next one multiply like references do, so they count as work.
+constexpr size_t kParsedBytesPerWork = 4;
+
 void SVGFunctions::visit(const ImageElement& element) {
     if (m_inDefinitions || m_clipRecorder) return;
     DrawVisible(element, element.transformations, [&] {
         // However often the element is used, its picture is fetched and decoded once.
         const auto [entry, isNew] = m_images.try_emplace(&element);
         ImageData& data = entry->second;
-        if (isNew) parseImageData(element.iri, data);
+        if (isNew) {
+            parseImageData(element.iri, data);
+            Spend(data.parsedBytes / kParsedBytesPerWork);
+        }
 
         const ScopedValue viewport(m_viewport, Pixels(element.width, element.height));
         if (const SvgElement* root = data.document.get()) {

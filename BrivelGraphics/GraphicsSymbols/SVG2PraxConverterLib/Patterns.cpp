@@ -64,8 +64,8 @@ void SVGFunctions::tilePattern(const PatternRecorder& pattern, const IPraxPath& 
     }
 }
 
-// Only the inside of a shape is tiled; strokes and texts are not.
-void SVGFunctions::DiscardPattern(const PatternRecorder& pattern) {
+// Only the inside of a shape is tiled; the pattern of a stroke is left out, and so is that of a text.
+void SVGFunctions::discardStrokePattern(const PatternRecorder& pattern) {
     if (!pattern.items.empty()) impReportUnsupported();
 }
 

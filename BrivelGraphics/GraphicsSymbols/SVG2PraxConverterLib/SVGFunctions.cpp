@@ -66,14 +66,22 @@ void SVGFunctions::DrawChildren(const Container& container) {
 void SVGFunctions::DrawStyled(const Styleable& style, const Content& content) {
     const StyleScope own(m_styles, style);
     const StyleScope rule(m_styles, m_styleSheet.RuleFor(style));
-    if (IsDisplayed()) content();
+    m_ruleEntries.push_back(m_styles.entries.size() - 1);
+    content();
+    m_ruleEntries.pop_back();
+}
+
+// A style element can bring the rule for an element around it, as it must for the outermost one.
+void SVGFunctions::applyClassRules() {
+    for (const size_t entry : m_ruleEntries)
+        m_styles.entries[entry] = &m_styleSheet.RuleFor(*m_styles.entries[entry - 1]);
 }
 
 void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& transforms,
                                const Content& content) {
     DrawStyled(style, [&] {
         const StyleValue* visibility = m_styles.get(StyleProperty::Visibility);
-        if (visibility && visibility->As<Visibility>() != Visibility::Visible) return;
+        if (!IsDisplayed() || (visibility && visibility->As<Visibility>() != Visibility::Visible)) return;
 
         Bracket group(*this);
         const StyleValue* opacity = m_styles.get(StyleProperty::Opacity);

@@ -119,6 +119,7 @@ private:
     void Draw(const svgmodel::Element& element);
     void DrawChildren(const svgmodel::Container& container);
     void DrawStyled(const svgmodel::Styleable& style, const Content& content);
+    void applyClassRules();
     void DrawVisible(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
                      const Content& content);
     void Follow(const svgmodel::Element& target, const Content& content);
@@ -142,7 +143,8 @@ private:
     void visit(const svgmodel::SymbolElement& symbol) override { WalkDefinitions(symbol, symbol); }
     void visit(const svgmodel::AElement& link) override;
     void visit(const svgmodel::StyleElement& style) override;
-    void renderSvgElement(Viewport viewport);
+    void renderSvgElement(const Viewport& viewport);
+    void DrawViewport(Viewport viewport);
     void DrawGroup(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
                    const Content& content);
     void DrawUsed(const svgmodel::Element& target, const svgmodel::UseElement& use);
@@ -181,7 +183,7 @@ private:
     void visit(const svgmodel::PatternElement& pattern) override;
     void RecordPattern(const svgmodel::PatternElement& pattern, PatternRecorder& recorder);
     void tilePattern(const PatternRecorder& pattern, const IPraxPath& shape, Vollat::DPoint origin);
-    void DiscardPattern(const PatternRecorder& pattern);
+    void discardStrokePattern(const PatternRecorder& pattern);
 
     // Images.cpp
     void visit(const svgmodel::ImageElement& element) override;
@@ -203,6 +205,7 @@ private:
 
     // Where the walk stands.
     svgmodel::StyleStack m_styles;
+    std::vector<size_t> m_ruleEntries;  // the places in it that hold the rule of the entry before
     Vollat::DPoint m_viewport = {100, 100};
     GroupClip m_groupClip;
     bool m_outermostDrawn = false;

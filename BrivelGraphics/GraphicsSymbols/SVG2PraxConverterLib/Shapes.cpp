@@ -97,7 +97,7 @@ void SVGFunctions::PaintShape(const Shape& shape, const IPraxPath& path, Vollat:
         if (operations != 0) impDrawPath(path, operations);
         tilePattern(paint.fill.pattern, path, tileOrigin);
     }
-    DiscardPattern(paint.stroke.pattern);
+    discardStrokePattern(paint.stroke.pattern);
     ProcessGradient(paint, path);
 }
 

@@ -48,8 +48,8 @@ void SVGFunctions::visit(const TextPathElement& element) {
 
 void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector<TextRun>& runs) {
     const Paint paint = setupFillAndStroke(false);
-    DiscardPattern(paint.fill.pattern);
-    DiscardPattern(paint.stroke.pattern);
+    discardStrokePattern(paint.fill.pattern);
+    discardStrokePattern(paint.stroke.pattern);
     m_paintMode = paint.operations;
 
     const IPraxFont font = m_fonts.setupFont(m_styles, m_viewport.X);

@@ -15,11 +15,6 @@ namespace {
 
 using Triangle = std::array<tinyobj::index_t, 3>;
 
-String PathBeside(TextView file, const std::string& name) {
-    const String path = FromUtf8(name);
-    return IsAbsolutePath(path) ? path : JoinPath(FolderOf(file), path);
-}
-
 // Unlike tinyobjloader's own, it opens only regular files and takes either separator.
 class MaterialFiles : public tinyobj::MaterialReader {
 public:
@@ -27,7 +22,7 @@ public:
 
     bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
                     std::map<std::string, int>* indices, std::string* warning, std::string* error) override {
-        const String path = PathBeside(m_model, name);
+        const String path = Locate(m_model, name);
         Bytes content;
         if (FAILED(ReadFile(path, content))) return false;
         std::istringstream stream{std::string(AsChars(content))};
@@ -35,12 +30,24 @@ public:
         tinyobj::LoadMtl(indices, materials, &stream, warning, error);
         for (auto& material : std::span(*materials).subspan(earlier)) {
             std::string& texture = material.diffuse_texname;
-            if (!texture.empty()) texture = ToUtf8(PathBeside(path, texture));
+            if (!texture.empty()) texture = ToUtf8(Locate(path, texture));
         }
         return true;
     }
 
 private:
+    // A model could name any picture on the machine and so copy it into the output. For a path that leaves
+    // the model's folder, a file of the same name beside the referring one stands in. Empty when there is
+    // neither.
+    String Locate(TextView referrer, const std::string& name) const {
+        const String given = FromUtf8(name), folder = FolderOf(referrer);
+        for (const String& path :
+             {IsAbsolutePath(given) ? given : JoinPath(folder, given), JoinPath(folder, FileNameOf(given))}) {
+            if (IsInsideFolder(path, FolderOf(m_model)) && FileExists(path)) return path;
+        }
+        return {};
+    }
+
     TextView m_model;
 };
 
@@ -162,7 +169,7 @@ private:
         material->SetGreen(std::clamp<double>(source.diffuse[1], 0, 1));
         material->SetBlue(std::clamp<double>(source.diffuse[2], 0, 1));
         material->SetTransparency(1 - std::clamp<double>(source.dissolve, 0, 1));
-        if (source.diffuse_texname.empty()) return;
+        if (source.diffuse_texname.empty() || !m_hasTexturePoints) return;
         const auto [texture, added] = m_textures.try_emplace(source.diffuse_texname);
         if (added) texture->second = imaging::LoadTexture(FromUtf8(source.diffuse_texname));
         material->SetTexture(texture->second);

@@ -2,13 +2,16 @@
 
 #include <libxml/entities.h>
 #include <libxml/parser.h>
+#include <libxml/uri.h>
 
 #include <memory>
 
 #include "com/ClassRegistry.h"
 #include "com/Limits.h"
 #include "com/Stream.h"
+#include "platform/net/Http.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Paths.h"
 
 namespace {
 
@@ -23,10 +26,20 @@ String Text(const xmlChar* text) {
     return text ? Text(text, text + xmlStrlen(text)) : String();
 }
 
+HRESULT ReadLocation(TextView location, Bytes& content) {
+    constexpr TextView kFileScheme = u"file://";
+    if (!PathIsURLW(location) || FileExists(location)) return ReadFile(location, content);
+    if (!StartsWithNoCase(location, kFileScheme)) return net::Get(location, content);
+    const std::unique_ptr<char, xmlFreeFunc> path(
+        xmlURIUnescapeString(ToUtf8(location.substr(kFileScheme.size())).c_str(), 0, nullptr), xmlFree);
+    return path ? ReadFile(FromUtf8(path.get()), content) : E_INVALIDARG;
+}
+
 struct Settings {
     Ref<ISAXContentHandler> content;
     Ref<ISAXLexicalHandler> lexical;
     bool prohibitDtd = true;
+    size_t entityExpansion = limits::kSaxEntityExpansion;
 };
 
 // One run of libxml2 over a stream. After a failure it is given no more input and no more entities, and what
@@ -102,7 +115,7 @@ private:
 
     void CountExpansion(size_t size) {
         m_expanded += size + kReferenceCost;
-        if (m_expanded > limits::kSaxEntityExpansion) m_result = E_FAIL;
+        if (m_expanded > m_settings.entityExpansion) m_result = E_FAIL;
     }
 
     xmlEntity* Expand(xmlEntity* entity) {
@@ -171,6 +184,10 @@ public:
     }
 
     HRESULT putProperty(TextView name, const VARIANT& value) override {
+        if (const auto bytes = value.AsLong(); bytes && name == kSAXEntityExpansion) {
+            m_settings.entityExpansion = std::min<size_t>(*bytes, limits::kSaxEntityExpansion);
+            return S_OK;
+        }
         const auto handler = Query<ISAXLexicalHandler>(value.AsObject());
         if (name != kSAXLexicalHandler || !handler) return E_INVALIDARG;
         m_settings.lexical = handler;
@@ -185,7 +202,7 @@ public:
     HRESULT parseURL(TextView path) override {
         return Guarded([&] {
             Bytes content;
-            RETURN_IF_FAILED(ReadFile(path, content));
+            RETURN_IF_FAILED(ReadLocation(path, content));
             return parse(Variant(CreateMemoryStream(std::move(content))));
         });
     }

@@ -32,9 +32,10 @@ struct ISAXLexicalHandler : IUnknown {
     virtual void endCDATA() = 0;
 };
 
-// The one feature, which is on in a new reader, and the one property.
+// The one feature, which is on in a new reader, and the properties.
 inline constexpr TextView kSAXProhibitDtd = u"prohibit-dtd";
 inline constexpr TextView kSAXLexicalHandler = u"http://xml.org/sax/properties/lexical-handler";
+inline constexpr TextView kSAXEntityExpansion = u"entity-expansion";  // in bytes; it can only lower the bound
 
 struct ISAXXMLReader : IUnknown {
     using Base = IUnknown;
@@ -47,7 +48,7 @@ struct ISAXXMLReader : IUnknown {
     // An IStream, from where it stands.
     virtual HRESULT parse(const VARIANT& input) = 0;
 
-    // A file.
+    // A path, or a file, http or https URL.
     virtual HRESULT parseURL(TextView path) = 0;
 };
 

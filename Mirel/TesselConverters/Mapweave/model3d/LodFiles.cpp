@@ -167,13 +167,23 @@ private:
         return Add(m_result.accessors, std::move(accessor));
     }
 
+    // The document chooses the names of its images, and must not overwrite a neighbouring file with one.
+    bool ClaimName(const String& name, ByteView content) {
+        const auto size = FileSize(PathOf(name));
+        Bytes existing;
+        const bool isFree =
+            !size || (*size == content.size() && SUCCEEDED(ReadFile(PathOf(name), existing)) &&
+                      std::ranges::equal(existing, content));
+        return isFree && m_takenNames.insert(name).second;
+    }
+
     HRESULT CopyImage(Image image) {
         if (image.uri.empty()) {
             const auto bytes = TakeViewBytes(image.bufferView);
             if (!bytes) return E_FAIL;
             if (bytes->empty() || !IsPlainFileName(image.name)) return E_INVALIDARG;
             String prefix = m_base + u'_';
-            while (!m_takenNames.insert(prefix + FromUtf8(image.name)).second)
+            while (!ClaimName(prefix + FromUtf8(image.name), *bytes))
                 prefix += Format(u"%d_", m_result.images.size());
             m_imageFiles.emplace_back(prefix + FromUtf8(image.name), *bytes);
             image.uri = ToUtf8(m_imageFiles.back().first);
