@@ -107,8 +107,7 @@ TEST(SvgImageTest, EmbeddedDocumentsCannotMultiplyThroughEntities) {
         return SvgConversion(document);
     };
     EXPECT_NE(nested(Svg("<circle r='1'/>"), 3, "&a;&a;").Outline().find("fill"), std::string::npos);
-    EXPECT_EQ(nested(Svg("<circle r='1'/>"), 9, "&a;&a;&a;&a;&a;&a;&a;&a;").Outline().find("fill"),
-              std::string::npos);
+    EXPECT_TRUE(nested(Svg("<circle r='1'/>"), 9, "&a;&a;&a;&a;&a;&a;&a;&a;").unsupported);
     EXPECT_EQ(nested(Svg(std::string(50'000, ' ')), 9, "&a;&a;&a;").result, E_FAIL);
 }
 

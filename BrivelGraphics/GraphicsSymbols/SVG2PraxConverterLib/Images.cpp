@@ -17,6 +17,7 @@ void SVGFunctions::visit(const ImageElement& element) {
         if (isNew) {
             parseImageData(element.iri, data);
             Spend(data.parsedBytes / kParsedBytesPerWork);
+            if (data.parsedBytes > 0 && !data.document) impReportUnsupported();
         }
 
         const ScopedValue viewport(m_viewport, Pixels(element.width, element.height));
