@@ -229,6 +229,8 @@ TEST_F(GridsTest, MeasuredDistancesTakeTheUnitOfTheSystem) {
 TEST_F(GridsTest, AFreeOriginLiesOneIntervalOutsideTheMap) {
     const std::string intervals = R"(, "XInterval": 500, "YInterval": 250)";
     EXPECT_TRUE(Matches(InFrame("MeasuredGrid", intervals), R"({"Origin": {"X": 500, "Y": 1750}})"));
+    EXPECT_TRUE(Matches(InFrame("MeasuredGrid", R"(, "Units": 10, "XInterval": 0.5, "YInterval": 0.25)"),
+                        R"({"Origin": {"X": 500, "Y": 1750}})"));
 
     // The equator meets the middle of the zone at (500000, 0).
     EXPECT_TRUE(Matches(InFrame("MeasuredGrid", intervals + System(32630), System(4326) + R"(,

@@ -45,12 +45,12 @@ WKSPoint CornerOfMap(IMap* map, IProjectedCoordinateSystem* system) {
 }
 
 WKSPoint OriginOfMeasuredGrid(IGridIntervals* grid, IProjectedCoordinateSystem* system, IMap* map) {
-    if (grid && grid->FixedOrigin()) {
-        return {ConvertGridDistance(grid->XOrigin(), grid, system),
-                ConvertGridDistance(grid->YOrigin(), grid, system)};
-    }
-    return grid && map ? CornerOfMap(map, system) - WKSPoint{grid->XInterval(), grid->YInterval()}
-                       : WKSPoint{};
+    if (!grid) return {};
+    const auto inSystemUnits = [&](double x, double y) {
+        return WKSPoint{ConvertGridDistance(x, grid, system), ConvertGridDistance(y, grid, system)};
+    };
+    if (grid->FixedOrigin()) return inSystemUnits(grid->XOrigin(), grid->YOrigin());
+    return map ? CornerOfMap(map, system) - inSystemUnits(grid->XInterval(), grid->YInterval()) : WKSPoint{};
 }
 
 }  // namespace
