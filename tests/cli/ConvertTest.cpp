@@ -48,8 +48,12 @@ TEST(ConvertCommand, ConvertsTheExample) {
         {"$class": "CIMDoubleSymbolScaleBar", "MapFrameName": "Harbour Map Frame"},
         {"Items": [{"LayerURI": "Harbour/Navigation_lights.json"}, {"LayerURI": "Harbour/Fairways.json"},
                    {"LayerURI": "Harbour/Berths.json"}]},
-        {"Name": "Title"}]})"));
+        {"Name": "Title"}, {"Name": "Scale"}]})"));
     EXPECT_THAT(test::ReadText(folder.Path(u"Layout/harbour.json")), HasSubstr("dateSaved"));
+    EXPECT_THAT(test::ReadText(folder.Path(u"Metadata/harbour_2.json")),
+                HasSubstr("<Title>Aldwick Harbour</Title>"));
+    EXPECT_THAT(test::ReadText(folder.Path(u"Metadata/Navigation.json")),
+                HasSubstr("<Title>Navigation</Title>"));
 }
 
 TEST(ConvertCommand, ConvertsTheExamplesOfTheOtherKinds) {

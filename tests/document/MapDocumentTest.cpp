@@ -152,7 +152,7 @@ TEST_F(MapDocumentTest, WorksWithoutTargetOrOuts) {
     EXPECT_TRUE(FileExists(folder.Path(u"ImportLog/city_Import.xml")));
 
     run.repository = nullptr;
-    run.manager->PutConversionValue(2);
+    run.manager->PutConversionValue(kConversionWithMetadata);
     EXPECT_EQ(ConvertFile(path), S_OK);
     EXPECT_THAT(NamesOf(definitions), ElementsAre("m", "Page"));
     EXPECT_EQ(ConvertFile(folder.Write(u"plain.style", "")), E_INVALIDARG);
@@ -220,7 +220,7 @@ TEST_F(MapDocumentTest, EachDefinitionStartsFromTheDocumentsMetadata) {
     ASSERT_EQ(Convert(document), S_OK);
     EXPECT_TRUE(MetadataOf(0, c_iteminfo_title).IsEmpty());
 
-    run.manager->PutConversionValue(2);
+    run.manager->PutConversionValue(kConversionWithMetadata);
     ASSERT_EQ(Convert(document), S_OK);
     EXPECT_EQ(MetadataOf(0, c_iteminfo_title).AsText(), u"m1");
     EXPECT_EQ(MetadataOf(0, c_iteminfo_desc).AsText(), u"First");

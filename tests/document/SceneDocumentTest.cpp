@@ -71,7 +71,7 @@ TEST_F(SceneDocumentTest, ARelativePathStillFindsTheMetadataAndTheCurrentFolderC
     CreateFolder(folder.Path(u"a"));
     WriteScene("", u"a/town.rvk");
     folder.Write(u"a/town.rvk.xml", "<metadata><Item><Title>Beside</Title></Item></metadata>");
-    run.manager->PutConversionValue(2);
+    run.manager->PutConversionValue(kConversionWithMetadata);
     const String earlier = CurrentFolder();
     SetCurrentFolder(folder.Path());
     EXPECT_EQ(Convert(u"a/town.rvk"), S_OK);

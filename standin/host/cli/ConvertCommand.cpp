@@ -3,6 +3,7 @@
 #include "host/cli/DocumentFaults.h"
 #include "host/cli/Run.h"
 #include "model/core/basics.h"
+#include "platform/mapping/ItemInfo.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 #include "platform/xml/Dom.h"
@@ -41,6 +42,7 @@ void ConvertDocument(const Invocation& invocation) {
     run.repository->Location()->SetHomeFolder(ResolvePath(out) + u'/');
     run.repository->Location()->SetWorkspacePath(ResolvePath(out));
     Query<IConverterAdminImpl>(run.converter)->PutPrepareResultsEnabled(true);
+    Query<IConverterAdmin>(run.converter)->PutConversionValue(kConversionWithMetadata);
     BString log;
     Ref<IUnknown> result;
     Ref<IUnknown> extra;

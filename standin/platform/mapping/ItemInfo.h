@@ -5,6 +5,9 @@
 struct IItemInfo;
 struct IPropertySet;
 
+// The conversion value by which a host asks the converter manager for a document's metadata.
+inline constexpr uint32_t kConversionWithMetadata = 2;
+
 // The names of the properties of an item's metadata.
 namespace ItemInfoConstants {
 

@@ -10,8 +10,10 @@
 #include "model/cim/maps.h"
 #include "model/cim/rasters.h"
 #include "model/core/basics.h"
+#include "model/core/metadata.h"
 #include "model/older/data.h"
 #include "model/older/time.h"
+#include "platform/mapping/ItemInfo.h"
 
 namespace {
 
@@ -112,11 +114,11 @@ HRESULT Mirel::ImportLayerOrStandaloneTableMetadata(IUnknown* converted, ICIMRep
     const String credits = layer ? layer->Credits() : u"";
     if (description.empty() && credits.empty()) return S_FALSE;
 
-    const auto metadata = Create<PropertySet>();
+    const auto metadata = Create<ItemMetadata, IPropertySet>();
     if (!metadata) return E_FAIL;
-    metadata->SetProperty(u"Title", Variant(definition->Name()));
-    metadata->SetProperty(u"Description", Variant(description));
-    metadata->SetProperty(u"Credits", Variant(credits));
+    metadata->SetProperty(ItemInfoConstants::c_iteminfo_title, Variant(definition->Name()));
+    metadata->SetProperty(ItemInfoConstants::c_iteminfo_desc, Variant(description));
+    metadata->SetProperty(ItemInfoConstants::c_iteminfo_credits, Variant(credits));
     return store->SetMetadata(definition->URI(), metadata);
 }
 

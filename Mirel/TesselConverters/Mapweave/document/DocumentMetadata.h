@@ -13,9 +13,6 @@ namespace mapweave {
 
 class SourceDocument;
 
-// The manager's conversion value that asks for metadata.
-inline constexpr uint32_t kConversionWithMetadata = 2;
-
 // What the target was given; null without a target.
 Ref<ICIMDocumentInfo> PutDocumentInfo(const SourceDocument& document, ICIMRepository* target);
 

@@ -12,6 +12,7 @@
 #include "model/core/basics.h"
 #include "model/older/display.h"
 #include "model/older/layout.h"
+#include "platform/mapping/ItemInfo.h"
 #include "platform/mapping/LayerTrees.h"
 #include "platform/mapping/PrepareResults.h"
 #include "strings/documents.h"

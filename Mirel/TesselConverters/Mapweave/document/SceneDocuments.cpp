@@ -13,6 +13,7 @@
 #include "model/older/display.h"
 #include "model/older/geometry.h"
 #include "model/older/globe_documents.h"
+#include "platform/mapping/ItemInfo.h"
 #include "platform/mapping/LayerTrees.h"
 #include "platform/mapping/Maps.h"
 #include "platform/mapping/Renderers.h"
