@@ -1,23 +1,19 @@
 #include "document/Fixtures.h"
 
-#include "model/cim/layers.h"
-#include "model/cim/maps.h"
+#include "layers/LayerFixtures.h"
 #include "model/core/basics.h"
-#include "model/library/layout.h"
-#include "model/older/layers.h"
-#include "model/older/layout.h"
 #include "platform/storage/Storage.h"
 
 namespace test {
 namespace {
 
-class ScriptedConverter : public ComObject<IObjectConverter, ILayoutConverter> {
+class ScriptedConverter : public ComObject<IObjectConverter> {
 public:
     ScriptedConverter(std::function<bool(IUnknown*)> accepts, Script script)
         : m_accepts(std::move(accepts)), m_script(std::move(script)) {}
 
 private:
-    HRESULT PutText(TextView) override { return S_OK; }
+    HRESULT AddContexts(IArrayOfIConverterContext*, IConverterContext*) override { return S_OK; }
     HRESULT FindContext(ContextKind, IConverterContext**) override { return E_NOTIMPL; }
     HRESULT GetContexts(IArrayOfIConverterContext**) override { return E_NOTIMPL; }
     HRESULT RemoveContext(ContextKind) override { return E_NOTIMPL; }
@@ -26,13 +22,8 @@ private:
     HRESULT GetClassID(GUID* classID) override { return HandOut(m_classID, classID); }
     HRESULT GetReusable(VARIANT_BOOL* reusable) override { return HandOut(true, reusable); }
 
-    HRESULT AddContexts(IArrayOfIConverterContext*, IConverterContext* context) override {
-        m_call.mapContext = Query<IConverterContextMap>(context);
-        return S_OK;
-    }
-
-    HRESULT SetMapPropertySet(IPropertySet* maps) override {
-        m_call.mapSet = maps;
+    HRESULT PutText(TextView text) override {
+        m_call.text = text;
         return S_OK;
     }
 
@@ -41,9 +32,8 @@ private:
         return HandOut(m_accepts(source), accepted);
     }
 
-    HRESULT Convert(IConverterAdmin* manager, IUnknown* source, IUnknown*, TextView, int32_t,
+    HRESULT Convert(IConverterAdmin*, IUnknown* source, IUnknown*, TextView, int32_t,
                     IUnknown** result) override {
-        m_call.manager = manager;
         m_call.source = source;
         Ref<IUnknown> converted;
         const HRESULT answer = m_script(m_call, converted);
@@ -65,25 +55,8 @@ void AddConverter(Conversion& run, std::function<bool(IUnknown*)> accepts, Scrip
     ASSERT_EQ(run.manager->RegisterConverter(MakeObject<ScriptedConverter>(accepts, script)), S_OK);
 }
 
-void AddLayerConverter(Conversion& run, std::function<HRESULT(const Call&)> answer) {
-    AddConverter(run, Answers<IFeatureLayer, IUnknown*>, [=](const Call& call, Ref<IUnknown>& result) {
-        if (answer) RETURN_IF_FAILED(answer(call));
-        const auto layer = Create<CIMFeatureLayer, ICIMLayerDefinition>();
-        layer->SetName(Query<ILayer>(call.source)->Name());
-        result = layer;
-        if (!call.mapContext) return S_OK;
-        call.manager->StoreObject(layer, call.mapContext->GetStoreName());
-        call.mapContext->GetCIMMap()->Layers()->Add(layer->URI());
-        return Query<IConverterAdminImpl>(call.manager)
-            ->RegisterObjectMapping(Identity(call.source), Identity(layer), nullptr, nullptr);
-    });
-}
-
-void AddLayoutConverter(Conversion& run, std::string layout) {
-    AddConverter(run, Answers<IPageLayout, IUnknown*>, [=](const Call& call, Ref<IUnknown>& result) {
-        result = FromJson(layout);
-        return call.manager->StoreObject(result, u"Layouts", nullptr);
-    });
+std::string DataLayer(const std::string& name, const std::string& more) {
+    return Layer(name, R"(, "FeatureClass": )" + RoadsData() + more);
 }
 
 std::string Layer(const std::string& name, const std::string& more) {

@@ -1,6 +1,7 @@
 #include "document/Fixtures.h"
 #include "layers/LayerFixtures.h"
 #include "model/cim/elevation.h"
+#include "model/cim/layer_parts.h"
 #include "model/cim/layers.h"
 #include "model/cim/maps.h"
 #include "model/core/basics.h"
@@ -126,11 +127,12 @@ TEST(MapConverter, Clipping) {
          {R"("ClipExemptLayers": [{"$class": "ForeignLayer"}])", R"({"ClipExemptLayers": null})"}});
 
     Conversion run;
-    AddLayerConverter(run);
+    // The second is a copy, which is known by its name and data.
     const auto map = Query<ICIMMapDefinition>(
-        run.Convert(Of("Map", R"("Layers": [)" + Layer("a") + "," + Layer("b", R"(, "$id": "b")") +
-                                  R"(], "ClipExemptLayers": [{"$ref": "b"}, )" + Layer("outside") + "]")));
-    EXPECT_THAT(LayerNames(run, map->ClipExemptLayers()), ElementsAre("b", "outside"));
+        run.Convert(Of("Map", R"("Layers": [)" + DataLayer("a") + "," + DataLayer("b", R"(, "$id": "b")") +
+                                  R"(], "ClipExemptLayers": [{"$ref": "b"}, )" + DataLayer("a") + "]")));
+    const auto layers = Query<ICIMMap>(map)->Layers();
+    EXPECT_THAT(map->ClipExemptLayers()->Items(), ElementsAre(layers->Item(1), layers->Item(0)));
 }
 
 TEST(MapConverter, LabelEngineAndTime) {
@@ -199,6 +201,11 @@ TEST(MapConverter, SceneCamerasAndLight) {
          {Display("SceneDisplay", R"({"$class": "ViewCamera3D", "ProjectionType": 2})"),
           R"({"Camera": null})"}});
 
+    const std::string scene = Of("Scene", Display("SceneDisplay", perspective) + "," + bookmarks);
+    const auto source = FromJson(scene);
+    Conversion().Convert(source);
+    EXPECT_TRUE(AreEqualObjects(source, FromJson(scene))) << "the bookmarks moved the scene's own camera";
+
     const std::string globe =
         R"({"$class": "GlobeViewCamera", "Latitude": 50, "Longitude": 8, "Altitude": 2.5,
         "Heading": 10, "Tilt": 60, "CameraSwitch": true)";
@@ -213,17 +220,16 @@ TEST(MapConverter, SceneCamerasAndLight) {
 }
 
 TEST(MapConverter, AFailedLayerIsPassedOverButACancelEndsTheMap) {
-    const std::string map = Of("Map", R"("Layers": [)" + Layer("a") + "," + Layer("b") + "," + Layer("c") +
-                                          R"(], "Tables": [{"$class": "StandaloneTable"}])");
+    const std::string map =
+        Of("Map", R"("Layers": [)" + DataLayer("a") + R"(, {"$class": "ForeignLayer"},)" + DataLayer("c") +
+                      R"(], "Tables": [null, {"$class": "StandaloneTable", "Name": "table", "Table": )" +
+                      RoadsData() + "}]");
     for (const HRESULT failure : {E_FAIL, E_ABORT}) {
         Conversion run;
-        AddLayerConverter(run, [&](const Call& call) {
-            return Query<ILayer>(call.source)->Name() == u"b" ? failure : S_OK;
-        });
-        AddConverter(run, Answers<IStandaloneTable, IUnknown*>, [](const Call&, Ref<IUnknown>& result) {
-            result = FromJson(R"({"$class": "CIMFeatureLayer", "Name": "table"})");
-            return S_OK;
-        });
+        const auto isForeign = [](IUnknown* source) {
+            return Answers<ILayer>(source) && !Answers<IFeatureLayer>(source);
+        };
+        AddConverter(run, isForeign, [&](const Call&, Ref<IUnknown>&) { return failure; });
         EXPECT_EQ(run.Convert(map) != nullptr, failure == E_FAIL);
         EXPECT_EQ(run.status, failure == E_FAIL ? S_OK : E_ABORT);
         const std::vector<std::string> all = {"a", "c", "table"};
@@ -244,14 +250,13 @@ TEST(MapConverter, ReordersLayersByDrawingPriority) {
         {"Globe", "GlobeLayerExtension", {1, INT32_MIN}, {"plain", "a", "b"}},
     };
     for (const auto& [className, extension, priorities, expected] : cases) {
-        std::string layers = Layer("plain");
+        std::string layers = DataLayer("plain");
         for (char name = 'a'; const int priority : priorities) {
             layers +=
-                "," + Layer({name++}, R"(, "Extensions": [{"$class": ")" + std::string(extension) +
-                                          R"(", "DrawingPriority": )" + std::to_string(priority) + "}]");
+                "," + DataLayer({name++}, R"(, "Extensions": [{"$class": ")" + std::string(extension) +
+                                              R"(", "DrawingPriority": )" + std::to_string(priority) + "}]");
         }
         Conversion run;
-        AddLayerConverter(run);
         const auto map = Query<ICIMMap>(run.Convert(Of(className, R"("Layers": [)" + layers + "]")));
         EXPECT_EQ(LayerNames(run, map->Layers()), expected);
         EXPECT_EQ(run.Codes(), std::vector(priorities.size() > 2, ResultCode::LayersReordered));
@@ -291,8 +296,9 @@ std::string Tin(const std::string& dataset, const std::string& more = "") {
            more + "}";
 }
 
-std::string Elevation(const std::string& properties) {
-    return R"(, "Extensions": [{"$class": "GlobeLayerExtension", "ExtensionKind": 1,
+std::string Elevation(const std::string& properties, int kind = 1) {
+    return R"(, "Extensions": [{"$class": "GlobeLayerExtension", "ExtensionKind": )" + std::to_string(kind) +
+           R"(,
         "ElevationProperties": {"$class": "ElevationProperties", )" +
            properties + "}}]";
 }
@@ -334,7 +340,6 @@ TEST(ElevationSurfaces, OfASceneAreTheSurfacesItsLayersAreDrapedOn) {
                               Named(dataset, factory) + "}}}}]");
     };
     Conversion run;
-    AddLayerConverter(run);
     const auto map = run.Convert(Of("Scene", R"("ExaggerationFactor": 2, "Layers": [)" + draped(2, "a", 6) +
                                                  "," + draped(1, "b", 6) + "," + draped(1, "b", 6) + "," +
                                                  draped(1, "c", 14) + "]"));
@@ -346,15 +351,11 @@ TEST(ElevationSurfaces, OfASceneAreTheSurfacesItsLayersAreDrapedOn) {
 
 TEST(ElevationSurfaces, TheLayersOfEachMapSeeTheirOwnGround) {
     Conversion run;
-    String seen;
-    AddLayerConverter(run, [&](const Call& call) {
-        seen = call.mapContext->GetGroundSurfaceId();
-        return S_OK;
-    });
+    const std::string layer = DataLayer("a", Elevation(R"("ElevationKind": 0)", 0));
     for (int i = 0; i < 2; ++i) {
-        const auto map =
-            Query<ICIMMapDefinition>(run.Convert(Of("Map", R"("Layers": [)" + Layer("a") + "]")));
-        EXPECT_EQ(seen, map->ElevationSurfaces()->Item(0)->SurfaceID());
+        const auto map = Query<ICIMMapDefinition>(run.Convert(Of("Globe", R"("Layers": [)" + layer + "]")));
+        const auto stored = Query<ICIMLayerDefinition>(run.Stored(Query<ICIMMap>(map)->Layers()->Item(0)));
+        EXPECT_EQ(stored->ElevationSurface()->SurfaceID(), map->ElevationSurfaces()->Item(0)->SurfaceID());
     }
 }
 

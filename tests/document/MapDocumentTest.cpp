@@ -31,15 +31,12 @@ std::string Document(const std::string& maps, const std::string& more = "", cons
 }
 
 const std::string kThreeMaps =
-    MapOf("m1", Layer("l1")) + "," + MapOf("m2", Layer("l2")) + "," + MapOf("m3", Layer("l3"));
+    MapOf("m1", DataLayer("l1")) + "," + MapOf("m2", DataLayer("l2")) + "," + MapOf("m3", DataLayer("l3"));
 const std::string kForeignLayer = R"({"$class": "ForeignLayer", "Name": "X"})";
 
 class MapDocumentTest : public testing::Test {
 protected:
-    MapDocumentTest() {
-        AddLayerConverter(run);
-        run.repository->Location()->SetHomeFolder(folder.Path() + u"/");
-    }
+    MapDocumentTest() { run.repository->Location()->SetHomeFolder(folder.Path() + u"/"); }
 
     HRESULT ConvertFile(TextView path) {
         return run.converter->ConvertDocument(path, run.repository, u"Test", run.code, log.Put(),
@@ -75,7 +72,6 @@ protected:
 };
 
 TEST_F(MapDocumentTest, LogsAnUnsupportedLayerAndNeverOverwritesALog) {
-    AddLayoutConverter(run);
     const String path = folder.Write(u"city.PLD", Document(MapOf("Town", kForeignLayer)));
     for (const TextView name : {u"city_Import.xml", u"city_Import_1.xml"}) {
         ASSERT_EQ(ConvertFile(path), S_OK);
@@ -133,7 +129,6 @@ TEST_F(MapDocumentTest, AnswersByKindOfFileAndByWhatFailed) {
         {u"two maps, no layout.pld", noLayout + R"(, {"$class": "Map"}]})", S_OK, 2},
         {u"one map missing.pld", Document(MapOf("m") + ", null"), S_OK, 1},
     };
-    AddLayoutConverter(run);
     for (const auto& [name, content, answer, count] : cases) {
         SCOPED_TRACE(ToUtf8(name));
         EXPECT_EQ(ConvertFile(folder.Write(name, content)), answer);
@@ -145,7 +140,6 @@ TEST_F(MapDocumentTest, AnswersByKindOfFileAndByWhatFailed) {
 }
 
 TEST_F(MapDocumentTest, WorksWithoutTargetOrOuts) {
-    AddLayoutConverter(run);
     const String path = folder.Write(u"city.pld", Document(MapOf("m"), R"(, "Title": "T")"));
     EXPECT_EQ(run.converter->ConvertDocument(path, run.repository, {}, run.code, nullptr, nullptr, nullptr),
               E_POINTER);
@@ -154,55 +148,63 @@ TEST_F(MapDocumentTest, WorksWithoutTargetOrOuts) {
     run.repository = nullptr;
     run.manager->PutConversionValue(kConversionWithMetadata);
     EXPECT_EQ(ConvertFile(path), S_OK);
-    EXPECT_THAT(NamesOf(definitions), ElementsAre("m", "Page"));
+    EXPECT_THAT(NamesOf(definitions), ElementsAre("m", "city"));
     EXPECT_EQ(ConvertFile(folder.Write(u"plain.style", "")), E_INVALIDARG);
 }
 
 TEST_F(MapDocumentTest, HandsOutWhatTheDocumentShowsFirst) {
-    AddLayoutConverter(run);
     ASSERT_EQ(Convert(Document(kThreeMaps, R"(, "ActiveView": {"$ref": "page"})",
                                R"(, "FocusMap": {"$ref": "m2"})")),
               S_OK);
-    EXPECT_THAT(NamesOf(definitions), ElementsAre("Page", "m2", "l1", "m1", "l2", "l3", "m3"));
+    EXPECT_THAT(NamesOf(definitions), ElementsAre("city", "m2", "l1", "m1", "l2", "l3", "m3"));
     EXPECT_EQ(run.repository->DocumentInfo()->MainDefinitionURI(), Definition(1)->URI());
     EXPECT_TRUE(Matches(Definition(0), R"({"RGBColorProfile": "sRGB IEC61966-2-1 noBPC"})"));
     EXPECT_TRUE(Matches(Definition(3), R"*({"MapType": 0, "RGBColorProfile": "sRGB IEC61966-2-1 noBPC",
                                            "CMYKColorProfile": "U.S. Web Coated (SWOP) v2"})*"));
 
     ASSERT_EQ(Convert(Document(kThreeMaps, R"(, "ActiveView": {"$ref": "m3"})")), S_OK);
-    EXPECT_THAT(NamesOf(definitions), ElementsAre("m3", "l1", "m1", "l2", "m2", "l3", "Page"));
+    EXPECT_THAT(NamesOf(definitions), ElementsAre("m3", "l1", "m1", "l2", "m2", "l3", "city"));
+}
+
+TEST_F(MapDocumentTest, MarksEveryMapsTextOnceNamesRepeatTwice) {
+    std::vector<String> texts;
+    AddConverter(run, Answers<IMap, IUnknown*>, [&](const Call& call, Ref<IUnknown>&) {
+        texts.push_back(call.text);
+        return E_FAIL;
+    });
+    const std::string maps = MapOf("Roads") + "," + MapOf("Rivers") + "," + MapOf("RIVERS");
+    EXPECT_EQ(Convert(Document(maps)), E_FAIL);
+    EXPECT_EQ(Convert(Document(maps + "," + MapOf("rivers"))), E_FAIL);
+    EXPECT_THAT(texts, ElementsAre(u"Roads", u"Rivers", u"RIVERS", u"Roads(1)", u"Rivers(1)", u"RIVERS(1)",
+                                   u"rivers(1)"));
 }
 
 TEST_F(MapDocumentTest, ACancelEndsWithoutAListButWithALog) {
-    AddLayoutConverter(run);
-    run.CancelAfter(0);
+    // The first layer asks once, and then the document after the first map.
+    run.CancelAfter(1);
     EXPECT_EQ(Convert(Document(kThreeMaps)), E_ABORT);
     EXPECT_FALSE(definitions);
     EXPECT_THAT(NamesOf(run.repository->GetDefinitions()), ElementsAre("l1", "m1"));
     EXPECT_TRUE(FileExists(log));
 
-    run.CancelAfter(3);
-    EXPECT_EQ(Convert(Document(kThreeMaps)), E_ABORT);
-    EXPECT_FALSE(definitions);
+    // Within a layer, and with the layout.
+    for (const int tests : {0, 6}) {
+        run.CancelAfter(tests);
+        EXPECT_EQ(Convert(Document(kThreeMaps)), E_ABORT);
+        EXPECT_FALSE(definitions);
+    }
 }
 
 TEST_F(MapDocumentTest, TheLayoutGetsItsNameMapsAndPageSettings) {
-    Call seen;
-    Ref<IDocumentItemSource> source;
-    AddConverter(run, Answers<IPageLayout, IUnknown*>, [&](const Call& call, Ref<IUnknown>& result) {
-        seen = call;
-        source = Query<IDocumentItemSource>(call.source);
-        result = FromJson(
-            R"({"$class": "CIMLayout", "Name": "Page", "Elements": [{"$class": "CIMGraphicElement"}]})");
-        return S_FALSE;
-    });
+    const std::string elements = R"(, "Elements": [{"$class": "MapFrame", "Map": {"$ref": "m"},
+        "Geometry": {"$class": "Polygon", "Coordinates": [1,2, 1,6, 7,6, 7,2, 1,2]}},
+        {"$class": "TextElement", "Geometry": {"$class": "Point", "X": 1, "Y": 1}}])";
     ASSERT_EQ(Convert(Document(MapOf("m"), R"(, "Summary": "S", "DocumentFlag": false, "PageSettingsSource": {
-        "$class": "PageSettingsSource", "Settings": {"$class": "PageSettings", "FirstText": "a", "SettingsFlag": true}})")),
+        "$class": "PageSettingsSource", "Settings": {"$class": "PageSettings", "FirstText": "a", "SettingsFlag": true}})",
+                               elements)),
               S_OK);
 
-    EXPECT_EQ(source->DocumentInfo()->Title(), u"city");
-    EXPECT_TRUE(Matches(Query<IPropertySet>(seen.mapSet)->GetProperty(Definition(0)->URI()).AsObject(),
-                        R"({"$class": "Map", "Name": "m"})"));
+    EXPECT_TRUE(Matches(Definition(1), R"({"Name": "city", "Elements": [{}, {"MapURI": "m/m.json"}]})"));
     EXPECT_TRUE(
         Matches(Definition(1), R"({"Page": {"PageSettings": {"FirstText": "a", "SettingsFlag": true}}})"));
     EXPECT_EQ(run.repository->DocumentInfo()->Title(), folder.Path(u"city.pld"));
@@ -213,7 +215,6 @@ TEST_F(MapDocumentTest, TheLayoutGetsItsNameMapsAndPageSettings) {
 }
 
 TEST_F(MapDocumentTest, EachDefinitionStartsFromTheDocumentsMetadata) {
-    AddLayoutConverter(run);
     const std::string document = Document(MapOf("m1", "", R"(, "Description": "First")") + "," + MapOf("m2"),
                                           R"(, "Title": "<City>", "Description": "All", "Tags": "a, b",
                     "Thumbnail": {"$class": "Picture"})");
@@ -270,11 +271,10 @@ TEST_F(MapDocumentTest, AHolderBringsItsOwnUpdaterForItsOwnRunOnly) {
 
 TEST(MapDocument, AFeatureLayerWithoutARendererGetsADefaultOne) {
     Conversion run;
-    AddLayoutConverter(run);
     const auto document = FromJson(Document(MapOf("m", RoadsLayer())));
     const auto definitions = run.converter->ConvertObject(document, run.repository, u"Test", run.code);
     EXPECT_TRUE(Matches(definitions, R"({"Items": [{"Name": "m"}, {"Renderer": {"$class": "CIMSimpleRenderer",
-        "Symbol": {"Symbol": {"$class": "CIMLineSymbol"}}}}, {"Name": "Page"}]})"));
+        "Symbol": {"Symbol": {"$class": "CIMLineSymbol"}}}}, {"$class": "CIMLayout"}]})"));
 }
 
 TEST_F(MapDocumentTest, TakesOptionsFromPersistedResultsAndKeepsThoseForAllObjects) {
@@ -295,7 +295,6 @@ TEST_F(MapDocumentTest, TakesOptionsFromPersistedResultsAndKeepsThoseForAllObjec
     ASSERT_EQ(document->Open(files.Write(u"saved.pld", model::WriteJson(saved)), {}), S_OK);
     const auto layer = document->Map(0)->Layer(0);
     run.AddOption(OptionKind::Snapping);
-    AddLayoutConverter(run);
 
     ASSERT_EQ(run.converter->ConvertObject(document, run.repository, u"Test", run.code, definitions.Put()),
               S_OK);
@@ -307,8 +306,6 @@ TEST_F(MapDocumentTest, TakesOptionsFromPersistedResultsAndKeepsThoseForAllObjec
 
 class HistoryTest : public MapDocumentTest {
 protected:
-    HistoryTest() { AddLayoutConverter(run); }
-
     static Bytes Block(int16_t version, uint16_t form, int32_t itemCount = 3) {
         const auto block = CreateMemoryStream();
         WriteValue(block, version);
@@ -357,7 +354,7 @@ TEST_F(HistoryTest, EveryFormReachesTheItemsAndSavingKeepsThem) {
         ASSERT_EQ(document->Save(), S_OK);
 
         ASSERT_EQ(ConvertFile(path), S_OK);
-        EXPECT_THAT(NamesOf(definitions), ElementsAre("saved", "Page"));
+        EXPECT_THAT(NamesOf(definitions), ElementsAre("saved", "city"));
         EXPECT_TRUE(Matches(extra, R"({"Properties": {"GPHISTORY": {"Items": [{"Name": "Buffer"}]}}})"))
             << form;
     }

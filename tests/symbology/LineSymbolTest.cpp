@@ -108,6 +108,13 @@ TEST(LineSymbol, SnapsOnlyTheLayersOfAMultiLayerLine) {
 
     EXPECT_TRUE(Matches(ConvertSymbol(run, R"({"$class": "SimpleLineSymbol", "Width": 1.2})"),
                         R"({"SymbolLayers": [{"Width": 1.2}]})"));
+
+    // A nested multi-layer line ends the snapping.
+    const std::string thin = R"({"$class": "SimpleLineSymbol", "Width": 1.2})";
+    EXPECT_TRUE(
+        Matches(ConvertSymbol(run, R"({"$class": "MultiLayerLineSymbol", "Layers": [)" + thin + "," +
+                                       Stack(3.2, 1.2) + "," + thin + "]}"),
+                R"({"SymbolLayers": [{"Width": 1.5}, {"Width": 3.2}, {"Width": 1.2}, {"Width": 1.2}]})"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "SymbolCases.h"
+#include "platform/mapping/Fonts.h"
 
 using namespace test;
 using enum ResultCode;
@@ -26,6 +27,16 @@ TEST(TextSymbol, KeepsItsFormat) {
          R"({"Symbol": {"SymbolLayers": [{"$class": "CIMHatchFill"}]}, "HaloSymbol": {"SymbolLayers": [{}, {}]}})",
          {NonSolidSimpleFillWarning}},
     });
+}
+
+TEST(TextSymbol, WarnsOfAStyleThatItsFontDoesNotHave) {
+    if (!fonts::IsInstalled(u"DejaVu Math TeX Gyre")) GTEST_SKIP() << "needs a family without a bold face";
+    const auto styled = [](const std::string& family) {
+        return R"({"$class": "TextSymbol", "Font": {"$class": "OleFont", "Bold": true, "Name": ")" + family +
+               R"("}})";
+    };
+    ExpectSymbols(
+        {{styled("Liberation Sans"), "{}"}, {styled("DejaVu Math TeX Gyre"), "{}", {FauxFontStyle}}});
 }
 
 TEST(TextSymbol, BackgroundsBecomeCallouts) {

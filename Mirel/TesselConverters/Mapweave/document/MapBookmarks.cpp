@@ -1,5 +1,6 @@
 #include "document/MapBookmarks.h"
 
+#include "com/Persistence.h"
 #include "document/Cameras.h"
 #include "model/cim/map_parts.h"
 #include "model/cim/maps.h"
@@ -68,7 +69,8 @@ void ConvertBookmarks(IMap* map, ICIMMapDefinition* cimMap) {
     if (const auto flat = Query<IMapBookmarks>(map)) {
         for (const auto& bookmark : flat->Bookmarks()) add(ConvertBookmark(bookmark));
     } else if (const auto bookmarks = scene ? scene->Bookmarks() : nullptr) {
-        const auto camera = GetActiveViewCamera(map);
+        // A copy, or the scene would be left with the view of its last bookmark.
+        const auto camera = CloneOf(GetActiveViewCamera(map));
         for (const auto& bookmark : bookmarks->Items()) {
             add(ConvertCameraBookmark(Query<ICameraBookmark>(bookmark), camera, SceneSpatialReference(map)));
         }

@@ -7,8 +7,10 @@ namespace mapweave {
 
 HRESULT SymbolConverter::ConvertChartSymbol(IMarkerSymbol* chart, ICIMSymbolReference* reference) {
     const auto symbol = GetOrCreateCIMSymbol(reference, chart, SymbolKind::Point);
-    if (!symbol) return E_FAIL;
+    return symbol ? AddSymbolLayer(symbol, CreateChartMarker(chart)) : E_FAIL;
+}
 
+Ref<ICIMChartMarker> SymbolConverter::CreateChartMarker(IMarkerSymbol* chart) {
     Ref<ICIMChartMarker> marker;
     if (const auto bars = Query<IBarChartSymbol>(chart)) {
         marker = CreateBarChartMarker(bars);
@@ -17,10 +19,10 @@ HRESULT SymbolConverter::ConvertChartSymbol(IMarkerSymbol* chart, ICIMSymbolRefe
     } else if (const auto pie = Query<IPieChartSymbol>(chart)) {
         marker = CreatePieChartMarker(pie);
     }
-    if (!marker) return E_FAIL;
+    if (!marker) return nullptr;
     ApplyMarkerProperties(chart, marker);
     AddChartMarkerParts(chart, marker);
-    return AddSymbolLayer(symbol, marker);
+    return marker;
 }
 
 Ref<ICIMChartMarker> SymbolConverter::CreateBarChartMarker(IBarChartSymbol* chart) {

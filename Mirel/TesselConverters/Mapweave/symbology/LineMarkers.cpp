@@ -60,7 +60,13 @@ Ref<ICIMMarkerPlacement> CreateTemplatePlacement(ILineSymbol* line) {
 
 }  // namespace
 
-Ref<ICIMMarker> SymbolConverter::ConvertTemplateMarkerLayer(ILineSymbol* line) {
+Ref<ICIMMarker> SymbolConverter::ConvertLineMarkerLayer(ILineSymbol* line, LineMarks marks) {
+    auto marker = marks == LineMarks::Decoration ? BuildDecorationMarker(line) : BuildTemplateMarker(line);
+    if (marker) InitSymbolLayer(marker);
+    return marker;
+}
+
+Ref<ICIMMarker> SymbolConverter::BuildTemplateMarker(ILineSymbol* line) {
     // The markers of a marker line follow the line, whatever their own angle. The source gets it back.
     const auto turned = Answers<IMarkerLineSymbol>(line) ? GetLineMarkerSymbol(line) : nullptr;
     const double angle = turned ? turned->Angle() : 0;
@@ -73,11 +79,10 @@ Ref<ICIMMarker> SymbolConverter::ConvertTemplateMarkerLayer(ILineSymbol* line) {
     const auto placement = marker ? CreateTemplatePlacement(line) : nullptr;
     if (!placement) return nullptr;
     marker->SetPlacement(placement);
-    InitSymbolLayer(marker);
     return marker;
 }
 
-Ref<ICIMMarker> SymbolConverter::ConvertDecorationMarkerLayer(ILineSymbol* line) {
+Ref<ICIMMarker> SymbolConverter::BuildDecorationMarker(ILineSymbol* line) {
     const auto element = GetFirstDecorationElement(line);
     if (!element || !Answers<ISymbol>(element->MarkerSymbol())) return nullptr;
 
@@ -89,7 +94,6 @@ Ref<ICIMMarker> SymbolConverter::ConvertDecorationMarkerLayer(ILineSymbol* line)
         const double flipped = marker->Rotation() + 180;
         marker->SetRotation(flipped >= 360 ? flipped - 360 : flipped);
     }
-    InitSymbolLayer(marker);
     return marker;
 }
 

@@ -64,7 +64,8 @@ HRESULT SymbolConverter::ConvertCartographicLineSymbol(ICartographicLineSymbol* 
                                                        ICIMSymbolReference* reference) {
     const auto symbol = GetOrCreateCIMSymbol(reference, line, SymbolKind::Line);
     if (!symbol) return E_FAIL;
-    if (const auto decoration = ConvertDecorationMarkerLayer(line)) AppendLayer(symbol, decoration);
+    if (const auto decoration = ConvertLineMarkerLayer(line, LineMarks::Decoration))
+        AppendLayer(symbol, decoration);
 
     const auto stroke = CreateStrokeFromLineSymbol(line);
     if (!stroke) return E_FAIL;
@@ -75,21 +76,23 @@ HRESULT SymbolConverter::ConvertCartographicLineSymbol(ICartographicLineSymbol* 
 
 HRESULT SymbolConverter::ConvertHashLineSymbol(IHashLineSymbol* line, ICIMSymbolReference* reference) {
     const auto symbol = GetOrCreateCIMSymbol(reference, line, SymbolKind::Line);
-    const auto hashes = symbol ? ConvertTemplateMarkerLayer(line) : nullptr;
+    const auto hashes = symbol ? ConvertLineMarkerLayer(line, LineMarks::Template) : nullptr;
     if (!hashes) return E_FAIL;
     hashes->SetMode3D(kPlainMarkerMode);
 
-    if (const auto decoration = ConvertDecorationMarkerLayer(line)) AppendLayer(symbol, decoration);
+    if (const auto decoration = ConvertLineMarkerLayer(line, LineMarks::Decoration))
+        AppendLayer(symbol, decoration);
     return AppendLayer(symbol, hashes);
 }
 
 HRESULT SymbolConverter::ConvertMarkerLineSymbol(IMarkerLineSymbol* line, ICIMSymbolReference* reference) {
     const auto symbol = GetOrCreateCIMSymbol(reference, line, SymbolKind::Line);
-    const auto markers = symbol ? ConvertTemplateMarkerLayer(line) : nullptr;
+    const auto markers = symbol ? ConvertLineMarkerLayer(line, LineMarks::Template) : nullptr;
     if (!markers) return E_FAIL;
 
     if (m_layerFlags.visible) {
-        if (const auto decoration = ConvertDecorationMarkerLayer(line)) AppendLayer(symbol, decoration);
+        if (const auto decoration = ConvertLineMarkerLayer(line, LineMarks::Decoration))
+            AppendLayer(symbol, decoration);
     }
     return AppendLayer(symbol, markers);
 }

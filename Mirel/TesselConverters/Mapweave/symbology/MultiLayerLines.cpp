@@ -28,7 +28,7 @@ std::array<double, 2> EdgesOf(ILineSymbol* line) {
     return {offset - line->Width() / 2, offset + line->Width() / 2};
 }
 
-bool PairMayAlias(ILineSymbol* upper, ILineSymbol* lower) {
+bool CheckLayerPairAliasing(ILineSymbol* upper, ILineSymbol* lower) {
     if (!WidthChangesWhenSnapped(upper) && !WidthChangesWhenSnapped(lower)) return false;
     for (const double a : EdgesOf(upper)) {
         for (const double b : EdgesOf(lower)) {
@@ -38,12 +38,14 @@ bool PairMayAlias(ILineSymbol* upper, ILineSymbol* lower) {
     return false;
 }
 
-bool MayAliasWithLowerLayer(IMultiLayerLineSymbol* line, int32_t index) {
+// Whether the layer may alias with a visible one below it.
+bool CheckMultiLayerLineAliasing(IMultiLayerLineSymbol* line, int32_t index) {
     const auto upper = line->Layer(index);
     if (!IsSnappableLineSymbolClass(upper)) return false;
     for (int32_t i = index + 1; i < line->LayerCount(); ++i) {
         const auto lower = line->Layer(i);
-        if (VisibilityOfLayer(line, i) && IsSnappableLineSymbolClass(lower) && PairMayAlias(upper, lower))
+        if (VisibilityOfLayer(line, i) && IsSnappableLineSymbolClass(lower) &&
+            CheckLayerPairAliasing(upper, lower))
             return true;
     }
     return false;
@@ -65,7 +67,7 @@ HRESULT SymbolConverter::ConvertMultiLayerLineSymbol(IMultiLayerLineSymbol* line
         const ScopedValue flags(m_layerFlags, FlagsOfLayer(line, i));
 
         if (watching && (m_snapContext ? i == 0 && !GetMapContextObject()
-                                       : m_layerFlags.visible && MayAliasWithLowerLayer(line, i))) {
+                                       : m_layerFlags.visible && CheckMultiLayerLineAliasing(line, i))) {
             AddSymbolPrepareResult(ResultCode::LineWidthsMayAlias, m_sourceObject, nullptr, nullptr, nullptr,
                                    GetContextLayer());
             watching = false;

@@ -47,6 +47,8 @@ private:
         Ref<IUnknown> textBackgroundObject;  // the source, while the marker behind its text is converted
     };
 
+    enum class LineMarks { Template, Decoration };
+
     // What every new symbol layer starts with.
     struct LayerFlags {
         bool visible = true;
@@ -113,7 +115,7 @@ private:
     void ReportUnconvertedSymbol(IUnknown* symbol);
     HRESULT ReportUnknownKind(IUnknown* symbol);
     void ReportMarkerRotationOption(IMarkerSymbol* marker);
-    Ref<IUnknown> AnnotationObject() const;
+    bool IsAnnotationContext(Ref<IUnknown>* annotation = nullptr) const;
     SymbolUse CurrentUse() const;
 
     // LineSymbols.cpp
@@ -136,8 +138,9 @@ private:
                                         bool topLevel);
 
     // LineMarkers.cpp. Each is null when the line has no such markers.
-    Ref<ICIMMarker> ConvertTemplateMarkerLayer(ILineSymbol* line);
-    Ref<ICIMMarker> ConvertDecorationMarkerLayer(ILineSymbol* line);
+    Ref<ICIMMarker> ConvertLineMarkerLayer(ILineSymbol* line, LineMarks marks);
+    Ref<ICIMMarker> BuildTemplateMarker(ILineSymbol* line);
+    Ref<ICIMMarker> BuildDecorationMarker(ILineSymbol* line);
     Ref<ICIMMarker> ConvertMarkerForLine(IUnknown* carrier);
     void AddLineMarkerLayers(IUnknown* carrier, ICIMSymbol* symbol);
     Ref<ICIMMarkerPlacement> CreateDecorationPlacement(ILineSymbol* line,
@@ -177,6 +180,7 @@ private:
     // VectorMarkers.cpp
     Ref<ICIMVectorMarker> CreateVectorMarker(IUnknown* symbol);
     void FillVectorMarker(IUnknown* symbol, ICIMVectorMarker* marker);
+    void BuildMarkerGraphic(IUnknown* symbol, ICIMMarkerGraphic* graphic);
     Ref<IGeometry> CreateGraphicGeometry(IUnknown* symbol);
     Ref<ICIMSymbol> CreateGraphicSymbol(IUnknown* symbol);
     Ref<ICIMSymbol> CreateSimpleMarkerGraphicSymbol(ISimpleMarkerSymbol* marker);
@@ -222,6 +226,7 @@ private:
 
     // ChartSymbols.cpp
     HRESULT ConvertChartSymbol(IMarkerSymbol* chart, ICIMSymbolReference* reference);
+    Ref<ICIMChartMarker> CreateChartMarker(IMarkerSymbol* chart);
     Ref<ICIMChartMarker> CreateBarChartMarker(IBarChartSymbol* chart);
     Ref<ICIMChartMarker> CreatePieChartMarker(IPieChartSymbol* chart);
     Ref<ICIMChartMarker> CreateStackedChartMarker(IStackedChartSymbol* chart);

@@ -13,9 +13,11 @@ SymbolUse SymbolConverter::CurrentUse() const {
     return context ? context->GetDocumentValue() : SymbolUse::None;
 }
 
-Ref<IUnknown> SymbolConverter::AnnotationObject() const {
+bool SymbolConverter::IsAnnotationContext(Ref<IUnknown>* annotation) const {
     const auto context = LayerContext();
-    return context ? context->GetAuxiliaryObject() : nullptr;
+    const auto object = context ? context->GetAuxiliaryObject() : nullptr;
+    if (annotation) *annotation = object;
+    return object != nullptr;
 }
 
 void SymbolConverter::AddSymbolPrepareResult(ResultCode code, IUnknown* object1, IUnknown* object2,
@@ -36,8 +38,8 @@ void SymbolConverter::ReportSymbolResult(IUnknown* symbol, ResultCode code) {
     const auto owner = Query<ISymbol>(m_sourceObject);
     if (!owner) return;
     const auto part = Query<ISymbol>(symbol);
-    const auto annotation = code == ResultCode::AnnotationSymbolNotSupported ? AnnotationObject() : nullptr;
-    if (annotation) {
+    Ref<IUnknown> annotation;
+    if (code == ResultCode::AnnotationSymbolNotSupported && IsAnnotationContext(&annotation)) {
         AddSymbolPrepareResult(code, owner, annotation, part);
     } else {
         AddSymbolPrepareResult(code, owner, part);
@@ -59,8 +61,8 @@ void SymbolConverter::ReportUnconvertedSymbol(IUnknown* symbol) {
 }
 
 HRESULT SymbolConverter::ReportUnknownKind(IUnknown* symbol) {
-    ReportSymbolResult(symbol, AnnotationObject() ? ResultCode::AnnotationSymbolNotSupported
-                                                  : ResultCode::SymbolNotSupported);
+    ReportSymbolResult(symbol, IsAnnotationContext() ? ResultCode::AnnotationSymbolNotSupported
+                                                     : ResultCode::SymbolNotSupported);
     return E_FAIL;
 }
 

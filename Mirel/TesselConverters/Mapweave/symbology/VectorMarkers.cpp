@@ -66,18 +66,22 @@ void SymbolConverter::FillVectorMarker(IUnknown* symbol, ICIMVectorMarker* marke
     marker->SetFrameOption(!Answers<ISimpleMarkerSymbol>(symbol));
 
     const auto graphic = Create<CIMMarkerGraphic>();
-    if (const auto geometry = graphic ? CreateGraphicGeometry(symbol) : nullptr) {
-        graphic->SetGeometry(geometry);
-        graphic->SetTextString(u"");
-        const ScopedValue flags(m_layerFlags, {});
-        if (const auto graphicSymbol = CreateGraphicSymbol(symbol)) graphic->SetSymbol(graphicSymbol);
-    }
+    if (graphic) BuildMarkerGraphic(symbol, graphic);
     AddMarkerGraphic(marker, graphic);
 
     if (const auto frame = GetMarkerGraphicsExtent(marker)) {
         SquareIfFlat(frame);
         marker->SetFrame(frame);
     }
+}
+
+void SymbolConverter::BuildMarkerGraphic(IUnknown* symbol, ICIMMarkerGraphic* graphic) {
+    const auto geometry = CreateGraphicGeometry(symbol);
+    if (!geometry) return;
+    graphic->SetGeometry(geometry);
+    graphic->SetTextString(u"");
+    const ScopedValue flags(m_layerFlags, {});
+    if (const auto graphicSymbol = CreateGraphicSymbol(symbol)) graphic->SetSymbol(graphicSymbol);
 }
 
 Ref<IGeometry> SymbolConverter::CreateGraphicGeometry(IUnknown* symbol) {
