@@ -81,6 +81,8 @@ inline constexpr size_t kDescribedPictureBytes = size_t{1} << 29;
 // Every buffer of a GLB file may take a copy of its whole binary chunk.
 inline constexpr unsigned kGlbBuffers = 64;
 inline constexpr unsigned kGlbSize = 0x7FFF'FFFF;
+// A small archive can unpack to any size.
+inline constexpr size_t kUnpackedFileSize = size_t{1} << 29;
 
 // A server could send without end, redirect in circles or never answer.
 inline constexpr size_t kDownloadSize = size_t{1} << 29;

@@ -2,19 +2,27 @@
 
 #include <dlfcn.h>
 
+#include "model/older/web_content.stored.h"
+#include "model/runtime/Behaviour.h"
 #include "platform/runtime/Paths.h"
 
 namespace host {
 namespace {
 
-std::string LibraryPath() {
+String HostFolder() {
     Dl_info own{};
-    dladdr(reinterpret_cast<void*>(&LibraryPath), &own);
-    return NativePath(JoinPath(FolderOf(ResolvePath(FromUtf8(own.dli_fname))), u"libMapweave.so"));
+    dladdr(reinterpret_cast<void*>(&HostFolder), &own);
+    return FolderOf(ResolvePath(FromUtf8(own.dli_fname)));
 }
+
+class InstalledProduct : public model::Stored<IProductInformation> {
+    HRESULT get_ProductFolder(BSTR* out) override { return HandOut(HostFolder() + u'/', out); }
+};
+
+const model::Behaviour<InstalledProduct> kInstalledProduct;
 
 }  // namespace
 
-Library::Library() : ServerModule(LibraryPath()) {}
+Library::Library() : ServerModule(NativePath(JoinPath(HostFolder(), u"libMapweave.so"))) {}
 
 }  // namespace host

@@ -220,7 +220,7 @@ TEST_F(FeatureLayerTest, ACancelledLayerGivesNoObjectAndNoLaterNotices) {
 }
 
 std::string ServiceRoads(const std::string& members, const std::string& serviceNames,
-                         const std::string& factory = "FeatureServiceWorkspaceFactory") {
+                         const std::string& factory = "ServiceWorkspaceFactory") {
     const std::string map =
         R"(, "FieldNameMap": {"$class": "FieldNameMap", "ServiceNames": )" + serviceNames + "}";
     return RoadsLayer(members, "FeatureLayer", RoadsData(map, "ServiceFeatureClass", factory));

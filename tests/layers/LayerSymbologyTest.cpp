@@ -15,7 +15,7 @@ const string kText = R"({"$class": "TextSymbol", "Size": 8})";
 const string kFill = R"({"$class": "SimpleFillSymbol"})";
 const string kServiceData =
     RoadsData(R"(, "FieldNameMap": {"$class": "FieldNameMap", "ServiceNames": {"ID": "OBJ_ID"}})",
-              "ServiceFeatureClass", "FeatureServiceWorkspaceFactory");
+              "ServiceFeatureClass", "ServiceWorkspaceFactory");
 
 string Label(const string& members) {
     return R"({"$class": "LabelClass", )" + members + "}";

@@ -43,6 +43,7 @@
 #include "symbology/ColorConverter.h"
 #include "symbology/RepresentationRuleConverter.h"
 #include "symbology/SymbolConverter.h"
+#include "webmap/JSONConverterCarto.h"
 
 namespace mapweave {
 namespace {
@@ -89,6 +90,7 @@ const ClassRow kRows[] = {
     RowFor<NetworkDatasetLayerConverter>(),
     RowFor<RoutewiseLayerConverter>(),
     RowFor<DovelLayerConverter>(),
+    RowFor<JSONConverterCarto>(),
     RowFor<GlobeServiceLayerConverter>(),
     RowFor<GlobeServerGroupLayerConverter>(),
     RowFor<CMapOptimizationLayoutExtension>(u"MapOptimizationLayoutExtension"),

@@ -4,6 +4,7 @@
 #include "com/Persistence.h"
 #include "model/older/data.stored.h"
 #include "model/runtime/Behaviour.h"
+#include "platform/json/JsonValues.h"
 
 namespace host {
 namespace {
@@ -70,6 +71,10 @@ class StandaloneFields : public TableFields {
 };
 
 class ServiceFieldNames : public model::Stored<IFieldNameMap> {
+    HRESULT get_LayerDescription(IJSONObject** out) override {
+        return HandOut(json::ParseObject(ToUtf8(DescriptionText())), out);
+    }
+
     HRESULT GetServiceName(TextView fieldName, BSTR* out) override {
         for (const auto& [name, serviceName] : ServiceNames()) {
             if (name == fieldName) return HandOut(serviceName.AsText().value_or(u""), out);

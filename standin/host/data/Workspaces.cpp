@@ -1,7 +1,10 @@
+#include "host/data/Workspaces.h"
+
 #include "com/Creation.h"
 #include "com/Persistence.h"
 #include "model/core/basics.h"
-#include "model/older/data.stored.h"
+#include "model/older/editing.h"
+#include "model/older/web_content.h"
 #include "model/runtime/Behaviour.h"
 #include "model/runtime/JsonForm.h"
 #include "platform/runtime/Files.h"
@@ -25,34 +28,6 @@ HRESULT LoadContent(IWorkspace* workspace, TextView folder) {
     RETURN_IF_FAILED(ReadFile(file, content));
     return model::AssignJson(workspace, std::string(content.begin(), content.end()));
 }
-
-class WorkspaceOpening : public model::Stored<IWorkspaceFactory> {
-    HRESULT get_FactoryID(IUID** out) override {
-        const auto id = Create<UID>();
-        Query<IClassIdentity>(id)->SetGuid(ClassIDOf(Self()));
-        return HandOut(id, out);
-    }
-
-    HRESULT OpenFromFile(TextView path, int32_t, IWorkspace** out) override {
-        RETURN_IF_FAILED(HandOut(Ref<IWorkspace>(), out));
-        if (!LivesInFolder(this) || !FolderExists(path)) return STG_E_FILENOTFOUND;
-
-        const auto workspace = Create<Workspace>();
-        RETURN_IF_FAILED(LoadContent(workspace, path));
-
-        // The folder may have been moved since it was saved.
-        const auto name = Create<WorkspaceName>();
-        name->SetPathName(path);
-        name->SetFactory(this);
-        workspace->SetWorkspaceName(name);
-        for (const auto& dataset : workspace->Datasets()) {
-            if (!dataset) continue;
-            dataset->SetWorkspaceName(name);
-            dataset->SetWorkspace(workspace);
-        }
-        return HandOut(workspace, out);
-    }
-};
 
 class WorkspaceContent : public model::Stored<IWorkspace> {
     HRESULT FindDataset(TextView name, IDataset** out) override {
@@ -104,4 +79,64 @@ const model::Behaviour<WorkspaceContent> kWorkspaceContent;
 const model::Behaviour<TableOpening> kTableOpening;
 
 }  // namespace
+
+Ref<IWorkspaceName> NewWorkspaceName(IWorkspaceFactory* factory, TextView path) {
+    const auto name = Create<WorkspaceName>();
+    name->SetPathName(path);
+    name->SetFactory(factory);
+    return name;
+}
+
+Ref<IGeometryDefinition> GeometryDefinitionOf(IFeatureClass* features) {
+    const auto fields = features ? features->Fields() : nullptr;
+    if (!fields) return nullptr;
+    const auto shape = Query<IShapeField>(fields->Item(features->FindField(features->ShapeFieldName())));
+    return shape ? shape->GeometryDefinition() : nullptr;
+}
+
+Ref<ISpatialReference> SpatialReferenceOf(IFeatureClass* features) {
+    const auto geometry = GeometryDefinitionOf(features);
+    return geometry ? geometry->SpatialReference() : nullptr;
+}
+
+Ref<IFeatureClass> NewTransientFeatureClass(TextView name, olvanGeometryType type,
+                                            ISpatialReference* reference, IFields* fields) {
+    const auto features = Create<TransientFeatureClass>();
+    features->SetShapeType(type);
+    features->SetFields(Create<FeatureClassDescription>()->RequiredFields());
+    for (const auto& field : fields->Items()) Query<IEditableFeatureClass>(features)->AddField(field);
+    GeometryDefinitionOf(features)->SetGeometryType(type);
+    GeometryDefinitionOf(features)->SetSpatialReference(reference);
+
+    const auto dataset = Query<IDataset>(features);
+    dataset->SetName(Create<FieldValidator>()->ValidateTableName(name));
+    dataset->SetWorkspaceName(NewWorkspaceName(Create<InMemoryWorkspaceFactory>(), {}));
+    return features;
+}
+
+HRESULT WorkspaceOpening::get_FactoryID(IUID** out) {
+    const auto id = Create<UID>();
+    Query<IClassIdentity>(id)->SetGuid(ClassIDOf(Self()));
+    return HandOut(id, out);
+}
+
+HRESULT WorkspaceOpening::OpenFromFile(TextView path, int32_t, IWorkspace** out) {
+    RETURN_IF_FAILED(HandOut(Ref<IWorkspace>(), out));
+    if (!LivesInFolder(this) || !FolderExists(path)) return STG_E_FILENOTFOUND;
+
+    const bool holdsText = Kind() == WorkspaceKind::Text;
+    const auto workspace = holdsText ? Create<TextWorkspace>() : Create<Workspace>();
+    if (!holdsText) RETURN_IF_FAILED(LoadContent(workspace, path));
+
+    // The folder may have been moved since it was saved.
+    const auto name = NewWorkspaceName(this, path);
+    workspace->SetWorkspaceName(name);
+    for (const auto& dataset : workspace->Datasets()) {
+        if (!dataset) continue;
+        dataset->SetWorkspaceName(name);
+        dataset->SetWorkspace(workspace);
+    }
+    return HandOut(workspace, out);
+}
+
 }  // namespace host

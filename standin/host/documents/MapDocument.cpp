@@ -3,18 +3,42 @@
 #include "model/library/results.h"
 #include "model/older/display.h"
 #include "model/older/documents.stored.h"
+#include "model/older/elements.h"
 #include "model/older/history.stored.h"
 #include "model/older/layers.h"
 #include "model/older/layout.h"
 #include "model/older/maps.h"
+#include "model/older/surrounds.h"
+#include "model/older/templates.h"
 #include "model/runtime/Behaviour.h"
 #include "model/runtime/Object.h"
+#include "platform/geometry/Objects.h"
 #include "platform/runtime/Files.h"
 
 namespace host {
 namespace {
 
-constexpr HRESULT kNoSuchDocument = MakeResult(0x8004035A);
+// It fills a new page but for a margin of one inch.
+Ref<IElement> NewMapFrame(IMap* map, IPage* page) {
+    const auto frame = Create<MapFrame>();
+    frame->SetMap(map);
+    const auto element = Query<IElement>(frame);
+    element->SetGeometry(geometry::MakeRectangle({1, 1, page->Width() - 1, page->Height() - 1}));
+    return element;
+}
+
+void AttachSurrounds(IPageLayout* layout) {
+    const auto page = Query<IGraphicsContainer>(layout);
+    if (!page) return;
+    for (const auto& element : page->Elements()) {
+        const auto frame = Query<IMapSurroundFrame>(element);
+        const auto surround = Query<ILegendMapLink>(frame ? frame->Surround() : nullptr);
+        if (!surround) continue;
+        auto map = surround->Map();
+        if (!map && frame->MapFrame()) map = frame->MapFrame()->Map();
+        if (const auto owner = Query<IMapSurrounds>(map)) owner->AttachSurround(surround);
+    }
+}
 
 Ref<ILayer> FindEqualLayer(IHostMapDocument* document, IUnknown* copy) {
     for (const auto& map : document->Maps()) {
@@ -66,6 +90,7 @@ class DocumentInFile : public model::Stored<IHostMapDocument> {
         if (!document || !map || !layout) return E_OUTOFMEMORY;
         map->SetName(u"Layers");
         Query<IDisplayView>(layout)->SetFocusMap(map);
+        Query<IGraphicsContainer>(layout)->AddElement(NewMapFrame(map, layout->Page()));
         document->AddMap(map);
         document->SetPageLayout(layout);
         RETURN_IF_FAILED(WriteDocumentFile(path, document));
@@ -80,6 +105,7 @@ class DocumentInFile : public model::Stored<IHostMapDocument> {
         Owner().MoveValuesFrom(*model::Object::From(document));
         RelinkPrepareResults(this);
         m_path = path;
+        AttachSurrounds(PageLayout());
         return S_OK;
     }
 

@@ -1,4 +1,5 @@
 #include "com/Creation.h"
+#include "host/data/Workspaces.h"
 #include "model/cim/data.h"
 #include "model/cim/definitions.h"
 #include "model/cim/layers.h"
@@ -29,14 +30,6 @@ Ref<IFeatureClass> FeaturesOf(IUnknown* layer) {
     return Answers<ICIMFeatureLayerDefinition>(layer)
                ? OpenFeatures(Mirel::GetDataConnectionFromDataElement(layer))
                : nullptr;
-}
-
-Ref<ISpatialReference> SpatialReferenceOf(IFeatureClass* features) {
-    const auto fields = features ? features->Fields() : nullptr;
-    const auto shape =
-        fields ? Query<IShapeField>(fields->Item(features->FindField(features->ShapeFieldName()))) : nullptr;
-    const auto geometry = shape ? shape->GeometryDefinition() : nullptr;
-    return geometry ? geometry->SpatialReference() : nullptr;
 }
 
 void AddExtentOf(IUnknown* layer, IEnvelope* extent) {

@@ -140,5 +140,5 @@ TemporaryPath::TemporaryPath(TextView extension, TextView folder) {
 
 TemporaryPath::~TemporaryPath() {
     std::error_code error;
-    if (!m_path.empty()) fs::remove_all(NativePath(m_path), error);
+    if (!m_path.empty() && !m_kept) fs::remove_all(NativePath(m_path), error);
 }

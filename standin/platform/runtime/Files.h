@@ -6,6 +6,9 @@
 #include "com/Bytes.h"
 #include "com/Text.h"
 
+// What a document answers when it is opened from a path without a file.
+inline constexpr HRESULT kNoSuchDocument = MakeResult(0x8004035A);
+
 bool FileExists(TextView path);
 bool FolderExists(TextView path);
 
@@ -52,6 +55,10 @@ public:
 
     const String& Path() const { return m_path; }
 
+    // What is at the path stays after all.
+    void Keep() { m_kept = true; }
+
 private:
     String m_path;
+    bool m_kept = false;
 };

@@ -1,0 +1,149 @@
+#include <algorithm>
+
+#include "model/core/server.h"
+#include "model/older/data.h"
+#include "model/older/maps.h"
+#include "model/older/renderers.h"
+#include "model/older/service_access.h"
+#include "model/older/services.h"
+#include "platform/webmap/LayerSearch.h"
+#include "strings/webmaps.h"
+#include "webmap/JSONDeserializerWebMap.h"
+#include "webmap/LayerTrees.h"
+
+// The walk over an array of layers, whose last is the topmost.
+namespace mapweave {
+namespace {
+
+// Empty for a layer that comes from no feature service.
+String FeatureServiceOf(IJSONObject* json) {
+    ServiceURLInfo url;
+    const bool parsed = SUCCEEDED(url.ParseURLInfo(json::TextOf(json, u"url")));
+    return parsed && EqualsNoCase(url.serviceType, u"FeatureServer") ? url.serviceURL : String();
+}
+
+bool IsNamedBy(ILayer* layer, const Variant& id) {
+    if (const auto number = id.AsLong()) return SubLayerIdOf(layer) == number;
+    const auto description = Answers<IWMSSublayer>(layer) ? WMSDescriptionOf(layer) : nullptr;
+    return description && id.AsText() == description->Name();
+}
+
+ServiceLayerIndex IndexFeatureLayers(ILayer* group) {
+    ServiceLayerIndex index;
+    for (const auto& child : ChildrenOf(group)) {
+        const auto layer = Query<IFeatureLayer>(child);
+        const auto dataset = Query<IDataset>(layer ? layer->FeatureClass() : nullptr);
+        if (dataset && !dataset->Name().empty()) index[dataset->Name()] = child;
+    }
+    return index;
+}
+
+void AddTables(IMap* map, IArray* tables) {
+    const auto collection = Query<IStandaloneTableCollection>(map);
+    if (!collection || !tables) return;
+    for (const auto& table : tables->Items()) collection->AddTable(Query<IStandaloneTable>(table));
+}
+
+}  // namespace
+
+void JSONDeserializerWebMap::AddOperationalLayers(IMap* map, ILayer* group, IJSONArray* layers,
+                                                  double mapScale, IJSONArray* legend) {
+    if (mapScale == 0) mapScale = map->Scale();
+    auto pending = json::ObjectsOf(layers);
+    // A map takes a new layer at its top, a group at its bottom.
+    if (group) std::ranges::reverse(pending);
+
+    for (auto next = pending.begin(); next != pending.end();) {
+        if (const String service = IsDesktop() ? FeatureServiceOf(*next) : String(); !service.empty()) {
+            const auto end = std::find_if_not(next, pending.end(), [&](const auto& json) {
+                return EqualsNoCase(FeatureServiceOf(json), service);
+            });
+            AddFeatureServiceGroup(map, service, {next, end});
+            next = end;
+            continue;
+        }
+        const auto json = *next++;
+        Ref<ILayer> layer;
+        ToILayer(mapScale, json, layer);
+        if (!layer) continue;
+        if (!IsDesktop()) ApplyLegendOptions(layer, json::TextOf(json, u"id"), legend);
+        group ? AddToGroup(group, layer) : AddToMap(map, layer);
+    }
+}
+
+void JSONDeserializerWebMap::ApplyLegendOptions(ILayer* layer, TextView id, IJSONArray* legend) const {
+    SetLayerLegendFlag(layer, false, true);
+    bool listed = false;
+    for (const auto& entry : json::ObjectsOf(legend)) {
+        if (!entry || json::TextOf(entry, u"id") != id) continue;
+        if (const auto subLayerIds = json::ArrayOf(entry, u"subLayerIds")) {
+            SetLayerLegendFlag(layer, true, false);
+            SetSubLayerLegendFlags(layer, json::ElementsOf(subLayerIds));
+            return;
+        }
+        listed = true;
+    }
+    if (listed) SetLayerLegendFlag(layer, true, true);
+}
+
+void JSONDeserializerWebMap::SetLayerLegendFlag(ILayer* layer, bool value, bool recurse) const {
+    for (const auto& child : ChildrenOf(recurse ? layer : nullptr)) SetLayerLegendFlag(child, value, true);
+    if (value && m_legendExcludedLayers.contains(Identity(layer))) return;
+
+    if (const auto group = Query<IGroupLayer>(layer)) {
+        group->SetLegendFlag(value);
+    } else if (const auto visibility = Query<ILegendVisibility>(layer)) {
+        visibility->SetLegendFlag(value);
+    }
+    const auto legend = Query<IRendererLegend>(layer);
+    if (!legend) return;
+    for (const auto& group : legend->LegendGroups()) {
+        if (group) group->SetLegendFlag(value);
+    }
+}
+
+// Each ID switches on the first child that it names, among the children of every layer in the tree.
+void JSONDeserializerWebMap::SetSubLayerLegendFlags(ILayer* parent,
+                                                    const std::vector<Variant>& subLayerIds) const {
+    const auto children = ChildrenOf(parent);
+    if (children.empty()) return;
+    for (const auto& child : children) SetSubLayerLegendFlags(child, subLayerIds);
+    for (const Variant& id : subLayerIds) {
+        const auto named =
+            std::ranges::find_if(children, [&](const auto& child) { return IsNamedBy(child, id); });
+        if (named != children.end()) SetLayerLegendFlag(*named, true, true);
+    }
+}
+
+// The service's own group layer goes into the map, holding only the layers that the web map names.
+void JSONDeserializerWebMap::AddFeatureServiceGroup(IMap* map, TextView serviceURL,
+                                                    const std::vector<Ref<IJSONObject>>& layers) {
+    ServiceURLInfo url;
+    url.ParseURLInfo(serviceURL);
+    Ref<IServiceName> name;
+    CreateServerObjectName(nullptr, url, false, name);
+    Ref<IArray> tables;
+    Ref<IEnumLayer> content;
+    if (const auto factory = Create<ServiceLayerFactory>())
+        factory->GetContent(name, tables.Put(), content.Put());
+
+    const auto all = content ? content->Items() : std::vector<Ref<ILayer>>();
+    const auto group =
+        std::find_if(all.rbegin(), all.rend(), [](const auto& l) { return Answers<IGroupLayer>(l); });
+    if (group == all.rend()) {
+        FailForUrl(strings::ServiceLayerFailed, serviceURL);
+    } else {
+        const ServiceLayerIndex index = IndexFeatureLayers(*group);
+        Query<ICompositeLayer>(*group)->RemoveAllLayers();
+        for (auto json = layers.rbegin(); json != layers.rend(); ++json) {
+            url.ParseURLInfo(json::TextOf(*json, u"url"));
+            Ref<ILayer> layer;
+            ToServiceSubLayer(index, url, *json, layer);
+            AddToGroup(*group, layer);
+        }
+    }
+    for (const auto& layer : all) AddToMap(map, layer);
+    AddTables(map, tables);
+}
+
+}  // namespace mapweave

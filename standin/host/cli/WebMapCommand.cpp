@@ -1,0 +1,93 @@
+#include <algorithm>
+
+#include "host/cli/Command.h"
+#include "host/services/Catalogue.h"
+#include "model/library/classes.h"
+#include "model/library/webmap.h"
+#include "model/older/documents.h"
+#include "platform/json/JsonValues.h"
+#include "platform/mapping/MappingErrors.h"
+#include "platform/runtime/Files.h"
+
+namespace cli {
+namespace {
+
+// What the library passes over in silence when it is of another kind, by its name at any of these levels.
+constexpr TextView kObjectMembers[] = {u"baseMap", u"mapOptions",        u"layoutOptions",   u"exportOptions",
+                                       u"widgets", u"featureCollection", u"layerDefinition", u"featureSet"};
+constexpr TextView kListMembers[] = {u"operationalLayers", u"baseMapLayers", u"bookmarks", u"features"};
+
+Ref<IJSONObject> ReadJsonObject(TextView path) {
+    try {
+        const Variant value = json::FromTree(model::ParseJson(AsChars(ReadInput(path))));
+        if (auto object = Query<IJSONObject>(value.AsObject())) return object;
+    } catch (const model::JsonError& error) {
+        throw Failure(path, FromUtf8(error.what()));
+    }
+    throw Failure(path, u"the file holds no JSON object");
+}
+
+void WarnOfWrongKinds(IJSONObject* object) {
+    const auto warnIf = [&](bool wrong, TextView name, TextView kind) {
+        if (wrong && object->HasMember(name) && !object->IsNull(name))
+            Report(u"warning: '" + String(name) + u"' should be " + String(kind));
+    };
+    if (!object) return;
+    for (const TextView name : kObjectMembers) {
+        warnIf(!json::ObjectOf(object, name), name, u"an object");
+        WarnOfWrongKinds(json::ObjectOf(object, name));
+    }
+    for (const TextView name : kListMembers) {
+        const auto list = json::ArrayOf(object, name);
+        const auto elements = json::ObjectsOf(list);
+        warnIf(!list || std::ranges::count(elements, nullptr, &Ref<IJSONObject>::Get) > 0, name,
+               u"an array of objects");
+        for (const auto& element : elements) WarnOfWrongKinds(element);
+    }
+    for (const auto& layer : json::ObjectsOf(json::ArrayOf(object, u"layers"))) WarnOfWrongKinds(layer);
+}
+
+String OptionOf(const Invocation& invocation, const std::string& flag) {
+    const auto values = invocation.options.find(flag);
+    return values == invocation.options.end() ? String() : values->second.front();
+}
+
+void ImportWebMap(const Invocation& invocation) {
+    const String& input = invocation.inputs.front();
+    const auto webMap = ReadJsonObject(input);
+    const String services = OptionOf(invocation, "--services");
+    const host::ServiceCatalogue catalogue(services.empty() ? nullptr : ReadJsonObject(services));
+    WarnOfWrongKinds(webMap);
+
+    const auto options = Create<PropertySet>();
+    options->SetProperty(u"TemplatePLD", Variant(OptionOf(invocation, "--template")));
+    const auto converter = Create<IJSONConverterCarto>(CLSID_JSONConverterCarto);
+    Ref<IHostMapDocument> document;
+    const HRESULT result = converter->WebMapToMapDocument(webMap, options, document.Put());
+    if (FAILED(result)) {
+        const String reason = converter->GetErrorMessage(converter->GetErrorMessageCount() - 1);
+        throw Failure(input, reason.empty() ? Describe(result) : reason);
+    }
+
+    for (const String& message : Split(converter->GetErrorMessages(u"\n", true), u"\n")) {
+        if (!message.empty()) Report(u"warning: " + message);
+    }
+    for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(u"warning: " + message.text);
+
+    const Bytes content = ReadInput(document->GetPath());
+    DeleteFileW(document->GetPath());
+    WriteOutput(invocation.out, content);
+}
+
+const Registration kWebMap({
+    .name = "webmap",
+    .description = "Turn web-map JSON into a map document",
+    .input = {"WEBMAP", "A web map's JSON file"},
+    .outDescription = "The map document (.pld) to write",
+    .options = {{"--template", "A map document whose page and layers the result starts from"},
+                {"--services", "A JSON catalogue of the services that the web map's layers name"}},
+    .run = ImportWebMap,
+});
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,64 @@
+#include <gmock/gmock.h>
+
+#include "support/Test.h"
+
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+
+TEST(WebMapCommand, TheExampleConvertsWithItsSymbols) {
+    const test::Folder folder;
+    const String document = folder.Path(u"town.pld");
+    const auto imported =
+        test::RunProgram({u"webmap", test::SourcePath(u"examples/webmap.json"), u"--out", document});
+    ASSERT_EQ(imported.status, 0);
+    EXPECT_EQ(imported.errors, "");
+    const auto converted = test::RunProgram({u"convert", document, u"--out", folder.Path(u"out")});
+    ASSERT_EQ(converted.status, 0) << converted.errors;
+    EXPECT_THAT(converted.errors, testing::Not(HasSubstr("error")));
+
+    const auto stored = [&](const String& name) {
+        return test::FromJson(test::ReadText(folder.Path(u"out/Webmap/" + name + u".json")));
+    };
+    EXPECT_TRUE(test::Matches(stored(u"Basemap"), R"({"Layers": ["Webmap/Streets.json"]})"));
+    EXPECT_TRUE(
+        test::Matches(stored(u"Outline"), R"({"Renderer": {"Field": "HECTARES", "Breaks": [{}, {}]}})"));
+    EXPECT_TRUE(
+        test::Matches(stored(u"Walks"), R"({"FeatureTable": {"DataConnection": {"WorkspaceFactory": 1}},
+        "Renderer": {"Groups": [{"Classes": [{"Label": "Paved", "Symbol": {"Symbol": {"SymbolLayers": [{"Width": 2}]}}}, {}]}]}})"));
+}
+
+TEST(WebMapCommand, UnusableInputLeavesTheOutputAlone) {
+    const test::Folder folder;
+    const String out = folder.Write(u"out.pld", "old");
+    for (const std::string& text : {std::string("{\"a\": "), std::string("[]"), std::string(100'000, '[')}) {
+        const auto result = test::RunProgram({u"webmap", folder.Write(u"in.json", text), u"--out", out});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_THAT(result.errors, HasSubstr("in.json: "));
+    }
+    const auto result = test::RunProgram(
+        {u"webmap", folder.Write(u"in.json", "{}"), u"--template", u"no.pld", u"--out", out});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.errors, HasSubstr("\"no.pld\" does not exist"));
+    EXPECT_EQ(test::ReadText(out), "old");
+}
+
+TEST(WebMapCommand, SaysWhatItLeftOut) {
+    const test::Folder folder;
+    const String input =
+        folder.Write(u"in.json", R"({"baseMap": 5, "operationalLayers": [7, {"id": "odd", "url": 1},
+        {"title": "Known", "url": "https://a.example/services/A/MapServer"},
+        {"title": "Lost", "url": "https://a.example/services/B/MapServer"}]})");
+    const String services =
+        folder.Write(u"s.json", R"({"services": [{"url": "https://a.example/services/A/MapServer"}]})");
+    const auto result =
+        test::RunProgram({u"webmap", input, u"--services", services, u"--out", folder.Path(u"o.pld")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_THAT(result.errors,
+                AllOf(HasSubstr("'baseMap' should be an object"), HasSubstr("'operationalLayers' should be"),
+                      HasSubstr("'odd' could not be read"), HasSubstr("Lost: Failed to create layer")));
+    EXPECT_THAT(test::ReadText(folder.Path(u"o.pld")), HasSubstr("\"Known\""));
+}
+
+}  // namespace
