@@ -127,12 +127,14 @@ TEST(MapConverter, Clipping) {
          {R"("ClipExemptLayers": [{"$class": "ForeignLayer"}])", R"({"ClipExemptLayers": null})"}});
 
     Conversion run;
-    // The second is a copy, which is known by its name and data.
+    // The second is a copy, which is known by its name and data; the third is converted for the list.
     const auto map = Query<ICIMMapDefinition>(
         run.Convert(Of("Map", R"("Layers": [)" + DataLayer("a") + "," + DataLayer("b", R"(, "$id": "b")") +
-                                  R"(], "ClipExemptLayers": [{"$ref": "b"}, )" + DataLayer("a") + "]")));
+                                  R"(], "ClipExemptLayers": [{"$ref": "b"}, )" + DataLayer("a") + "," +
+                                  DataLayer("outside") + "]")));
     const auto layers = Query<ICIMMap>(map)->Layers();
-    EXPECT_THAT(map->ClipExemptLayers()->Items(), ElementsAre(layers->Item(1), layers->Item(0)));
+    EXPECT_THAT(map->ClipExemptLayers()->Items(),
+                ElementsAre(layers->Item(1), layers->Item(0), u"M/outside.json"));
 }
 
 TEST(MapConverter, LabelEngineAndTime) {
