@@ -14,14 +14,17 @@ class Cost:
 
 
 def cost(*command):
-    """The least that the command needs in several runs. Ends the benchmark when it fails."""
+    """The least that the command needs in several runs. Ends the benchmark, with its messages, when it fails."""
     usages = []
     for _ in range(RUNS):
-        process = subprocess.Popen([str(word) for word in command], stdout=subprocess.DEVNULL)
+        process = subprocess.Popen([str(word) for word in command], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+        with process.stderr:
+            messages = process.stderr.read().decode(errors="replace")
         _, status, usage = os.wait4(process.pid, 0)
         process.returncode = os.waitstatus_to_exitcode(status)
         if process.returncode != 0:
-            sys.exit(f"{command[0]} ended with status {process.returncode}")
+            sys.exit(f"{messages}{command[0]} ended with status {process.returncode}")
         usages.append(usage)
     return Cost(min(u.ru_utime + u.ru_stime for u in usages), min(u.ru_maxrss for u in usages) / 1024)
 
