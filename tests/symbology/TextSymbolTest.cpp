@@ -30,7 +30,7 @@ TEST(TextSymbol, KeepsItsFormat) {
 }
 
 TEST(TextSymbol, WarnsOfAStyleThatItsFontDoesNotHave) {
-    if (!fonts::IsInstalled(u"DejaVu Math TeX Gyre")) GTEST_SKIP() << "needs a family without a bold face";
+    // DejaVu Math TeX Gyre has no bold face.
     const auto styled = [](const std::string& family) {
         return R"({"$class": "TextSymbol", "Font": {"$class": "OleFont", "Bold": true, "Name": ")" + family +
                R"("}})";
