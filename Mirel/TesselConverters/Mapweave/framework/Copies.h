@@ -3,10 +3,11 @@
 #include <type_traits>
 
 #include "com/Text.h"
+#include "com/Unknown.h"
 
 // Tables of values that go from one object to another. A row names the getter and the setter:
 //     constexpr Copy<From, To> kRows[] = {Copied<&From::get_Width, &To::put_Width>, ...};
-// What a getter fails to give is copied as zero, false or the empty text.
+// What a getter fails to give is copied as zero, false, null or the empty text.
 namespace mapweave {
 
 // For an enumeration that is counted from 0.
@@ -31,6 +32,10 @@ auto ReadValue(Source* source, HRESULT (Source::*get)(Value*)) {
         BString text;
         (source->*get)(text.Put());
         return text.Copy();
+    } else if constexpr (std::is_pointer_v<Value>) {
+        Ref<std::remove_pointer_t<Value>> object;
+        (source->*get)(object.Put());
+        return object;
     } else {
         Value value{};
         (source->*get)(&value);
