@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "com/ComObject.h"
+#include "com/ForwardingStream.h"
 #include "com/Limits.h"
 
 namespace {
@@ -72,26 +72,6 @@ private:
     size_t m_position = 0;
 };
 
-class WrappingStream final : public VersionedStream {
-public:
-    explicit WrappingStream(IStream* stream) : m_stream(stream) {}
-
-    HRESULT Read(void* buffer, uint32_t size, uint32_t* done) override {
-        return m_stream->Read(buffer, size, done);
-    }
-    HRESULT Write(const void* buffer, uint32_t size, uint32_t* done) override {
-        return m_stream->Write(buffer, size, done);
-    }
-    HRESULT Seek(int64_t offset, SeekFrom origin, uint64_t* position) override {
-        return m_stream->Seek(offset, origin, position);
-    }
-    HRESULT SetSize(uint64_t size) override { return m_stream->SetSize(size); }
-    HRESULT GetSize(uint64_t* size) override { return m_stream->GetSize(size); }
-
-private:
-    Ref<IStream> m_stream;
-};
-
 }  // namespace
 
 Ref<IObjectStream> CreateMemoryStream(Bytes content) {
@@ -100,7 +80,7 @@ Ref<IObjectStream> CreateMemoryStream(Bytes content) {
 
 Ref<IObjectStream> CreateObjectStream(IStream* stream, int32_t documentVersion) {
     if (!stream) return nullptr;
-    const auto wrapper = MakeObject<WrappingStream>(stream);
+    const auto wrapper = MakeObject<ForwardingStream<VersionedStream>>(stream);
     wrapper->PutDocumentVersion(documentVersion);
     return wrapper;
 }

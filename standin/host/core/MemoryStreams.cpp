@@ -1,4 +1,5 @@
 #include "com/ClassRegistry.h"
+#include "com/ForwardingStream.h"
 #include "com/Persistence.h"
 #include "model/core/xml.h"
 #include "platform/runtime/Files.h"
@@ -8,19 +9,9 @@ namespace {
 
 // A stream in memory whose content can also be had and replaced as a whole.
 template <class... Interfaces>
-class BufferedStream : public ComObject<IStream, Interfaces...> {
+class BufferedStream : public ForwardingStream<ComObject<IStream, Interfaces...>> {
 public:
-    HRESULT Read(void* buffer, uint32_t size, uint32_t* done) override {
-        return m_stream->Read(buffer, size, done);
-    }
-    HRESULT Write(const void* buffer, uint32_t size, uint32_t* done) override {
-        return m_stream->Write(buffer, size, done);
-    }
-    HRESULT Seek(int64_t offset, SeekFrom origin, uint64_t* position) override {
-        return m_stream->Seek(offset, origin, position);
-    }
-    HRESULT SetSize(uint64_t size) override { return m_stream->SetSize(size); }
-    HRESULT GetSize(uint64_t* size) override { return m_stream->GetSize(size); }
+    BufferedStream() : BufferedStream::ForwardingStream(CreateMemoryStream()) {}
 
     HRESULT SaveToFile(TextView path) override { return ReplaceFile(path, Content()); }
 
@@ -40,7 +31,7 @@ public:
     }
 
 private:
-    Ref<IStream> m_stream = CreateMemoryStream();
+    using BufferedStream::ForwardingStream::m_stream;
 };
 
 class XmlText final : public BufferedStream<IXMLStream> {

@@ -14,8 +14,6 @@
 namespace mapweave {
 namespace {
 
-constexpr double kFullRandomness = 100;
-
 bool FillHasSeparation(IUnknown* fill) {
     const auto spacing = Query<IFillPatternSpacing>(fill);
     return spacing &&

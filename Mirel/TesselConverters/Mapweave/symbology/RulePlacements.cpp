@@ -8,6 +8,7 @@
 #include "model/older/representations.h"
 #include "platform/mapping/Arrays.h"
 #include "symbology/RuleValues.h"
+#include "symbology/SymbolHelpers.h"
 
 namespace mapweave {
 namespace {
@@ -16,7 +17,6 @@ using AlongLine = Mirel::MarkerPlacementAlongLine;
 using InsidePolygon = Mirel::MarkerPlacementInsidePolygon;
 
 constexpr int32_t kPlacementSubIndex = 1;
-constexpr double kFullRandomness = 100;
 
 void SetAngleToLine(ICIMMarkerStrokePlacement& placement, MappedAttributes& source, int32_t index) {
     placement.SetAngleToLine(source.Map(index, Mirel::MarkerStrokePlacement::AngleToLine).Flag());

@@ -9,6 +9,7 @@
 // What the symbol builders share that needs no converter. Null is allowed for every object.
 namespace mapweave {
 
+inline constexpr double kFullRandomness = 100;  // percent
 inline constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // Below this, a length or an angle counts as none.
