@@ -1,4 +1,5 @@
 #include "document/Fixtures.h"
+#include "model/cim/elevation.h"
 #include "model/cim/maps.h"
 #include "model/core/basics.h"
 #include "platform/mapping/DataConnections.h"
@@ -76,6 +77,9 @@ TEST_F(JsonDocumentTest, AnOlderFileIsUpgradedAndFindsItsDataBesideIt) {
     EXPECT_TRUE(
         Matches(Definition(0), R"({"ElevationSurfaces": [{"ElevationSources": [{"Name": "Depths"}]}]})"));
     EXPECT_EQ(Mirel::GetWorkspacePath(Mirel::GetDataConnectionFromDataElement(Definition(1))),
+              ResolvePath(folder.Path(u"survey")));
+    const auto surface = Query<ICIMMapDefinition>(Definition(0))->ElevationSurfaces()->Item(0);
+    EXPECT_EQ(Mirel::GetWorkspacePath(surface->ElevationSources()->Item(0)->DataConnection()),
               ResolvePath(folder.Path(u"survey")));
     EXPECT_EQ(run.repository->DocumentInfo()->Title(), u"City");
     EXPECT_EQ(MappingErrorUtil::TakeErrorMessages().size(), 1u);
@@ -161,7 +165,7 @@ private:
         stored.push_back(Query<ICIMDefinition>(definition)->Name());
         return stored.size() == 1 ? STG_E_WRITEFAULT : S_OK;
     }
-    HRESULT GetEntry(ICIMDefinition*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT GetLiveObject(ICIMDefinition*, IUnknown**) override { return E_NOTIMPL; }
     HRESULT GetObjectByURI(TextView, IUnknown**) override { return E_NOTIMPL; }
     HRESULT GetDefinition(TextView, ICIMDefinition**) override { return E_NOTIMPL; }
     HRESULT GetDefinitions(IDefinitionList**) override { return E_NOTIMPL; }

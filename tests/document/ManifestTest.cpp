@@ -28,12 +28,12 @@ TEST(SVCManifestHelper, WritesTheScalesOfAllLayersForSomeServerTypes) {
     for (const auto& [parameters, result, properties] : cases) {
         const auto manifest = FromJson<IServiceManifest>(
             R"({"$class": "ServiceManifest", "ItemList": [{"$class": "ManifestItem",
-            "ItemDetails": {"$class": "ManifestItemDetails", "Properties": {"$class": "PropertySet", "Properties": {"minScale": 7}}}}]})");
+            "ItemDetails": {"$class": "ManifestItemDetails", "PropertySet": {"$class": "PropertySet", "Properties": {"minScale": 7}}}}]})");
         const auto list =
             FromJson<IServiceParameters>(R"({"$class": "ServiceParameters", "Items": [)" + parameters + "]}");
         EXPECT_EQ(helper->UpdateServiceScales(manifest, list), result) << parameters;
         EXPECT_TRUE(Matches(manifest->ItemList()->Item(0)->ItemDetails(),
-                            R"({"Properties": {"Properties": )" + properties + "}}"));
+                            R"({"PropertySet": {"Properties": )" + properties + "}}"));
         EXPECT_EQ(helper->UpdateServiceScales(nullptr, list), E_INVALIDARG);
     }
 }

@@ -67,6 +67,44 @@ TEST_F(SceneDocumentTest, ASceneKeepsItsViewAndGetsWhatItsLayersNeed) {
     EXPECT_EQ(run.repository->DocumentInfo()->MainDefinitionURI(), Query<ICIMDefinition>(First())->URI());
 }
 
+TEST_F(SceneDocumentTest, ASceneWithoutAViewerStillGetsACameraAndKeepsItsBookmarks) {
+    ASSERT_EQ(Convert(WriteScene(
+                  R"(, "Extent": {"$class": "Envelope", "XMin": 0, "YMin": 0, "XMax": 20, "YMax": 10},
+        "Bookmarks": [{"$class": "CameraBookmark", "Name": "Gate", "Camera": {"$class": "ViewCamera3D", "Azimuth": 30}}])")),
+              S_OK);
+    EXPECT_TRUE(Matches(First(), R"({"Camera": {"X": 10, "Y": 5, "Pitch": -90},
+        "Bookmarks": [{"Name": "Gate", "Camera": {"Heading": 150}}]})"));
+}
+
+TEST_F(SceneDocumentTest, MultipatchesGetMeshSymbolsAndADefaultFillLetsTheBasemapShow) {
+    const auto layer = [](const std::string& name, int shape, const std::string& more) {
+        return Layer(name, R"(, "FeatureClass": {"$class": "FeatureClass", "Name": "Houses", "ShapeType": )" +
+                               std::to_string(shape) +
+                               R"(, "WorkspaceName": {"$class": "WorkspaceName", "PathName": "city.db"}})" +
+                               more);
+    };
+    const std::string inSpace =
+        R"(, "Extensions": [{"$class": "SurfaceLayerExtension", "ExtensionKind": 2}])";
+    const std::string renderer =
+        R"(, "Renderer": {"$class": "SimpleRenderer", "Symbol": {"$class": "SimpleFillSymbol"}})";
+    ASSERT_EQ(Convert(WriteScene(R"(, "Layers": [)" + layer("own", 9, inSpace + renderer) + "," +
+                                 layer("bare", 9, inSpace) + "]")),
+              S_OK);
+    for (const TextView uri : {u"Town/own.json", u"Town/bare.json"}) {
+        EXPECT_TRUE(
+            Matches(run.Stored(uri), R"({"Renderer": {"Symbol": {"Symbol": {"$class": "CIMMeshSymbol"}}}})"));
+    }
+
+    run.AddOption(OptionKind::BasemapLayer);
+    ASSERT_EQ(Convert(WriteScene(R"(, "Layers": [)" + layer("lots", 4, "") +
+                                 R"(, {"$class": "DesktopGroupLayer", "Name": "base", "Layers": [)" +
+                                 DataLayer("roads") + "]}]")),
+              S_OK);
+    EXPECT_TRUE(
+        Matches(run.Stored(u"Town/lots.json"),
+                R"({"Renderer": {"Symbol": {"Symbol": {"SymbolLayers": [{}, {"Color": {"Alpha": 50}}]}}}})"));
+}
+
 TEST_F(SceneDocumentTest, ARelativePathStillFindsTheMetadataAndTheCurrentFolderComesBack) {
     CreateFolder(folder.Path(u"a"));
     WriteScene("", u"a/town.rvk");

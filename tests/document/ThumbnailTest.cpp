@@ -130,6 +130,24 @@ TEST_F(ThumbnailTest, MapsAndViewsShowTheirBackground) {
         S_FALSE);
 }
 
+TEST_F(ThumbnailTest, EveryDatasetThatCanBeDrawnHasOne) {
+    folder.Write(u"workspace.json", R"({"$class": "Workspace", "Datasets": [
+        {"$class": "RasterDataset", "Name": "Photo"}, {"$class": "TinSurface", "Name": "Seabed"},
+        {"$class": "NetworkDataset", "Name": "Streets"}, {"$class": "Table", "Name": "Tides"},
+        {"$class": "FeatureDataset", "Name": "Land"}, {"$class": "FeatureDataset", "Name": "Empty"},
+        {"$class": "FeatureClass", "Name": "Lots", "FeatureDataset": "Land"}]})");
+    const auto name = Create<DatasetName>();
+    name->SetWorkspaceName(Create<WorkspaceName>());
+    name->WorkspaceName()->SetPathName(folder.Path());
+    const std::pair<TextView, HRESULT> cases[] = {{u"Photo", S_OK}, {u"Seabed", S_OK},  {u"Streets", S_OK},
+                                                  {u"Land", S_OK},  {u"Tides", E_FAIL}, {u"Empty", E_FAIL}};
+    for (const auto& [dataset, expected] : cases) {
+        name->SetName(dataset);
+        EXPECT_EQ(helper->CreateDatasetThumbnail(name, thumbnail.Put()), expected) << ToUtf8(dataset);
+        EXPECT_EQ(thumbnail != nullptr, expected == S_OK);
+    }
+}
+
 TEST_F(ThumbnailTest, LayersAreCopiedIntoAMapThatShowsThem) {
     folder.Write(u"workspace.json",
                  R"({"$class": "Workspace", "Datasets": [{"$class": "FeatureClass", "Name": "Lights",

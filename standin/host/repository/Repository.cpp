@@ -45,7 +45,7 @@ public:
         return entry ? HandOut(Query<IUnknown>(definition), entry) : S_OK;
     }
 
-    HRESULT GetEntry(ICIMDefinition* definition, IUnknown** entry) override {
+    HRESULT GetLiveObject(ICIMDefinition* definition, IUnknown** entry) override {
         return GetObjectByURI(definition ? definition->URI() : String(), entry);
     }
 

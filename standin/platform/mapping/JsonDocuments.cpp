@@ -6,10 +6,11 @@
 #include "model/cim/definitions.h"
 #include "model/core/basics.h"
 #include "model/core/metadata.h"
+#include "model/runtime/Graph.h"
 #include "model/runtime/JsonForm.h"
+#include "model/runtime/Object.h"
 #include "platform/json/JsonValues.h"
 #include "platform/mapping/DataConnections.h"
-#include "platform/mapping/Layers.h"
 #include "platform/mapping/MappingErrors.h"
 #include "platform/mapping/Upgrades.h"
 #include "platform/runtime/Paths.h"
@@ -17,13 +18,20 @@
 namespace Mirel {
 namespace {
 
-void AnchorDataPath(ICIMDefinition* definition, IPropertySet* properties) {
-    const auto connection = GetDataConnectionFromDataElement(definition);
+void AnchorDataPath(ICIMDataConnection* connection, TextView folder) {
     const String path = GetWorkspacePath(connection);
-    const auto folder = properties ? properties->GetProperty(u"RelativePath").AsText() : std::nullopt;
-    if (!folder || path.empty() || IsAbsolutePath(path) || PathIsURLW(path)) return;
+    if (path.empty() || IsAbsolutePath(path) || PathIsURLW(path)) return;
     PutWorkspaceConnectionInDataConnection(connection,
-                                           String(kPathSetting) + ResolvePath(JoinPath(*folder, path)));
+                                           String(kPathSetting) + ResolvePath(JoinPath(folder, path)));
+}
+
+// Rasters, surfaces, joins and elevation sources each hold their connections in a place of their own.
+void AnchorDataPaths(ICIMDefinition* definition, IPropertySet* properties) {
+    const auto folder = properties ? properties->GetProperty(u"RelativePath").AsText() : std::nullopt;
+    if (!folder) return;
+    model::ForEachObject(*model::Object::From(definition), [&](model::Object& object) {
+        AnchorDataPath(Query<ICIMDataConnection>(static_cast<IClone*>(&object)), *folder);
+    });
 }
 
 Ref<IDefinitionList> ExtractDefinitions(IJSONObject* root, TextView member, IPropertySet* properties) {
@@ -56,7 +64,7 @@ Ref<ICIMDefinition> HydrateCIMDefinitionFromJSON(IJSONObject* object, IPropertyS
     try {
         const auto definition = Query<ICIMDefinition>(model::ReadJson(json::ToTree(Variant(object)), source));
         if (!definition) throw model::JsonError(source + ": it is no definition");
-        AnchorDataPath(definition, properties);
+        AnchorDataPaths(definition, properties);
         return definition;
     } catch (const model::JsonError& error) {
         MappingErrorUtil::SetErrorMsg(MappingErrorUtil::kConversionError, FromUtf8(error.what()));

@@ -42,7 +42,7 @@ void ForEachLayer(IMELayerContainer* container, const std::function<void(IMELaye
 void ForEachSublayer(ICIMRepository* repository, ICIMLayerDefinition* group,
                      const std::function<void(ICIMLayerDefinition*)>& visit) {
     if (!repository || !group) return;
-    ForEachLayer(Query<IMELayerContainer>(repository->GetEntry(group)), [&](IMELayer* layer) {
+    ForEachLayer(Query<IMELayerContainer>(repository->GetLiveObject(group)), [&](IMELayer* layer) {
         if (const auto definition = Query<ICIMLayerDefinition>(layer)) visit(definition);
     });
 }

@@ -6,6 +6,7 @@
 #include "model/cim/live.h"
 #include "model/cim/maps.h"
 #include "model/cim/renderers.h"
+#include "model/core/basics.h"
 #include "model/older/data.h"
 #include "platform/mapping/DefaultRenderers.h"
 #include "platform/mapping/Upgrades.h"
@@ -42,14 +43,19 @@ HRESULT FillMissingColorProfiles(IUnknown** definitions) {
     });
 }
 
-void EnsureFeatureRenderer(IMELayer* layer) {
+void EnsureFeatureRenderer(IMELayer* layer, ICIMMap* map, ICIMRepository* repository) {
     const auto features = Query<IMEFeatureLayer>(layer);
     const auto source = Query<IMELayerDefinitionSource>(layer);
     const auto definition = features && source ? Query<ICIMRenderedLayer>(source->GetDefinition()) : nullptr;
     if (!definition || definition->Renderer()) return;
-    if (const auto renderer = FeatureLayerUtil::CreateFeatureRenderer(features->GetFeatureClass())) {
-        definition->SetRenderer(renderer);
-    }
+    const auto featureClass = features->GetFeatureClass();
+    const auto properties = featureClass ? Create<PropertySet>() : nullptr;
+    if (!properties) return;
+    properties->SetProperty(u"type", Variant(FeatureLayerUtil::kSimpleRendererType));
+    const auto renderer = FeatureLayerUtil::CreateFeatureRenderer(
+        featureClass, properties, LayerUtil::GetBasemapInfo(repository, map), map->MapType(),
+        LayerUtil::GetSceneLayerType(layer));
+    if (Answers<ICIMSimpleRenderer>(renderer)) definition->SetRenderer(renderer);
 }
 
 void ApplyVersionUpgrade(ICIMRepository* target, TextView version, int32_t build) {

@@ -3,6 +3,7 @@
 #include "com/Text.h"
 #include "com/Unknown.h"
 
+struct ICIMMap;
 struct ICIMRepository;
 struct IMELayer;
 
@@ -19,7 +20,7 @@ HRESULT ApplyDefaultColorProfiles(IUnknown** definitions);
 HRESULT FillMissingColorProfiles(IUnknown** definitions);
 
 // Gives a feature layer without a renderer a default one.
-void EnsureFeatureRenderer(IMELayer* layer);
+void EnsureFeatureRenderer(IMELayer* layer, ICIMMap* map, ICIMRepository* repository);
 
 // Brings every definition of the target from the version that wrote it to the present one.
 void ApplyVersionUpgrade(ICIMRepository* target, TextView version, int32_t build);

@@ -105,9 +105,9 @@ HRESULT Mapweave::ConvertJsonDocument(const DocumentRequest& request, MainImport
     document.properties = MakeImportProperties(request.path, newer, translator);
     if (!m_resultList || !request.definitions) return E_FAIL;
 
-    ImportDefinitions(Mirel::ExtractCIMLayerDefinitionArray(root, document.properties));
-    ImportDefinitions(Mirel::ExtractCIMStandaloneTablesDefinitionArray(root, document.properties));
-    ImportDefinitions(Mirel::ExtractCIMLinkChartsArray(root, document.properties));
+    ImportLayerDefinitions(document);
+    ImportStandaloneTableDefinitions(document);
+    ImportLinkChartDefinitions(document);
     if (!(this->*importMain)(document, request.definitions)) return E_FAIL;
     RETURN_IF_FAILED(FillMissingColorProfiles(request.definitions));
 
@@ -125,6 +125,18 @@ HRESULT Mapweave::ConvertJsonDocument(const DocumentRequest& request, MainImport
         HandOut(Query<IUnknown>(DescribeNewerVersion(document.version)), request.extra);
     RETURN_IF_FAILED(stored);
     return document.lacksMainDefinition ? E_FAIL : S_OK;
+}
+
+void Mapweave::ImportLayerDefinitions(const JsonDocument& document) {
+    ImportDefinitions(Mirel::ExtractCIMLayerDefinitionArray(document.root, document.properties));
+}
+
+void Mapweave::ImportStandaloneTableDefinitions(const JsonDocument& document) {
+    ImportDefinitions(Mirel::ExtractCIMStandaloneTablesDefinitionArray(document.root, document.properties));
+}
+
+void Mapweave::ImportLinkChartDefinitions(const JsonDocument& document) {
+    ImportDefinitions(Mirel::ExtractCIMLinkChartsArray(document.root, document.properties));
 }
 
 void Mapweave::ImportDefinitions(IDefinitionList* definitions) {

@@ -122,7 +122,7 @@ HRESULT BuildLayerSetMap(ICIMRepository* repository, IArray* layers, IUnknown* a
         Ref<ICIMLayerDefinition> copy;
         Ref<IUnknown> entry;
         RETURN_IF_FAILED(copier.Copy(Query<IMELayer>(element), 0, copy));
-        RETURN_IF_FAILED(repository->GetEntry(copy, entry.Put()));
+        RETURN_IF_FAILED(repository->GetLiveObject(copy, entry.Put()));
         const auto layer = Query<IMELayer>(entry);
         if (!layer || !layer->IsValid()) return E_FAIL;
         if (!givenExtent) Unite(extent, layer->GetExtent());
@@ -134,7 +134,7 @@ HRESULT BuildLayerSetMap(ICIMRepository* repository, IArray* layers, IUnknown* a
     definition->SetExtent(extent ? extent : Create<Envelope>());
 
     Ref<IUnknown> entry;
-    RETURN_IF_FAILED(repository->GetEntry(definition, entry.Put()));
+    RETURN_IF_FAILED(repository->GetLiveObject(definition, entry.Put()));
     map = Query<IMEMap>(entry);
     if (map && clipArea) map->Clip(clipArea, CIMClippingMode::Shape);
     return S_OK;

@@ -159,7 +159,8 @@ void Mapweave::FinishMapDefinition(MapDocumentRun& run, ICIMDefinition* definiti
     StoreMapMetadata(run.metadata, definition, m_target);
     if (const auto repository = Repository(); map && repository) {
         const auto stored = Query<IMELayerContainer>(repository->GetObjectByURI(definition->URI()));
-        LayerUtil::ForEachLayer(stored, EnsureFeatureRenderer);
+        LayerUtil::ForEachLayer(stored,
+                                [&](IMELayer* layer) { EnsureFeatureRenderer(layer, map, repository); });
     }
 }
 

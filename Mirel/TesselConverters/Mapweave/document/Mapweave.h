@@ -86,6 +86,9 @@ private:
     HRESULT ConvertLayoutFile(const DocumentRequest& request);
     HRESULT ConvertReportFile(const DocumentRequest& request);
     HRESULT ConvertJsonDocument(const DocumentRequest& request, MainImport importMain);
+    void ImportLayerDefinitions(const JsonDocument& document);
+    void ImportStandaloneTableDefinitions(const JsonDocument& document);
+    void ImportLinkChartDefinitions(const JsonDocument& document);
     void ImportDefinitions(IDefinitionList* definitions);
     bool ImportMapDefinitions(JsonDocument& document, IUnknown** definitions);
     bool ImportLayoutDefinition(JsonDocument& document, IUnknown** definitions);

@@ -17,7 +17,7 @@ Ref<IPropertySet> FirstPropertySetOf(IServiceManifest* description) {
     const auto items = description->ItemList();
     const auto item = items && items->Count() > 0 ? items->Item(0) : nullptr;
     const auto details = item ? item->ItemDetails() : nullptr;
-    return details ? details->Properties() : nullptr;
+    return details ? details->PropertySet() : nullptr;
 }
 
 Ref<IMap> FindMap(IServiceParameters* parameters) {

@@ -55,7 +55,6 @@ void PrepareLayerFor3D(IMELayer* layer, ICIMMapDefinition* map, CIMMapType type)
     } else if (const auto properties = definition ? definition->Properties3D() : nullptr) {
         properties->SetFlag5(true);
     }
-    EnsureFeatureRenderer(layer);
 }
 
 }  // namespace
@@ -121,8 +120,10 @@ void Mapweave::FinishSceneMap(ICIMDefinition* definition, IPropertySet* metadata
     const auto stored =
         repository ? Query<ICIMMapDefinition>(repository->GetObjectByURI(definition->URI())) : nullptr;
     if (!stored) return;
-    LayerUtil::ForEachLayer(Query<IMELayerContainer>(stored),
-                            [&](IMELayer* layer) { PrepareLayerFor3D(layer, stored, type); });
+    LayerUtil::ForEachLayer(Query<IMELayerContainer>(stored), [&](IMELayer* layer) {
+        PrepareLayerFor3D(layer, stored, type);
+        EnsureFeatureRenderer(layer, map, repository);
+    });
     MapAndSceneUtil::UpdateAllElevationSourceNameAndIDs(stored);
 }
 

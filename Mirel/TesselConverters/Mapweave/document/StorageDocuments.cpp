@@ -2,6 +2,8 @@
 
 #include "com/Persistence.h"
 #include "framework/Resources.h"
+#include "model/older/cameras.h"
+#include "model/older/display.h"
 #include "model/older/layers.h"
 #include "model/older/maps.h"
 #include "model/older/packages.h"
@@ -27,6 +29,16 @@ HRESULT OpenStorage(TextView path, CSwitchDir& guard, Ref<IStorage>& storage) {
     RETURN_IF_FAILED(StgOpenStorage(path, storage.Put()));
     guard.SwitchTo(path);
     return S_OK;
+}
+
+Ref<IScene> CreateSceneWithViewer() {
+    const auto scene = Create<Scene>();
+    const auto view = Query<IDisplayView>(scene);
+    const auto display = Create<SceneDisplay>();
+    if (!view || !display) return nullptr;
+    display->SetActiveViewer(Create<Viewer>());
+    view->SetScreenDisplay(Query<IScreenDisplay>(display));
+    return scene;
 }
 
 std::optional<imaging::Image> LoadImageResource(int32_t id) {
@@ -70,7 +82,7 @@ bool CSceneDocument::IsSceneDocument(TextView path) {
 HRESULT CSceneDocument::LoadScene(Ref<IMap>& scene) {
     Ref<IStorage> storage;
     RETURN_IF_FAILED(OpenStorage(m_path, m_switchDir, storage));
-    const auto loaded = Create<Scene>();
+    const auto loaded = CreateSceneWithViewer();
     if (!loaded) return E_FAIL;
     RETURN_IF_FAILED(SceneViewerCore::LoadScene(storage, loaded));
     scene = Query<IMap>(loaded);

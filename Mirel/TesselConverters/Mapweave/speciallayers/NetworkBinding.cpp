@@ -110,7 +110,7 @@ HRESULT BindToNetworkOfMap(ICIMRepository* target, ICIMDefinition* map, IUnknown
     const auto service = NubraCore::FindService<IMapNetworkSourceService>();
     if (!service) return E_UNEXPECTED;
 
-    const auto item = Query<IMEMap>(target->GetEntry(map));
+    const auto item = Query<IMEMap>(target->GetLiveObject(map));
     BString xml;
     if (!item || FAILED(service->GetConnectionXML(RepositorySync::GetRepositoryID(target), item->ItemID(),
                                                   xml.Put()))) {
