@@ -82,6 +82,12 @@ TEST_F(Services, AFailedConnectionGivesAMessageWithoutSecrets) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"type": "wms", "url": "https://me:pw@no.example/wms?map=1&TOKEN=t"})",
          failed + "https://***@no.example/wms?map=1&TOKEN=***."},
+        {R"({"type": "wms", "url": "https://no.example/p?url=https://me:pw@h/wms?token=t&pwd=p&a=1;auth=t"})",
+         failed + "https://no.example/p?url=https://***@h/wms?token=***&pwd=***&a=1;auth=***."},
+        {R"({"type": "wms", "url": "https://no.example/p?url=h%3Ftoken%3dt"})",
+         failed + "https://no.example/p?url=h%3Ftoken%3d***."},
+        {R"({"type": "wms", "url": "https://no.example/wms#access_token=t"})",
+         failed + "https://no.example/wms#access_token=***."},
         {R"({"type": "wmts", "tileMatrixSet": "x"})", "Missing 'url'."},
         {R"({"type": "wmts", "url": "https://maps.example/wmts", "layer": "no"})",
          failed + "https://maps.example/wmts."},
@@ -128,6 +134,17 @@ TEST_F(Services, ASubLayerIsOpenedByItsQueryWithItsToken) {
     EXPECT_FALSE(ServiceLayer(
         "Boats/FeatureServer/0",
         R"("layerDefinition": {"drawingInfo": {"renderer": {"type": "classBreaks", "field": "none"}}})"));
+}
+
+TEST_F(Services, AWebMapCannotAddPairsToTheQuery) {
+    EXPECT_FALSE(
+        ServiceLayer("Boats/FeatureServer",
+                     R"("layers": [{"id": "0?where=1&x=", "layerDefinition": {"objectIds": [1]}}])"));
+    EXPECT_THAT(Messages(), ElementsAre(HasSubstr("Failed to create layer")));
+    EXPECT_TRUE(Matches(
+        ServiceLayer("Town/MapServer/dynamicLayer",
+                     R"("layerDefinition": {"source": {"id": 3, "n": "a&b=c"}})"),
+        R"({"FeatureClass": {"Name": "dynamicLayer?layer={\"source\":{\"id\":3,\"n\":\"a\\u0026b=c\"}}"}})"));
 }
 
 TEST_F(Services, SubLayersAreShownAndListedByID) {

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr TextView kBlank = u"***";
-constexpr TextView kSecretWords[] = {u"token", u"key", u"password", u"secret", u"sig"};
+constexpr TextView kSecretWords[] = {u"token", u"key", u"pass", u"pwd", u"auth", u"secret", u"sig"};
 
 // Before the path stand the scheme, the gap between its slashes, and the host.
 constexpr ptrdiff_t kFirstPathPart = 3;
@@ -24,6 +24,20 @@ String WithoutUser(TextView address) {
     const size_t at = address.substr(0, address.find(u'/', host)).rfind(u'@');
     String shown(address);
     return at == address.npos || at < host ? shown : shown.replace(host, at - host, kBlank);
+}
+
+// A parameter may hold a whole address, as a proxy's does, and that may be percent-encoded.
+String WithoutSecretValue(String parameter) {
+    if (Contains(parameter, u"//")) parameter = WithoutUser(parameter);
+    size_t name = 0;
+    for (size_t i = 0; i < parameter.size(); ++i) {
+        const TextView sign = parameter[i] == u'=' ? u"=" : u"%3D";
+        if (!StartsWithNoCase(TextView(parameter).substr(i), sign)) continue;
+        if (IsSecret(TextView(parameter).substr(name, i - name)))
+            return parameter.replace(i + sign.size(), String::npos, kBlank);
+        name = i + sign.size();
+    }
+    return parameter;
 }
 
 }  // namespace
@@ -64,14 +78,10 @@ String ServiceUtilities::IsFederatedWithCurrentPortal(IJSONObject* info) {
 }
 
 String ServiceUtilities::WithoutSecrets(TextView url) {
-    const size_t query = url.find(u'?');
+    const size_t query = url.find_first_of(u"?#");
     const String address = WithoutUser(url.substr(0, query));
     if (query == url.npos) return address;
     auto parameters = Split(url.substr(query + 1), u"&");
-    for (String& parameter : parameters) {
-        const size_t equals = parameter.find(u'=');
-        if (equals != String::npos && IsSecret(parameter.substr(0, equals)))
-            parameter.replace(equals + 1, String::npos, kBlank);
-    }
-    return address + u'?' + Join(parameters, u"&");
+    for (String& parameter : parameters) parameter = WithoutSecretValue(parameter);
+    return address + url[query] + Join(parameters, u"&");
 }

@@ -45,7 +45,8 @@ String DynamicPart(IJSONObject* definition) {
     for (const TextView name : {u"source", u"drawingInfo"}) {
         if (const auto member = json::ObjectOf(definition, name)) layer->AddJSONObject(name, member);
     }
-    return u"layer=" + layer->ToJSONString();
+    // An "&" would start a pair of its own; its JSON escape reads back as the same text.
+    return u"layer=" + ReplaceAll(layer->ToJSONString(), u"&", u"\\u0026");
 }
 
 String FilterPart(IJSONObject* definition) {
@@ -71,6 +72,8 @@ String FilterPart(IJSONObject* definition) {
 ServiceLayerRequest ReadRequest(const ServiceURLInfo& url, IJSONObject* json) {
     ServiceLayerRequest request{url, json, url.layerId};
     FindSubLayerDefinition(json, request.layerId);
+    // An ID out of "layers" is any text, and after a "?" it would be a query.
+    request.layerId = ReplaceAll(request.layerId, u"?", u"%3F");
     request.definition = json::ObjectOf(json, u"layerDefinition");
     request.dynamic =
         json::ObjectOf(request.definition, u"source") && EqualsNoCase(request.layerId, u"dynamicLayer");
