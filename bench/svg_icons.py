@@ -12,22 +12,13 @@ import tempfile
 from pathlib import Path
 
 from support.measure import program
+from support.pictures import TOLERATED, differing_pixels
 
 SAMPLE = 300
-SIDE = 96  # pixels
-VISIBLE = "25%"  # a difference in colour
-TOLERATED = SIDE * SIDE // 500  # pixels that differ visibly
 
 # What the README lists as not converted, where the converter does not report it itself.
 UNSUPPORTED = re.compile(r"""(?<![-\w])opacity\s*[:=]\s*["']?0?\.|(mask|filter|marker[-\w]*)\s*[:=]\s*["']?url|<switch"""
                          r"|currentColor|rgba\(")
-
-
-def differing_pixels(source, drawn, folder):
-    pictures = [folder / "source.png", folder / "drawn.png"]
-    for svg, picture in zip((source, drawn), pictures):
-        subprocess.run(["rsvg-convert", "-w", str(SIDE), "-h", str(SIDE), "-b", "#88aacc", "-o", picture], input=svg, check=True)
-    return float(subprocess.run(["compare", "-metric", "AE", "-fuzz", VISIBLE, *pictures, "null:"], capture_output=True).stderr)
 
 
 def main():
