@@ -124,7 +124,7 @@ TEST(MapConverter, Clipping) {
          {R"("ClipBorder": {"$class": "SymbolBorder", "LineSymbol": {"$class": "SimpleLineSymbol", "Width": 3}})",
           R"({"ClipBorder": {"Symbol": {"SymbolLayers": [{"Width": 3}]}}})"},
          {R"("ClipExemptLayers": [])", R"({"ClipExemptLayers": []})"},
-         {R"("ClipExemptLayers": [{"$class": "ForeignLayer"}])", R"({"ClipExemptLayers": null})"}});
+         {R"("ClipExemptLayers": [{"$class": "ForeignLayer"}])", R"({"ClipExemptLayers": []})"}});
 
     Conversion run;
     // The second is a copy, which is known by its name and data; the third is converted for the list.

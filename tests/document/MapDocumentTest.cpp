@@ -75,7 +75,7 @@ TEST_F(MapDocumentTest, LogsAnUnsupportedLayerAndNeverOverwritesALog) {
     const String path = folder.Write(u"city.PLD", Document(MapOf("Town", kForeignLayer)));
     for (const TextView name : {u"city_Import.xml", u"city_Import_1.xml"}) {
         ASSERT_EQ(ConvertFile(path), S_OK);
-        EXPECT_EQ(log.View(), folder.Path() + u"/ImportLog\\" + String(name));
+        EXPECT_EQ(log.View(), folder.Path() + u"/ImportLog/" + String(name));
         EXPECT_EQ(ReadText(log),
                   "<ImportPLDLog>\t<Messages>\n\t\t<FileName>" + ToUtf8(path) +
                       "</FileName>\n\t\t<Message>\n\t\t\t<Name></Name>\n"

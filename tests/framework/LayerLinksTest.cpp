@@ -79,16 +79,22 @@ TEST_F(LayerLinks, MaskingFindsTheSymbolLayersOfRules) {
         Matches(roads, R"({"SymbolLayerMasks": [{"SymbolLayers": [{"SymbolLayerName": "Level_12"}]}, {}]})"));
 }
 
-TEST_F(LayerLinks, MaskingCopesWithALayerWithoutRendererAndEndsAtAnUnconvertibleMask) {
+TEST_F(LayerLinks, MaskingCopesWithALayerWithoutRendererAndPassesOverAnUnconvertibleMask) {
     for (const bool convertible : {false, true}) {
         const auto map = MaskedGroup(convertible ? "Bridges" : "Bad");
         const auto group = Query<ICompositeLayer>(map->Layer(0));
         const auto cimGroup =
             Query<ICIMLayerDefinition>(Converted(map->Layer(0), R"({"$class": "CIMGroupLayer"})"));
         Converted(group->Layer(0), R"({"$class": "CIMGroupLayer"})");
+        const auto before = run.Codes().size();
         probe->ConvertMaskingDefinitions(group, map);
-        EXPECT_EQ(cimGroup->MaskingLayers() != nullptr, convertible);
-        EXPECT_EQ(run.Codes().size(), convertible ? 1u : 0u);
+        // The second round stores a second copy of the text layer.
+        EXPECT_EQ(cimGroup->MaskingLayers()->Count(), convertible ? 2 : 1);
+        const auto all = run.Codes();
+        const std::vector<ResultCode> codes(all.begin() + static_cast<ptrdiff_t>(before), all.end());
+        std::vector<ResultCode> expected = {ResultCode::LevelsWithLayerMasking};
+        if (!convertible) expected.insert(expected.begin(), ResultCode::MaskingLayerDropped);
+        EXPECT_EQ(codes, expected);
     }
 }
 

@@ -162,7 +162,7 @@ std::optional<String> HomeFolderOf(ICIMRepository* target) {
 String GetImportLogPath(TextView documentPath, ICIMRepository* target) {
     const auto home = HomeFolderOf(target);
     if (!home) return {};
-    const String folder = *home + u"ImportLog\\";
+    const String folder = JoinPath(*home, u"ImportLog/");
     if (home->empty() || FolderExists(FolderOf(*home + u"ImportLog"))) CreateFolder(folder);
 
     const String baseName = StemOf(documentPath);
@@ -187,7 +187,8 @@ HRESULT WriteImportLog(TextView documentPath, ICIMRepository* target, IPrepareRe
     writer->WriteStartTag(u"ImportPLDLog");
     if (const auto results = updater->GetResults()) WriteResults(writer, results, documentPath);
     writer->WriteEndTag();
-    if (logPath) HandOut(path, logPath);
+    // The caller opens the log with the system's own calls, which take only one separator.
+    if (logPath) HandOut(FromUtf8(NativePath(path)), logPath);
     return path.empty() ? STG_E_WRITEFAULT : stream->SaveToFile(path);
 }
 

@@ -212,15 +212,13 @@ void MapConverter::ConvertClipExcludedLayers(IMap* map, ICIMMapDefinition* cimMa
 
     for (Ref<IUnknown> layer : exempt->Items()) {
         if (!FindConvertedObject(layer)) layer = FindSameLayer(map, layer);
-        Ref<IUnknown> converted = FindConvertedObject(layer);
-        if (!converted) {
-            const auto converter = FindConverterFor(layer);
-            if (!converter) return;
-            converted = ConvertWith(converter, layer);
+        Ref<ICIMDefinition> definition = Query<ICIMLayerDefinition>(FindConvertedObject(layer));
+        if (!definition) definition = Query<ICIMLayerDefinition>(ConvertReferencedLayer(layer));
+        // One layer that cannot be converted leaves the others exempt.
+        if (!definition) {
+            AddPrepareResult(ResultCode::ClipExemptLayerDropped, map, layer);
+            continue;
         }
-        const auto definition = Query<ICIMLayerDefinition>(converted);
-        if (!definition) continue;
-        if (definition->URI().empty()) StoreConvertedObject(definition);
         uris->Add(definition->URI());
     }
     cimMap->SetClipExemptLayers(uris);

@@ -101,6 +101,9 @@ public:
     // An empty `cache` is filled with the manager's converter for the source.
     Ref<ICIMSymbolReference> ConvertSubObject(IUnknown* source, Ref<IObjectConverter>& cache);
 
+    // Converts and stores a layer that another refers to, but that was not converted with its map.
+    Ref<ICIMDefinition> ConvertReferencedLayer(IUnknown* layer);
+
     // LayerReferences.cpp and Masking.cpp: for a map whose layers have all been converted.
 
     HRESULT ResolveDotDensityReferences(std::span<const Ref<ILayer>> layers,
@@ -178,11 +181,8 @@ private:
     // -1 when there is no context of the kind.
     int32_t IndexOfContext(ContextKind kind) const;
 
-    // Converts and stores a layer that another refers to, but that was not converted with its map.
-    Ref<ICIMDefinition> ConvertReferencedLayer(IUnknown* layer);
-
-    // Returns the URIs of the masking layers; nothing when one of them cannot be converted.
-    std::optional<std::vector<String>> ConvertMasksOf(ILayer* masked, IUnknown* masking, IMap* map);
+    // Returns the URIs of the masking layers; one that cannot be converted is reported and left out.
+    std::vector<String> ConvertMasksOf(ILayer* masked, IUnknown* masking, IMap* map);
 
     HRESULT KeepOrConnectByName(IUnknown* layer, Ref<ICIMDataConnection>& connection);
 

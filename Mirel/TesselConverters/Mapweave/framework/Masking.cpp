@@ -90,8 +90,7 @@ bool DrawsWithSymbolLevels(ILayer* layer, ICIMRenderedLayer* rendered, IMap* map
 
 }  // namespace
 
-std::optional<std::vector<String>> CConverterBase::ConvertMasksOf(ILayer* masked, IUnknown* masking,
-                                                                  IMap* map) {
+std::vector<String> CConverterBase::ConvertMasksOf(ILayer* masked, IUnknown* masking, IMap* map) {
     std::vector<String> uris;
     const auto definition = Query<ICIMLayerDefinition>(FindConvertedObject(masked));
     const auto listed = definition ? MaskingLayersOf(definition) : nullptr;
@@ -102,7 +101,11 @@ std::optional<std::vector<String>> CConverterBase::ConvertMasksOf(ILayer* masked
     for (const auto& layer : ItemsOf(Query<IMapLayerMasking>(masking)->GetMaskingLayers(masked))) {
         auto mask = Query<ICIMDefinition>(FindConvertedObject(layer));
         if (!mask) mask = ConvertReferencedLayer(layer);
-        if (!mask) return std::nullopt;
+        // The layer's other masks, and the other layers' masks, do not depend on this one.
+        if (!mask) {
+            AddPrepareResult(ResultCode::MaskingLayerDropped, map, layer, masked);
+            continue;
+        }
         uris.push_back(mask->URI());
         listed->Add(uris.back());
         if (levels && rendered) AddSymbolLayerMasks(rendered, levels->GetMaskingLevels(masked, layer));
@@ -122,8 +125,7 @@ void CConverterBase::ConvertMaskingDefinitions(IUnknown* masking, IMap* map) {
     std::set<String> allUris;
     for (const auto& masked : ItemsOf(source->GetMaskedLayers())) {
         const auto uris = ConvertMasksOf(masked, masking, map);
-        if (!uris) return;
-        allUris.insert(uris->begin(), uris->end());
+        allUris.insert(uris.begin(), uris.end());
     }
 
     if (allUris.empty() || !Answers<IGroupLayer>(masking)) return;

@@ -1,0 +1,103 @@
+#include <filesystem>
+
+#include "document/Fixtures.h"
+#include "model/cim/layers.h"
+#include "model/cim/maps.h"
+#include "model/core/basics.h"
+#include "platform/runtime/Files.h"
+#include "platform/xml/Dom.h"
+
+// A document of several maps in which one object of each kind cannot be converted: everything else comes
+// out, and each object that does not is named in the import log.
+namespace test {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Pair;
+
+std::string Foreign(const std::string& name, const std::string& id = "") {
+    return R"({"$class": "ForeignLayer", "Name": ")" + name + '"' +
+           (id.empty() ? "" : R"(, "$id": ")" + id + '"') + "}";
+}
+
+std::string Mask(const std::string& masked, const std::string& masking) {
+    return R"({"$class": "LayerMask", "MaskedLayer": )" + masked + R"(, "MaskingLayer": )" + masking + "}";
+}
+
+std::string RefTo(const std::string& id) {
+    return R"({"$ref": ")" + id + R"("})";
+}
+
+// The first masked layer names an unconvertible masking layer before a good one.
+const std::string kMaskedMap =
+    R"({"$class": "Map", "Name": "Harbour", "Layers": [)" + DataLayer("Roads", R"(, "$id": "roads")") + "," +
+    DataLayer("Text", R"(, "$id": "text")") + "," + DataLayer("Lights", R"(, "$id": "lights")") +
+    R"(], "UseMasking": true, "Masks": [)" + Mask(RefTo("roads"), Foreign("Ghost")) + "," +
+    Mask(RefTo("roads"), RefTo("text")) + "," + Mask(RefTo("lights"), RefTo("text")) + "]}";
+
+// Its first clip-exempt layer cannot be converted.
+const std::string kClippedMap =
+    R"({"$class": "Map", "Name": "Estuary", "Layers": [)" + DataLayer("Coast", R"(, "$id": "coast")") +
+    R"(], "ClipType": 1, "ClipExemptLayers": [)" + Foreign("Phantom") + "," + RefTo("coast") + "]}";
+
+class SeveralMaps : public testing::Test {
+protected:
+    HRESULT Convert(const std::string& maps) {
+        const String path = folder.Write(u"several.pld", R"({"$class": "MapDocument", "Maps": [)" + maps +
+                                                             R"(], "PageLayout": {"$class": "PageLayout"}})");
+        return run.converter->ConvertDocument(path, run.repository, u"Test", run.code, log.Put(),
+                                              definitions.Put(), extra.Put());
+    }
+
+    // Each message of the log as the name of its object and its code.
+    std::vector<std::pair<std::string, std::string>> Logged() const {
+        xml::Document document;
+        EXPECT_TRUE(document.LoadFile(log));
+        std::vector<std::pair<std::string, std::string>> messages;
+        for (const auto& node : document.SelectNodes(u"//Message")) {
+            messages.emplace_back(ToUtf8(node.SelectSingleNode(u"ComponentName").Text()),
+                                  ToUtf8(node.SelectSingleNode(u"Code").Text()));
+        }
+        return messages;
+    }
+
+    Ref<ICIMLayerDefinition> StoredLayer(TextView uri) const {
+        return Query<ICIMLayerDefinition>(run.repository->GetDefinition(uri));
+    }
+
+    const Folder folder;
+    Conversion run;
+    BString log;
+    Ref<IUnknown> definitions;
+    Ref<IUnknown> extra;
+
+    void SetUp() override { run.repository->Location()->SetHomeFolder(folder.Path() + u"/"); }
+};
+
+TEST_F(SeveralMaps, EachFailureSkipsOnlyItsObjectAndIsNamedInTheLog) {
+    ASSERT_EQ(Convert(kMaskedMap + "," + kClippedMap), S_OK);
+    EXPECT_THAT(NamesOf(definitions),
+                ElementsAre("Harbour", "Roads", "Text", "Lights", "Coast", "Estuary", "several"));
+
+    EXPECT_THAT(StoredLayer(u"Harbour/Roads.json")->MaskingLayers()->Items(),
+                ElementsAre(u"Harbour/Text.json"));
+    EXPECT_THAT(StoredLayer(u"Harbour/Lights.json")->MaskingLayers()->Items(),
+                ElementsAre(u"Harbour/Text.json"));
+    const auto estuary = Query<ICIMMapDefinition>(run.repository->GetDefinition(u"Estuary/Estuary.json"));
+    EXPECT_THAT(estuary->ClipExemptLayers()->Items(), ElementsAre(u"Estuary/Coast.json"));
+
+    const auto logged = Logged();
+    EXPECT_THAT(logged, Contains(Pair("Ghost", "20058")));
+    EXPECT_THAT(logged, Contains(Pair("Phantom", "20059")));
+}
+
+TEST_F(SeveralMaps, TheLogPathOpensWithTheSystemsCalls) {
+    run.repository->Location()->SetHomeFolder(folder.Path() + u"\\");
+    ASSERT_EQ(Convert(kClippedMap), S_OK);
+    EXPECT_EQ(log.View(), folder.Path() + u"/ImportLog/several_Import.xml");
+    EXPECT_TRUE(std::filesystem::is_regular_file(ToUtf8(log)));
+}
+
+}  // namespace
+}  // namespace test
