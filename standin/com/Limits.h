@@ -15,6 +15,10 @@ inline constexpr int kObjectGraphDepth = 200;
 // Objects that each share the next one several times expand exponentially when they are walked as a tree.
 inline constexpr size_t kExpandedObjects = 20'000'000;
 
+// Converting each occurrence of such objects anew does the same: a group that names the one below twice, 17
+// deep, would convert and store some 260,000 layers. In objects handed to a converter, for one conversion.
+inline constexpr size_t kConvertedObjects = 50'000;
+
 // A few bytes of a picture file can claim any size, and each pixel takes four bytes once decoded.
 inline constexpr size_t kImagePixels = size_t{1} << 27;
 

@@ -1,4 +1,5 @@
 #include "com/Creation.h"
+#include "com/Limits.h"
 #include "layers/LayerFixtures.h"
 #include "model/cim/maps.h"
 
@@ -112,6 +113,19 @@ TEST_F(GroupLayerTest, CancellingLeavesOnlyTheChildrenStoredSoFar) {
     EXPECT_EQ(run.status, E_ABORT);
     EXPECT_EQ(run.StoredDefinitions().size(), 2u);
     EXPECT_THAT(MapLayers(), IsEmpty());
+}
+
+// Seventeen groups, each naming the one below twice, would convert some 260,000 layers.
+TEST_F(GroupLayerTest, StopsWhenSharedGroupsExpandPastTheBudget) {
+    auto below = Group(0, {});
+    for (int level = 0; level < 17; ++level) below = Group(0, {below, below});
+
+    EXPECT_EQ(run.Convert(below), nullptr);
+
+    EXPECT_EQ(run.status, E_ABORT);
+    EXPECT_LE(run.StoredDefinitions().size(), limits::kConvertedObjects);
+    EXPECT_THAT(run.Messages(), ElementsAre("The conversion was stopped after 50000 objects: the document's "
+                                            "shared layers or elements repeat too often."));
 }
 
 }  // namespace

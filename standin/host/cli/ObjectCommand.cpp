@@ -57,6 +57,7 @@ void ConvertObject(const Invocation& invocation) {
     const HRESULT status = run.converter->ConvertObject(source, run.repository, StemOf(input),
                                                         kCurrentDocumentVersion, result.Put());
     run.ReportResults();
+    if (status == E_ABORT) throw Failure(input, Describe(status));
     if (!result && !Query<IConverterAdmin>(run.converter)->FindConverter(source)) {
         throw Failure(input, u"no converter takes this kind of object");
     }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <tuple>
 
+#include "com/Limits.h"
 #include "framework/Setters.h"
 #include "model/cim/definitions.h"
 #include "model/older/elements.h"
@@ -77,6 +78,7 @@ CConverterBaseAdmin::~CConverterBaseAdmin() {
 HRESULT CConverterBaseAdmin::Reset() {
     m_firstMappedObjects.clear();
     m_objectMappings.clear();
+    m_convertedObjects = 0;
     if (m_resultList) m_resultList->RemoveAll();
     m_hasErrors = m_hasWarnings = false;
     return CConverterBase::Reset();
@@ -105,6 +107,7 @@ HRESULT CConverterBaseAdmin::ClearConverters() {
 HRESULT CConverterBaseAdmin::FindConverter(IUnknown* source, IObjectConverter** converter) {
     if (!converter) return E_INVALIDARG;
     *converter = nullptr;
+    if (!SpendConversionWork()) return E_ABORT;
     if (IsSymbolKind(source)) return FindSymbolConverter(converter);
 
     return Guarded([&] {
@@ -118,6 +121,18 @@ HRESULT CConverterBaseAdmin::FindConverter(IUnknown* source, IObjectConverter** 
         accepting->Reset();
         return HandOut(accepting, converter);
     });
+}
+
+// Every object that is converted comes here for its converter, so the count bounds the work of a document
+// whose shared parts name one another over and over. Once it is spent the conversion ends, as when it is
+// cancelled.
+bool CConverterBaseAdmin::SpendConversionWork() {
+    if (m_convertedObjects < limits::kConvertedObjects) {
+        ++m_convertedObjects;
+        return true;
+    }
+    if (m_convertedObjects++ == limits::kConvertedObjects) AddPrepareResult(ResultCode::ConversionTooLarge);
+    return false;
 }
 
 // It is neither asked nor reset: it may be in the middle of the symbol that holds this one.

@@ -81,10 +81,12 @@ private:
     Ref<IObjectAndConverterOptions> GetObjectOptions(IUnknown* object) const;
     Ref<IConverterOption> FindOption(IUnknown* object, OptionKind kind) const;
     void AddDataSourceOption(IUnknown* layer);
+    bool SpendConversionWork();
 
     std::map<CLSID, Ref<IObjectConverter>, ClassOrder> m_converters;  // in the order in which they are asked
     std::map<IUnknown*, ObjectMapping> m_objectMappings;              // by CIM object
     std::unordered_map<IUnknown*, IUnknown*> m_firstMappedObjects;    // by source; the first in that order
+    size_t m_convertedObjects = 0;  // of this conversion, against limits::kConvertedObjects
     bool m_storeFlag = false;
     bool m_prepareResultsEnabled = true;
     bool m_logEnabled = true;

@@ -52,6 +52,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::TableJoinNotSupported, strings::ResultTableJoinSourceNotSupported},
     {ResultCode::GraphicsCountExceeded, strings::ResultGraphicsCountExceeded},
     {ResultCode::GraphicsSizeExceeded, strings::ResultGraphicsSizeExceeded},
+    {ResultCode::ConversionTooLarge, strings::ResultConversionTooLarge},
     {ResultCode::LevelsWithFillEffect, strings::ResultLevelsWithFillEffect},
     {ResultCode::LevelsWithTransparentColor, strings::ResultLevelsWithTransparentColor},
     {ResultCode::LevelsWithPictureMarker, strings::ResultLevelsWithPictureMarker},

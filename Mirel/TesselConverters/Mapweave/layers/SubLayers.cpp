@@ -7,7 +7,8 @@
 namespace mapweave {
 
 HRESULT CLayerConverterBase::ConvertSubLayer(IUnknown* layer, Ref<IUnknown>& converted) {
-    const auto converter = FindConverterFor(layer);
+    Ref<IObjectConverter> converter;
+    if (m_manager && m_manager->FindConverter(layer, converter.Put()) == E_ABORT) return E_ABORT;
     if (!converter) {
         AddPrepareResult(ResultCode::LayerTypeNotSupported, nullptr, layer);
         return S_FALSE;
