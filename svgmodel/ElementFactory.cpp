@@ -135,7 +135,9 @@ private:
             const StyleProperty property = propertyFromName(name.local);
             if (property != StyleProperty::Unknown) e.styles[property] = parseStyleValue(property, text);
         }
-        if (declarations) e.styles = parseStyleDeclarations(*declarations, std::move(e.styles));
+        if (!declarations) return;
+        e.styleAttribute = parseStyleDeclarations(*declarations);
+        for (const auto& [property, value] : e.styleAttribute) e.styles.insert_or_assign(property, value);
     }
 
     void readRectangle(Rectangle& e, const Rectangle& defaults) const {

@@ -24,8 +24,8 @@ class ConstVisitor;
 
 struct Element : svgbase::Unique {
     String id;
-    String textContent;   // character data outside CDATA sections
-    String cdataContent;  // and inside them
+    String textContent;   // all character data, that of CDATA sections included
+    String cdataContent;  // that of CDATA sections alone
 
     virtual void accept(ConstVisitor& visitor) const = 0;
 };

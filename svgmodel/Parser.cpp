@@ -126,7 +126,9 @@ HRESULT Parser::endElement(TextView localName) {
 
 HRESULT Parser::characters(TextView text) {
     return Guarded([&] {
-        if (m_elementStack.back().collectText) (m_lexicalHandler.inCdata ? m_cdata : m_text) += text;
+        if (!m_elementStack.back().collectText) return S_OK;
+        m_text += text;
+        if (m_lexicalHandler.inCdata) m_cdata += text;
         return S_OK;
     });
 }

@@ -130,7 +130,8 @@ StyleValue parsePaint(TextView text);
 StyleValue parseUrl(TextView text);
 
 struct Styleable {
-    StyleMap styles;
+    StyleMap styles;          // the presentation attributes, and the style attribute over them
+    StyleMap styleAttribute;  // that attribute alone, which also wins over style sheets
 
     // The element's own declaration, or null.
     const StyleValue* Find(StyleProperty property) const;

@@ -139,19 +139,42 @@ TEST(SvgConverterTest, StrokeSettingsReachTheLayer) {
         "JoinStyle": 0, "MiterLimit": 7, "Effects": [{"DashTemplate": [10, 6]}]}]})"));
 }
 
-TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassFromWhereTheyStand) {
+TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassesWhereverTheyStand) {
     const std::string rect = "<rect width='10' height='10' ";
     const std::string box = "(0 90 10 100) fill ";
     ExpectConversions({
+        // presentation attributes < class rules < the style attribute, whatever the order of attributes
         {"<style>.b,\n.a{fill:red} .a{fill:blue}</style>" + rect + "class='a' style='fill:lime'/>",
+         box + "#00ff00"},
+        {"<style>.a{fill:red}</style>" + rect + "style='fill:lime' fill='blue' class='a'/>", box + "#00ff00"},
+        {"<style>.a{fill:red}</style>" + rect + "fill='blue' class='a'/>", box + "#ff0000"},
+        {"<style>.a{fill:red;stroke:blue}</style>" + rect + "class='a' style='stroke:none'/>",
          box + "#ff0000"},
+        {"<style>.a{fill:red}.a{fill:blue}</style>" + rect + "class='a'/>", box + "#0000ff"},
+        {"<style>.a{fill:red}</style><style>.b{fill:blue}</style>" + rect + "class='b  a'/>",
+         box + "#0000ff"},
         {"<style>.a{fill:red}</style><g class='a'>" + rect + "fill='lime'/>" + rect + "/></g>",
          box + "#00ff00; " + box + "#ff0000"},
         {"<svg class='a'><style>.a{fill:red}</style>" + rect + "/></svg>", box + "#ff0000"},
         {"<style>.a{fill:red}</style><a class='a'>" + rect + "/></a>", box + "#ff0000"},
-        {rect + "class='a'/><style>.a{fill:red}</style>", box + "#000000"},
-        {"<style><![CDATA[.a{fill:red}]]></style>" + rect + "class='a'/>", box + "#000000"},
+        {rect + "class='a'/><defs><style>.a{fill:red}</style></defs>", box + "#ff0000"},
+        {"<style><![CDATA[.a{fill:red}]]></style>" + rect + "class='a'/>", box + "#ff0000"},
+        {"<style>/* .a{fill:red} */ .a{fill:/* red */blue}</style>" + rect + "class='a'/>", box + "#0000ff"},
+        // other selectors stay out, at-rules with their blocks too
+        {"<style>rect{fill:red} #r{fill:red} .b .a{fill:red} .a:first-child{fill:red} "
+         ".a.b{fill:red}</style>" +
+             rect + "id='r' class='a b rect'/>",
+         box + "#000000"},
+        {"<style>@import url(x.css); @media print{.a{fill:red}} .a{fill:blue}</style>" + rect + "class='a'/>",
+         box + "#0000ff"},
     });
+}
+
+TEST(SvgConverterTest, SpacesInsideRuleValuesStay) {
+    const SvgConversion conversion(
+        Svg("<style>.d { stroke : red; stroke-dasharray : 5 3\n 2 1 }</style><line class='d' x2='9'/>"));
+    EXPECT_TRUE(Matches(conversion.Graphic(0)->Symbol(),
+                        R"({"SymbolLayers": [{"Effects": [{"DashTemplate": [5, 3, 2, 1]}]}]})"));
 }
 
 TEST(SvgConverterTest, UseDrawsWhatItRefersToInItsOwnPlace) {
@@ -240,6 +263,15 @@ TEST(SvgConverterTest, RunawayDocumentsFail) {
     EXPECT_EQ(SvgConversion(Svg(UseChain(20, 1))).result, S_OK);
     EXPECT_EQ(SvgConversion(Svg(UseChain(2000, 1))).result, E_FAIL);
     EXPECT_EQ(SvgConversion(Svg(UseChain(12, 10))).result, E_FAIL);
+
+    // The rules for one class text are merged once, but each new text merges them again.
+    const std::string rules = "<style>" + Repeated(".a{fill:red}", 2000) + "</style>";
+    std::string distinct;
+    for (int i = 0; i < 3000; ++i) distinct += "<circle r='1' class='a b" + std::to_string(i) + "'/>";
+    EXPECT_EQ(SvgConversion(Svg(rules + distinct)).result, E_FAIL);
+    EXPECT_EQ(
+        SvgConversion(Svg(rules + Repeated("<circle r='1' class='a' style='fill:blue'/>", 3000))).result,
+        S_OK);
 }
 
 }  // namespace

@@ -80,12 +80,12 @@ TEST_F(ParserTest, TheFinderKnowsTheFirstOfEachBuiltElementOutsideLinks) {
 
 TEST_F(ParserTest, TextIsCollectedUntilItsElementEnds) {
     Read(Svg(R"(<text id="t">A<title>tip</title><tspan>B&amp;</tspan>C</text>
-        <text id="outer"><textPath id="run">Hi</textPath></text><style id="s"><![CDATA[a<b]]></style>)"));
+        <text id="outer"><textPath id="run">Hi</textPath></text><style id="s">.a<![CDATA[{b<c}]]>.d</style>)"));
     EXPECT_EQ(Get(u"t").textContent, u"AB&C");
     EXPECT_EQ(Get(u"run").textContent, u"Hi");
     EXPECT_EQ(Get(u"outer").textContent, u"");
-    EXPECT_EQ(Get(u"s").textContent, u"");
-    EXPECT_EQ(Get(u"s").cdataContent, u"a<b");
+    EXPECT_EQ(Get(u"s").textContent, u".a{b<c}.d");
+    EXPECT_EQ(Get(u"s").cdataContent, u"{b<c}");
 }
 
 TEST_F(ParserTest, AnSvgBelowTheDocumentElementBecomesTheRoot) {

@@ -95,12 +95,9 @@ void SVGFunctions::visit(const AElement& link) {
     m_hyperlink = {};
 }
 
-// Rules apply only to what is drawn after them. Meeting them a second time could add nothing.
+// Those of the document were registered before it was drawn; those of an embedded one are met here.
 void SVGFunctions::visit(const StyleElement& style) {
-    if (!m_registeredStyles.insert(&style).second) return;
-    m_fonts.processEmbedFontData(style.cdataContent);
-    m_styleSheet.AddRules(style.textContent);
-    applyClassRules();
+    if (RegisterStyle(style)) applyClassRules();
 }
 
 }  // namespace Prax

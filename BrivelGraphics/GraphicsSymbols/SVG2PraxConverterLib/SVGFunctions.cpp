@@ -14,6 +14,7 @@ using namespace svgmodel;
 namespace {
 
 constexpr Vollat::DPoint kDefaultSize = {300, 150};
+const Styleable kNoRule;
 
 double SideOf(LengthValue length, float viewBoxSide, double fallback) {
     const float side = length.toPixels(kSvgDpi, 0);
@@ -45,6 +46,7 @@ HRESULT SVGFunctions::Play(const SvgElement& root) {
     return Guarded([&] {
         m_viewport = GetSize(root);
         m_finder.build(root);
+        RegisterStyles(root);
         Draw(root);
         return S_OK;
     });
@@ -62,19 +64,39 @@ void SVGFunctions::DrawChildren(const Container& container) {
     for (const auto& child : container.children) Draw(*child);
 }
 
-// The rule of the element's class comes last, so it wins even over the style attribute.
+// The rules of the element's classes come after its own declarations, which they win over; the style
+// attribute is merged into them, so that it wins over both.
 void SVGFunctions::DrawStyled(const Styleable& style, const Content& content) {
     const StyleScope own(m_styles, style);
-    const StyleScope rule(m_styles, m_styleSheet.RuleFor(style));
-    m_ruleEntries.push_back(m_styles.entries.size() - 1);
+    StyleSheet::Rule rule = m_styleSheet.RuleFor(style);
+    const StyleScope ruled(m_styles, rule ? *rule : kNoRule);
+    m_ruleEntries.push_back({m_styles.entries.size() - 1, std::move(rule)});
     content();
     m_ruleEntries.pop_back();
 }
 
-// A style element can bring the rule for an element around it, as it must for the outermost one.
+// The style element of an embedded document can bring the rule for an element around it.
 void SVGFunctions::applyClassRules() {
-    for (const size_t entry : m_ruleEntries)
-        m_styles.entries[entry] = &m_styleSheet.RuleFor(*m_styles.entries[entry - 1]);
+    for (auto& [entry, rule] : m_ruleEntries) {
+        rule = m_styleSheet.RuleFor(*m_styles.entries[entry - 1]);
+        m_styles.entries[entry] = rule ? rule.get() : &kNoRule;
+    }
+}
+
+// The whole sheet applies, wherever its style elements stand.
+void SVGFunctions::RegisterStyles(const Element& element) {
+    if (const auto* style = dynamic_cast<const StyleElement*>(&element)) RegisterStyle(*style);
+    if (const auto* container = dynamic_cast<const Container*>(&element)) {
+        for (const auto& child : container->children) RegisterStyles(*child);
+    }
+}
+
+// Returns false for one that was registered before.
+bool SVGFunctions::RegisterStyle(const StyleElement& style) {
+    if (!m_registeredStyles.insert(&style).second) return false;
+    m_fonts.processEmbedFontData(style.textContent);
+    m_styleSheet.AddRules(style.textContent);
+    return true;
 }
 
 void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& transforms,

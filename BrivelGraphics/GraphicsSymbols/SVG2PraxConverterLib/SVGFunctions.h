@@ -120,6 +120,8 @@ private:
     void DrawChildren(const svgmodel::Container& container);
     void DrawStyled(const svgmodel::Styleable& style, const Content& content);
     void applyClassRules();
+    void RegisterStyles(const svgmodel::Element& element);
+    bool RegisterStyle(const svgmodel::StyleElement& style);
     void DrawVisible(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
                      const Content& content);
     void Follow(const svgmodel::Element& target, const Content& content);
@@ -205,7 +207,8 @@ private:
 
     // Where the walk stands.
     svgmodel::StyleStack m_styles;
-    std::vector<size_t> m_ruleEntries;  // the places in it that hold the rule of the entry before
+    // The places in it that hold the rules of the entry before, and what holds those rules.
+    std::vector<std::pair<size_t, StyleSheet::Rule>> m_ruleEntries;
     Vollat::DPoint m_viewport = {100, 100};
     GroupClip m_groupClip;
     bool m_outermostDrawn = false;

@@ -1,41 +1,123 @@
 #include "SVG2PraxConverterLib/StyleSheet.h"
 
+#include <algorithm>
+#include <array>
+
+#include "com/Limits.h"
+#include "svgmodel/Exc.h"
+
 namespace Prax {
 
 using namespace svgmodel;
 
-void StyleSheet::AddRules(TextView text) {
-    String selectors;
-    String declarations;
-    bool inDeclarations = false;
-    for (const char16_t c : text) {
-        if (c == u'{') {
-            if (selectors.empty()) return;
-            inDeclarations = true;
-        } else if (c == u'}') {
-            AddRule(selectors, declarations);
-            selectors.clear();
-            declarations.clear();
-            inDeclarations = false;
-        } else if (inDeclarations) {
-            declarations += c;
-        } else if (c != u' ' && c != u'\t' && c != u'\n') {
-            selectors += c;
-        }
+namespace {
+
+constexpr TextView kWhitespace = u" \t\r\n\f";
+
+String WithoutComments(TextView text) {
+    String kept;
+    for (size_t at = 0; at < text.size();) {
+        const size_t start = text.find(u"/*", at);
+        kept += text.substr(at, start - at);
+        if (start == TextView::npos) break;
+        const size_t end = text.find(u"*/", start + 2);
+        at = end == TextView::npos ? text.size() : end + 2;
     }
+    return kept;
+}
+
+bool IsNameCharacter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+           c == u'_' || c >= 0x80;
+}
+
+// ".name", and nothing that would narrow it down or widen it.
+std::optional<TextView> ClassOf(TextView selector) {
+    selector = Trim(selector, kWhitespace);
+    if (selector.size() < 2 || selector.front() != u'.') return std::nullopt;
+    const TextView name = selector.substr(1);
+    if (!std::ranges::all_of(name, IsNameCharacter)) return std::nullopt;
+    return name;
+}
+
+std::vector<TextView> ClassNames(TextView text) {
+    std::vector<TextView> names;
+    for (size_t at = text.find_first_not_of(kWhitespace); at != TextView::npos;
+         at = text.find_first_not_of(kWhitespace, at)) {
+        const size_t end = std::min(text.find_first_of(kWhitespace, at), text.size());
+        names.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return names;
+}
+
+}  // namespace
+
+// Braces nest only inside at-rules, whose blocks are passed over whole.
+void StyleSheet::AddRules(TextView text) {
+    const String sheet = WithoutComments(text);
+    size_t depth = 0;
+    size_t block = 0;
+    size_t selectors = 0;
+    for (size_t at = 0; at < sheet.size(); ++at) {
+        const char16_t c = sheet[at];
+        if (c == u'{' && depth++ == 0) block = at + 1;
+        if (c == u'}' && depth > 0 && --depth == 0) {
+            AddRule(TextView(sheet).substr(selectors, block - 1 - selectors),
+                    TextView(sheet).substr(block, at - block));
+            selectors = at + 1;
+        }
+        if (c == u';' && depth == 0) selectors = at + 1;  // ends an at-rule without a block
+    }
+    m_byClass.clear();
 }
 
 void StyleSheet::AddRule(TextView selectors, TextView declarations) {
-    const auto rule = std::make_shared<const Styleable>(parseStyleDeclarations(declarations));
+    std::vector<String> names;
     for (const String& selector : Split(selectors, u",")) {
-        m_rules.emplace(selector.substr(selector.starts_with(u'.') ? 1 : 0), rule);
+        if (const auto name = ClassOf(selector)) names.emplace_back(*name);
     }
+    if (names.empty()) return;
+    const auto rule = std::make_shared<const Styleable>(parseStyleDeclarations(declarations));
+    for (String& name : names) m_rules[std::move(name)].push_back({m_count, rule});
+    ++m_count;
 }
 
-const Styleable& StyleSheet::RuleFor(const Styleable& element) const {
-    const StyleValue* name = element.Find(StyleProperty::Class);
-    const auto found = name ? m_rules.find(name->text) : m_rules.end();
-    return found == m_rules.end() ? m_noRule : *found->second;
+StyleSheet::Rule StyleSheet::RuleFor(const Styleable& element) const {
+    const StyleValue* classes = element.Find(StyleProperty::Class);
+    if (!classes || m_rules.empty()) return nullptr;
+
+    auto [entry, isNew] = m_byClass.try_emplace(classes->text);
+    if (isNew) entry->second = RuleForClasses(classes->text);
+    const Rule& rule = entry->second;
+    if (!rule || element.styleAttribute.empty()) return rule;
+    return Merged(std::array{&rule->styles, &element.styleAttribute});
+}
+
+// Of rules that declare the same property, the one written last wins.
+StyleSheet::Rule StyleSheet::RuleForClasses(TextView classes) const {
+    std::vector<const Ordered*> rules;
+    for (const TextView name : ClassNames(classes)) {
+        const auto found = m_rules.find(name);
+        if (found == m_rules.end()) continue;
+        for (const Ordered& rule : found->second) rules.push_back(&rule);
+    }
+    if (rules.size() <= 1) return rules.empty() ? nullptr : rules.front()->rule;
+
+    std::ranges::sort(rules, std::less(), &Ordered::order);
+    std::vector<const StyleMap*> maps;
+    for (const Ordered* rule : rules) maps.push_back(&rule->rule->styles);
+    return Merged(maps);
+}
+
+StyleSheet::Rule StyleSheet::Merged(std::span<const StyleMap* const> maps) const {
+    auto merged = std::make_shared<Styleable>();
+    for (const StyleMap* declarations : maps) {
+        m_merged += declarations->size();
+        if (m_merged > limits::kSvgRepeatedWork) throw Exc("style rules are copied too often");
+        for (const auto& [property, value] : *declarations) merged->styles.insert_or_assign(property, value);
+    }
+    return merged;
 }
 
 }  // namespace Prax

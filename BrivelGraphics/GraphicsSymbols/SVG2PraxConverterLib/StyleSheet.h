@@ -1,26 +1,42 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "svgmodel/Styles.h"
 
 namespace Prax {
 
-// The rules of a document's style elements. Every selector is taken for a class name.
+// The rules of a document's style elements. Only rules whose selectors are single class names are kept; the
+// others, and at-rules with their blocks, are passed over.
 class StyleSheet {
 public:
-    // The first rule for a name stays. Throws svgmodel::Exc for a malformed enable-background.
+    // A later rule's declarations win over an earlier one's. Throws svgmodel::Exc for a malformed
+    // enable-background.
     void AddRules(TextView text);
 
-    // The declarations of the rule that the element's own class names; there may be none.
-    const svgmodel::Styleable& RuleFor(const svgmodel::Styleable& element) const;
+    using Rule = std::shared_ptr<const svgmodel::Styleable>;
+
+    // The declarations of the rules for the element's class names, with its style attribute over them: the
+    // attribute wins over rules, which win over presentation attributes. Null when no rule applies.
+    Rule RuleFor(const svgmodel::Styleable& element) const;
 
 private:
+    struct Ordered {
+        size_t order;  // of the rule in the sheet
+        Rule rule;
+    };
+
     void AddRule(TextView selectors, TextView declarations);
+    Rule RuleForClasses(TextView classes) const;
+    Rule Merged(std::span<const svgmodel::StyleMap* const> maps) const;
 
     // One rule may have many selectors; a copy for each would grow with the square of the text.
-    std::map<String, std::shared_ptr<const svgmodel::Styleable>> m_rules;
-    svgmodel::Styleable m_noRule;
+    std::map<String, std::vector<Ordered>, std::less<>> m_rules;
+    size_t m_count = 0;
+
+    mutable std::map<String, Rule, std::less<>> m_byClass;  // for each class attribute's text
+    mutable size_t m_merged = 0;  // declarations copied, against sheets that would copy without end
 };
 
 }  // namespace Prax
