@@ -95,6 +95,30 @@ TEST(ConvertCommand, OddNamesStayInsideTheFolderAndTheLogWellFormed) {
     EXPECT_EQ(log.SelectSingleNode(u"//ComponentName").Text(), u"</Ж&\uFFFD");
 }
 
+TEST(ConvertCommand, WritesTheMapsOfAFileWhosePageCannotBeReadAndNamesThePage) {
+    const test::Folder folder;
+    const std::string maps =
+        R"("mapDefinitions": [{"$class": "CIMMap", "Name": "Estuary", "URI": "Estuary/Map.json"}])";
+    const std::pair<String, std::string> cases[] = {
+        {folder.Write(u"chart.qorb", "{" + maps + R"(, "layoutDefinition": {"Name": "Chart", "Pgae": 1}})"),
+         "error: Chart: Definition cannot be read"},
+        {folder.Write(u"tides.ustd", "{" + maps + R"(, "reportDefinition": {"$class": "CIMLayout"}})"),
+         "error: reportDefinition: Definition cannot be read"},
+        {folder.Write(u"berths.mirel",
+                      R"({"mapDefinitions": [{"$class": "CIMMap", "Name": "Quays", "Nmae": 1},
+             {"$class": "CIMMap", "Name": "Estuary", "URI": "Estuary/Map.json"}]})"),
+         "error: Quays: Definition cannot be read"},
+    };
+    for (const auto& [input, reported] : cases) {
+        const String out = folder.Path(StemOf(input));
+        const auto result = test::RunProgram({u"convert", input, u"--out", out});
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_THAT(result.errors, HasSubstr(reported));
+        EXPECT_TRUE(FileExists(JoinPath(out, u"Estuary/Map.json"))) << ToUtf8(input);
+        EXPECT_TRUE(FileExists(JoinPath(out, u"ImportLog/" + StemOf(input) + u"_Import.xml")));
+    }
+}
+
 TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {
     const test::Folder folder;
     const std::pair<String, const char*> cases[] = {

@@ -3,6 +3,7 @@
 #include "layers/LayerFixtures.h"
 #include "model/core/basics.h"
 #include "platform/storage/Storage.h"
+#include "platform/xml/Dom.h"
 
 namespace test {
 namespace {
@@ -78,6 +79,17 @@ std::vector<std::string> NamesOf(IUnknown* definitions) {
         for (const auto& definition : list->Items()) names.push_back(ToUtf8(definition->Name()));
     }
     return names;
+}
+
+std::vector<std::pair<std::string, std::string>> LoggedMessages(TextView log) {
+    xml::Document document;
+    EXPECT_TRUE(document.LoadFile(log)) << ToUtf8(log);
+    std::vector<std::pair<std::string, std::string>> messages;
+    for (const auto& node : document.SelectNodes(u"//Message")) {
+        messages.emplace_back(ToUtf8(node.SelectSingleNode(u"ComponentName").Text()),
+                              ToUtf8(node.SelectSingleNode(u"Code").Text()));
+    }
+    return messages;
 }
 
 }  // namespace test

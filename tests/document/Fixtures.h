@@ -29,4 +29,7 @@ void WriteCompoundFile(TextView path, TextView stream, ByteView content);
 // The names of the definitions in a list.
 std::vector<std::string> NamesOf(IUnknown* definitions);
 
+// Each message of an import log as the name of its object and its code.
+std::vector<std::pair<std::string, std::string>> LoggedMessages(TextView log);
+
 }  // namespace test

@@ -26,8 +26,10 @@ protected:
     ~JsonDocumentTest() override { MappingErrorUtil::TakeErrorMessages(); }
 
     HRESULT Convert(const std::string& members, TextView name = u"city.mirel") {
+        if (const auto location = run.repository ? run.repository->Location() : nullptr)
+            location->SetHomeFolder(folder.Path() + u"/");
         return run.converter->ConvertDocument(folder.Write(name, "{" + members + "}"), run.repository,
-                                              u"Test", run.code, nullptr, definitions.Put(), extra.Put());
+                                              u"Test", run.code, log.Put(), definitions.Put(), extra.Put());
     }
 
     Ref<ICIMDefinition> Definition(int32_t index) const {
@@ -37,6 +39,7 @@ protected:
 
     const Folder folder;
     Conversion run;
+    BString log;
     Ref<IUnknown> definitions;
     Ref<IUnknown> extra;
 };
@@ -117,7 +120,7 @@ TEST_F(JsonDocumentTest, ReferencesFollowWhatTheyNameAlsoIntoATargetThatHasItAlr
     EXPECT_EQ(run.repository->DocumentInfo()->MainDefinitionURI(), u"Maps/a_2.json");
 }
 
-TEST_F(JsonDocumentTest, LayoutsAndReportsComeFirstAndTheirMapsAreStoredEvenWithoutThem) {
+TEST_F(JsonDocumentTest, LayoutsAndReportsComeFirstAndTheirMapsComeOutEvenWithoutThem) {
     const std::string maps = R"("mapDefinitions": [)" + Map("a") + "]";
     for (const auto& [name, member] : {std::pair(u"city.qorb", R"(, "layoutDefinition": )"),
                                        {u"city.ustd", R"(, "reportDefinition": )"}}) {
@@ -126,13 +129,24 @@ TEST_F(JsonDocumentTest, LayoutsAndReportsComeFirstAndTheirMapsAreStoredEvenWith
         EXPECT_THAT(NamesOf(definitions), ElementsAre("page", "a"));
         EXPECT_EQ(run.repository->DocumentInfo()->MainDefinitionURI(), u"Test/page.json");
 
-        for (const std::string& document : {maps, maps + member + R"({"Nmae": 1})"}) {
+        // The page that cannot be read is named as the file names it, or by its member.
+        const std::string unnamed = std::string(member).substr(3, std::string(member).size() - 6);
+        const std::pair<std::string, std::string> cases[] = {
+            {maps, unnamed},
+            {maps + member + R"({"Nmae": 1})", unnamed},
+            {maps + member + R"({"Name": "page", "Page": 7})", "page"}};
+        for (const auto& [document, logged] : cases) {
             run.repository = Create<CIMRepository>();
-            EXPECT_EQ(Convert(document, name), E_FAIL);
-            EXPECT_FALSE(definitions);
+            ASSERT_EQ(Convert(document, name), S_OK) << document;
+            EXPECT_THAT(NamesOf(definitions), ElementsAre("a"));
+            EXPECT_EQ(run.repository->DocumentInfo()->MainDefinitionURI(), u"Maps/a.json");
             EXPECT_TRUE(
                 Matches(run.Stored(u"Maps/a.json"), R"({"RGBColorProfile": "sRGB IEC61966-2-1 noBPC"})"));
+            EXPECT_THAT(LoggedMessages(log), ElementsAre(std::pair(logged, std::string("00050"))));
         }
+        run.repository = Create<CIMRepository>();
+        EXPECT_EQ(Convert(std::string(member).substr(2) + R"({"Nmae": 1})", name), E_FAIL);
+        EXPECT_FALSE(definitions);
     }
 }
 
@@ -142,7 +156,7 @@ TEST_F(JsonDocumentTest, AMapFileWithoutASoundMapStoresNothing) {
         {"", E_FAIL},
         {R"(, "version": "3.0", "mapDefinition": )" + Map("a"), E_INVALIDARG},
         {R"(, "mapDefinition": {"$class": "CIMLayout"})", E_FAIL},
-        {R"(, "mapDefinitions": [)" + Map("a") + "," + Map("b", R"(, "Weather": 1)") + "]", E_FAIL},
+        {R"(, "mapDefinitions": [)" + Map("b", R"(, "Weather": 1)") + "]", E_FAIL},
     };
     for (const auto& [members, expected] : cases) {
         EXPECT_EQ(Convert(kLayers + members), expected) << members;
@@ -152,6 +166,15 @@ TEST_F(JsonDocumentTest, AMapFileWithoutASoundMapStoresNothing) {
     run.repository = nullptr;
     EXPECT_EQ(Convert(R"("mapDefinition": )" + Map("a")), S_OK);
     EXPECT_THAT(NamesOf(definitions), ElementsAre("a"));
+}
+
+TEST_F(JsonDocumentTest, AMapThatCannotBeReadLeavesTheOthers) {
+    ASSERT_EQ(Convert(kLayers + R"(, "mapDefinitions": [)" + Map("a") + "," + Map("b", R"(, "Weather": 1)") +
+                      "," + Map("c") + "]"),
+              S_OK);
+    EXPECT_THAT(NamesOf(definitions), ElementsAre("a", "l", "c"));
+    EXPECT_THAT(Stored(), ElementsAre("l", "a", "c"));
+    EXPECT_THAT(LoggedMessages(log), ElementsAre(std::pair(std::string("b"), std::string("00050"))));
 }
 
 // Refuses the first definition, and knows no more than storing takes.

@@ -5,7 +5,6 @@
 #include "model/cim/maps.h"
 #include "model/core/basics.h"
 #include "platform/runtime/Files.h"
-#include "platform/xml/Dom.h"
 
 // A document of several maps in which one object of each kind cannot be converted: everything else comes
 // out, and each object that does not is named in the import log.
@@ -50,18 +49,6 @@ protected:
                                               definitions.Put(), extra.Put());
     }
 
-    // Each message of the log as the name of its object and its code.
-    std::vector<std::pair<std::string, std::string>> Logged() const {
-        xml::Document document;
-        EXPECT_TRUE(document.LoadFile(log));
-        std::vector<std::pair<std::string, std::string>> messages;
-        for (const auto& node : document.SelectNodes(u"//Message")) {
-            messages.emplace_back(ToUtf8(node.SelectSingleNode(u"ComponentName").Text()),
-                                  ToUtf8(node.SelectSingleNode(u"Code").Text()));
-        }
-        return messages;
-    }
-
     Ref<ICIMLayerDefinition> StoredLayer(TextView uri) const {
         return Query<ICIMLayerDefinition>(run.repository->GetDefinition(uri));
     }
@@ -87,7 +74,7 @@ TEST_F(SeveralMaps, EachFailureSkipsOnlyItsObjectAndIsNamedInTheLog) {
     const auto estuary = Query<ICIMMapDefinition>(run.repository->GetDefinition(u"Estuary/Estuary.json"));
     EXPECT_THAT(estuary->ClipExemptLayers()->Items(), ElementsAre(u"Estuary/Coast.json"));
 
-    const auto logged = Logged();
+    const auto logged = LoggedMessages(log);
     EXPECT_THAT(logged, Contains(Pair("Ghost", "20058")));
     EXPECT_THAT(logged, Contains(Pair("Phantom", "20059")));
 }

@@ -48,7 +48,6 @@ void ConvertDocument(const Invocation& invocation) {
     Ref<IUnknown> extra;
     const HRESULT status = run.converter->ConvertDocument(
         input, run.repository, StemOf(input), kCurrentDocumentVersion, log.Put(), result.Put(), extra.Put());
-    ReportLog(log);
 
     const auto definitions = Query<IDefinitionList>(result);
     if (FAILED(status) || !definitions || definitions->Count() == 0) {
@@ -57,6 +56,7 @@ void ConvertDocument(const Invocation& invocation) {
         if (!outExisted) RemoveIfEmpty(out);
         ExplainFailure(input, status);
     }
+    ReportLog(log);
     ReportNewerVersion(extra);
     for (const String& path : run.WriteRepository(out)) Print(u"wrote " + path);
     if (FileExists(log)) {

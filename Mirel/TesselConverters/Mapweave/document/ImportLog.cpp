@@ -3,7 +3,9 @@
 #include "com/Format.h"
 #include "com/Stream.h"
 #include "model/cim/definitions.h"
+#include "model/cim/document_files.h"
 #include "model/cim/layout.h"
+#include "model/cim/maps.h"
 #include "model/core/basics.h"
 #include "model/core/xml.h"
 #include "model/library/codes.h"
@@ -82,6 +84,8 @@ Component ComponentOf(IPrepareResult* result) {
         return {name->Name(), GetDatasetTypeName(name->DatasetType())};
     if (const auto layout = FirstOf<ICIMLayout>(objects))
         return {layout->Name(), LoadText(strings::LayoutName)};
+    if (const auto report = FirstOf<ICIMReport>(objects)) return {report->Name(), u"Report"};
+    if (const auto cimMap = FirstOf<ICIMMapDefinition>(objects)) return {cimMap->Name(), u"Map"};
     const auto map = FirstOf<IMapCheckSource>(objects);
     if (!map) return {};
     return {map->Name(), Answers<IScene>(map) || Answers<IGlobeMapKind>(map) ? u"Scene" : u"Map"};

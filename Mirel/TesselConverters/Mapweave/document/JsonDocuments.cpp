@@ -109,6 +109,8 @@ HRESULT Mapweave::ConvertJsonDocument(const DocumentRequest& request, MainImport
     ImportStandaloneTableDefinitions(document);
     ImportLinkChartDefinitions(document);
     if (!(this->*importMain)(document, request.definitions)) return E_FAIL;
+    // A file whose main definition cannot be read is still of use for the maps and layers that it holds.
+    if (document.lacksMainDefinition && m_resultList->Count() == 0) return E_FAIL;
     RETURN_IF_FAILED(FillMissingColorProfiles(request.definitions));
 
     const HRESULT stored = StoreImportedDefinitions(document, importMain == &Mapweave::ImportMapDefinitions);
@@ -124,7 +126,7 @@ HRESULT Mapweave::ConvertJsonDocument(const DocumentRequest& request, MainImport
     if (newer && request.extra)
         HandOut(Query<IUnknown>(DescribeNewerVersion(document.version)), request.extra);
     RETURN_IF_FAILED(stored);
-    return document.lacksMainDefinition ? E_FAIL : S_OK;
+    return S_OK;
 }
 
 void Mapweave::ImportLayerDefinitions(const JsonDocument& document) {
@@ -161,8 +163,10 @@ bool Mapweave::ImportMapDefinitions(JsonDocument& document, IUnknown** definitio
         if (!maps) return false;
         for (int32_t i = 0; i < maps->GetCount(); ++i) {
             const auto map = maps->GetObject(i);
-            if (map && !add(Mirel::HydrateCIMDefinitionFromJSON(map, document.properties))) return false;
+            if (map && !add(Mirel::HydrateCIMDefinitionFromJSON(map, document.properties)))
+                ReportUnreadDefinition(map, CLSID_CIMMap, u"mapDefinitions");
         }
+        if (!first && maps->GetCount() > 0) return false;
     }
     document.mainDefinition = first;
     if (first) ReturnDefinitions(first, definitions);
@@ -184,16 +188,31 @@ bool Mapweave::ImportPagedDefinition(JsonDocument& document, TextView member, co
     IUnknown** const handedOut = maps.Put();
     ImportMapDefinitions(document, handedOut);
     FillMissingColorProfiles(handedOut);
+    const Ref<ICIMDefinition> firstMap = document.mainDefinition;
 
     document.mainDefinition =
         ReadMemberAs<ICIMDefinition>(classID, document.root, member, document.properties);
     document.lacksMainDefinition = !document.mainDefinition;
-    if (document.lacksMainDefinition) return true;
+    if (document.lacksMainDefinition) {
+        ReportUnreadDefinition(document.root->GetObject(member), classID, member);
+        document.mainDefinition = firstMap;
+        if (m_resultList->Count() > 0) ReturnDefinitions(firstMap, definitions);
+        return true;
+    }
     if (Mirel::IsNewerVersion(document.properties))
         RepositoryUtil::FixForForwardCompatibility(document.mainDefinition);
     m_resultList->Add(document.mainDefinition);
     ReturnDefinitions(document.mainDefinition, definitions);
     return true;
+}
+
+// The log names the definition as the file does, or else by the member that holds it.
+void Mapweave::ReportUnreadDefinition(IJSONObject* json, const CLSID& classID, TextView member) {
+    const auto named = Create<ICIMDefinition>(classID);
+    if (!named) return;
+    const String name = json ? json->GetString(u"Name") : String();
+    named->SetName(name.empty() ? member : TextView(name));
+    AddPrepareResult(ResultCode::DefinitionNotRead, nullptr, named);
 }
 
 // Stores all that it can, and answers with the first failure.

@@ -4,6 +4,7 @@
 #include "model/library/results.h"
 
 struct IHostMapDocument;
+struct IJSONObject;
 struct IPropertySet;
 enum class CIMMapType : int32_t;
 
@@ -96,6 +97,7 @@ private:
     bool ImportPagedDefinition(JsonDocument& document, TextView member, const CLSID& classID,
                                IUnknown** definitions);
     HRESULT StoreImportedDefinitions(JsonDocument& document, bool inOwnFolders);
+    void ReportUnreadDefinition(IJSONObject* json, const CLSID& classID, TextView member);
 
     // The host sets these; no conversion reads them.
     uint32_t m_firstValue = 2;

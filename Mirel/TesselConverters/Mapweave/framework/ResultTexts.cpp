@@ -46,7 +46,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::RasterCatalogWireframe, strings::ResultRasterCatalogWireframe},
     {ResultCode::UnknownElementsError, strings::ResultUnknownElementsError},
     {ResultCode::TitleElementsError, strings::ResultTitleElementsError},
-    {ResultCode::LayoutNotConverted, strings::ResultLayoutNotConverted},
+    {ResultCode::DefinitionNotRead, strings::ResultDefinitionNotRead},
     {ResultCode::TableTypeNotSupported, strings::ResultTableTypeNotSupported},
     {ResultCode::JoinNotSupported, strings::ResultJoinNotSupported},
     {ResultCode::TableJoinNotSupported, strings::ResultTableJoinSourceNotSupported},
