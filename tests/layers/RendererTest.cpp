@@ -83,8 +83,8 @@ TEST(RendererDispatch, ReportsWhatItCannotConvertAndWhatDoesNotSuitTheShapes) {
         {R"({"$class": "ForeignRenderer"})", 3, false, {SymbologyNotSupported}},
         {UniqueValues(R"("FieldNames": ["GONE"], "DefaultSymbol": )" + kFill, ""),
          3,
-         false,
-         {SymbologyNotSupported, SymbolGeometryMismatch}},
+         true,
+         {RendererFieldNotFound, SymbolGeometryMismatch}},
     };
     for (const auto& [renderer, shapeType, converts, codes] : cases) {
         SCOPED_TRACE(renderer);
@@ -108,6 +108,20 @@ TEST_F(RendererTest, UniqueValuesAreSplitIntoTheirFields) {
         {"Values": [{"FieldValues": null}]}]}]})"));
     EXPECT_EQ(source->GetClassOfValue(u"1, ")->Label(), u"1, ");
     EXPECT_FALSE(source->GetClassOfValue(u"2"));
+}
+
+TEST_F(RendererTest, AFieldThatTheLayerLacksIsKeptAsNamedWithTheClasses) {
+    const auto renderer = InLayer(
+        UniqueValues(R"("FieldNames": ["name", "Gone"], "FieldDelimiter": ";")",
+                     Group("Kinds", Class("a", Line(1), R"("lane;1")") + ", " + Class("b", Line(2)))));
+    EXPECT_TRUE(Matches(renderer, R"({"Fields": ["name", "Gone"], "Groups": [{"Heading": "Kinds", "Classes": [
+        {"Label": "a", "Symbol": )" + Stroke(1) +
+                                      R"(, "Values": [{"FieldValues": ["lane", "1"]}]},
+        {"Label": "b", "Symbol": )" + Stroke(2) +
+                                      "}]}]}"));
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::RendererFieldNotFound));
+    EXPECT_THAT(run.Messages(), ElementsAre("Layer's renderer uses a field that the layer does not have; the "
+                                            "field is kept as named"));
 }
 
 TEST_F(RendererTest, OnlyRealFieldsHaveTheirDecimalCommaReplaced) {

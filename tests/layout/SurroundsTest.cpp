@@ -29,6 +29,18 @@ TEST_F(LayoutTest, SurroundsAreLinkedToTheFrameOfTheirMap) {
          "Text": "<dyn type=\"mapFrame\" name=\"Layers Map Frame\" property=\"scale\" preStr=\"1:\"/>"}}]})"));
 }
 
+TEST_F(LayoutTest, ALayoutByItselfLinksItsSurroundsToTheFramesOfTheirMaps) {
+    const std::string frame = Object("MapFrame", R"(, "$id": "frame", "Map": {"$class": "Map", "$id": "map",
+        "Name": "Layers"})" + kBox);
+    const auto layout = ConvertPage(List({SurroundFrame(Object("ScaleText", kOfMap)),
+                                          SurroundFrame(Object("SingleSymbolScaleBar"), kOfFrame), frame}));
+    EXPECT_TRUE(Matches(layout, R"({"Elements": [
+        {"Name": "Layers Map Frame", "MapURI": ""},
+        {"MapFrameName": "Layers Map Frame"},
+        {"Graphic": {"Text": "<dyn type=\"mapFrame\" name=\"Layers Map Frame\" property=\"scale\" preStr=\"1:\"/>"}}]})"));
+    EXPECT_THAT(run.Codes(), testing::ElementsAre(ResultCode::ScaleTextConverted));
+}
+
 TEST_F(LayoutTest, AMarkerSurroundByItselfKeepsItsRotation) {
     const auto arrow = FromJson(kNorthArrow);
     for (int time = 0; time < 2; ++time) {

@@ -257,9 +257,21 @@ TEST_F(Colorizers, VectorField) {
         Colorize("RasterVectorFieldRenderer", R"(, "Long9": 2, "Code15": 4, "Code37": 99,
         "SymbologyName": "Wind Barbs", "AggregationName": "Mean", "Resampling": 2)"),
         R"({"Long27": null, "Code33": null, "Code51": 0, "Symbology": null, "Resampling": 2, "Symbol": null, "Breaks": null})"));
-    EXPECT_FALSE(Colorize(
-        "RasterVectorFieldRenderer",
-        R"(, "Classification": {"$class": "VectorFieldClasses", "Classes": [{"$class": "RendererLegendClass"}]})"));
+    EXPECT_THAT(run.Codes(), IsEmpty());
+}
+
+TEST_F(Colorizers, AVectorFieldClassWithoutASymbolIsLeftOutAndReported) {
+    const auto colorizer =
+        Colorize("RasterVectorFieldRenderer",
+                 R"(, "Classification": {"$class": "VectorFieldClasses", "UpperBounds": [10, 20], "Classes": [
+            {"$class": "RendererLegendClass", "Label": "calm"},
+            {"$class": "RendererLegendClass", "Label": "gale", "Symbol": )" +
+                     FillOf(4) + "}]}");
+    EXPECT_TRUE(Matches(
+        colorizer, R"({"Breaks": [{"Label": "gale", "UpperBound": 20, "Symbol": )" + FilledWith(4) + "}]}"));
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::ColorizerClassDropped));
+    EXPECT_THAT(run.Messages(),
+                ElementsAre("Layer's colorizer has a class without a symbol, which was dropped"));
 }
 
 }  // namespace

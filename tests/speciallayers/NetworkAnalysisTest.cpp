@@ -245,8 +245,12 @@ TEST_F(UnboundAnalysis, TakesTheNetworkDatasetOfItsMap) {
 
     EXPECT_FALSE(ConvertOver(R"({"$class": "RgbColor"})"));
     EXPECT_EQ(run.status, kNoNetworkData);
+}
+
+TEST_F(UnboundAnalysis, WithoutTheMapsNetworkSourceTheDataIsReportedMissing) {
     EXPECT_FALSE(run.Convert(Analysis(kRoute)));
-    EXPECT_EQ(run.status, E_UNEXPECTED);
+    EXPECT_EQ(run.status, kNoNetworkData);
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::DataSourceInaccessible));
 }
 
 }  // namespace

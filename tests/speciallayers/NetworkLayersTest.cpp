@@ -42,12 +42,17 @@ TEST(NetworkLayers, PlainLinesComeWithTheSetting) {
         "MissingElementRenderer": {"Visible": false}})"));
     EXPECT_TRUE(AreEqualObjects(source, test::FromJson(layer)));
 
-    const test::Setting shown(u"Software\\OLVAN\\NetworkDataset", u"ShowCIMOnlyRenderers", Variant(1));
-    EXPECT_TRUE(Matches(Conversion().Convert(source), R"({
-        "OneWayRenderer": {"PlainLineClass": {"Description": null, "Symbol": {"Symbol": {"SymbolLayers": [{"Width": 2.5}]}}}},
-        "RestrictedRenderer": {"Visible": true, "PlainLineClass": null},
-        "MissingElementRenderer": {"Visible": true, "ConvertedClass": null,
-            "PlainLineClass": {"Symbol": {"Symbol": {"SymbolLayers": [{"Width": 3}]}}}}})"));
+    // The setting is read from the installation's own key and from the key as it is documented.
+    for (const bool versioned : {true, false}) {
+        const test::Setting shown(u"Software\\OLVAN\\NetworkDataset", u"ShowCIMOnlyRenderers", Variant(1),
+                                  versioned);
+        EXPECT_TRUE(Matches(Conversion().Convert(source), R"({
+            "OneWayRenderer": {"PlainLineClass": {"Description": null, "Symbol": {"Symbol": {"SymbolLayers": [{"Width": 2.5}]}}}},
+            "RestrictedRenderer": {"Visible": true, "PlainLineClass": null},
+            "MissingElementRenderer": {"Visible": true, "ConvertedClass": null,
+                "PlainLineClass": {"Symbol": {"Symbol": {"SymbolLayers": [{"Width": 3}]}}}}})"))
+            << versioned;
+    }
 }
 
 TEST(NetworkLayers, VisibleClassBreaksTakeOverTheEdges) {

@@ -1,6 +1,7 @@
 #include "RasterFixtures.h"
 #include "model/cim/surface_renderers.h"
 #include "model/cim/surfaces.h"
+#include "platform/mapping/SymbolColors.h"
 
 namespace {
 
@@ -142,6 +143,23 @@ TEST_F(SurfaceLayers, LasSettingsSurviveASymbolThatDoesNotConvert) {
         Matches(Draw("LasDatasetLayer", "", settings + R"(, "Symbol45": )" + FillOf(12)),
                 R"({"Symbol73": {"Symbol": {"SymbolLayers": [{"Color": {"Alpha": 20}}]}}, "Symbol75": )" +
                     FilledWith(12) + "}"));
+}
+
+TEST_F(SurfaceLayers, LasPointsInAScenePaintTheirMarkersTransparent) {
+    run.InMap(FromJson(R"({"$class": "Scene"})"));
+    const std::string markers[] = {
+        ObjectOf("SimpleMarkerSymbol", R"(, "Size": 4, "Color": )" + RedOf(30)),
+        ObjectOf("CharacterMarkerSymbol", R"(, "CharacterIndex": 65, "Size": 4, "Color": )" + RedOf(30)),
+    };
+    for (const std::string& marker : markers) {
+        const auto layer =
+            Query<ICIMLASDatasetLayer>(Draw("LasDatasetLayer", "", R"(, "Symbol41": )" + marker));
+        const auto symbol = layer->Symbol73()->Symbol();
+        const auto color = Mirel::GetSymbolColor(symbol);
+        ASSERT_TRUE(color) << marker;
+        EXPECT_EQ(color->Alpha(), 20) << marker;
+        EXPECT_EQ(Query<ICIMRGBColor>(color)->Red(), 30) << marker;
+    }
 }
 
 TEST_F(SurfaceLayers, LasIntensitiesAndColoursAreStretched) {

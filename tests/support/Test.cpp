@@ -102,9 +102,12 @@ String Folder::Write(TextView name, std::string_view content) const {
     return Path(name);
 }
 
-Setting::Setting(TextView key, TextView name, const Variant& value) : m_key(key), m_name(name) {
+Setting::Setting(TextView key, TextView name, const Variant& value, bool versioned)
+    : m_key(key), m_name(name) {
     const auto installation = OLVANSxS::GetCurrentInstallation();
-    m_key.insert(TextView(u"Software\\OLVAN").size(), u'\\' + installation.product + installation.version);
+    if (versioned)
+        m_key.insert(TextView(u"Software\\OLVAN").size(),
+                     u'\\' + installation.product + installation.version);
     RegSetValueExW(*RegCreateKeyExW(HKEY_CURRENT_USER, m_key), name, value);
 }
 

@@ -50,10 +50,10 @@ private:
 };
 
 // One of the user's settings for as long as it lives. `key` is as the library names it:
-// "Software\\OLVAN\\...".
+// "Software\\OLVAN\\...". It is written below the installation's own key unless `versioned` is false.
 class Setting {
 public:
-    Setting(TextView key, TextView name, const Variant& value);
+    Setting(TextView key, TextView name, const Variant& value, bool versioned = true);
     Setting(const Setting&) = delete;
     ~Setting();
 

@@ -35,11 +35,22 @@ bool LayerDraws(ICIMSymbolLayer* layer) {
 }  // namespace
 
 Ref<ICIMColor> GetSymbolColor(ICIMSymbol* symbol, ColorRole role) {
+    // A point symbol paints with the symbols of its markers.
+    const bool ofPoint = Answers<ICIMPointSymbol>(symbol);
     for (const auto& layer : PaintLayers(symbol)) {
         if (role == ColorRole::Fill) {
             if (const auto fill = Query<ICIMSolidFill>(layer)) return fill->Color();
         } else if (const auto stroke = Query<ICIMSolidStroke>(layer)) {
             return stroke->Color();
+        }
+        if (!ofPoint) continue;
+        if (const auto marker = Query<ICIMCharacterMarker>(layer)) {
+            if (auto color = GetSymbolColor(marker->Symbol(), role)) return color;
+        }
+        const auto vector = Query<ICIMVectorMarker>(layer);
+        const auto graphics = vector ? vector->MarkerGraphics() : nullptr;
+        for (const auto& graphic : graphics ? graphics->Items() : std::vector<Ref<ICIMMarkerGraphic>>()) {
+            if (auto color = graphic ? GetSymbolColor(graphic->Symbol(), role) : nullptr) return color;
         }
     }
     return nullptr;

@@ -8,7 +8,8 @@ namespace Mirel {
 
 enum class ColorRole { Fill, Outline };
 
-// The colour object of the topmost solid fill or solid stroke; null when the symbol has no such layer.
+// The colour object of the topmost solid fill or solid stroke; null when the symbol has no such layer. Of a
+// point symbol, that of the first marker that has one is taken.
 Ref<ICIMColor> GetSymbolColor(ICIMSymbol* symbol, ColorRole role = ColorRole::Fill);
 
 // The same model and components. Two missing colours are equal.

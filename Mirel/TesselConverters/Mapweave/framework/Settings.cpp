@@ -46,9 +46,16 @@ bool DeleteRegistryKeyTree(const HKEY& root, TextView path) {
     return OnVersionedKey(root, path, RegDeleteKeyW);
 }
 
+Variant ReadUserValue(TextView path, TextView name) {
+    for (const auto& key :
+         {OpenRegistryKey(HKEY_CURRENT_USER, path), RegOpenKeyExW(HKEY_CURRENT_USER, path)}) {
+        if (Variant value = key ? RegQueryValueExW(*key, name) : Variant(); !value.IsEmpty()) return value;
+    }
+    return {};
+}
+
 int32_t ReadUserSetting(TextView path, TextView name, int32_t fallback) {
-    const auto key = OpenRegistryKey(HKEY_CURRENT_USER, path);
-    return key ? RegQueryValueExW(*key, name).AsLong().value_or(fallback) : fallback;
+    return ReadUserValue(path, name).AsLong().value_or(fallback);
 }
 
 }  // namespace mapweave

@@ -24,21 +24,27 @@ int32_t IndexOfField(ILayerFieldLookup* fields, TextView name) {
     return index;
 }
 
-// In the letter case in which the layer finds them. Null when the layer lacks one.
-Ref<IStringArray> ConvertFieldNames(IFeatureLayer* layer, IUniqueValueRenderer* renderer) {
+struct FieldNames {
+    std::vector<String> names;
+    bool allFound = true;
+};
+
+// In the letter case in which the layer finds them. A name that the layer lacks in every case is kept as it
+// stands, so that the renderer keeps its classes.
+FieldNames ConvertFieldNames(IFeatureLayer* layer, IUniqueValueRenderer* renderer) {
     const auto fields = Query<ILayerFieldLookup>(layer);
     const auto isKnown = [&](const String& name) {
         return !fields || IndexOfField(fields, name) != kNoField;
     };
-    std::vector<String> names;
+    FieldNames result;
     for (const String& name : renderer->FieldNames()) {
         if (name.empty()) continue;
         const String spellings[] = {name, ToLower(name), ToUpper(name)};
         const auto known = std::ranges::find_if(spellings, isKnown);
-        if (known == std::end(spellings)) return nullptr;
-        names.push_back(*known);
+        result.allFound = result.allFound && known != std::end(spellings);
+        result.names.push_back(known == std::end(spellings) ? name : *known);
     }
-    return Mirel::CreateStringList(names);
+    return result;
 }
 
 // A legend of several groups shows the default symbol under its label, or as the only class of a group.
@@ -106,7 +112,8 @@ Ref<ICIMRenderer> CFeatureLayerConverterBase::ConvertUniqueValueRenderer(IFeatur
     if (!renderer) return nullptr;
     const auto defaultSymbol = renderer->DefaultSymbol();
     SetSymbolUnderTest(layer, defaultSymbol);
-    const auto fields = ConvertFieldNames(layer, renderer);
+    const auto [names, allFound] = ConvertFieldNames(layer, renderer);
+    const auto fields = Mirel::CreateStringList(names);
     const auto legend = Query<IRendererLegend>(renderer);
     const auto result = fields && legend ? Create<CIMUniqueValueRenderer>() : nullptr;
     const auto groups = result ? result->Groups() : nullptr;
@@ -134,6 +141,7 @@ Ref<ICIMRenderer> CFeatureLayerConverterBase::ConvertUniqueValueRenderer(IFeatur
     } else {
         RegisterConvertedObject(renderer, result, nullptr, layer);
     }
+    if (!allFound) AddPrepareResult(ResultCode::RendererFieldNotFound, nullptr, layer, renderer);
     return Query<ICIMRenderer>(result);
 }
 

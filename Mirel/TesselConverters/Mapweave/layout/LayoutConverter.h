@@ -40,13 +40,18 @@ struct LayoutElementState {
         Ref<IMap> map;  // of the map frame that it belongs to; null without one
     };
 
+    struct MapFrame {
+        Ref<ICIMMapFrame> converted;
+        Ref<IMap> map;
+    };
+
     Ref<IPageLayout> layout;
     PageContext page;
     NamedElementLists names;
 
     // For the passes that follow the loop, in its order.
     std::vector<Surround> surrounds;
-    std::vector<Ref<ICIMMapFrame>> mapFrames;
+    std::vector<MapFrame> mapFrames;
     std::vector<Ref<IMapSurroundFrame>> scaleTexts;
 };
 
@@ -149,7 +154,7 @@ private:
     Ref<ICIMMapSurround> ConvertLayerSurround(ILayerFrame* frame, IMap* map) const;
 
     // SurroundLinks.cpp
-    void ResolveMapFrameReferences(const LayoutElementState& state, IArrayOfCIMElement* target) const;
+    void ResolveMapFrameReferences(const LayoutElementState& state, IArrayOfCIMElement* target);
     Ref<ICIMElement> FindMapFrameOf(IMap* map, const LayoutElementState& state) const;
     Ref<ICIMElement> ConvertScaleText(IMapSurroundFrame* frame, const LayoutElementState& state) const;
     void SetLegendExcludedLayers(const LayoutElementState& state) const;

@@ -94,7 +94,7 @@ Ref<ICIMElement> LayoutConverter::ConvertMapFrameElement(IElement* element, Layo
         converted->SetExtentIndicators(indicators);
     }
     ConvertMapGrids(frame, state.page.unit, converted);
-    state.mapFrames.push_back(converted);
+    state.mapFrames.push_back({converted, map});
     return convertedElement;
 }
 

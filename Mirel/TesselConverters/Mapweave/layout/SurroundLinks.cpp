@@ -30,21 +30,26 @@ std::set<String> CollectLegendItemLayerURIs(ICIMLegend* legend) {
 
 }  // namespace
 
-void LayoutConverter::ResolveMapFrameReferences(const LayoutElementState& state,
-                                                IArrayOfCIMElement* target) const {
+void LayoutConverter::ResolveMapFrameReferences(const LayoutElementState& state, IArrayOfCIMElement* target) {
     for (const auto& [surround, map] : state.surrounds) {
         if (const auto frame = FindMapFrameOf(map, state)) surround->SetMapFrameName(frame->Name());
     }
     for (const auto& frame : state.scaleTexts) {
-        if (const auto text = ConvertScaleText(frame, state)) target->Add(text);
+        if (const auto text = ConvertScaleText(frame, state)) {
+            target->Add(text);
+        } else {
+            ReportOnLayout(ResultCode::ScaleTextDropped);
+        }
     }
 }
 
+// A layout converted by itself has no converted maps to name, so its frames are known by the maps they show.
 Ref<ICIMElement> LayoutConverter::FindMapFrameOf(IMap* map, const LayoutElementState& state) const {
+    if (!map) return nullptr;
     const String key = FindMapKey(map);
-    if (key.empty()) return nullptr;
-    for (const auto& frame : state.mapFrames) {
-        if (EqualsNoCase(frame->MapURI(), key)) return Query<ICIMElement>(frame);
+    for (const auto& [frame, shown] : state.mapFrames) {
+        const bool found = key.empty() ? IsSameObject(shown, map) : EqualsNoCase(frame->MapURI(), key);
+        if (found) return Query<ICIMElement>(frame);
     }
     return nullptr;
 }

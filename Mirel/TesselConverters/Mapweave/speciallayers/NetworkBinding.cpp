@@ -65,8 +65,7 @@ Ref<ICIMDataConnection> BuildGPServiceConnection(TextView portalUrl, TextView se
 }
 
 String DefaultPortalUrl() {
-    const auto key = OpenRegistryKey(HKEY_CURRENT_USER, kSettingsKey);
-    return key ? RegQueryValueExW(*key, u"DefaultPortalURL").AsText().value_or(u"") : u"";
+    return ReadUserValue(kSettingsKey, u"DefaultPortalURL").AsText().value_or(u"");
 }
 
 HRESULT BindToPortal(ICIMServiceConnection* portal, IUnknown* solver, NetworkBinding& binding) {
@@ -107,8 +106,9 @@ HRESULT BindToDataset(ICIMDataConnection* connection, NetworkBinding& binding) {
 HRESULT BindToNetworkOfMap(ICIMRepository* target, ICIMDefinition* map, IUnknown* solver,
                            NetworkBinding& binding) {
     if (!target || ReadUserSetting(kSettingsKey, u"UseNetworkDataSourceForZntImport", 0) == 0) return S_FALSE;
+    // Without the service there is no network to find, which the layer reports as missing data.
     const auto service = NubraCore::FindService<IMapNetworkSourceService>();
-    if (!service) return E_UNEXPECTED;
+    if (!service) return S_FALSE;
 
     const auto item = Query<IMEMap>(target->GetLiveObject(map));
     BString xml;

@@ -99,7 +99,10 @@ HRESULT CRasterLayerConverterBase::ConvertVectorFieldRenderer(const Colorizing& 
     for (int32_t i = 0; i < count; ++i) {
         const int32_t index = classes->InOrder() ? i : count - 1 - i;
         const LegendEntry entry(classes->Class(index));
-        RETURN_IF_FAILED(ConvertSymbolAlone(converter, entry.symbol, kClassSymbolCode, reference));
+        if (FAILED(ConvertSymbolAlone(converter, entry.symbol, kClassSymbolCode, reference))) {
+            AddPrepareResult(ResultCode::ColorizerClassDropped, nullptr, pair.layer);
+            continue;
+        }
         const auto classBreak = CreateClassBreak(entry, classes->UpperBound(index), reference);
         if (!classBreak) return E_FAIL;
         breaks->Add(classBreak);

@@ -24,8 +24,7 @@ constexpr TextView kSettingsKey = u"Software\\OLVAN\\Tovim\\ServerAnalyze";
 
 String ReadDumpPath() {
     if (ReadUserSetting(kSettingsKey, u"DumpXML", 0) == 0) return {};
-    if (const auto key = OpenRegistryKey(HKEY_CURRENT_USER, kSettingsKey))
-        if (const auto path = RegQueryValueExW(*key, u"DumpPath").AsText()) return *path;
+    if (const auto path = ReadUserValue(kSettingsKey, u"DumpPath").AsText()) return *path;
     const String folder = TemporaryFolder();
     return folder.empty() ? String() : JoinPath(folder, u"RepresentationRuleConverter.txt");
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+// Objects that convert only in part, or not at all, each named so that the log can be read for it. Where the
+// conversion keeps the object, a comment says what it leaves out.
+namespace test::faulty {
+
+// Its renderer's second field is not among the layer's: the renderer keeps it as named, with a warning.
+inline const std::string kRoadsWithAnUnknownField = R"({"$class": "FeatureLayer", "Name": "Harbour roads",
+    "FeatureClass": {"$class": "FeatureClass", "Name": "Roads", "ShapeType": 3,
+        "WorkspaceName": {"$class": "WorkspaceName", "PathName": "data/city.db"},
+        "Fields": [{"$class": "Field", "Name": "KIND", "Type": 4}]},
+    "Renderer": {"$class": "UniqueValueRenderer", "FieldNames": ["KIND", "SURFACE"], "LegendGroups": [
+        {"$class": "RendererLegendGroup", "Classes": [{"$class": "UniqueValueLegendClass", "Label": "lane",
+            "Symbol": {"$class": "SimpleLineSymbol", "Width": 2}}]}]}})";
+
+// A statistical surface whose analysis does not parse: the layer is dropped.
+inline const std::string kUnreadableSurface = R"({"$class": "DovelLayer", "Name": "Rainfall",
+    "XMLText": "<layer><model>"})";
+
+// A vector field whose first class has no symbol: the colorizer keeps the other class.
+inline const std::string kCurrentsWithABareClass = R"({"$class": "RasterLayer", "Name": "Currents",
+    "Raster": {"$class": "Raster", "RasterDataset": {"$class": "RasterDataset", "Name": "currents",
+        "WorkspaceName": {"$class": "WorkspaceName", "PathName": "survey"}}},
+    "Renderer": {"$class": "RasterVectorFieldRenderer", "Classification": {"$class": "VectorFieldClasses",
+        "UpperBounds": [1, 2], "Classes": [{"$class": "RendererLegendClass", "Label": "slack"},
+            {"$class": "RendererLegendClass", "Label": "strong",
+             "Symbol": {"$class": "SimpleFillSymbol"}}]}}})";
+
+}  // namespace test::faulty
