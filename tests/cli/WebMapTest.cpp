@@ -1,11 +1,44 @@
 #include <gmock/gmock.h>
+#include <stdlib.h>
 
+#include <filesystem>
+
+#include "support/HttpServer.h"
 #include "support/Test.h"
 
 namespace {
 
 using testing::AllOf;
 using testing::HasSubstr;
+
+// The program's temporary folder lies below this one for as long as it lives.
+class OwnTemporaryFolder {
+public:
+    OwnTemporaryFolder() : m_old(getenv("TMPDIR") ? getenv("TMPDIR") : "") {
+        setenv("TMPDIR", ToUtf8(folder.Path()).c_str(), 1);
+    }
+    OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+    ~OwnTemporaryFolder() {
+        if (m_old.empty()) {
+            unsetenv("TMPDIR");
+        } else {
+            setenv("TMPDIR", m_old.c_str(), 1);
+        }
+    }
+
+    std::vector<std::string> Files() const {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(ToUtf8(folder.Path()))) {
+            if (!entry.is_directory()) files.push_back(entry.path().string());
+        }
+        return files;
+    }
+
+    const test::Folder folder;
+
+private:
+    const std::string m_old;
+};
 
 TEST(WebMapCommand, TheExampleConvertsWithItsSymbols) {
     const test::Folder folder;
@@ -42,6 +75,38 @@ TEST(WebMapCommand, UnusableInputLeavesTheOutputAlone) {
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.errors, HasSubstr("\"no.pld\" does not exist"));
     EXPECT_EQ(test::ReadText(out), "old");
+}
+
+TEST(WebMapCommand, TheTitleReachesTheProjectAndNoDownloadOrCopyStaysBehind) {
+    const test::Folder folder;
+    const test::HttpServer server{{{"/berths.csv", {"Name,Lat,Lon\r\nPier,52.5,4\r\n"}}}};
+    const String input =
+        folder.Write(u"in.json", R"({"operationalLayers": [{"type": "csv", "title": "Moorings",
+        "url": ")" + ToUtf8(server.Url(u"/berths.csv")) +
+                                     R"(",
+        "locationInfo": {"longitudeFieldName": "Lon", "latitudeFieldName": "Lat"}}],
+        "layoutOptions": {"titleText": "Harbour walk", "copyrightText": "Harbour office"}})");
+    const String document = folder.Path(u"walk.pld");
+    const OwnTemporaryFolder temporary;
+
+    const auto imported = test::RunProgram(
+        {u"webmap", input, u"--template", test::SourcePath(u"examples/harbour.pld"), u"--out", document});
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    EXPECT_THAT(temporary.Files(), testing::IsEmpty());
+    const auto converted = test::RunProgram({u"convert", document, u"--out", folder.Path(u"out")});
+    ASSERT_EQ(converted.status, 0) << converted.errors;
+    EXPECT_THAT(
+        test::ReadText(folder.Path(u"out/Metadata/walk.json")),
+        AllOf(HasSubstr("<Title>Harbour walk</Title>"), HasSubstr("<Credits>Harbour office</Credits>")));
+    EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(folder.Path(u"out/DocumentInfo.json"))),
+                              R"({"Credits": "Harbour office"})"));
+    EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(folder.Path(u"out/Webmap/Moorings.json"))),
+                              R"({"Name": "Moorings"})"));
+
+    const auto failed = test::RunProgram(
+        {u"webmap", input, u"--template", folder.Write(u"bad.pld", "nonsense"), u"--out", document});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_THAT(temporary.Files(), testing::IsEmpty());
 }
 
 TEST(WebMapCommand, SaysWhatItLeftOut) {

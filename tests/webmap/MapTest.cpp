@@ -96,11 +96,13 @@ TEST_F(Maps, OneBadLayerDoesNotLoseTheOthers) {
     EXPECT_EQ(silent[0].text, u"The layer 'Odd' could not be read.");
 }
 
-TEST_F(Maps, AnUnusableTemplateGivesNoDocument) {
+TEST_F(Maps, AnUnusableTemplateGivesNoDocumentAndLeavesNoCopy) {
+    const auto before = ListFolder(TemporaryFolder());
     EXPECT_FALSE(DocumentOf("{}", u"/x/no.pld"));
     EXPECT_FALSE(DocumentOf("{}", folder.Write(u"bad.pld", "nonsense")));
     EXPECT_THAT(Messages(), ElementsAre("The template map document \"no.pld\" does not exist.",
                                         HasSubstr("\"bad.pld.\" The file is not a valid")));
+    EXPECT_EQ(ListFolder(TemporaryFolder()), before);
 }
 
 const std::string kTemplate = R"({"$class": "MapDocument", "RelativePaths": true,
@@ -126,10 +128,11 @@ TEST_F(Maps, FillsACopyOfTheTemplate) {
     EXPECT_EQ(test::ReadText(path), kTemplate);
 
     const auto saved = test::FromJson<IHostMapDocument>(test::ReadText(document->GetPath()));
-    EXPECT_TRUE(
-        Matches(saved, R"({"RelativePaths": false, "Maps": [{"ExtentType": 1, "FixedScale": 25000, "Layers": [
+    EXPECT_TRUE(Matches(
+        saved,
+        R"({"Title": "Town", "RelativePaths": false, "Maps": [{"ExtentType": 1, "FixedScale": 25000, "Layers": [
         {"Name": "other"}, {"Name": "shown"}, {"FeatureClass": {"WorkspaceName": {"PathName": ")" +
-                           ToUtf8(ResolvePath(folder.Path(u"data/coast"))) + R"("}}}]}],
+            ToUtf8(ResolvePath(folder.Path(u"data/coast"))) + R"("}}}]}],
         "PageLayout": {"DocumentInfo": {"Title": "Town", "Author": "Me"}, "Elements": [{}, {"Text": "June"},
             {"Surround": {"Units": 9, "UnitLabel": "m"}}, {"Surround": {"Units": 5}},
             {"Surround": {"Items": [{"Name": "shown"}]}}]}})"));

@@ -47,6 +47,16 @@ void WarnOfWrongKinds(IJSONObject* object) {
     for (const auto& layer : json::ObjectsOf(json::ArrayOf(object, u"layers"))) WarnOfWrongKinds(layer);
 }
 
+// The library leaves the document that it made in the temporary folder; it goes whatever happens next.
+class MadeFile {
+public:
+    explicit MadeFile(TextView path) : path(path) {}
+    MadeFile(const MadeFile&) = delete;
+    ~MadeFile() { DeleteFileW(path); }
+
+    const String path;
+};
+
 String OptionOf(const Invocation& invocation, const std::string& flag) {
     const auto values = invocation.options.find(flag);
     return values == invocation.options.end() ? String() : values->second.front();
@@ -64,6 +74,7 @@ void ImportWebMap(const Invocation& invocation) {
     const auto converter = Create<IJSONConverterCarto>(CLSID_JSONConverterCarto);
     Ref<IHostMapDocument> document;
     const HRESULT result = converter->WebMapToMapDocument(webMap, options, document.Put());
+    const MadeFile made(document ? document->GetPath() : String());
     if (FAILED(result)) {
         const String reason = converter->GetErrorMessage(converter->GetErrorMessageCount() - 1);
         throw Failure(input, reason.empty() ? Describe(result) : reason);
@@ -74,9 +85,8 @@ void ImportWebMap(const Invocation& invocation) {
     }
     for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(u"warning: " + message.text);
 
-    const Bytes content = ReadInput(document->GetPath());
-    DeleteFileW(document->GetPath());
-    WriteOutput(invocation.out, content);
+    if (!document) throw Failure(input, u"no document came of it");
+    WriteOutput(invocation.out, ReadInput(made.path));
 }
 
 const Registration kWebMap({

@@ -171,8 +171,8 @@ HRESULT JSONDeserializerWebMap::ToCSVLayer(IJSONObject* json, Ref<ILayer>& layer
         RETURN_IF_FAILED(ToIFeatureRendererEx(drawing, nullptr, renderer.Put()));
         features->SetRenderer(renderer);
     }
-    // The file is the layer's data.
-    folder.Keep();
+    // The points hold the rows, so the file is kept only where the caller wants the downloads.
+    if (DownloadFolder() != TemporaryFolder()) folder.Keep();
     layer = features;
     return InitCommonLayerProperties(json, layer);
 }

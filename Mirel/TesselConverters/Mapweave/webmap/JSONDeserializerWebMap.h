@@ -50,6 +50,7 @@ private:
     HRESULT Warn(StringID message, TextView argument = {});
 
     // MapDocuments.cpp
+    HRESULT FillMapDocument(IJSONObject* webMap, IHostMapDocument* document, TextView path);
     HRESULT OpenTemplateCopy(IHostMapDocument* document, TextView templatePath, TextView path);
     LayoutOptions ReadLayoutOptions(IJSONObject* webMap) const;
 

@@ -146,17 +146,27 @@ void ApplyCustomTextElements(IPageLayout* layout, const LayoutOptions& options) 
     }
 }
 
-void ApplyDocumentTexts(IMap* map, IPageLayout* layout, const LayoutOptions& options) {
+namespace {
+
+void SetDocumentTexts(IHostDocumentInfo* info, const LayoutOptions& options) {
+    if (!options.title.empty()) info->SetTitle(options.title);
+    if (!options.credits.empty()) info->SetCredits(options.credits);
+    if (const auto author = Query<IDocumentAuthor>(info); author && !options.author.empty())
+        author->SetAuthor(options.author);
+}
+
+}  // namespace
+
+void ApplyDocumentTexts(IHostMapDocument* document, IMap* map, IPageLayout* layout,
+                        const LayoutOptions& options) {
+    if (const auto own = Query<IHostDocumentInfo>(document)) SetDocumentTexts(own, options);
+
     const auto mapItem = Query<IDocumentItemSource>(map);
     auto info = mapItem ? mapItem->DocumentInfo() : nullptr;
     if (!info) info = Create<DocumentInfo>();
     const auto layoutItem = Query<IDocumentItemSource>(layout);
     if (!info || !layoutItem) return;
-
-    if (!options.title.empty()) info->SetTitle(options.title);
-    if (!options.credits.empty()) info->SetCredits(options.credits);
-    if (const auto author = Query<IDocumentAuthor>(info); author && !options.author.empty())
-        author->SetAuthor(options.author);
+    SetDocumentTexts(info, options);
     layoutItem->SetDocumentInfo(info);
 }
 

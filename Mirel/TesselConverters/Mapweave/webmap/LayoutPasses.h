@@ -5,6 +5,7 @@
 #include "model/older/geometry.h"
 #include "model/older/spatial_references.h"
 
+struct IHostMapDocument;
 struct IMap;
 struct IMapFrame;
 struct IPageLayout;
@@ -41,6 +42,8 @@ HRESULT DeactivateLayoutFrames(IPageLayout* layout);
 
 void ApplyScaleBarOptions(IMap* map, const LayoutOptions& options);
 void ApplyCustomTextElements(IPageLayout* layout, const LayoutOptions& options);
-void ApplyDocumentTexts(IMap* map, IPageLayout* layout, const LayoutOptions& options);
+// On the page's information, and on the document's own, which its conversion reads.
+void ApplyDocumentTexts(IHostMapDocument* document, IMap* map, IPageLayout* layout,
+                        const LayoutOptions& options);
 
 }  // namespace mapweave

@@ -45,14 +45,15 @@ HRESULT ApplyExtentAndScale(IMap* map, IMapFrameView* frame, const LayoutOptions
     return S_OK;
 }
 
-HRESULT AdjustLayout(IMap* map, IPageLayout* layout, const LayoutOptions& options) {
+HRESULT AdjustLayout(IHostMapDocument* document, IMap* map, IPageLayout* layout,
+                     const LayoutOptions& options) {
     Ref<IMapFrame> frame;
     RETURN_IF_FAILED(ActivateLayoutFrames(layout, Query<IDisplayView>(layout)->ScreenDisplay(), frame));
     RETURN_IF_FAILED(ApplyExtentAndScale(map, Query<IMapFrameView>(frame), options));
     RETURN_IF_FAILED(UpdateTemplateLegend(map, layout));
     ApplyScaleBarOptions(map, options);
     ApplyCustomTextElements(layout, options);
-    ApplyDocumentTexts(map, layout, options);
+    ApplyDocumentTexts(document, map, layout, options);
     return DeactivateLayoutFrames(layout);
 }
 
@@ -62,8 +63,19 @@ HRESULT JSONDeserializerWebMap::ToIMapDocument(IJSONObject* webMap, IHostMapDocu
     if (!webMap || !result) return E_POINTER;
     const auto document = Create<MapDocument>();
     if (!document || TemporaryFolder().empty()) return E_FAIL;
-    // The document lives in this file, which therefore stays.
+    // The document lives in this file, which therefore stays; without the document it is of no use.
     const String path = JoinPath(TemporaryFolder(), JSONSerializerCarto::GenerateUniqueString() + u".pld");
+    if (const HRESULT filled = FillMapDocument(webMap, document, path); FAILED(filled)) {
+        document->Close();
+        DeleteFileW(path);
+        return filled;
+    }
+    document->SetActiveView(Query<IDisplayView>(document->PageLayout()));
+    return HandOut(document, result);
+}
+
+HRESULT JSONDeserializerWebMap::FillMapDocument(IJSONObject* webMap, IHostMapDocument* document,
+                                                TextView path) {
     const String templatePath = PropertyOf(m_conversionProperties, u"TemplatePLD").AsText().value_or(u"");
     RETURN_IF_FAILED(templatePath.empty() ? document->New(path)
                                           : OpenTemplateCopy(document, templatePath, path));
@@ -77,11 +89,8 @@ HRESULT JSONDeserializerWebMap::ToIMapDocument(IJSONObject* webMap, IHostMapDocu
     const LayoutOptions options = ReadLayoutOptions(webMap);
     // The extent takes the place of the one that ToIMap has projected.
     if (options.extent && map->SpatialReference()) options.extent->Project(map->SpatialReference());
-    RETURN_IF_FAILED(AdjustLayout(map, layout, options));
-
-    RETURN_IF_FAILED(document->Save());
-    document->SetActiveView(page);
-    return HandOut(document, result);
+    RETURN_IF_FAILED(AdjustLayout(document, map, layout, options));
+    return document->Save();
 }
 
 HRESULT JSONDeserializerWebMap::OpenTemplateCopy(IHostMapDocument* document, TextView templatePath,

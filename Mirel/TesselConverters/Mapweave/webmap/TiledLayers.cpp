@@ -24,6 +24,14 @@ Ref<ITileProperties> CreateOpenStreetMapProperties(IJSONObject* json) {
     return Query<ITileProperties>(settings);
 }
 
+// The texts of Bing tell a refused key from a service that cannot be reached; the others have no key.
+StringID ConnectionFailure(TextView type, ITileProperties* properties, int32_t kind) {
+    if (EqualsNoCase(type, u"OpenStreetMap")) return strings::OpenStreetMapConnectionFailed;
+    if (EqualsNoCase(type, u"WebTiledLayer")) return strings::WebTiledConnectionFailed;
+    return properties->IsAuthenticated(kind) ? strings::BingConnectionFailed
+                                             : strings::BingAuthenticationFailed;
+}
+
 String WithFirstSubdomain(String urlTemplate, IJSONArray* subDomains) {
     const size_t place = FindNoCase(urlTemplate, kSubdomain);
     if (place != String::npos && json::CountOf(subDomains) > 0)
@@ -86,9 +94,7 @@ HRESULT JSONDeserializerWebMap::ConnectTiledLayer(IJSONObject* json, ITileProper
     const auto tiled = Create<TiledWebLayer>();
     if (!tiled) return E_FAIL;
     if (const HRESULT result = tiled->Connect(properties, kind); FAILED(result)) {
-        // These two texts serve every provider.
-        Fail(properties->IsAuthenticated(kind) ? strings::BingConnectionFailed
-                                               : strings::BingAuthenticationFailed);
+        Fail(ConnectionFailure(json::TextOf(json, u"type"), properties, kind));
         return result;
     }
     layer = Query<ILayer>(tiled);
