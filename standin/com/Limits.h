@@ -27,6 +27,11 @@ inline constexpr int kRatioPositions = 100'000;
 
 // Every scan of a progressive JPEG is a pass over the whole picture, however few bytes it has.
 inline constexpr int kJpegScans = 500;
+
+// A progressive JPEG also keeps two bytes for every sample of the picture until its last scan, beside the
+// decoded pixels: a file of 500 bytes that claims 11,585 pixels square would take 800 MB more. In bytes of
+// the decoder's own memory.
+inline constexpr long kJpegDecoderMemory = 1L << 28;
 // A huge curve flattened to a small tolerance would become any number of lines.
 inline constexpr int kLinesPerCurve = 1024;
 
@@ -87,6 +92,10 @@ inline constexpr unsigned kGlbBuffers = 64;
 inline constexpr unsigned kGlbSize = 0x7FFF'FFFF;
 // A small archive can unpack to any size.
 inline constexpr size_t kUnpackedFileSize = size_t{1} << 29;
+
+// KML text is built into one tree of XML nodes, which takes many times its size: about 25 bytes of
+// placemarks make a node of 120 bytes and a feature. Packed KML unpacks some 300 times over.
+inline constexpr size_t kKmlTextSize = size_t{1} << 22;
 
 // A server could send without end, redirect in circles or never answer.
 inline constexpr size_t kDownloadSize = size_t{1} << 29;

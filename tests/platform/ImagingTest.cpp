@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "com/Persistence.h"
 #include "platform/imaging/Bitmaps.h"
 #include "platform/imaging/Codecs.h"
@@ -55,6 +57,36 @@ TEST(Imaging, ReadsWhatItWrites) {
     const Bytes jpeg = EncodeJpeg(Filled(8, 8, {}), 90);
     EXPECT_EQ(Decode(jpeg).value().At(3, 3), (Pixel{255, 255, 255, 255}));
     EXPECT_FALSE(Decode(ByteView(jpeg).first(40)));
+}
+
+// A progressive JPEG of 16 pixels square.
+constexpr std::string_view kProgressiveJpeg =
+    "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAx"
+    "NDQ0Hyc5PTgyPC4zNDL/2wBDAQkJCQwLDBgNDRgyIRwhMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIy"
+    "MjIyMjIyMjL/wgARCAAQABADASIAAhEBAxEB/8QAFAABAAAAAAAAAAAAAAAAAAAABv/EABUBAQEAAAAAAAAAAAAAAAAAAAEC/9oA"
+    "DAMBAAIQAxAAAAE28BvGf//EABUQAQEAAAAAAAAAAAAAAAAAAAAE/9oACAEBAAEFApEiRI//xAAUEQEAAAAAAAAAAAAAAAAAAAAA"
+    "/9oACAEDAQE/AX//xAAUEQEAAAAAAAAAAAAAAAAAAAAA/9oACAECAQE/AX//xAAVEAEBAAAAAAAAAAAAAAAAAAAAAf/aAAgBAQAG"
+    "PwKIiP/EABQQAQAAAAAAAAAAAAAAAAAAACD/2gAIAQEAAT8hFV//2gAMAwEAAgADAAAAEF//xAAUEQEAAAAAAAAAAAAAAAAAAAAA"
+    "/9oACAEDAQE/EH//xAAUEQEAAAAAAAAAAAAAAAAAAAAA/9oACAECAQE/EH//xAAUEAEAAAAAAAAAAAAAAAAAAAAg/9oACAEBAAE/"
+    "EAAf/9k=";
+
+// The library would make up whatever a file cut short leaves out, and a progressive file keeps its whole
+// picture twice while it is read.
+TEST(Imaging, RefusesJpegFilesCutShortOrTooLargeToRead) {
+    const Bytes progressive = *DecodeBase64(kProgressiveJpeg);
+    ASSERT_TRUE(DecodeJpeg(progressive));
+    Bytes claimsMore = progressive;
+    const auto frame = std::ranges::search(claimsMore, Bytes{0xFF, 0xC2}).begin() - claimsMore.begin();
+    for (const size_t at : {5, 7}) {
+        claimsMore[frame + at] = 11585 >> 8;
+        claimsMore[frame + at + 1] = 11585 & 0xFF;
+    }
+    const Bytes baseline = EncodeJpeg(Filled(64, 64, kRed), 90);
+
+    for (const ByteView file : {ByteView(progressive).first(progressive.size() - 40), ByteView(claimsMore),
+                                ByteView(baseline).first(baseline.size() - 30)}) {
+        EXPECT_FALSE(DecodeJpeg(file));
+    }
 }
 
 TEST(Imaging, RefusesSizesBeyondTheLimit) {

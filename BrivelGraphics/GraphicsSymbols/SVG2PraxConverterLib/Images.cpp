@@ -15,7 +15,7 @@ void SVGFunctions::visit(const ImageElement& element) {
         const auto [entry, isNew] = m_images.try_emplace(&element);
         ImageData& data = entry->second;
         if (isNew) {
-            parseImageData(element.iri, data);
+            ReadPicture(element.iri, data);
             Spend(data.parsedBytes / kParsedBytesPerWork);
             if (data.parsedBytes > 0 && !data.document) impReportUnsupported();
         }
@@ -32,6 +32,17 @@ void SVGFunctions::visit(const ImageElement& element) {
             DrawRaster(element, *data.raster);
         }
     });
+}
+
+// Copies of one picture share its decoding. An embedded document is parsed for each copy, which is the work
+// that entities multiply.
+void SVGFunctions::ReadPicture(const String& iri, ImageData& data) {
+    if (const auto known = m_rasters.find(iri); known != m_rasters.end()) {
+        data.raster = known->second;
+        return;
+    }
+    parseImageData(iri, data);
+    if (data.raster) m_rasters.try_emplace(iri, *data.raster);
 }
 
 void SVGFunctions::DrawRaster(const ImageElement& element, const IPraxImage& source) {

@@ -189,6 +189,7 @@ private:
 
     // Images.cpp
     void visit(const svgmodel::ImageElement& element) override;
+    void ReadPicture(const String& iri, ImageData& data);
     void DrawRaster(const svgmodel::ImageElement& element, const IPraxImage& source);
 
     // Texts.cpp
@@ -204,6 +205,7 @@ private:
     std::set<const svgmodel::StyleElement*> m_registeredStyles;
     std::map<String, IPraxMultiPath> m_clipCache;
     std::map<const svgmodel::ImageElement*, ImageData> m_images;
+    std::map<String, IPraxImage> m_rasters;  // by their reference
 
     // Where the walk stands.
     svgmodel::StyleStack m_styles;

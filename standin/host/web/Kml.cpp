@@ -2,6 +2,7 @@
 #include <charconv>
 #include <map>
 
+#include "com/Limits.h"
 #include "com/Persistence.h"
 #include "host/data/Workspaces.h"
 #include "model/older/colors.h"
@@ -13,6 +14,7 @@
 #include "model/runtime/Behaviour.h"
 #include "platform/geometry/Objects.h"
 #include "platform/projection/SpatialReferences.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 #include "platform/storage/Storage.h"
 #include "platform/storage/Zip.h"
@@ -52,12 +54,14 @@ xml::Node Child(const xml::Node& node, TextView name) {
     return node.SelectSingleNode(u"*[local-name()='" + String(name) + u"']");
 }
 
+// A packed KML file, or a plain one.
 bool LoadKml(TextView path, xml::Document& document) {
     for (const String& name : zip::ListFiles(path)) {
-        if (EndsWithNoCase(name, u".kml"))
-            return document.LoadBytes(zip::ReadFile(path, name).value_or(Bytes()));
+        if (!EndsWithNoCase(name, u".kml")) continue;
+        const auto text = zip::ReadFile(path, name, limits::kKmlTextSize);
+        return text && document.LoadBytes(*text);
     }
-    return document.LoadFile(path);
+    return FileSize(path).value_or(0) <= limits::kKmlTextSize && document.LoadFile(path);
 }
 
 // Tuples of longitude, latitude and perhaps height, with white space between them.

@@ -1,6 +1,8 @@
 #include <cstdio>
 // jpeglib.h needs FILE declared first.
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 #include <csetjmp>
 #include <cstdlib>
@@ -12,11 +14,15 @@ namespace imaging {
 namespace {
 
 // The library reports errors by a long jump. Everything that needs destroying therefore lives in a session
-// object outside the function that sets the jump's target.
+// object outside the function that sets the jump's target. Of its warnings, the end of the file in the
+// middle of the picture is an error here: the library would make up the rest.
 struct Errors : jpeg_error_mgr {
     Errors() {
         jpeg_std_error(this);
         error_exit = [](j_common_ptr codec) { std::longjmp(static_cast<Errors*>(codec->err)->target, 1); };
+        emit_message = [](j_common_ptr codec, int level) {
+            if (level < 0 && codec->err->msg_code == JWRN_JPEG_EOF) codec->err->error_exit(codec);
+        };
         output_message = [](j_common_ptr) {};
     }
 
@@ -41,15 +47,17 @@ struct Decoding {
         codec.err = &errors;
         if (setjmp(errors.target)) return false;
         jpeg_create_decompress(&codec);
+        codec.mem->max_memory_to_use = limits::kJpegDecoderMemory;
         codec.progress = &progress;
         jpeg_mem_src(&codec, file.data(), file.size());
         jpeg_read_header(&codec, TRUE);
-        image = Image::New(codec.image_width, codec.image_height);
-        if (!image) return false;
-
-        image->storedBitsPerPixel = 8 * codec.num_components;
+        if (uint64_t{codec.image_width} * codec.image_height > limits::kImagePixels) return false;
         if (codec.out_color_space != JCS_CMYK) codec.out_color_space = JCS_EXT_RGBA;
+        // A progressive file is read whole here, so a file cut short ends before the pixels take any room.
         jpeg_start_decompress(&codec);
+        image = Image::New(codec.output_width, codec.output_height);
+        if (!image) return false;
+        image->storedBitsPerPixel = 8 * codec.num_components;
         while (codec.output_scanline < codec.output_height) {
             auto* row = reinterpret_cast<JSAMPROW>(&image->At(0, codec.output_scanline));
             jpeg_read_scanlines(&codec, &row, 1);

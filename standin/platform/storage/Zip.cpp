@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "com/Limits.h"
 #include "platform/runtime/Paths.h"
 
 namespace zip {
@@ -32,7 +31,7 @@ std::vector<String> ListFiles(TextView archivePath) {
     return names;
 }
 
-std::optional<Bytes> ReadFile(TextView archivePath, TextView name) {
+std::optional<Bytes> ReadFile(TextView archivePath, TextView name, size_t limit) {
     constexpr int kMatchCase = 1;
     const Archive archive = Open(archivePath);
     if (!archive || unzLocateFile(archive.get(), ToUtf8(name).c_str(), kMatchCase) != UNZ_OK ||
@@ -42,8 +41,7 @@ std::optional<Bytes> ReadFile(TextView archivePath, TextView name) {
     Bytes content;
     uint8_t block[16384];
     int count = 0;
-    while (content.size() <= limits::kUnpackedFileSize &&
-           (count = unzReadCurrentFile(archive.get(), block, sizeof block)) > 0)
+    while (content.size() <= limit && (count = unzReadCurrentFile(archive.get(), block, sizeof block)) > 0)
         AppendBytes(content, ByteView(block, count));
     if (unzCloseCurrentFile(archive.get()) != UNZ_OK || count != 0) return std::nullopt;
     return content;
