@@ -232,6 +232,15 @@ TEST_F(GridsTest, AFreeOriginLiesOneIntervalOutsideTheMap) {
     EXPECT_TRUE(Matches(InFrame("MeasuredGrid", R"(, "Units": 10, "XInterval": 0.5, "YInterval": 0.25)"),
                         R"({"Origin": {"X": 500, "Y": 1750}})"));
 
+    // A map in the grid's own system is not projected there and back.
+    const std::string utm =
+        System(32632) + R"(, "Extent": {"$class": "Envelope", "XMin": 691250, "YMin": 5626000,
+        "XMax": 700000, "YMax": 5630000})";
+    const auto origin =
+        Query<ICIMMeasuredGrid>(InFrame("MeasuredGrid", intervals + System(32632), utm))->Origin();
+    EXPECT_EQ(origin->X(), 690750);
+    EXPECT_EQ(origin->Y(), 5625750);
+
     // The equator meets the middle of the zone at (500000, 0).
     EXPECT_TRUE(Matches(InFrame("MeasuredGrid", intervals + System(32630), System(4326) + R"(,
         "Extent": {"$class": "Envelope", "XMin": -3, "YMin": 0, "XMax": 0, "YMax": 1})"),

@@ -58,6 +58,26 @@ TEST_F(LayoutTest, CopiesThePage) {
         {"Position": 1, "Orientation": 0}, {"Position": 2, "Orientation": 0}, {"Position": 3, "Orientation": 1}]}})"));
 }
 
+TEST(Layout, PageSizesAreTheNearestDoublesOfTheirRoundedValues) {
+    const std::pair<double, double> cases[] = {
+        {29.7, 29.7},
+        {21.00004, 21.0},
+        {11.69296, 11.693},
+        {-8.26806, -8.2681},
+        {0.3, 0.3},
+        {214747.12346, 214747.1235},
+        {214748.00004, 214748.00004},
+    };
+    for (const auto& [given, expected] : cases) {
+        Conversion run;
+        const auto layout =
+            Query<ICIMLayout>(run.Convert(R"({"$class": "PageLayout", "Page": {"$class": "Page", "Width": )" +
+                                          std::to_string(given) + R"(, "Height": 1}})"));
+        ASSERT_TRUE(layout) << given;
+        EXPECT_EQ(layout->Page()->Width(), expected) << given;
+    }
+}
+
 TEST_F(LayoutTest, ReversesThePageButNotItsGroupsAndKeepsNamesUnique) {
     const std::string inner = Object("GroupElement", R"(, "Elements": )" + List({Marker("C"), Marker("D")}));
     const std::string outer = Object("GroupElement", R"(, "Elements": )" + List({inner, Marker("C")}));

@@ -116,14 +116,17 @@ TEST(Markers3D, ColoursAreMultipliedForSimpleSolidsAndWithinLayers) {
     }
 }
 
-TEST(Markers3D, AModelThatCannotBeConvertedFailsTheSymbol) {
+TEST(Markers3D, WithoutAModelTheSymbolFailsAndAModelThatIsNotWrittenIsReported) {
     Conversion run;
     run.Convert(R"({"$class": "Marker3DSymbol"})");
     EXPECT_EQ(run.status, E_FAIL);
 
     const ClassOverride noConverter(CLSID_ConvertMultiPatch);
-    run.Convert(SimpleMarker(R"("Style": 1)"));
-    EXPECT_EQ(run.status, E_FAIL);
+    const auto marker = ObjectMarker(run, SimpleMarker(R"("Style": 1, "Size": 3)"));
+    EXPECT_EQ(run.status, S_OK);
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(Matches(marker, R"({"$class": "CIMObjectMarker3D", "ResourceURL": null})"));
+    EXPECT_THAT(run.Codes(), testing::ElementsAre(ResultCode::Marker3DModelNotConverted));
 }
 
 TEST(Markers3D, AFlatTexturedModelBecomesAPicture) {

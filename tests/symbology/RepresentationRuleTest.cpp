@@ -127,11 +127,11 @@ TEST_F(RepresentationRules, WalksLayersEffectsAndOverrides) {
         "Effects": [{"$class": "CIMGeometricEffectBuffer", "Size": -2, "PrimitiveName": "4.0"}],
         "SymbolLayers": [
             {"$class": "CIMSolidStroke", "PrimitiveName": "2.0", "Width": 1.5, "CapStyle": 2, "JoinStyle": 2,
-             "Locked": true, "Enable": null, "Color": {"Red": 255},
+             "Locked": null, "Enable": true, "Color": {"Red": 255},
              "Effects": [{"DashTemplate": [5, 0.01, 3, 5, 0.01, 3], "LineDashEnding": 3, "SecondEnding": 1,
                           "OffsetAlongLine": -2.5, "CustomEndingOffset": 1}]},
             {"$class": "CIMHatchFill", "PrimitiveName": "7.0", "OffsetX": 2, "OffsetY": 0, "Separation": 4,
-             "LineSymbol": {"SymbolLayers": [{"PrimitiveName": "7.1", "Width": 0.5, "CapStyle": 0}]}}]})"));
+             "LineSymbol": {"SymbolLayers": [{"PrimitiveName": "7.1", "Width": 0.5, "CapStyle": 0, "Enable": true}]}}]})"));
     EXPECT_TRUE(Matches(result, R"({"Name": "Roads",
         "Overrides": [{"FieldName": "WIDTH", "Override": {"PrimitiveName": "7.1", "PropertyName": "Width"}}]})"));
     EXPECT_EQ(result->Override(0)->ClassInterface(), ICIMStroke::kIID);
@@ -322,13 +322,14 @@ TEST_F(RepresentationRules, AMarkerDrawingIsFramedAndMergedWithoutChangingIt) {
     const auto rule = FromJson(json);
 
     const auto symbol = Convert(rule, kLine);
-    EXPECT_TRUE(
-        Matches(symbol, R"({"SymbolLayers": [{"$class": "CIMVectorMarker", "Locked": true, "Rotation": 90,
+    EXPECT_TRUE(Matches(
+        symbol,
+        R"({"SymbolLayers": [{"$class": "CIMVectorMarker", "Enable": true, "Locked": null, "Rotation": 90,
         "Frame": {"XMin": 0, "YMin": -3, "XMax": 10, "YMax": 7}, "AnchorPoint": {"X": -0.5, "Y": -0.2},
         "Placement": {"PositionArray": [0, 0.5, 1]}, "FrameOption": true,
         "MarkerGraphics": [{"Symbol": {"SymbolLayers": [
-            {"$class": "CIMSolidStroke", "Enable": null, "Locked": false, "PrimitiveName": null},
-            {"$class": "CIMSolidFill", "Enable": null, "Locked": false}]}}]}]})"));
+            {"$class": "CIMSolidStroke", "Enable": true, "Locked": null, "PrimitiveName": null},
+            {"$class": "CIMSolidFill", "Enable": true, "Locked": null}]}}]}]})"));
     EXPECT_EQ(Mappings(2), "");
     EXPECT_TRUE(AreEqualObjects(Convert(rule, kLine), symbol));
     EXPECT_TRUE(AreEqualObjects(rule, FromJson(json)));
@@ -372,18 +373,24 @@ TEST_F(RepresentationRules, OnlyPolygonsThatFillRulesDisagreeOnAreSplit) {
     }
 }
 
-TEST_F(RepresentationRules, EveryConverterAppendsToTheDump) {
+TEST_F(RepresentationRules, EachConverterStartsTheDumpAnewAndAddsEveryRule) {
     const Folder folder;
     const TextView key = u"Software\\OLVAN\\Tovim\\ServerAnalyze";
     const Setting dump(key, u"DumpXML", 1), path(key, u"DumpPath", folder.Path(u"rules.txt"));
-    for (const string& layer : {SolidLayer(), LineLayer()}) {
-        converter = Create<IRepresentationRuleConverter>(CLSID_RepresentationRuleConverter);
-        Convert(Rule(layer));
-    }
-    const string text = ReadText(folder.Path(u"rules.txt"));
+    const auto dumped = [&] { return ReadText(folder.Path(u"rules.txt")); };
+
+    converter = Create<IRepresentationRuleConverter>(CLSID_RepresentationRuleConverter);
+    Convert(Rule(SolidLayer()));
+    Convert(Rule(LineLayer()));
     EXPECT_TRUE(
-        text.starts_with("IMERepresentationRule::Name = \"Roads\", IMERepresentationRule::Symbol = \n<"));
-    EXPECT_THAT(text, testing::AllOf(HasSubstr("CIMSolidFill"), HasSubstr("CIMSolidStroke")));
+        dumped().starts_with("IMERepresentationRule::Name = \"Roads\", IMERepresentationRule::Symbol = \n<"));
+    EXPECT_THAT(dumped(), testing::AllOf(HasSubstr("CIMSolidFill"), HasSubstr("CIMSolidStroke")));
+
+    converter = Create<IRepresentationRuleConverter>(CLSID_RepresentationRuleConverter);
+    EXPECT_EQ(dumped(), "");
+    Convert(Rule(LineLayer()));
+    EXPECT_THAT(dumped(),
+                testing::AllOf(testing::Not(HasSubstr("CIMSolidFill")), HasSubstr("CIMSolidStroke")));
 }
 
 }  // namespace

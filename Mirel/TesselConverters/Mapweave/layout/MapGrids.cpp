@@ -32,13 +32,21 @@ Ref<IGeographicCoordinateSystem> GeographicSystemOf(ISpatialReference* reference
     return projected ? projected->GeographicCoordinateSystem() : nullptr;
 }
 
-// The lower-left corner of what the map shows, in the system. A step that fails leaves the point as it is.
+// A system is known by its code, or by its text when it has none.
+bool AreSameSystem(ISpatialReference* a, ISpatialReference* b) {
+    if (IsSameObject(a, b)) return true;
+    return a && b && a->FactoryCode() == b->FactoryCode() && a->WellKnownText() == b->WellKnownText();
+}
+
+// The lower-left corner of what the map shows, in the system. A step that fails leaves the point as it is,
+// and a map in the grid's own system needs none: the round trip would only blur the coordinates.
 WKSPoint CornerOfMap(IMap* map, IProjectedCoordinateSystem* system) {
     const auto view = Query<IDisplayView>(map);
     const auto extent = view ? view->Extent() : nullptr;
     WKSPoint corner = extent ? WKSPoint{extent->XMin(), extent->YMin()} : WKSPoint{};
     WKSPoint moved{};
     const auto mapSystem = Query<IProjectedCoordinateSystem>(map->SpatialReference());
+    if (system && AreSameSystem(mapSystem, system)) return corner;
     if (mapSystem && SUCCEEDED(mapSystem->UnprojectPoint(corner, &moved))) corner = moved;
     if (system && SUCCEEDED(system->ProjectPoint(corner, &moved))) corner = moved;
     return corner;

@@ -9,12 +9,14 @@
 namespace mapweave {
 namespace {
 
-// The rounding passes through a 32-bit integer, so larger values stay as they are.
+// The rounding passes through a 32-bit integer, so larger values stay as they are. Dividing by the whole
+// number of steps gives the double nearest to the rounded value, which multiplying by a step of 1e-4 does
+// not.
 double RoundToFourDecimals(double value) {
     constexpr double kLargest = 214748.0;
-    constexpr double kStep = 1e-4;
+    constexpr double kStepsPerUnit = 10000.0;
     if (!(std::abs(value) <= kLargest)) return value;
-    return Truncate(value / kStep + (value < 0 ? -0.5 : 0.5)) * kStep;
+    return Truncate(value * kStepsPerUnit + (value < 0 ? -0.5 : 0.5)) / kStepsPerUnit;
 }
 
 void AddPageGuides(IGuideCollection* guides, ICIMPage* page, int32_t orientation) {

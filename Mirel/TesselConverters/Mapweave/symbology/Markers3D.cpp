@@ -137,7 +137,10 @@ HRESULT SymbolConverter::Fill3DMarker(IMarkerSymbol* symbol, ICIM3DMarker* marke
     if (const auto own = Query<IMarker3DSymbol>(symbol)) marker->SetOption(own->Option());
     marker->SetColor(ConvertColorWithTransparency(symbol->Color()));
     if (const String url = GetPreviewURL(symbol); !url.empty()) marker->SetPreviewURL(url);
-    return ConvertMarkerModel(symbol, model, marker);
+    // A model that cannot be written leaves the marker with its size, colour and preview.
+    if (FAILED(ConvertMarkerModel(symbol, model, marker)))
+        AddPrepareResult(ResultCode::Marker3DModelNotConverted, nullptr, nullptr, symbol);
+    return S_OK;
 }
 
 // Without a repository there is nowhere to store a model, and the marker goes without one.

@@ -87,7 +87,10 @@ HRESULT HandOutStyle(std::optional<Style> style, int32_t* result) {
 
 }  // namespace
 
-RepresentationRuleConverter::RepresentationRuleConverter() : m_dumpPath(ReadDumpPath()) {}
+// Each converter starts its dump anew; the rules that it converts are added to it.
+RepresentationRuleConverter::RepresentationRuleConverter() : m_dumpPath(ReadDumpPath()) {
+    if (!m_dumpPath.empty()) ReplaceFile(m_dumpPath, ByteView());
+}
 
 RepresentationRuleConverter::~RepresentationRuleConverter() = default;
 

@@ -71,7 +71,7 @@ void RepresentationRuleConverter::ConvertLayer(IUnknown* layer, const RuleWalk& 
     const auto converted = (this->*kind->convert)(layer, walk);
     const auto layers = symbol->SymbolLayers();
     if (!converted || !layers) return ReportError(kind->failure);
-    converted->SetLocked(!m_inMarkerDrawing);
+    converted->SetEnable(true);
     layers->Add(converted);
     if (FAILED(ConvertEffectList(layer, walk, converted->Effects()))) ReportError(kind->failure);
 }
@@ -169,7 +169,8 @@ Ref<ICIMSymbolLayer> RepresentationRuleConverter::CreateStrokeLayer(const Stroke
                                                                     const MappedAttributes& source) {
     const auto stroke = Create<CIMSolidStroke>();
     if (!stroke) return nullptr;
-    stroke->SetLocked(!m_inMarkerDrawing);
+    // Also inside a marker drawing: a layer switched off there would leave the marker blank.
+    stroke->SetEnable(true);
     stroke->SetWidth(style.width);
     stroke->SetCapStyle(style.cap);
     stroke->SetJoinStyle(style.join);
