@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """`mapweave convert` on documents of 200 and of 2,000 feature layers, whose renderers have 20 classes each.
 
-The aim is at most 12 times the time for the larger, within 500 MiB.
+The aim is 1.2 s for the larger, and ten times the time and memory of the smaller.
 """
 import json
 import tempfile
 from pathlib import Path
 
-from support.measure import cost, program
+from support.measure import compared, cost, program
 
 FEW, MANY = 200, 2000
 CLASSES = 20
@@ -70,8 +70,7 @@ def main():
                 write_document(file, count)
             costs.append(cost(mapweave, "convert", document, "--out", Path(name, f"out{count}")))
         few, many = costs
-        print(f"Document of {MANY} layers: {many.seconds:.2f} s and {many.megabytes:.0f} MB; "
-              f"of {FEW}: {few.seconds:.2f} s and {few.megabytes:.0f} MB ({many.seconds / few.seconds:.1f} times the time)")
+        print(f"Document of {MANY} layers: {compared(many, few)} of {FEW} layers")
 
 
 if __name__ == "__main__":

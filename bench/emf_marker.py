@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """`mapweave marker` on metafiles of many shapes, against emf2svg-conv.
 
-The aim is at most 5 times its time for 20,000 shapes, and twice the time for twice the shapes.
+The aim is half its time and twice its memory for 20,000 shapes, and twice the time for twice the shapes.
 """
 import random
 import struct
 import tempfile
 from pathlib import Path
 
-from support.measure import cost, program
+from support.measure import compared, cost, program
 
 SHAPES = 20_000
 SIDE = 4000  # pixels
@@ -67,10 +67,10 @@ def main():
             emf.write_bytes(metafile(drawing(2 * SHAPES, random.Random(1).randrange)))
             double = cost(mapweave, "marker", emf, "--out", out).seconds
             emf.write_bytes(metafile(drawing(SHAPES, random.Random(1).randrange)))
-            ours = cost(mapweave, "marker", emf, "--out", out).seconds
-            theirs = cost("emf2svg-conv", "-i", emf, "-o", out).seconds
-            print(f"EMF, {drawing.__name__}: {ours:.2f} s, {ours / theirs:.1f} x emf2svg-conv ({theirs:.2f} s); "
-                  f"twice the shapes take {double / ours:.1f} x")
+            ours = cost(mapweave, "marker", emf, "--out", out)
+            theirs = cost("emf2svg-conv", "-i", emf, "-o", out)
+            print(f"EMF, {drawing.__name__} ({emf.stat().st_size / 1e6:.1f} MB): {compared(ours, theirs)} of "
+                  f"emf2svg-conv; twice the shapes take {double / ours.seconds:.1f} x")
 
 
 if __name__ == "__main__":

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """`mapweave glb` on an OBJ file with normals and texture points, against `assimp export`.
 
-The aim is no more time and no more memory for 500,000 triangles.
+The aim is a third of its time and no more memory for 500,000 triangles.
 """
 import math
 import tempfile
 from pathlib import Path
 
-from support.measure import cost, program
+from support.measure import compared, cost, program
 
 CELLS = 500  # along each side; a cell is two triangles
 
@@ -39,8 +39,7 @@ def main():
             file.writelines(hills())
         ours = cost(mapweave, "glb", obj, "--out", out)
         theirs = cost("assimp", "export", obj, out, "-fglb2")
-        print(f"OBJ to GLB: {ours.seconds:.2f} s and {ours.megabytes:.0f} MB; "
-              f"assimp {theirs.seconds:.2f} s and {theirs.megabytes:.0f} MB")
+        print(f"OBJ to GLB: {compared(ours, theirs)} of assimp")
 
 
 if __name__ == "__main__":

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """`mapweave marker` on an SVG document of many filled and stroked curved paths, against `rsvg-convert -f svg`.
 
-The aim is no more than its time and twice its memory for 20,000 paths, and twice the time for twice the paths.
+The aim is half its time and no more memory for 20,000 paths, and twice the time for twice the paths.
 """
 import math
 import random
 import tempfile
 from pathlib import Path
 
-from support.measure import cost, program
+from support.measure import compared, cost, program
 
 PATHS = 20_000
 SIDE = 2000  # pixels
@@ -26,6 +26,14 @@ def tangled(pick):
     return [(pick(-20, 20), pick(-20, 20)) for _ in range(3 * CURVES)]
 
 
+def crossed(pick):
+    """Two curves that cross each other, drawn with a thin stroke."""
+    return [(pick(-20, 20), pick(-20, 20)) for _ in range(3 * 2)]
+
+
+STROKES = {rounded: 1.5, tangled: 1.5, crossed: 0.5}  # pixels
+
+
 def document(count, outline):
     generator = random.Random(1)
     yield f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIDE}" height="{SIDE}">\n'
@@ -33,7 +41,8 @@ def document(count, outline):
         x, y = generator.uniform(20, SIDE - 20), generator.uniform(20, SIDE - 20)
         first, *others = (f"{x + dx:.2f},{y + dy:.2f}" for dx, dy in outline(generator.uniform))
         fill, stroke = generator.randrange(1 << 24), generator.randrange(1 << 24)
-        yield f'<path d="M{first}C{" ".join(others)} {first}z" fill="#{fill:06x}" stroke="#{stroke:06x}" stroke-width="1.5"/>\n'
+        paint = f'fill="#{fill:06x}" stroke="#{stroke:06x}" stroke-width="{STROKES[outline]}"'
+        yield f'<path d="M{first}C{" ".join(others)} {first}z" {paint}/>\n'
     yield "</svg>\n"
 
 
@@ -41,15 +50,14 @@ def main():
     mapweave = program()
     with tempfile.TemporaryDirectory() as name:
         svg, out = Path(name, "paths.svg"), Path(name, "out")
-        for outline in (rounded, tangled):
+        for outline in (rounded, tangled, crossed):
             svg.write_text("".join(document(2 * PATHS, outline)))
             double = cost(mapweave, "marker", svg, "--out", out)
             svg.write_text("".join(document(PATHS, outline)))
             ours = cost(mapweave, "marker", svg, "--out", out)
             theirs = cost("rsvg-convert", "-f", "svg", "-o", out, svg)
-            print(f"SVG, {outline.__name__}: {ours.seconds:.2f} s, {ours.seconds / theirs.seconds:.1f} x rsvg-convert "
-                  f"({theirs.seconds:.2f} s); {ours.megabytes:.0f} MB, {ours.megabytes / theirs.megabytes:.1f} x its "
-                  f"memory; twice the paths take {double.seconds / ours.seconds:.1f} x")
+            print(f"SVG, {outline.__name__}: {compared(ours, theirs)} of rsvg-convert; "
+                  f"twice the paths take {double.seconds / ours.seconds:.1f} x")
 
 
 if __name__ == "__main__":

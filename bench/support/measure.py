@@ -1,7 +1,9 @@
 """What the benchmarks share."""
 import os
+import statistics
 import subprocess
 import sys
+import tempfile
 from dataclasses import dataclass
 
 RUNS = 5
@@ -13,20 +15,31 @@ class Cost:
     megabytes: float  # peak resident memory
 
 
-def cost(*command):
-    """The least that the command needs in several runs. Ends the benchmark, with its messages, when it fails."""
-    usages = []
-    for _ in range(RUNS):
-        process = subprocess.Popen([str(word) for word in command], stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE)
+def measured(command):
+    """One run. GNU time starts the command, since a child of this process would start with its peak memory; the
+    processor time, theirs together, comes finer from here."""
+    with tempfile.NamedTemporaryFile("r") as peak:
+        process = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", peak.name, *map(str, command)],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         with process.stderr:
             messages = process.stderr.read().decode(errors="replace")
         _, status, usage = os.wait4(process.pid, 0)
         process.returncode = os.waitstatus_to_exitcode(status)
         if process.returncode != 0:
             sys.exit(f"{messages}{command[0]} ended with status {process.returncode}")
-        usages.append(usage)
-    return Cost(min(u.ru_utime + u.ru_stime for u in usages), min(u.ru_maxrss for u in usages) / 1024)
+        return Cost(usage.ru_utime + usage.ru_stime, int(peak.read()) / 1024)
+
+
+def cost(*command):
+    """The median of what the command needs in several runs. Ends the benchmark, with its messages, when it fails."""
+    runs = [measured(command) for _ in range(RUNS)]
+    return Cost(statistics.median(run.seconds for run in runs), statistics.median(run.megabytes for run in runs))
+
+
+def compared(ours, theirs):
+    """Our time and memory, and each as a multiple of the other program's in the same run."""
+    return (f"{ours.seconds:.2f} s and {ours.megabytes:.0f} MB: {ours.seconds / theirs.seconds:.2f} x the time and "
+            f"{ours.megabytes / theirs.megabytes:.1f} x the memory of {theirs.seconds:.2f} s and {theirs.megabytes:.0f} MB")
 
 
 def program():
