@@ -124,6 +124,24 @@ TEST(JsonForm, DeepNestingAndExponentialSharingAreRefused) {
     EXPECT_TRUE(ErrorOf(json + "]}").ends_with("shared objects expand too far"));
 }
 
+TEST(JsonForm, MembersGoOutInDeclarationOrderHoweverTheyWereSet) {
+    const auto color = Create<RgbColor>();
+    color->SetBlue(3);
+    color->SetNullColor(true);
+    color->SetRed(1);
+    color->SetTransparency(0);
+    const std::string written = R"({"$class":"RgbColor","Transparency":0,"NullColor":true,"Red":1,"Blue":3})";
+    EXPECT_EQ(Compact(color), written);
+    EXPECT_EQ(model::PrintJson(model::ToJsonTree(color), model::JsonLayout::Compact), written);
+
+    color->SetBlue(4);
+    EXPECT_EQ(Compact(color), R"({"$class":"RgbColor","Transparency":0,"NullColor":true,"Red":1,"Blue":4})");
+
+    // A text of plain characters takes the same escapes as any other.
+    EXPECT_EQ(Compact(FromJson(R"({"$class":"PresetColorRamp","Name":"tab\t, \"quoted\" \\ \u001f"})")),
+              R"({"$class":"PresetColorRamp","Name":"tab\t, \"quoted\" \\ \u001f"})");
+}
+
 TEST(Object, ASubObjectIsAlwaysThereButWrittenOnlyOnceItHasContent) {
     const auto ramp = Create<CIMPresetColorRamp>();
     const auto colors = ramp->Colors();

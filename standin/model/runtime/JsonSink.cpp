@@ -1,6 +1,7 @@
 #include "model/runtime/JsonSink.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <ostream>
 #include <utility>
@@ -10,7 +11,8 @@
 namespace model {
 namespace {
 
-constexpr size_t kPieceSize = 1 << 16;
+// A stream gets the text in pieces of this size: few calls, and no copy of the whole.
+constexpr size_t kPieceSize = 1 << 18;
 
 bool NeedsEscape(char c) {
     return c == '"' || c == '\\' || static_cast<uint8_t>(c) < 0x20;
@@ -83,7 +85,8 @@ void JsonPrinter::Bool(bool value) {
 
 void JsonPrinter::Integer(int64_t value) {
     StartItem(true);
-    m_out += std::to_string(value);
+    char digits[24];
+    m_out.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
 }
 
 void JsonPrinter::Real(double value) {
@@ -98,8 +101,7 @@ void JsonPrinter::Real(double value) {
         m_out += ".0";
 }
 
-void JsonPrinter::Text(std::string_view value) {
-    StartItem();
+void JsonPrinter::AppendEscaped(std::string_view value) {
     m_out += '"';
     for (auto plain = value.begin();; ++plain) {
         const auto special = std::find_if(plain, value.end(), [](char c) { return NeedsEscape(c); });
@@ -111,8 +113,44 @@ void JsonPrinter::Text(std::string_view value) {
     m_out += '"';
 }
 
+void JsonPrinter::Text(std::string_view value) {
+    StartItem();
+    AppendEscaped(value);
+}
+
+void JsonPrinter::Text16(TextView value) {
+    if (!std::ranges::all_of(value, [](char16_t c) { return c < 0x80; })) return Text(ToUtf8(value));
+    StartItem();
+    m_out += '"';
+    for (const char16_t c : value) {
+        if (NeedsEscape(static_cast<char>(c))) {
+            m_out += Escape(static_cast<char>(c));
+        } else {
+            m_out += static_cast<char>(c);
+        }
+    }
+    m_out += '"';
+}
+
+std::string JsonPrinter::Quoted(std::string_view name) {
+    JsonPrinter printer(JsonLayout::Compact);
+    printer.AppendEscaped(name);
+    return printer.TakeText();
+}
+
 void JsonPrinter::Key(std::string_view name) {
-    Text(name);
+    StartItem();
+    AppendEscaped(name);
+    EndKey();
+}
+
+void JsonPrinter::QuotedKey(std::string_view, std::string_view quoted) {
+    StartItem();
+    m_out += quoted;
+    EndKey();
+}
+
+void JsonPrinter::EndKey() {
     m_out += ':';
     if (m_indented) m_out += ' ';
     m_afterKey = true;

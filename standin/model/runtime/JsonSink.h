@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 
+#include "com/Text.h"
 #include "model/runtime/JsonTree.h"
 
 namespace model {
@@ -43,6 +44,10 @@ public:
     void Close() override;
     void Key(std::string_view name) override { m_key = name; }
 
+    // What the printer's quicker forms of Key and Text are to the tree.
+    void QuotedKey(std::string_view name, std::string_view) { Key(name); }
+    void Text16(TextView value) { Text(ToUtf8(value)); }
+
 private:
     void Add(JsonNode node);
     void Open(JsonNode node);
@@ -70,6 +75,13 @@ public:
     void Close() override;
     void Key(std::string_view name) override;
 
+    // The name as Key prints it, without the colon; given to QuotedKey, it saves the escaping.
+    static std::string Quoted(std::string_view name);
+    void QuotedKey(std::string_view name, std::string_view quoted);
+
+    // The same as Text of the text in UTF-8.
+    void Text16(TextView value);
+
 private:
     struct Container {
         char closer;
@@ -80,6 +92,8 @@ private:
     void Open(char opener, char closer);
     void StartItem(bool number = false);
     void StartLine();
+    void AppendEscaped(std::string_view value);
+    void EndKey();
 
     const bool m_indented;
     std::ostream* const m_stream;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <mutex>
 #include <ostream>
 #include <unordered_map>
 
@@ -20,9 +21,41 @@ double ShortestAsFloat(double value) {
     return value;
 }
 
+// What writing the members of one class needs, worked out once: the place of each stored property in the
+// declaration order, and its key as printed.
+struct ClassPlan {
+    struct Key {
+        std::string_view name;
+        std::string quoted;
+    };
+
+    std::unordered_map<const Property*, uint32_t> places;
+    std::vector<Key> keys;  // by place
+
+    explicit ClassPlan(const ClassInfo& info) {
+        keys.reserve(info.members.count);
+        for (const auto& [key, property] : info.members) {
+            places.emplace(property, static_cast<uint32_t>(keys.size()));
+            keys.push_back({key, JsonPrinter::Quoted(key)});
+        }
+    }
+};
+
+// Plans live as long as the program, as the classes do; only those of classes that are written are made.
+const ClassPlan& PlanOf(const ClassInfo& info) {
+    static std::mutex guard;
+    static std::unordered_map<const ClassInfo*, std::unique_ptr<ClassPlan>> plans;
+    const std::scoped_lock lock(guard);
+    std::unique_ptr<ClassPlan>& plan = plans[&info];
+    if (!plan) plan = std::make_unique<ClassPlan>(info);
+    return *plan;
+}
+
+// The sink is a template argument, so that the printer's small steps are direct calls.
+template <class Sink>
 class Writer {
 public:
-    explicit Writer(JsonSink& out) : m_out(out) {}
+    explicit Writer(Sink& out) : m_out(out) {}
 
     void Run(IUnknown* root) {
         if (root) Survey(root);
@@ -48,16 +81,21 @@ private:
             occurrence->second.shared = !first;
             if (!first || !described) return;
         }
-        for (const auto& [key, property] : described->Class().members) {
-            const Value* value = described->Find(*property);
-            if (!value) continue;
-            if (property->weak) SurveyWeak(*value);
-            if (const auto* one = std::get_if<Ref<IUnknown>>(value)) {
-                if (*one && described->FindContent(*property)) Survey(*one);
-            } else {
-                for (IUnknown* held : HeldObjects(*value)) Survey(held);
+        for (const Object::Entry& entry : described->Entries()) {
+            const Value& value = entry.value;
+            if (entry.property->weak) {
+                SurveyWeak(value);
+            } else if (const auto* one = std::get_if<Ref<IUnknown>>(&value)) {
+                if (*one && described->HasContent(entry)) Survey(*one);
+            } else if (MayHoldObjects(value)) {
+                for (IUnknown* held : HeldObjects(value)) Survey(held);
             }
         }
+    }
+
+    static bool MayHoldObjects(const Value& value) {
+        return std::holds_alternative<Variant>(value) || std::holds_alternative<Dictionary>(value) ||
+               std::holds_alternative<Elements>(value);
     }
 
     void SurveyWeak(const Value& value) {
@@ -125,7 +163,7 @@ private:
         if (value.vt == VT_BOOL) return m_out.Bool(value.integer);
         if (value.HoldsInteger()) return m_out.Integer(value.integer);
         if (value.HoldsReal()) return WriteReal(value.real);
-        value.vt == VT_BSTR ? m_out.Text(ToUtf8(*value.AsText())) : m_out.Null();
+        value.vt == VT_BSTR ? m_out.Text16(*value.AsText()) : m_out.Null();
     }
 
     void WriteItems(const SAFEARRAY& array) {
@@ -170,7 +208,7 @@ private:
             case Kind::Double:
                 return WriteReal(std::get<double>(value));
             case Kind::Text:
-                return m_out.Text(ToUtf8(std::get<String>(value)));
+                return m_out.Text16(std::get<String>(value));
             case Kind::Guid:
                 return m_out.Text(ToUtf8(GuidText(std::get<GUID>(value))));
             case Kind::Variant:
@@ -198,13 +236,22 @@ private:
             m_out.Key("$without");
             WriteEach(object.Refused(), [&](const std::string& name) { m_out.Text(name); });
         }
-        for (const auto& [key, property] : object.Class().members) {
-            const Value* value = object.FindContent(*property);
-            if (!value) continue;
-            if (const auto* weak = std::get_if<WeakRef>(value); weak && !TargetOf(*weak)) continue;
-            m_out.Key(key);
-            WriteValue(*value, *property);
+        if (m_planned != &object.Class()) m_plan = &PlanOf(*(m_planned = &object.Class()));
+        const ClassPlan& plan = *m_plan;
+        const size_t start = m_written.size();
+        for (const Object::Entry& entry : object.Entries()) {
+            if (!object.HasContent(entry)) continue;
+            if (const auto* weak = std::get_if<WeakRef>(&entry.value); weak && !TargetOf(*weak)) continue;
+            m_written.push_back({plan.places.at(entry.property), &entry});
         }
+        // Members go out in declaration order; a nested object uses the tail of the same list.
+        std::sort(m_written.begin() + start, m_written.end());
+        for (size_t i = start; i < m_written.size(); ++i) {
+            const auto [place, entry] = m_written[i];
+            m_out.QuotedKey(plan.keys[place].name, plan.keys[place].quoted);
+            WriteValue(entry->value, *entry->property);
+        }
+        m_written.resize(start);
     }
 
     void WriteData(IUnknown* object, const ClassInfo& info) {
@@ -243,14 +290,17 @@ private:
         const ClassInfo* info = described ? &described->Class() : FindClass(ClassIDOf(object));
         if (!info) throw JsonError("an object of an undeclared class cannot be written as JSON");
         m_out.OpenObject();
-        m_out.Key("$class");
+        m_out.QuotedKey("$class", "\"$class\"");
         m_out.Text(info->name);
         if (shared) WriteId("$id", *occurrence);
         described ? WriteMembers(*described) : WriteData(object, *info);
         m_out.Close();
     }
 
-    JsonSink& m_out;
+    Sink& m_out;
+    const ClassInfo* m_planned = nullptr;
+    const ClassPlan* m_plan = nullptr;
+    std::vector<std::pair<uint32_t, const Object::Entry*>> m_written;  // of the objects being written
     std::unordered_map<IUnknown*, Occurrence> m_objects;
     std::vector<Object*> m_weakTargets;
     int m_lastId = 0;
@@ -260,19 +310,19 @@ private:
 
 JsonNode ToJsonTree(IUnknown* object) {
     JsonTreeBuilder tree;
-    Writer(tree).Run(object);
+    Writer<JsonTreeBuilder>(tree).Run(object);
     return tree.TakeRoot();
 }
 
 std::string WriteJson(IUnknown* object, JsonLayout layout) {
     JsonPrinter printer(layout);
-    Writer(printer).Run(object);
+    Writer<JsonPrinter>(printer).Run(object);
     return printer.TakeText();
 }
 
 void WriteJson(IUnknown* object, std::ostream& stream) {
     JsonPrinter printer(JsonLayout::Indented, &stream);
-    Writer(printer).Run(object);
+    Writer<JsonPrinter>(printer).Run(object);
     stream << printer.TakeText();
 }
 

@@ -1,5 +1,7 @@
 #include "model/runtime/Object.h"
 
+#include <algorithm>
+
 #include "model/runtime/Behaviour.h"
 #include "model/runtime/Graph.h"
 #include "model/runtime/JsonForm.h"
@@ -109,19 +111,19 @@ Value& Object::Edit(const Property& property) {
     return FindEntry(property)->value;
 }
 
+bool Object::HasContent(const Entry& entry) const {
+    return !entry.implicit || !From(std::get<Ref<IUnknown>>(entry.value))->IsUntouched();
+}
+
 const Value* Object::FindContent(const Property& property) const {
     const Entry* entry = const_cast<Object*>(this)->FindEntry(property);
-    if (!entry || (entry->implicit && From(std::get<Ref<IUnknown>>(entry->value))->IsUntouched()))
-        return nullptr;
-    return &entry->value;
+    return entry && HasContent(*entry) ? &entry->value : nullptr;
 }
 
 bool Object::IsUntouched() const {
     if (m_touched) return false;
-    for (const Entry& entry : m_entries) {
-        if (entry.implicit && FindContent(*entry.property)) return false;
-    }
-    return true;
+    return std::ranges::none_of(m_entries,
+                                [&](const Entry& entry) { return entry.implicit && HasContent(entry); });
 }
 
 void Object::MoveValuesFrom(Object& other) {
@@ -147,11 +149,12 @@ bool Object::Refuses(const IID& iid) const {
 }
 
 Part* Object::FindPart(const IID& iid) {
+    // The parts made so far are fewer than the interfaces of most classes.
+    for (Part* part = m_parts.get(); part; part = part->m_next.get()) {
+        if (part->m_info->iid == iid) return part;
+    }
     const InterfaceInfo* info = m_class.FindInterface(iid);
     if (!info) return nullptr;
-    for (Part* part = m_parts.get(); part; part = part->m_next.get()) {
-        if (part->m_info == info) return part;
-    }
     std::unique_ptr<Part> part(FindPartMaker(m_class, *info)());
     part->m_owner = this;
     part->m_info = info;
@@ -162,10 +165,16 @@ Part* Object::FindPart(const IID& iid) {
 
 HRESULT Object::QueryInterface(const IID& iid, void** out) {
     if (!out) return E_POINTER;
+    // The identity is asked for most, by every lookup of the object behind an interface; no name refuses it.
+    if (iid == IUnknown::kIID || iid == IDescribedObject::kIID) {
+        AddRef();
+        *out = AsUnknown();
+        return S_OK;
+    }
     *out = nullptr;
     if (Refuses(iid)) return E_NOINTERFACE;
     return Guarded([&] {
-        Part* part = iid == IUnknown::kIID || iid == IDescribedObject::kIID ? nullptr : FindPart(iid);
+        Part* part = FindPart(iid);
         if (!part) return ComObject::QueryInterface(iid, out);
         AddRef();
         *out = part->InterfacePointer();

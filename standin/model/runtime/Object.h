@@ -69,13 +69,19 @@ public:
     HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) override;
     HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical) override;
 
-private:
     struct Entry {
         const Property* property;
         [[no_unique_address]] Value value;
         bool implicit = false;  // a `new` sub-object, made because someone asked for it
     };
 
+    // The properties that are set, in the order in which they were first set.
+    std::span<const Entry> Entries() const { return m_entries; }
+
+    // Whether the entry holds what FindContent would give.
+    bool HasContent(const Entry& entry) const;
+
+private:
     // A drawing makes objects by the hundred thousand, so what few of them need is kept apart.
     struct Rare {
         std::vector<std::string> refused;
