@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "platform/runtime/Paths.h"
 #include "platform/xml/Dom.h"
 #include "support/Test.h"
@@ -117,6 +119,35 @@ TEST(ConvertCommand, WritesTheMapsOfAFileWhosePageCannotBeReadAndNamesThePage) {
         EXPECT_TRUE(FileExists(JoinPath(out, u"Estuary/Map.json"))) << ToUtf8(input);
         EXPECT_TRUE(FileExists(JoinPath(out, u"ImportLog/" + StemOf(input) + u"_Import.xml")));
     }
+}
+
+// Every file below the folder with its content.
+std::map<std::string, std::string> Contents(const String& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ToUtf8(folder))) {
+        files[entry.path().string()] =
+            entry.is_regular_file() ? test::ReadText(FromUtf8(entry.path().string())) : "";
+    }
+    return files;
+}
+
+TEST(ConvertCommand, ARunThatCannotWriteEveryFileLeavesTheFolderAsItWas) {
+    const test::Folder folder;
+    const String out = folder.Path(u"out");
+    ASSERT_EQ(test::RunProgram({u"convert", test::SourcePath(u"examples/harbour.pld"), u"--out", out}).status,
+              0);
+    folder.Write(u"out/Layout/harbour.json", "earlier");
+    // A folder where the map's file goes.
+    std::filesystem::remove(ToUtf8(folder.Path(u"out/Harbour/Harbour.json")));
+    ASSERT_TRUE(CreateFolder(folder.Path(u"out/Harbour/Harbour.json")));
+    const auto before = Contents(out);
+
+    const auto result =
+        test::RunProgram({u"convert", test::SourcePath(u"examples/harbour.pld"), u"--out", out});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.errors, HasSubstr("Harbour.json: the file cannot be written"));
+    EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
+    EXPECT_EQ(Contents(out), before);
 }
 
 TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
+#include "platform/runtime/Paths.h"
 #include "support/Test.h"
 
 namespace test {
@@ -31,6 +34,30 @@ TEST_F(ObjectFiles, SaysWhyNothingCameOutAndLeavesTheOutputAlone) {
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.errors, HasSubstr("in.json: no converter takes this kind of object"));
     EXPECT_EQ(ReadText(out), "earlier");
+}
+
+TEST_F(ObjectFiles, AFailedRunWritesNeitherTheObjectNorItsParts) {
+    const std::string group = R"({"$class": "GroupLayer", "Name": "g", "Layers": [
+        {"$class": "FeatureLayer", "Name": "a"}, {"$class": "FeatureLayer", "Name": "b"}]})";
+    const String out = folder.Path(u"out.json");
+    ASSERT_TRUE(CreateFolder(JoinPath(out, u"kept")));
+    const auto intoFolder = Convert(group);
+    EXPECT_EQ(intoFolder.status, 1);
+    EXPECT_THAT(intoFolder.errors, HasSubstr("out.json: this is a folder"));
+    EXPECT_THAT(ListFolder(out), testing::ElementsAre(u"kept"));
+    EXPECT_THAT(ListFolder(folder.Path()), testing::ElementsAre(u"in.json", u"out.json"));
+
+    // The parts cannot be written where a file stands in their folder's place.
+    std::filesystem::remove_all(ToUtf8(out));
+    folder.Write(u"out.json", "earlier");
+    folder.Write(u"out.parts", "in the way");
+    EXPECT_EQ(Convert(group).status, 1);
+    EXPECT_EQ(ReadText(out), "earlier");
+    EXPECT_THAT(ListFolder(folder.Path()), testing::ElementsAre(u"in.json", u"out.json", u"out.parts"));
+
+    std::filesystem::remove(ToUtf8(folder.Path(u"out.parts")));
+    EXPECT_EQ(Convert(group).status, 0);
+    EXPECT_THAT(ListFolder(folder.Path(u"out.parts")), testing::ElementsAre(u"Layers"));
 }
 
 }  // namespace

@@ -49,16 +49,29 @@ void ConvertDocument(const Invocation& invocation) {
     const HRESULT status = run.converter->ConvertDocument(
         input, run.repository, StemOf(input), kCurrentDocumentVersion, log.Put(), result.Put(), extra.Put());
 
-    const auto definitions = Query<IDefinitionList>(result);
-    if (FAILED(status) || !definitions || definitions->Count() == 0) {
+    // A run that fails leaves the folder as it was, without a new log.
+    const auto withdraw = [&] {
         DeleteFileW(log);
         RemoveIfEmpty(FolderOf(log));
         if (!outExisted) RemoveIfEmpty(out);
+    };
+    const auto definitions = Query<IDefinitionList>(result);
+    if (FAILED(status) || !definitions || definitions->Count() == 0) {
+        withdraw();
         ExplainFailure(input, status);
+    }
+    std::vector<String> written;
+    try {
+        StagedFiles files;
+        run.StageRepository(out, files);
+        written = files.Commit();
+    } catch (const Failure&) {
+        withdraw();
+        throw;
     }
     ReportLog(log);
     ReportNewerVersion(extra);
-    for (const String& path : run.WriteRepository(out)) Print(u"wrote " + path);
+    for (const String& path : written) Print(u"wrote " + path);
     if (FileExists(log)) {
         Print(u"log: " + JoinPath(JoinPath(out, FileNameOf(FolderOf(log))), FileNameOf(log)));
     } else {

@@ -7,6 +7,7 @@
 #include "model/library/classes.h"
 #include "model/library/contexts.h"
 #include "model/older/layers.h"
+#include "model/runtime/JsonForm.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
@@ -47,6 +48,7 @@ private:
 
 void ConvertObject(const Invocation& invocation) {
     const String& input = invocation.inputs.front();
+    if (FolderExists(invocation.out)) throw Failure(invocation.out, u"this is a folder, not a file");
     const Run run;
     const auto source = ReadObject(input);
     if (Answers<ILayer>(source)) AddMapContext(run.converter);
@@ -64,8 +66,10 @@ void ConvertObject(const Invocation& invocation) {
     if (FAILED(status)) throw Failure(input, Describe(status));
     if (!result) throw Failure(input, u"the object has no counterpart in the newer model");
 
-    if (HoldsMoreThan(run.repository, result)) run.WriteRepository(parts.path);
-    WriteObject(invocation.out, result);
+    StagedFiles files;
+    if (HoldsMoreThan(run.repository, result)) run.StageRepository(parts.path, files);
+    files.Add(invocation.out, AsBytes(model::WriteJson(result)));
+    files.Commit();
 }
 
 const Registration kObject({

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "com/ComObject.h"
 #include "com/Creation.h"
 #include "com/Format.h"
@@ -47,13 +49,52 @@ void Run::ReportResults() const {
     for (int32_t i = 0; i < results->GetCount(); ++i) ReportResult(results->GetElement(i));
 }
 
-std::vector<String> Run::WriteRepository(TextView folder) const {
-    std::vector<String> paths;
-    for (const auto& file : host::ExportRepository(repository)) {
-        const String& path = paths.emplace_back(JoinPath(folder, file.path));
-        CreateFolder(FolderOf(path));
-        WriteOutput(path, file.content);
+void Run::StageRepository(TextView folder, StagedFiles& files) const {
+    for (const auto& file : host::ExportRepository(repository))
+        files.Add(JoinPath(folder, file.path), file.content);
+}
+
+StagedFiles::StagedFiles() = default;
+
+StagedFiles::~StagedFiles() {
+    m_entries.clear();
+    for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
+        RemoveIfEmpty(*folder);
+}
+
+void StagedFiles::Add(TextView path, ByteView content) {
+    std::error_code error;
+    const auto status = std::filesystem::status(NativePath(path), error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw Failure(path, u"the file cannot be written");
+
+    // The folders that are missing, from the outermost in.
+    std::vector<String> missing;
+    for (String folder = FolderOf(path); !folder.empty() && !FolderExists(folder);
+         folder = FolderOf(folder)) {
+        missing.insert(missing.begin(), folder);
+        if (FolderOf(folder) == folder) break;
     }
+    for (const String& folder : missing) {
+        if (!CreateFolder(folder)) throw Failure(folder, u"the folder cannot be created");
+        m_madeFolders.push_back(folder);
+    }
+
+    auto staged = std::make_unique<TemporaryPath>(u".tmp", FolderOf(ResolvePath(path)));
+    if (FAILED(ReplaceFile(staged->Path(), content))) throw Failure(path, u"the file cannot be written");
+    m_entries.push_back({String(path), std::move(staged)});
+}
+
+std::vector<String> StagedFiles::Commit() {
+    std::vector<String> paths;
+    for (const auto& [path, staged] : m_entries) {
+        std::error_code error;
+        std::filesystem::rename(NativePath(staged->Path()), NativePath(path), error);
+        if (error) throw Failure(path, u"the file cannot be written");
+        staged->Keep();
+        paths.push_back(path);
+    }
+    m_entries.clear();
     return paths;
 }
 
