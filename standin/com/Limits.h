@@ -103,6 +103,10 @@ inline constexpr long kDownloadRedirects = 10;
 inline constexpr long kConnectSeconds = 20;
 inline constexpr long kDownloadSeconds = 300;
 
+// A document can name any number of slow servers, so all the downloads of a run share this many seconds,
+// unless the user's setting gives another number.
+inline constexpr long kDownloadBudgetSeconds = 60;
+
 // A seek far beyond the end of a memory stream followed by a write would allocate the whole gap.
 inline constexpr size_t kMemoryStreamSize = size_t{1} << 31;
 

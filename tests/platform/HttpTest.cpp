@@ -1,3 +1,4 @@
+#include "com/Variant.h"
 #include "platform/net/Http.h"
 #include "support/HttpServer.h"
 #include "support/Test.h"
@@ -25,6 +26,40 @@ TEST(HttpTest, ReachesNoOtherSchemeAndLeavesRedirectLoops) {
     EXPECT_EQ(net::Get(server.Url(u"/file"), body), E_FAIL);
     EXPECT_EQ(net::Get(server.Url(u"/loop"), body), E_FAIL);
     EXPECT_TRUE(body.empty());
+}
+
+// The budget of the process for as long as it lives.
+class ScopedBudget {
+public:
+    explicit ScopedBudget(std::shared_ptr<net::DownloadBudget> budget)
+        : m_earlier(net::SetDownloadBudget(std::move(budget))) {}
+    ScopedBudget(const ScopedBudget&) = delete;
+    ~ScopedBudget() { net::SetDownloadBudget(m_earlier); }
+
+private:
+    std::shared_ptr<net::DownloadBudget> m_earlier;
+};
+
+TEST(HttpTest, DownloadsShareOneBudgetOfTime) {
+    using std::chrono::seconds;
+    const HttpServer server({{"/a", {"a"}}, {"/b", {"b"}}});
+    Bytes body;
+    {
+        // Every reading of this clock is half a minute later, so each download takes that long.
+        seconds now{0};
+        const ScopedBudget budget(
+            std::make_shared<net::DownloadBudget>(seconds(50), [&] { return now += seconds(30); }));
+        EXPECT_EQ(net::Get(server.Url(u"/a"), body), S_OK);
+        EXPECT_EQ(net::CurrentDownloadBudget()->Remaining(), seconds(20));
+        EXPECT_EQ(net::Get(server.Url(u"/a"), body), S_OK);
+        EXPECT_EQ(net::Get(server.Url(u"/a"), body), E_FAIL);
+    }
+    {
+        const Setting none(u"Software\\OLVAN\\Mapweave", u"DownloadSeconds", Variant(0), false);
+        const ScopedBudget fromSettings(nullptr);
+        EXPECT_EQ(net::Get(server.Url(u"/a"), body), E_FAIL);
+    }
+    EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 }  // namespace

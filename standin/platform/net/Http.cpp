@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "com/Limits.h"
+#include "platform/registry/Registry.h"
 
 namespace net {
 namespace {
@@ -22,7 +23,47 @@ size_t Receive(char* data, size_t, size_t count, void* target) {
     return SUCCEEDED(result) ? count : 0;
 }
 
+std::shared_ptr<DownloadBudget> BudgetFromSettings() {
+    long seconds = limits::kDownloadBudgetSeconds;
+    if (const auto key = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\OLVAN\\Mapweave")) {
+        const auto setting = RegQueryValueExW(*key, u"DownloadSeconds").AsLong();
+        if (setting && *setting >= 0) seconds = *setting;
+    }
+    return std::make_shared<DownloadBudget>(std::chrono::seconds(seconds));
+}
+
+std::mutex g_budgetMutex;
+std::shared_ptr<DownloadBudget> g_budget;
+
 }  // namespace
+
+DownloadBudget::DownloadBudget(Milliseconds allowance, Clock clock)
+    : m_clock(std::move(clock)), m_left(std::max(allowance, Milliseconds(0))) {}
+
+Milliseconds DownloadBudget::Remaining() const {
+    const std::lock_guard lock(m_mutex);
+    return m_left;
+}
+
+void DownloadBudget::Spend(Milliseconds time) {
+    const std::lock_guard lock(m_mutex);
+    m_left = std::max(m_left - std::max(time, Milliseconds(0)), Milliseconds(0));
+}
+
+Milliseconds DownloadBudget::SteadyClock() {
+    return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+std::shared_ptr<DownloadBudget> CurrentDownloadBudget() {
+    const std::lock_guard lock(g_budgetMutex);
+    if (!g_budget) g_budget = BudgetFromSettings();
+    return g_budget;
+}
+
+std::shared_ptr<DownloadBudget> SetDownloadBudget(std::shared_ptr<DownloadBudget> budget) {
+    const std::lock_guard lock(g_budgetMutex);
+    return std::exchange(g_budget, std::move(budget));
+}
 
 HRESULT Get(TextView url, Bytes& body) {
     // Without a scheme libcurl would guess one, and it would stop reading at a zero.
@@ -35,16 +76,25 @@ HRESULT Get(TextView url, Bytes& body) {
         return curl_easy_setopt(request.get(), option, value) == CURLE_OK;
     };
 
+    const auto budget = CurrentDownloadBudget();
+    const long allowed = static_cast<long>(budget->Remaining().count());
+    if (allowed <= 0) return E_FAIL;
+    const auto within = [&](long seconds) { return std::min(seconds * 1000, allowed); };
+
     Bytes received;
-    const bool ready = set(CURLOPT_URL, ToUtf8(ReplaceAll(url, u" ", u"%20")).c_str()) &&
-                       set(CURLOPT_PROTOCOLS_STR, kSchemes) && set(CURLOPT_REDIR_PROTOCOLS_STR, kSchemes) &&
-                       set(CURLOPT_FOLLOWLOCATION, 1L) &&
-                       set(CURLOPT_MAXREDIRS, limits::kDownloadRedirects) &&
-                       set(CURLOPT_CONNECTTIMEOUT, limits::kConnectSeconds) &&
-                       set(CURLOPT_TIMEOUT, limits::kDownloadSeconds) && set(CURLOPT_NOSIGNAL, 1L) &&
-                       set(CURLOPT_USERAGENT, "Mapweave") && set(CURLOPT_ACCEPT_ENCODING, "") &&
-                       set(CURLOPT_WRITEFUNCTION, Receive) && set(CURLOPT_WRITEDATA, &received);
-    if (!ready || curl_easy_perform(request.get()) != CURLE_OK) return E_FAIL;
+    const bool ready =
+        set(CURLOPT_URL, ToUtf8(ReplaceAll(url, u" ", u"%20")).c_str()) &&
+        set(CURLOPT_PROTOCOLS_STR, kSchemes) && set(CURLOPT_REDIR_PROTOCOLS_STR, kSchemes) &&
+        set(CURLOPT_FOLLOWLOCATION, 1L) && set(CURLOPT_MAXREDIRS, limits::kDownloadRedirects) &&
+        set(CURLOPT_CONNECTTIMEOUT_MS, within(limits::kConnectSeconds)) &&
+        set(CURLOPT_TIMEOUT_MS, within(limits::kDownloadSeconds)) && set(CURLOPT_NOSIGNAL, 1L) &&
+        set(CURLOPT_USERAGENT, "Mapweave") && set(CURLOPT_ACCEPT_ENCODING, "") &&
+        set(CURLOPT_WRITEFUNCTION, Receive) && set(CURLOPT_WRITEDATA, &received);
+    if (!ready) return E_FAIL;
+    const Milliseconds start = budget->Now();
+    const CURLcode performed = curl_easy_perform(request.get());
+    budget->Spend(budget->Now() - start);
+    if (performed != CURLE_OK) return E_FAIL;
 
     long status = 0;
     curl_easy_getinfo(request.get(), CURLINFO_RESPONSE_CODE, &status);
