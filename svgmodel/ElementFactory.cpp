@@ -111,6 +111,7 @@ private:
     static Rectangle RectangleDefaults(const Element&) { return kZeroRectangle; }
     static Rectangle RectangleDefaults(const RectElement&) { return defaultRectangle; }
     static Rectangle RectangleDefaults(const FilterElement&) { return kFilterRectangle; }
+    static Rectangle RectangleDefaults(const PatternElement&) { return {{}, {}, {}, {}}; }
 
     void readElementAttributes(Element& e) const { Read(u"id", e.id); }
     void readTransformable(Transformable& e) const { Read(u"transform", e.transformations); }
@@ -185,7 +186,11 @@ private:
     void ReadOwn(PatternElement& e) const {
         readPatternProperties(e);
         Read(u"patternTransform", e.transformations);
+        e.hasTransform = Find(u"patternTransform") != nullptr;
+        Read(u"patternUnits", e.patternUnits, u"patternContentUnits", e.patternContentUnits);
     }
+
+    void ReadOwn(ClipPathElement& e) const { Read(u"clipPathUnits", e.clipPathUnits); }
 
     void ReadOwn(StopElement& e) const {
         Scanner in = Scan(u"offset");

@@ -89,7 +89,9 @@ struct OlvanPatternProperties {
 
 struct AElement : Visitable<AElement>, Container, Referencing, Styleable {};
 struct StyleElement : Visitable<StyleElement>, Styleable {};
-struct ClipPathElement : Visitable<ClipPathElement>, Container, Transformable, Styleable, Referencing {};
+struct ClipPathElement : Visitable<ClipPathElement>, Container, Transformable, Styleable, Referencing {
+    CoordinateUnits clipPathUnits = CoordinateUnits::Unknown;
+};
 struct TextPathElement : Visitable<TextPathElement>, Container, Referencing, Styleable, Transformable {};
 struct TextElement : Visitable<TextElement>, Container, Styleable, Transformable, TextPositioning {};
 struct ImageElement : Visitable<ImageElement>,
@@ -104,13 +106,21 @@ struct SymbolElement : Visitable<SymbolElement>, Container, ViewBoxed, AspectRat
 struct SvgElement : Visitable<SvgElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {};
 struct GElement : Visitable<GElement>, Container, Transformable, Styleable {};
 
+// What it does not give, it takes from the pattern it refers to; nothing of its rectangle is given by
+// default.
 struct PatternElement : Visitable<PatternElement>,
                         Container,
                         Referencing,
                         Rectangle,
+                        ViewBoxed,
+                        AspectRatioed,
                         Transformable,
                         Styleable,
-                        OlvanPatternProperties {};
+                        OlvanPatternProperties {
+    CoordinateUnits patternUnits = CoordinateUnits::Unknown;
+    CoordinateUnits patternContentUnits = CoordinateUnits::Unknown;
+    bool hasTransform = false;  // patternTransform was given, perhaps empty
+};
 
 struct MaskElement : Visitable<MaskElement>, Container, Rectangle, Styleable {
     CoordinateUnits maskUnits = CoordinateUnits::Unknown;

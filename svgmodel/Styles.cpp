@@ -98,6 +98,7 @@ constexpr TextView displayValues[] = {u"inline",
                                       u"table-caption",
                                       u"none"};
 constexpr TextView visibilityValues[] = {u"visible", u"hidden", u"collapse"};
+constexpr TextView kOverflows[] = {u"visible", u"hidden", u"scroll", u"auto"};
 constexpr TextView kDecorations[] = {u"none", u"underline", u"line-through"};
 constexpr TextView kAnchors[] = {u"start", u"middle", u"end"};
 constexpr TextView kFillRules[] = {u"nonzero", u"evenodd"};
@@ -142,13 +143,18 @@ StyleValue parseColorInterpolation(TextView text) {
     return Keyword(text, kColorInterpolations);
 }
 
+// A list with a value that is no length, or a negative one, is no list at all.
 StyleValue parseDashArray(TextView text) {
     if (text.empty() || text == u"none") return {StyleValueKind::None};
     StyleValue value;
     Scanner in(text);
     for (in.SkipWhitespace(); !in.AtEnd() && value.dashes.size() < kMaxDashes; skipWhitespaceAndComma(in)) {
-        const float dash = readNumber(in);
-        if (!in.Failed()) value.dashes.push_back(dash);
+        const TextView word = readWord(in, u',');
+        Scanner number(word);
+        readNumber(number);
+        const LengthValue dash = parseLength(word);
+        if (number.Failed() || !dash.IsGiven() || dash.number < 0) return {};
+        value.dashes.push_back(dash);
     }
     return value;
 }
@@ -217,6 +223,8 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
             return KeywordOrFirst(text, visibilityValues);
         case StyleProperty::TextAnchor:
             return KeywordOrFirst(text, kAnchors);
+        case StyleProperty::Overflow:
+            return Keyword(text, kOverflows);
         case Opacity:
         case StopOpacity:
         case FillOpacity:
@@ -227,6 +235,7 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case Kerning:
             return Number(text == u"auto" ? kAutoKerning : FirstNumber(text));
         case StyleProperty::FillRule:
+        case ClipRule:
             return Keyword(text, kFillRules);
         case StrokeLinecap:
             return Keyword(text, kLineCaps);

@@ -83,6 +83,7 @@ enum class StyleValueKind { Unspecified, Normal, None, CurrentColor, Inherit, Ur
 
 enum class Display { Inline = 0, None = 16 };
 enum class Visibility { Visible, Hidden, Collapse };
+enum class Overflow { Visible, Hidden, Scroll, Auto };
 enum class FontVariant { Normal, SmallCaps };
 enum class TextDecoration { None, Underline, LineThrough };
 enum class TextAnchor { Start, Middle, End };
@@ -100,7 +101,7 @@ struct EnableBackground {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
-using DashArray = std::vector<double>;
+using DashArray = std::vector<LengthValue>;
 
 // The property decides which member holds the value; the others stay zero.
 struct StyleValue {

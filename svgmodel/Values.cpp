@@ -73,7 +73,7 @@ std::optional<TransformStep> ReadTransformStep(Scanner& in) {
 bool ReadArcFlag(Scanner& in) {
     skipWhitespaceAndComma(in);
     const char16_t digit = in.Peek();
-    if (digit < u'0' || digit > u'9') in.Fail();
+    if (digit != u'0' && digit != u'1') in.Fail();
     in.Take(1);
     return digit != u'0';
 }
@@ -134,8 +134,10 @@ TextView ReadNextWord(Scanner& in) {
 float LengthValue::toPixels(float dpi, double fontSize) const {
     switch (unit) {
         case LengthUnit::Em:
-        case LengthUnit::Ex:
             return static_cast<float>(number * fontSize);
+        case LengthUnit::Ex:
+            // Without the font's own x-height, as most renderers do.
+            return static_cast<float>(number * fontSize / 2);
         case LengthUnit::Cm:
             return dpi / 2.54f * number;
         case LengthUnit::In:
@@ -177,7 +179,8 @@ std::vector<PathStep> parsePathData(TextView text) {
     Scanner in(text);
     for (in.SkipWhitespace(); !in.AtEnd(); skipWhitespaceAndComma(in)) {
         const auto kind = ReadCommand(in, steps.empty() ? PathStepKind::Unknown : steps.back().kind);
-        if (!kind) break;
+        // Data must begin with a move; what follows an error is not drawn.
+        if (!kind || (steps.empty() && PathStep{*kind}.AbsoluteKind() != PathStepKind::MoveAbsolute)) break;
         PathStep step{*kind};
         ReadArguments(in, step);
         if (in.Failed()) break;

@@ -59,8 +59,7 @@ TEST(SvgConverterTest, TheSizeFallsBackToTheViewBoxAndThenToADefault) {
 TEST(SvgConverterTest, AFailedConversionIsReportedAndClearsTheFlag) {
     const auto converter = Create<ISVGToMarkerConverter>(CLSID_SVGToMarkerConverter);
     const auto marker = Create<CIMVectorMarker>();
-    const auto flagged =
-        StreamOf(Svg("<path d='M0 0 9 9' stroke='red' stroke-dasharray='1' stroke-dashoffset='1'/>"));
+    const auto flagged = StreamOf(Svg("<path d='M0 0 9 9' stroke='red' stroke-dasharray='1e40'/>"));
     EXPECT_EQ(converter->ConvertToMarker({}, flagged, nullptr, nullptr), E_POINTER);
     EXPECT_EQ(converter->ConvertToMarker({}, nullptr, nullptr, marker), E_INVALIDARG);
     EXPECT_EQ(converter->ConvertToMarker({}, flagged, nullptr, marker), S_OK);
@@ -94,7 +93,9 @@ TEST(SvgConverterTest, Shapes) {
     ExpectConversions({
         {"<circle cx='50%' cy='20' r='10'/>", "(40 70 60 90) fill #000000"},
         {"<ellipse cx='50' cy='50' rx='10' ry='20'/>", "(40 30 60 70) fill #000000"},
-        {"<rect x='20' width='-10' height='10'/><rect width='5'/>", "(10 90 20 100) fill #000000"},
+        {"<rect x='20' width='-10' height='10'/><rect width='5'/><circle r='-1'/><ellipse rx='-1' ry='-1'/>",
+         ""},
+        {"<ellipse cx='50' cy='50' rx='-1' ry='10'/>", "(40 40 60 60) fill #000000"},
         {"<line x2='10' y2='50%' stroke='red'/>", "(0 50 10 100) stroke #ff0000 1"},
         {"<line x2='9' stroke='red' stroke-dasharray='1e40'/>", "(0 100 9 100) stroke #ff0000 1", true},
         {"<polygon points='0,0 9,0 9,9' fill-opacity='.2' stroke='red' stroke-width='0'/>",
@@ -184,10 +185,10 @@ TEST(SvgConverterTest, UseDrawsWhatItRefersToInItsOwnPlace) {
          "(10 90 20 100) fill #ff0000"},
         {"<symbol id='s' viewBox='0 0 10 10'>" + rect +
              "</symbol><use href='#s' x='10' y='20' width='40' height='20' fill='blue'/>",
-         "(20 60 40 80) fill #0000ff"},
+         "clip (10 60 50 80) {(20 60 40 80) fill #0000ff}"},
         {"<defs>" + rect + "<use href='#r'/></defs><use href='r'/><use href='#missing'/>", ""},
         {"<svg x='5' y='5' width='20' height='20' viewBox='0 0 10 10'>" + rect + "</svg>",
-         "(5 75 25 95) fill #000000"},
+         "clip (5 75 25 95) {(5 75 25 95) fill #000000}"},
     });
 }
 
@@ -222,14 +223,14 @@ TEST(SvgConverterTest, GradientsSetTheFlagWhereTheyAreDrawn) {
 
 TEST(SvgConverterTest, PatternsAreTiledInsideTheShape) {
     const std::string pattern =
-        "<pattern id='p'><rect width='10' height='10' fill='red'/></pattern>"
-        "<pattern id='q' href='#p'/>";
+        "<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'><rect width='10' height='10' "
+        "fill='red'/></pattern><pattern id='q' href='#p'/>";
     const std::string outline =
         SvgConversion(Svg(pattern + "<rect x='5' width='35' height='20' fill='url(#q)'/>")).Outline();
-    EXPECT_TRUE(outline.starts_with("clip (5 80 40 100) {(5 90 15 100) fill #ff0000; (15 90 25 100) fill"))
+    EXPECT_TRUE(outline.starts_with("clip (5 80 40 100) {(0 90 10 100) fill #ff0000; (10 90 20 100) fill"))
         << outline;
-    EXPECT_TRUE(outline.ends_with("(55 60 65 70) fill #ff0000}")) << outline;
-    EXPECT_EQ(std::ranges::count(outline, '#'), 6 * 4);
+    EXPECT_TRUE(outline.ends_with("(30 80 40 90) fill #ff0000}")) << outline;
+    EXPECT_EQ(std::ranges::count(outline, '#'), 4 * 2);
 
     const std::string stroked =
         SvgConversion(Svg(pattern + "<pattern id='s'><circle r='1' fill='blue'/></pattern>"
@@ -238,14 +239,16 @@ TEST(SvgConverterTest, PatternsAreTiledInsideTheShape) {
     EXPECT_TRUE(stroked.find("{(0 90 10 100) fill #ff0000") != std::string::npos) << stroked;
 
     ExpectConversions({
-        {pattern + "<circle r='1' fill='url(#p)'/><rect width='20' height='20'/>",
-         "(0 80 20 100) fill #000000"},
+        {pattern + "<circle r='1' fill='url(#p)'/>",
+         "clip (-1 99 1 101) {(-10 100 0 110) fill #ff0000; (0 100 10 110) fill #ff0000; (-10 90 0 100) fill "
+         "#ff0000; (0 90 10 100) fill #ff0000}"},
         {pattern + "<rect width='9' height='9' fill='lime' fill-rule='evenodd' stroke='url(#p)'/>",
          "(0 91 9 100) stroke #000000 1 fill #00ff00", true},
         {pattern + "<defs><rect width='20' height='20' fill='url(#p)'/></defs>", ""},
         {"<pattern id='p'/><circle r='9' fill='url(#p)'/>", ""},
-        {"<pattern id='p'><circle r='1e-9'/></pattern><circle r='9' fill='url(#p)'/>", "", true},
-        {"<pattern id='p'><line x2='1'/></pattern><circle r='9' fill='url(#p)'/>", "", true},
+        {"<pattern id='p' width='1e-6' height='1e-6'><circle r='1e-9'/></pattern><circle r='9' "
+         "fill='url(#p)'/>",
+         "", true},
     });
 }
 

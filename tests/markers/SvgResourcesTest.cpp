@@ -64,19 +64,24 @@ FontTables TablesOf(const std::string& sfnt) {
     return tables;
 }
 
-TEST(SvgImageTest, PicturesAreStretchedFittedOrSliced) {
+TEST(SvgImageTest, PicturesAreFittedStretchedOrSliced) {
     const std::string wide = DataUrl("image/png", Png(4, 2));
     const Folder folder;
     const std::string local = ToUtf8(folder.Write(u"a.png", Png(1, 1)));
     const std::string square = "width='100' height='100' preserveAspectRatio=";
     ExpectConversions({
-        {Image(wide, "x='10' y='10' width='20' height='20'"), "picture 20 high, scale 0.5, at 20 80"},
+        {Image(wide, "x='10' y='10' width='20' height='20'"), "picture 10 high, scale 1, at 20 80"},
+        {Image(wide, "x='10' y='10' width='20' height='20' preserveAspectRatio='none'"),
+         "picture 20 high, scale 0.5, at 20 80"},
         {Image(DataUrl("", Png(4, 2)), square + "'xMidYMax'"), "picture 50 high, scale 1, at 50 25"},
         {Image(wide, square + "'xMinYMid slice'"),
          "clip (0 0 100 100) {picture 100 high, scale 1, at 100 50}"},
-        {"<defs>" + Image(wide) + "</defs>" + Image(local) + Image("file://" + local) +
-             Image(DataUrl("image/png", "damaged")) + Image(DataUrl("image/far-too-long", Png(1, 1))),
-         ""},
+        {"<defs>" + Image(wide) + "</defs><image width='9' height='9'/>", ""},
+        {Image(local), "", true},
+        {Image("file://" + local), "", true},
+        {Image(DataUrl("image/png", "damaged")), "", true},
+        {Image(DataUrl("image/far-too-long", Png(1, 1))), "", true},
+        {Image(DataUrl("image/svg+xml", "<svg")), "", true},
     });
 }
 
@@ -86,16 +91,21 @@ TEST(SvgImageTest, AnEmbeddedDocumentIsDrawnInsideItsRectangle) {
     ExpectConversions({
         {Image(inner, "x='10' width='40' height='20' fill='red' transform='translate(5)'") +
              "<circle r='1'/>",
-         "clip (15 80 55 100) {(15 90 35 100) fill #ff0000}; (-1 99 1 101) fill #000000"},
+         "clip (15 80 55 100) {(25 90 35 100) fill #ff0000}; (-1 99 1 101) fill #000000"},
+        {Image(DataUrl("image/svg+xml", Svg("<rect width='5' height='5'/>", "width='10' height='20'")),
+               "width='40' height='20' preserveAspectRatio='xMinYMin'"),
+         "clip (0 80 40 100) {(0 95 5 100) fill #000000}"},
         {Image(
              R"(data:image/svg+xml,&lt;svg xmlns="http://www.w3.org/2000/svg">&lt;circle r="1"/>&lt;/svg>)") +
              "<circle r='2'/>",
-         "clip (0 0 100 100) {(-1 99 1 101) fill #000000}; (-2 98 2 102) fill #000000"},
+         "(-1 99 1 101) fill #000000; (-2 98 2 102) fill #000000"},
     });
-    const std::string tiled = SvgConversion(Svg("<pattern id='p'>" + Image(inner) +
-                                                "</pattern><rect width='5' height='5' fill='url(#p)'/>"))
-                                  .Outline();
-    EXPECT_TRUE(tiled.find("{(0 95 5 100) fill #000000; (5 95 10 100) fill") != std::string::npos) << tiled;
+    const std::string tiled =
+        SvgConversion(Svg("<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'>" +
+                          Image(inner, "width='10' height='10'") +
+                          "</pattern><rect width='20' height='5' fill='url(#p)'/>"))
+            .Outline();
+    EXPECT_EQ(tiled, "clip (0 95 20 100) {(0 95 5 100) fill #000000; (10 95 15 100) fill #000000}");
 }
 
 TEST(SvgImageTest, EmbeddedDocumentsCannotMultiplyThroughEntities) {
@@ -116,7 +126,7 @@ TEST(SvgImageTest, APictureInAPatternPaintsOnlyWhatNamesThePattern) {
     ExpectConversions({
         {pattern + "<rect width='9' height='9' fill='url(#p)'/>", "(0 91 9 100) picture fill"},
         {pattern + "<line x2='9' y2='9' stroke='url(#p)'/>", "(0 91 9 100) picture fill"},
-        {pattern + Image(DataUrl("image/png", Png(4, 2))), "picture 100 high, scale 0.5, at 50 50"},
+        {pattern + Image(DataUrl("image/png", Png(4, 2))), "picture 50 high, scale 1, at 50 50"},
     });
 }
 
@@ -124,7 +134,7 @@ TEST(SvgImageTest, ALinkedPictureIsDownloadedOnce) {
     const HttpServer server({{"/a.png", {Png(1, 1)}}});
     const std::string images =
         Image(ToUtf8(server.Url(u"/a.png"))) + Image(ToUtf8(server.Url(u"/missing.png")));
-    const SvgCase linked = {images, "picture 100 high, scale 1, at 50 50"};
+    const SvgCase linked = {images, "picture 100 high, scale 1, at 50 50", true};
     ExpectConversions({linked, linked});
     EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/a.png", "/missing.png", "/missing.png"}));
     EXPECT_EQ(std::ranges::count(ListFolder(TemporaryFolder()), 128u, &String::size), 1);

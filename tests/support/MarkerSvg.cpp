@@ -176,7 +176,7 @@ private:
         if (const auto dashes = Query<ICIMGeometricEffectDashes>(stroke.Effects()->Item(0))) {
             style << " stroke-dasharray='";
             for (const double length : dashes->DashTemplate()->Items()) style << length << ' ';
-            style << "'";
+            style << "' stroke-dashoffset='" << dashes->OffsetAlongLine() << "'";
         }
         return style.str();
     }

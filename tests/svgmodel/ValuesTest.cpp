@@ -13,7 +13,7 @@ TEST(ValuesTest, LengthsKeepTheirUnitsAndConvertToPixels) {
         LengthValue length;
         float pixels;
     } cases[] = {
-        {u"2em", {2, Em}, 32},        {u"2ex", {2, Ex}, 32},        {u"1 m", {1, Em}, 16},
+        {u"2em", {2, Em}, 32},        {u"2ex", {2, Ex}, 16},        {u"1 m", {1, Em}, 16},
         {u"1e2pxx", {100, Px}, 100},  {u".5%", {0.5, Percent}, .5}, {u"-2.5e-1in", {-0.25, In}, -24},
         {u"+72pt", {72, Pt}, 96},     {u"6pc", {6, Pc}, 96},        {u"2.54cm", {2.54f, Cm}, 96},
         {u"25.4mm", {25.4f, Mm}, 96}, {u"auto", {0, Number}, 0},    {u"10 PX", {10, Unknown}, 10},
@@ -43,9 +43,14 @@ TEST(ValuesTest, PathDataRepeatsCommandsAndEndsAtTheFirstMalformedStep) {
     const std::pair<TextView, std::vector<PathStep>> cases[] = {
         {u"10 20 30 40", {{MoveAbsolute, 10, 20}, {LineAbsolute, 30, 40}}},
         {u"m1.5.5-3,4V7", {{MoveRelative, 1.5, .5}, {LineRelative, -3, 4}, {VerticalAbsolute, 0, 7}}},
-        {u"c1 2 3 4 5 6s1 2 3 4z 5 5",
-         {{CubicRelative, 5, 6, 1, 2, 3, 4}, {SmoothCubicRelative, 3, 4, 0, 0, 1, 2}, {Close}}},
-        {u"a5 6 7 0110 11", {{ArcRelative, 10, 11, 5, 6, 7, 0, false, true}}},
+        {u"M0 0c1 2 3 4 5 6s1 2 3 4z 5 5",
+         {{MoveAbsolute},
+          {CubicRelative, 5, 6, 1, 2, 3, 4},
+          {SmoothCubicRelative, 3, 4, 0, 0, 1, 2},
+          {Close}}},
+        {u"M0 0a5 6 7 0110 11", {{MoveAbsolute}, {ArcRelative, 10, 11, 5, 6, 7, 0, false, true}}},
+        {u"M0 0a5 6 7 0 2 10 11", {{MoveAbsolute}}},
+        {u"L1 2 M3 4", {}},
         {u"M1 2 L 1 x", {{MoveAbsolute, 1, 2}}},
         {u"M1", {{MoveAbsolute, 1, 0}}},
         {u"A1 1 0 1", {}},
@@ -98,7 +103,9 @@ TEST(StylesTest, DeclarationsSkipBlanksAndUnknownNamesAndEndAtAMissingColon) {
     EXPECT_EQ(styles.size(), 5u);
     EXPECT_EQ(styles.at(Fill).text, u"blue");
     EXPECT_EQ(styles.at(FontFamily).text, u"A B");
-    EXPECT_EQ(styles.at(StrokeDasharray).dashes, (DashArray{5, 3, 2}));
+    constexpr auto number = LengthUnit::Number;
+    EXPECT_EQ(styles.at(StrokeDasharray).dashes,
+              (DashArray{{5, number}, {3, number}, {2, LengthUnit::Px}, {1, number}}));
     EXPECT_EQ(styles.at(Opacity).number, 1);
     EXPECT_EQ(styles.at(StrokeMiterlimit).number, 1);
 

@@ -5,6 +5,17 @@ namespace Prax {
 
 using namespace svgmodel;
 
+namespace {
+
+// An inner viewport hides what lies outside it unless its element says otherwise.
+bool ShowsOverflow(const Styleable& style) {
+    const StyleValue* overflow = style.Find(StyleProperty::Overflow);
+    if (!overflow || overflow->kind != StyleValueKind::Normal) return false;
+    return overflow->As<Overflow>() == Overflow::Visible || overflow->As<Overflow>() == Overflow::Auto;
+}
+
+}  // namespace
+
 void SVGFunctions::visit(const SvgElement& svg) {
     renderSvgElement({svg, svg, svg.viewBox, svg.preserveAspectRatio, svg});
 }
@@ -28,14 +39,33 @@ void SVGFunctions::DrawViewport(Viewport viewport) {
     if (!std::exchange(m_outermostDrawn, true)) {
         // The corner of the outermost element trims its clip, and moves nothing.
         impBracketOpenClipping(olvanPraxClipPushMode::Replaceable, clip.handle);
-        impSetRectClipping({corner.X, corner.Y, size.X, size.Y}, olvanPraxClipCombineMode::Replace);
+        const Vollat::DRect frame = {corner.X, corner.Y, size.X, size.Y};
+        impSetRectClipping(frame, olvanPraxClipCombineMode::Replace);
+        m_frame = DeviceEnvelope(frame);
         corner = {0, 0};
-    } else if (viewport.nested && !IsRecording()) {
+    } else if (!IsRecording() && (viewport.nested || !ShowsOverflow(viewport.style)) &&
+               !CoversFrame(EnvelopeOf(corner, corner + size))) {
         ClipToRectangle(clip, corner, size);
     }
     m_canvas->SetTransformation(m_canvas->Transformation() *
                                 computeViewportTransform(corner, viewport.viewBox, size, viewport.aspect));
     DrawChildren(viewport.content);
+}
+
+// Where the rectangle lies on the canvas; empty unless its sides stay upright.
+Vollat::DRect SVGFunctions::DeviceEnvelope(const Vollat::DRect& rect) const {
+    const AffineMatrix& device = m_canvas->Transformation();
+    if (device.B != 0 || device.D != 0) return kEmptyEnvelope;
+    return EnvelopeOf(device * Vollat::DPoint{rect.XMin, rect.YMin},
+                      device * Vollat::DPoint{rect.XMax, rect.YMax});
+}
+
+// A clip that leaves the whole frame is no clip.
+bool SVGFunctions::CoversFrame(const Vollat::DRect& rect) const {
+    const Vollat::DRect device = DeviceEnvelope(rect);
+    const Vollat::DRect& frame = m_frame;
+    return !geometry::IsEmpty(device) && !geometry::IsEmpty(frame) && device.XMin <= frame.XMin &&
+           device.YMin <= frame.YMin && device.XMax >= frame.XMax && device.YMax >= frame.YMax;
 }
 
 void SVGFunctions::visit(const GElement& group) {
@@ -53,7 +83,8 @@ void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transf
         const String id = ClipPathId();
         if (id == m_groupClip.id) return content();
         const ScopedValue groupClip(m_groupClip, {id});
-        const ClipPathScope clip(*this);
+        const ClipPathScope clip(*this, [&] { return ContentBox(content); });
+        if (clip.clipsAll) return;
         m_groupClip.open = clip.IsOpen();
         content();
     });

@@ -119,4 +119,8 @@ bool FontSelector::CheckAndApplyEmbeddedFont(const String& family, IPraxFont& fo
     return true;
 }
 
+double fontSizeOf(const StyleStack& styles) {
+    return SizeOf(styles);
+}
+
 }  // namespace Prax

@@ -5,6 +5,9 @@
 
 namespace Prax {
 
+// In pixels, of the innermost element.
+double fontSizeOf(const svgmodel::StyleStack& styles);
+
 // Chooses the font of a text among the installed fonts and those that the document embeds.
 class FontSelector {
 public:

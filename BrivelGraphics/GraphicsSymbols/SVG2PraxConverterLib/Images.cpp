@@ -5,8 +5,28 @@ namespace Prax {
 
 using namespace svgmodel;
 
+namespace {
+
 // Embedded documents that each repeat the next one multiply like references do, so they count as work.
 constexpr size_t kParsedBytesPerWork = 4;
+
+// A picture keeps its proportions unless told otherwise, and a document's own ratio gives way to the
+// image's.
+AspectRatio ImageAspect(const ImageElement& element) {
+    AspectRatio aspect = element.preserveAspectRatio;
+    if (aspect.unset) aspect = {.alignment = AspectAlignment::XMidYMid, .unset = false};
+    return aspect;
+}
+
+// A document without a view box is fitted by its own size, if it gives one.
+ViewBox OwnViewBox(const SvgElement& root) {
+    const auto absolute = [](LengthValue length) { return length.IsGiven() && !length.IsPercent(); };
+    if (root.viewBox.IsGiven() || !absolute(root.width) || !absolute(root.height)) return root.viewBox;
+    const Vollat::DPoint size = SVGFunctions::GetSize(root);
+    return {0, 0, float(size.X), float(size.Y)};
+}
+
+}  // namespace
 
 void SVGFunctions::visit(const ImageElement& element) {
     if (m_inDefinitions || m_clipRecorder) return;
@@ -15,16 +35,17 @@ void SVGFunctions::visit(const ImageElement& element) {
         const auto [entry, isNew] = m_images.try_emplace(&element);
         ImageData& data = entry->second;
         if (isNew) {
-            ReadPicture(element.iri, data);
+            const HRESULT parsed = ReadPicture(element.iri, data);
             Spend(data.parsedBytes / kParsedBytesPerWork);
-            if (data.parsedBytes > 0 && !data.document) impReportUnsupported();
+            // A picture that cannot be had is left out, which a caller has to know.
+            if (FAILED(parsed) && !element.iri.empty()) impReportUnsupported();
         }
 
         const ScopedValue viewport(m_viewport, Pixels(element.width, element.height));
         if (const SvgElement* root = data.document.get()) {
             const Rectangle place = {element.x, element.y, OrWhole(element.width), OrWhole(element.height)};
             DrawGroup(element, {}, [&] {
-                renderSvgElement({*root, *root, root->viewBox, root->preserveAspectRatio, place, true});
+                renderSvgElement({*root, *root, OwnViewBox(*root), ImageAspect(element), place, true});
             });
         } else if (data.raster && m_patternRecorder) {
             m_patternRecorder->image = data.raster;
@@ -36,24 +57,26 @@ void SVGFunctions::visit(const ImageElement& element) {
 
 // Copies of one picture share its decoding. An embedded document is parsed for each copy, which is the work
 // that entities multiply.
-void SVGFunctions::ReadPicture(const String& iri, ImageData& data) {
+HRESULT SVGFunctions::ReadPicture(const String& iri, ImageData& data) {
     if (const auto known = m_rasters.find(iri); known != m_rasters.end()) {
         data.raster = known->second;
-        return;
+        return S_OK;
     }
-    parseImageData(iri, data);
+    const HRESULT parsed = parseImageData(iri, data);
     if (data.raster) m_rasters.try_emplace(iri, *data.raster);
+    return parsed;
 }
 
 void SVGFunctions::DrawRaster(const ImageElement& element, const IPraxImage& source) {
     IPraxCompatibleImage image;
     if (FAILED(impCreateCompatibleImage(source, {}, image))) return;
-    const ClipPathScope clip(*this);
-
-    const AspectRatio& aspect = element.preserveAspectRatio;
-    const Vollat::DPoint natural = image.image.Size();
     const Vollat::DPoint corner = Pixels(element.x, element.y);
     const Vollat::DPoint size = Pixels(element.width, element.height);
+    const ClipPathScope clip(*this, [&] { return EnvelopeOf(corner, corner + size); });
+    if (clip.clipsAll) return;
+
+    const AspectRatio aspect = ImageAspect(element);
+    const Vollat::DPoint natural = image.image.Size();
     Bracket slice(*this);
     if (aspect.slice) ClipToRectangle(slice, corner, size);
 

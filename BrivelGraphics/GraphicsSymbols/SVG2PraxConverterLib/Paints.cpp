@@ -1,3 +1,6 @@
+#include <cmath>
+#include <numbers>
+
 #include "SVG2PraxConverterLib/SVGFunctions.h"
 
 namespace Prax {
@@ -65,7 +68,7 @@ bool SVGFunctions::SetUpFill(const StyleValue& fill, PaintServer& server) {
     }
 
     SetGradientOrPattern(fill.text, server);
-    const auto& [items, image, texture] = server.pattern;
+    const auto& [image, texture] = std::tie(server.pattern.image, server.pattern.texture);
     if (!image) return false;
     IPraxBrush brush = CreatePictureBrush(*image, image->Size());
     if (texture) {
@@ -94,20 +97,6 @@ bool SVGFunctions::SetUpStroke(const StyleValue& stroke, PaintServer& server) {
     return true;
 }
 
-// An item of a tile inherits nothing but the stroke's opacity, and a reference in it paints black.
-DrawOperations SVGFunctions::setupPatternItemPaint(const Styleable& item) {
-    const StyleStack own = {{&item}};
-    const StyleValue* fill = own.get(Fill) ? own.get(Fill) : &kBlackPaint;
-    const StyleValue* stroke = own.get(Stroke);
-    if (fill->kind == StyleValueKind::Url || (stroke && stroke->kind == StyleValueKind::Url))
-        impReportUnsupported();
-
-    m_canvas->Fill() = CreateSimpleFillOp8({ColorOf(fill, own.get(FillOpacity))});
-    m_canvas->Stroke() = CreateSimpleStrokeOp8({ColorOf(stroke, m_styles.get(StrokeOpacity))});
-    setupStrokeOperation(own, m_canvas->Stroke());
-    return (Paints(fill) ? kFill : 0) | (Paints(stroke) ? kStroke : 0);
-}
-
 // False when the stroke has no width.
 bool SVGFunctions::setupStrokeOperation(const StyleStack& styles, IPraxStroke& stroke) {
     const StyleValue* width = styles.get(StrokeWidth);
@@ -121,10 +110,21 @@ bool SVGFunctions::setupStrokeOperation(const StyleStack& styles, IPraxStroke& s
 
     if (const StyleValue* dashes = styles.get(StrokeDasharray)) {
         SpendIfReferenced(dashes->dashes.size());
-        const StyleValue* offset = styles.get(StrokeDashoffset);
-        stroke.dashes = {dashes->dashes, offset ? PixelsX(offset->length) : 0};
+        stroke.dashes = DashesOf(dashes->dashes, styles.get(StrokeDashoffset));
     }
     return stroke.width != 0;
+}
+
+// Percentages are of the viewport's diagonal, divided by the square root of two. Dashes that add up to
+// nothing draw a solid line.
+DashTemplate SVGFunctions::DashesOf(const DashArray& lengths, const StyleValue* offset) const {
+    const double diagonal = std::hypot(m_viewport.X, m_viewport.Y) / std::numbers::sqrt2;
+    DashTemplate dashes;
+    double total = 0;
+    for (const LengthValue& length : lengths) total += dashes.lengths.emplace_back(Pixels(length, diagonal));
+    if (!(total > 0)) return {};
+    dashes.offset = offset ? Pixels(offset->length, diagonal) : 0;
+    return dashes;
 }
 
 void SVGFunctions::SetGradientOrPattern(TextView reference, PaintServer& server) {

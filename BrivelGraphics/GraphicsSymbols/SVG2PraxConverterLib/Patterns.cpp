@@ -8,41 +8,145 @@ namespace Prax {
 
 using namespace svgmodel;
 
-// The tile is the extent of the content: the pattern's own rectangle and transforms play no part.
-void SVGFunctions::visit(const PatternElement& pattern) {
-    if (!m_patternRecorder) return WalkDefinitions(pattern, pattern);
+namespace {
 
-    const StyleScope style(m_styles, pattern);
-    if (pattern.textureFilter != OlvanPatternProperties().textureFilter) {
-        m_patternRecorder->texture = {olvanPraxTextureFilter{Truncate(pattern.textureFilter)},
-                                      Truncate(pattern.wrapModeX), Truncate(pattern.wrapModeY),
-                                      transformListToMatrix(pattern.brushTransform)};
-    }
-    if (const Element* base = FindReferenced(pattern.iri)) Follow(*base, [&] { Draw(*base); });
-    DrawChildren(pattern);
+// A length of the bounding box: a fraction of it, or a percentage.
+double BoxFraction(LengthValue length, double side) {
+    return (length.IsPercent() ? length.number / 100.0 : length.number) * side;
 }
+
+bool IsUrl(const StyleValue* paint) {
+    return paint && paint->kind == StyleValueKind::Url;
+}
+
+}  // namespace
+
+// Where the tiles go on the shape.
+struct SVGFunctions::TileGrid {
+    Vollat::DRect tile;      // the first one, in the pattern's own space
+    AffineMatrix placement;  // from the pattern's space to the shape's
+    AffineMatrix content;    // from the content to the tile at the origin
+    double firstColumn, firstRow, columns, rows;
+    bool overflows;  // the content reaches beyond its tile, which hides that part
+};
 
 void SVGFunctions::RecordPattern(const PatternElement& pattern, PatternRecorder& recorder) {
+    const PatternElement* content = nullptr;
+    Follow(pattern, [&] { InheritPattern(pattern, recorder, content); });
+    if (!content) return;
+
+    // The content inherits from where its pattern stands, not from the shape that it fills.
+    const auto* entry = m_finder.findElementById(content->id);
+    const ScopedValue styles(m_styles, entry ? entry->styleStack : StyleStack());
+    const ScopedValue<std::vector<size_t>> rules(m_ruleEntries, {});
     const ScopedValue recording(m_patternRecorder, &recorder);
-    Follow(pattern, [&] { Draw(pattern); });
+    RecordPatternContent(*content);
 }
 
-void SVGFunctions::tilePattern(const PatternRecorder& pattern, const IPraxPath& shape,
-                               Vollat::DPoint origin) {
-    Vollat::DRect tile = kEmptyEnvelope;
+// Takes what the pattern gives that the recorder lacks, then goes on to the pattern it refers to. The
+// content is that of the first pattern that has any.
+void SVGFunctions::InheritPattern(const PatternElement& pattern, PatternRecorder& recorder,
+                                  const PatternElement*& content) {
+    PatternTile& tile = recorder.tile;
+    if (tile.units == CoordinateUnits::Unknown) tile.units = pattern.patternUnits;
+    if (tile.contentUnits == CoordinateUnits::Unknown) tile.contentUnits = pattern.patternContentUnits;
+    for (auto side : {&Rectangle::x, &Rectangle::y, &Rectangle::width, &Rectangle::height}) {
+        if (!(tile.place.*side).IsGiven()) tile.place.*side = pattern.*side;
+    }
+    if (!tile.viewBox.IsGiven()) tile.viewBox = pattern.viewBox;
+    if (tile.aspect.unset) tile.aspect = pattern.preserveAspectRatio;
+    if (!tile.transforms && pattern.hasTransform) tile.transforms = pattern.transformations;
+    if (!recorder.texture && pattern.textureFilter != OlvanPatternProperties().textureFilter) {
+        recorder.texture = {olvanPraxTextureFilter{Truncate(pattern.textureFilter)},
+                            Truncate(pattern.wrapModeX), Truncate(pattern.wrapModeY),
+                            transformListToMatrix(pattern.brushTransform)};
+    }
+    if (!content && !pattern.children.empty()) content = &pattern;
+
+    if (const auto* base = dynamic_cast<const PatternElement*>(FindReferenced(pattern.iri)))
+        Follow(*base, [&] { InheritPattern(*base, recorder, content); });
+}
+
+// Shapes are recorded in the coordinates of the content, with their paint.
+void SVGFunctions::RecordPatternContent(const PatternElement& content) {
+    const StyleScope style(m_styles, content);
+    const ScopedValue inDefinitions(m_inDefinitions, false);
+    const ScopedCanvasState state(*m_canvas);
+    m_canvas->SetTransformation(kIdentity);
+    Follow(content, [&] { DrawChildren(content); });
+}
+
+// The paint of a pattern or gradient inside a tile is left out.
+void SVGFunctions::RecordPatternItem(const Shape& shape, IPraxPath path) {
+    if (IsUrl(m_styles.get(StyleProperty::Fill)) || IsUrl(m_styles.get(StyleProperty::Stroke))) {
+        impReportUnsupported();
+        return;
+    }
+    const DrawOperations operations = setupFillAndStroke(HasNoDefaultFill(shape)).operations;
+    if (operations == 0) return;
+    m_patternRecorder->items.push_back(
+        {std::move(path), m_canvas->Transformation(), operations, m_canvas->Fill(), m_canvas->Stroke()});
+}
+
+// The tiles cover the shape and are clipped to it. A tile without area draws nothing.
+void SVGFunctions::tilePattern(const PatternRecorder& pattern, const IPraxPath& shape) {
+    if (pattern.items.empty() || shape.IsEmpty()) return;
+    const PatternTile& attributes = pattern.tile;
+    const Vollat::DRect box = shape.QueryEnvelope();
+    const Vollat::DPoint boxSize = {Width(box), Height(box)};
+
+    TileGrid grid;
+    const Rectangle& place = attributes.place;
+    if (attributes.units == CoordinateUnits::UserSpaceOnUse) {
+        const Vollat::DPoint corner = Pixels(place.x, place.y);
+        grid.tile = EnvelopeOf(corner, corner + Pixels(place.width, place.height));
+        if (PixelsX(place.width) <= 0 || PixelsY(place.height) <= 0) return;
+    } else {
+        const Vollat::DPoint corner = {box.XMin + BoxFraction(place.x, boxSize.X),
+                                       box.YMin + BoxFraction(place.y, boxSize.Y)};
+        const Vollat::DPoint size = {BoxFraction(place.width, boxSize.X),
+                                     BoxFraction(place.height, boxSize.Y)};
+        if (!(size.X > 0 && size.Y > 0)) return;
+        grid.tile = EnvelopeOf(corner, corner + size);
+    }
+    const Vollat::DPoint tileSize = {Width(grid.tile), Height(grid.tile)};
+
+    if (attributes.viewBox.IsGiven()) {
+        if (!(attributes.viewBox.width > 0 && attributes.viewBox.height > 0)) return;
+        AspectRatio aspect = attributes.aspect;
+        if (aspect.unset) aspect.alignment = AspectAlignment::XMidYMid;
+        grid.content = computeViewportTransform({0, 0}, attributes.viewBox, tileSize, aspect);
+    } else if (attributes.contentUnits == CoordinateUnits::ObjectBoundingBox) {
+        grid.content = Scaling(boxSize.X, boxSize.Y);
+    } else {
+        grid.content = kIdentity;
+    }
+    grid.placement = transformListToMatrix(attributes.transforms.value_or(TransformList()));
+
+    // The columns and rows of tiles that the shape reaches, in the pattern's space.
+    IPraxPath reach = shape;
+    reach.Transform(InvertMatrix(grid.placement));
+    const Vollat::DRect extent = reach.QueryEnvelope();
+    grid.firstColumn = std::floor((extent.XMin - grid.tile.XMin) / tileSize.X);
+    grid.firstRow = std::floor((extent.YMin - grid.tile.YMin) / tileSize.Y);
+    grid.columns = std::ceil((extent.XMax - grid.tile.XMin) / tileSize.X) - grid.firstColumn;
+    grid.rows = std::ceil((extent.YMax - grid.tile.YMin) / tileSize.Y) - grid.firstRow;
+
     size_t tileWork = 0;
+    grid.overflows = false;
     for (const PatternItem& item : pattern.items) {
-        tile = geometry::Union(tile, item.path.QueryEnvelope());
+        const AffineMatrix toTile = grid.content * item.transformation;
+        IPraxPath path = item.path;
+        path.Transform(toTile);
+        const Vollat::DRect drawn = path.QueryEnvelope();
+        const double margin = item.operations & kStroke ? MatrixScale(toTile, item.stroke.width) / 2 : 0;
+        grid.overflows = grid.overflows || drawn.XMin - margin < 0 || drawn.YMin - margin < 0 ||
+                         drawn.XMax + margin > tileSize.X || drawn.YMax + margin > tileSize.Y;
         tileWork += limits::kSvgElementWork + item.path.PointCount();
     }
-    if (geometry::IsEmpty(tile) || shape.IsEmpty()) return;
-    const Vollat::DRect extent = shape.QueryEnvelope();
-    if (Width(tile) > Width(extent) || Height(tile) > Height(extent)) return;
 
-    const double columns = std::nearbyint(Width(extent) / Width(tile)) + 2;
-    const double rows = std::nearbyint(Height(extent) / Height(tile)) + 2;
     // Tiles may use up half of the work, so that what follows them can still be drawn.
-    const double work = columns * rows * tileWork;
+    const double work = grid.columns * grid.rows * tileWork;
     if (!(m_work + work <= limits::kSvgRepeatedWork / 2)) {
         impReportUnsupported();
         return;
@@ -52,13 +156,27 @@ void SVGFunctions::tilePattern(const PatternRecorder& pattern, const IPraxPath& 
     Bracket clip(*this);
     impBracketOpenClipping(olvanPraxClipPushMode::Nested, clip.handle);
     impSetClipping(shape, olvanPraxClipCombineMode::Intersect);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
+    DrawTiles(pattern, grid);
+}
+
+void SVGFunctions::DrawTiles(const PatternRecorder& pattern, const TileGrid& grid) {
+    const ScopedCanvasState state(*m_canvas);
+    const AffineMatrix shapeSpace = m_canvas->Transformation();
+    const Vollat::DPoint size = {Width(grid.tile), Height(grid.tile)};
+    // Counted apart from the first, which may be too large a number to count on.
+    for (size_t row = 0; row < grid.rows; ++row) {
+        for (size_t column = 0; column < grid.columns; ++column) {
+            const AffineMatrix tile = shapeSpace * grid.placement *
+                                      Translation(grid.tile.XMin + (grid.firstColumn + column) * size.X,
+                                                  grid.tile.YMin + (grid.firstRow + row) * size.Y);
+            m_canvas->SetTransformation(tile);
+            Bracket tileClip(*this);
+            if (grid.overflows) ClipToRectangle(tileClip, {0, 0}, size);
             for (const PatternItem& item : pattern.items) {
-                IPraxPath path = item.path;
-                path.Transform(Translation(origin.X + column * Width(tile), origin.Y + row * Height(tile)));
-                if (const DrawOperations operations = setupPatternItemPaint(item.style))
-                    impDrawPath(path, operations);
+                m_canvas->SetTransformation(tile * grid.content * item.transformation);
+                m_canvas->Fill() = item.fill;
+                m_canvas->Stroke() = item.stroke;
+                impDrawPath(item.path, item.operations);
             }
         }
     }

@@ -107,7 +107,7 @@ void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& tran
 
         Bracket group(*this);
         const StyleValue* opacity = m_styles.get(StyleProperty::Opacity);
-        if (opacity && opacity->number != 1) {
+        if (opacity && opacity->number != 1 && !IsRecording()) {
             impBracketOpenIsolatedGroup(opacity->number, olvanPraxGroupBlendingMode::Normal, group.handle);
         }
         const ScopedCanvasState state(*m_canvas);
@@ -145,6 +145,12 @@ const Element* SVGFunctions::FindReferenced(TextView reference) const {
 bool SVGFunctions::IsDisplayed() const {
     const StyleValue* display = m_styles.get(StyleProperty::Display);
     return !display || display->As<Display>() != Display::None;
+}
+
+// Ems are those of the innermost element, whose style must be on the stack.
+double SVGFunctions::Pixels(LengthValue length, double reference) const {
+    const bool relative = length.unit == LengthUnit::Em || length.unit == LengthUnit::Ex;
+    return lengthToPixels(length, reference, relative ? fontSizeOf(m_styles) : 0);
 }
 
 void SVGFunctions::applyTransformations(const TransformList& transforms) {

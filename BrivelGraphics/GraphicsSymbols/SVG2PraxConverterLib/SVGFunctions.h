@@ -58,9 +58,20 @@ private:
         OutputHooks& m_hooks;
     };
 
-    // Applies the current element's clip-path while it lives.
+    // The bounding box of the element being drawn, in its own coordinates; asked for only when needed.
+    using BoxOf = std::function<Vollat::DRect()>;
+
+    // Applies the current element's clip-path while it lives. Without a box, a clip path in the units of the
+    // box is left out.
     struct ClipPathScope : Bracket {
-        explicit ClipPathScope(SVGFunctions& player);
+        explicit ClipPathScope(SVGFunctions& player, const BoxOf& box = nullptr);
+
+        bool clipsAll = false;  // the clip path covers nothing, so nothing is to be drawn
+    };
+
+    struct ClipPath {
+        IPraxMultiPath outlines;
+        svgmodel::CoordinateUnits units = svgmodel::CoordinateUnits::Unknown;
     };
 
     // The clip path of the innermost group.
@@ -69,9 +80,13 @@ private:
         bool open = false;
     };
 
+    // A shape of a tile, with the paint that it had where the pattern stands.
     struct PatternItem {
         IPraxPath path;
-        svgmodel::Styleable style;
+        AffineMatrix transformation;  // within the tile's content
+        DrawOperations operations;
+        IPraxSimpleFillOp fill;
+        IPraxStroke stroke;
     };
 
     struct Texture {
@@ -80,8 +95,19 @@ private:
         AffineMatrix brushTransform;
     };
 
+    // The attributes of a pattern and of those it refers to; each is taken from the first that gives it.
+    struct PatternTile {
+        svgmodel::CoordinateUnits units = svgmodel::CoordinateUnits::Unknown;
+        svgmodel::CoordinateUnits contentUnits = svgmodel::CoordinateUnits::Unknown;
+        svgmodel::Rectangle place = {{}, {}, {}, {}};
+        svgmodel::ViewBox viewBox;
+        svgmodel::AspectRatio aspect;
+        std::optional<svgmodel::TransformList> transforms;
+    };
+
     struct PatternRecorder {
         std::vector<PatternItem> items;
+        PatternTile tile;
         std::optional<IPraxImage> image;
         std::optional<Texture> texture;
     };
@@ -103,7 +129,7 @@ private:
         svgmodel::ViewBox viewBox;
         svgmodel::AspectRatio aspect;
         svgmodel::Rectangle place;
-        bool nested = false;  // the document of an image, which is clipped to its place
+        bool nested = false;  // the document of an image, which is always clipped to its place
     };
 
     struct TextRun {
@@ -131,8 +157,9 @@ private:
     bool IsDisplayed() const;
     bool IsRecording() const { return m_clipRecorder || m_patternRecorder; }
     void applyTransformations(const svgmodel::TransformList& transforms);
-    double PixelsX(svgmodel::LengthValue length) const { return lengthToPixels(length, m_viewport.X); }
-    double PixelsY(svgmodel::LengthValue length) const { return lengthToPixels(length, m_viewport.Y); }
+    double PixelsX(svgmodel::LengthValue length) const { return Pixels(length, m_viewport.X); }
+    double PixelsY(svgmodel::LengthValue length) const { return Pixels(length, m_viewport.Y); }
+    double Pixels(svgmodel::LengthValue length, double reference) const;
     Vollat::DPoint Pixels(svgmodel::LengthValue x, svgmodel::LengthValue y) const {
         return {PixelsX(x), PixelsY(y)};
     }
@@ -147,6 +174,8 @@ private:
     void visit(const svgmodel::StyleElement& style) override;
     void renderSvgElement(const Viewport& viewport);
     void DrawViewport(Viewport viewport);
+    Vollat::DRect DeviceEnvelope(const Vollat::DRect& rect) const;
+    bool CoversFrame(const Vollat::DRect& rect) const;
     void DrawGroup(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
                    const Content& content);
     void DrawUsed(const svgmodel::Element& target, const svgmodel::UseElement& use);
@@ -154,8 +183,9 @@ private:
 
     // ClipPaths.cpp
     void visit(const svgmodel::ClipPathElement& clipPath) override;
-    IPraxMultiPath RecordClipPath(const svgmodel::ClipPathElement& clipPath);
-    IPraxMultiPath ClipOutlines(const String& id);
+    ClipPath RecordClipPath(const svgmodel::ClipPathElement& clipPath);
+    const ClipPath* ClipOutlines(const String& id);
+    Vollat::DRect ContentBox(const Content& content);
     String ClipPathId() const;
     void ClipToRectangle(Bracket& bracket, Vollat::DPoint corner, Vollat::DPoint size);
 
@@ -167,29 +197,37 @@ private:
     void visit(const svgmodel::LineElement& line) override;
     void visit(const svgmodel::PolylineElement& polyline) override;
     void visit(const svgmodel::PolygonElement& polygon) override;
-    void DrawShape(const svgmodel::Shape& shape, IPraxPath path, Vollat::DPoint tileOrigin = {0, 0});
-    void PaintShape(const svgmodel::Shape& shape, const IPraxPath& path, Vollat::DPoint tileOrigin);
+    // The geometry is built once the element's style is known; false draws nothing.
+    using Geometry = std::function<bool(IPraxPath& path)>;
+    void DrawShape(const svgmodel::Shape& shape, const Geometry& geometry);
+    void PaintShape(const svgmodel::Shape& shape, const IPraxPath& path);
     bool HasNoDefaultFill(const svgmodel::Shape& shape) const;
-    void applyFillRule(IPraxPath& path) const;
+    void applyFillRule(IPraxPath& path, svgmodel::StyleProperty property) const;
 
     // Paints.cpp
     Paint setupFillAndStroke(bool noDefaultFill);
     bool SetUpFill(const svgmodel::StyleValue& fill, PaintServer& server);
     bool SetUpStroke(const svgmodel::StyleValue& stroke, PaintServer& server);
-    DrawOperations setupPatternItemPaint(const svgmodel::Styleable& item);
     bool setupStrokeOperation(const svgmodel::StyleStack& styles, IPraxStroke& stroke);
+    DashTemplate DashesOf(const svgmodel::DashArray& lengths, const svgmodel::StyleValue* offset) const;
     void SetGradientOrPattern(TextView reference, PaintServer& server);
     void ProcessGradient(const Paint& paint, const IPraxPath& path);
 
     // Patterns.cpp
-    void visit(const svgmodel::PatternElement& pattern) override;
+    void visit(const svgmodel::PatternElement& pattern) override { WalkDefinitions(pattern, pattern); }
     void RecordPattern(const svgmodel::PatternElement& pattern, PatternRecorder& recorder);
-    void tilePattern(const PatternRecorder& pattern, const IPraxPath& shape, Vollat::DPoint origin);
+    void InheritPattern(const svgmodel::PatternElement& pattern, PatternRecorder& recorder,
+                        const svgmodel::PatternElement*& content);
+    void RecordPatternContent(const svgmodel::PatternElement& content);
+    void RecordPatternItem(const svgmodel::Shape& shape, IPraxPath path);
+    void tilePattern(const PatternRecorder& pattern, const IPraxPath& shape);
+    struct TileGrid;
+    void DrawTiles(const PatternRecorder& pattern, const TileGrid& grid);
     void discardStrokePattern(const PatternRecorder& pattern);
 
     // Images.cpp
     void visit(const svgmodel::ImageElement& element) override;
-    void ReadPicture(const String& iri, ImageData& data);
+    HRESULT ReadPicture(const String& iri, ImageData& data);
     void DrawRaster(const svgmodel::ImageElement& element, const IPraxImage& source);
 
     // Texts.cpp
@@ -203,7 +241,7 @@ private:
     StyleSheet m_styleSheet;
     FontSelector m_fonts;
     std::set<const svgmodel::StyleElement*> m_registeredStyles;
-    std::map<String, IPraxMultiPath> m_clipCache;
+    std::map<String, ClipPath> m_clipCache;
     std::map<const svgmodel::ImageElement*, ImageData> m_images;
     std::map<String, IPraxImage> m_rasters;  // by their reference
 
@@ -213,6 +251,7 @@ private:
     std::vector<std::pair<size_t, StyleSheet::Rule>> m_ruleEntries;
     Vollat::DPoint m_viewport = {100, 100};
     GroupClip m_groupClip;
+    Vollat::DRect m_frame = kEmptyEnvelope;  // the clip of the outermost element, on the canvas
     bool m_outermostDrawn = false;
     bool m_inDefinitions = false;
     TextView m_hyperlink;

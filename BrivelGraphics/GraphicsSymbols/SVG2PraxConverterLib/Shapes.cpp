@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "SVG2PraxConverterLib/PathData.h"
@@ -17,85 +18,116 @@ IPraxPath LinesThrough(const std::vector<NumberPair>& points) {
     return path;
 }
 
-}  // namespace
-
-void SVGFunctions::visit(const PathElement& element) {
-    SpendIfReferenced(element.path.size());
-    DrawShape(element, parsePathData(element));
+// A radius that is not given, or negative, is the other one; neither exceeds half the side when there is one.
+Vollat::DPoint RadiiOf(bool hasX, bool hasY, Vollat::DPoint given, Vollat::DPoint limit) {
+    hasX = hasX && given.X >= 0;
+    hasY = hasY && given.Y >= 0;
+    const double rx = hasX ? given.X : hasY ? given.Y : 0;
+    const double ry = hasY ? given.Y : rx;
+    return {std::min(rx, limit.X), std::min(ry, limit.Y)};
 }
 
-void SVGFunctions::visit(const RectElement& rect) {
-    const Vollat::DPoint size = Pixels(rect.width, rect.height);
-    if (size.X == 0 || size.Y == 0) return;
+constexpr double kUnlimited = std::numeric_limits<double>::infinity();
 
-    const Vollat::DPoint given = Pixels(rect.rx, rect.ry);
-    const Vollat::DPoint radii = {std::min(rect.rx.IsGiven() ? given.X : given.Y, std::abs(size.X) / 2),
-                                  std::min(rect.ry.IsGiven() ? given.Y : given.X, std::abs(size.Y) / 2)};
-    const Vollat::DPoint corner = Pixels(rect.x, rect.y);
-    IPraxPath path;
-    path.AddRoundedRectangle(EnvelopeOf(corner, corner + size), radii);
-    DrawShape(rect, std::move(path), corner);
+}  // namespace
+
+// An error in the data ends the path where it stands.
+void SVGFunctions::visit(const PathElement& element) {
+    SpendIfReferenced(element.path.size());
+    DrawShape(element, [&](IPraxPath& path) {
+        path = parsePathData(element);
+        return true;
+    });
+}
+
+// A negative or zero size is an error that draws nothing.
+void SVGFunctions::visit(const RectElement& rect) {
+    DrawShape(rect, [&](IPraxPath& path) {
+        const Vollat::DPoint size = Pixels(rect.width, rect.height);
+        if (!(size.X > 0 && size.Y > 0)) return false;
+        const Vollat::DPoint corner = Pixels(rect.x, rect.y);
+        path.AddRoundedRectangle(
+            EnvelopeOf(corner, corner + size),
+            RadiiOf(rect.rx.IsGiven(), rect.ry.IsGiven(), Pixels(rect.rx, rect.ry), size * 0.5));
+        return true;
+    });
 }
 
 void SVGFunctions::visit(const CircleElement& circle) {
-    IPraxPath path;
-    path.AddCircle(Pixels(circle.cx, circle.cy), PixelsX(circle.r));
-    DrawShape(circle, std::move(path));
+    DrawShape(circle, [&](IPraxPath& path) {
+        const double radius = PixelsX(circle.r);
+        if (!(radius > 0)) return false;
+        path.AddCircle(Pixels(circle.cx, circle.cy), radius);
+        return true;
+    });
 }
 
 void SVGFunctions::visit(const EllipseElement& ellipse) {
-    const auto [rx, ry] = Pixels(ellipse.rx, ellipse.ry);
-    IPraxPath path;
-    path.AddEllipse(Pixels(ellipse.cx, ellipse.cy), {std::max(rx, ry), std::min(rx, ry)},
-                    ry > rx ? std::numbers::pi / 2 : 0);
-    DrawShape(ellipse, std::move(path));
+    DrawShape(ellipse, [&](IPraxPath& path) {
+        const auto [rx, ry] = RadiiOf(ellipse.rx.IsGiven(), ellipse.ry.IsGiven(),
+                                      Pixels(ellipse.rx, ellipse.ry), {kUnlimited, kUnlimited});
+        if (!(rx > 0 && ry > 0)) return false;
+        path.AddEllipse(Pixels(ellipse.cx, ellipse.cy), {std::max(rx, ry), std::min(rx, ry)},
+                        ry > rx ? std::numbers::pi / 2 : 0);
+        return true;
+    });
 }
 
 void SVGFunctions::visit(const LineElement& line) {
-    IPraxPath path;
-    path.MoveTo(Pixels(line.x1, line.y1));
-    path.LineTo(Pixels(line.x2, line.y2));
-    DrawShape(line, std::move(path));
+    DrawShape(line, [&](IPraxPath& path) {
+        path.MoveTo(Pixels(line.x1, line.y1));
+        path.LineTo(Pixels(line.x2, line.y2));
+        return true;
+    });
 }
 
 void SVGFunctions::visit(const PolylineElement& polyline) {
     if (polyline.points.empty()) return;
     SpendIfReferenced(polyline.points.size());
-    DrawShape(polyline, LinesThrough(polyline.points));
+    DrawShape(polyline, [&](IPraxPath& path) {
+        path = LinesThrough(polyline.points);
+        return true;
+    });
 }
 
 void SVGFunctions::visit(const PolygonElement& polygon) {
     if (polygon.points.empty()) return;
     SpendIfReferenced(polygon.points.size());
-    IPraxPath path = LinesThrough(polygon.points);
-    path.CloseFigure();
-    DrawShape(polygon, std::move(path));
+    DrawShape(polygon, [&](IPraxPath& path) {
+        path = LinesThrough(polygon.points);
+        path.CloseFigure();
+        return true;
+    });
 }
 
-void SVGFunctions::DrawShape(const Shape& shape, IPraxPath path, Vollat::DPoint tileOrigin) {
+void SVGFunctions::DrawShape(const Shape& shape, const Geometry& geometry) {
     if (m_inDefinitions) return;
     DrawVisible(shape, shape.transformations, [&] {
-        applyFillRule(path);
+        IPraxPath path;
+        if (!geometry(path)) return;
+        applyFillRule(path, m_clipRecorder ? StyleProperty::ClipRule : StyleProperty::FillRule);
         if (m_clipRecorder) {
             path.Transform(m_canvas->Transformation());
             m_clipRecorder->push_back(std::move(path));
         } else if (m_patternRecorder) {
-            m_patternRecorder->items.push_back({std::move(path), shape});
+            RecordPatternItem(shape, std::move(path));
         } else {
-            PaintShape(shape, path, tileOrigin);
+            PaintShape(shape, path);
         }
     });
 }
 
-void SVGFunctions::PaintShape(const Shape& shape, const IPraxPath& path, Vollat::DPoint tileOrigin) {
+void SVGFunctions::PaintShape(const Shape& shape, const IPraxPath& path) {
     const Paint paint = setupFillAndStroke(HasNoDefaultFill(shape));
     DrawOperations operations = paint.operations;
     if (dynamic_cast<const PathElement*>(&shape) && Height(path.QueryEnvelope()) == 0) operations &= ~kFill;
 
     if (operations != 0 || !paint.fill.pattern.items.empty()) {
-        const ClipPathScope clip(*this);
+        const ClipPathScope clip(*this, [&] { return path.QueryEnvelope(); });
+        if (clip.clipsAll) return;
+        // A fill of tiles has no fill operation, and lies below the stroke.
+        tilePattern(paint.fill.pattern, path);
         if (operations != 0) impDrawPath(path, operations);
-        tilePattern(paint.fill.pattern, path, tileOrigin);
     }
     discardStrokePattern(paint.stroke.pattern);
     ProcessGradient(paint, path);
@@ -108,8 +140,8 @@ bool SVGFunctions::HasNoDefaultFill(const Shape& shape) const {
     return dashes && !dashes->dashes.empty();
 }
 
-void SVGFunctions::applyFillRule(IPraxPath& path) const {
-    const StyleValue* rule = m_styles.get(StyleProperty::FillRule);
+void SVGFunctions::applyFillRule(IPraxPath& path, StyleProperty property) const {
+    const StyleValue* rule = m_styles.get(property);
     const bool evenOdd = rule && rule->As<svgmodel::FillRule>() == svgmodel::FillRule::EvenOdd;
     path.SetFillRule(evenOdd ? Prax::FillRule::EvenOdd : Prax::FillRule::NonZero);
 }

@@ -60,6 +60,7 @@ void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector
                                   element.y + shift(element.dy, m_viewport.Y)};
 
     const ClipPathScope clip(*this);
+    if (clip.clipsAll) return;
     if (runs.empty()) drawTextRun(start, {Normalised(element.textContent), font}, nullptr, paint);
     for (const TextRun& run : runs) drawTextRun(start, {Normalised(run.text), font}, &run.path, paint);
 }

@@ -18,9 +18,20 @@ constexpr CIMJoinStyle kJoinStyles[] = {CIMJoinStyle::Round, CIMJoinStyle::Bevel
 bool CanBeDashEffect(const Prax::DashTemplate& dashes) {
     using Ending = Prax::DashTemplate::Ending;
     return std::ranges::all_of(dashes.lengths, [](double length) { return std::isfinite(length); }) &&
-           !(dashes.offset > 0) && (dashes.ending == Ending::Free || dashes.ending == Ending::FullDash) &&
+           std::isfinite(dashes.offset) &&
+           (dashes.ending == Ending::Free || dashes.ending == Ending::FullDash) &&
            !dashes.relativeStartPhase && !dashes.relativeEndPhase && dashes.startPhase == dashes.endPhase &&
            !dashes.adjusted;
+}
+
+// Into the first period, where an odd list is repeated once more.
+double PatternOffset(const Prax::DashTemplate& dashes) {
+    double period = 0;
+    for (const double length : dashes.lengths) period += length;
+    if (dashes.lengths.size() % 2 == 1) period *= 2;
+    if (!(period > 0)) return 0;
+    const double offset = std::fmod(dashes.offset, period);
+    return offset < 0 ? offset + period : offset;
 }
 
 }  // namespace
@@ -73,7 +84,9 @@ HRESULT BaseToVMFunctions::AddStrokeLayer(const IPraxCanvas& canvas, ICIMSymbolL
     const auto color = convertPraxtoCIMColor(solid->color);
     const auto layer = Create<CIMSolidStroke>();
     if (!color || !layer) return E_FAIL;
-    if (!text && convertStrokeTemplate(canvas.Transformation(), stroke, layer) == S_OK) {
+    // A dash that cannot be carried over leaves a solid line of the same width.
+    if (!text) {
+        RETURN_IF_FAILED(convertStrokeTemplate(canvas.Transformation(), stroke, layer));
         layer->SetWidth(width);
         layer->SetCapStyle(kCapStyles[static_cast<size_t>(stroke.cap)]);
         layer->SetJoinStyle(kJoinStyles[static_cast<size_t>(stroke.join)]);
@@ -93,7 +106,7 @@ HRESULT BaseToVMFunctions::convertStrokeTemplate(const AffineMatrix& device, con
     const auto lengths = Create<DoubleArray>();
     if (!effect || !lengths) return E_FAIL;
     if (dashes.ending == Prax::DashTemplate::Ending::FullDash) effect->SetLineDashEnding(kEndOnFullDash);
-    effect->SetOffsetAlongLine(dashes.startPhase);
+    effect->SetOffsetAlongLine(dashes.startPhase + Prax::MatrixScale(device, PatternOffset(dashes)));
     for (const double length : dashes.lengths) lengths->Add(Prax::MatrixScale(device, length));
     effect->SetDashTemplate(lengths);
     return layer->Effects()->Add(effect);

@@ -1,0 +1,156 @@
+#include <cmath>
+
+#include "SvgConversion.h"
+#include "model/cim/effects.h"
+#include "platform/geometry/Objects.h"
+
+namespace test {
+namespace {
+
+// Of the outermost clip inside the marker, whose figures are read by the even-odd rule.
+size_t ClipFigures(const SvgConversion& conversion) {
+    Ref<ICIMVectorMarker> marker = conversion.marker;
+    while (marker && marker->MarkerGraphics()->Count() > 0) {
+        const auto layers = Query<ICIMMultiLayerSymbol>(marker->MarkerGraphics()->Item(0)->Symbol());
+        marker = layers ? Query<ICIMVectorMarker>(layers->SymbolLayers()->Item(0)) : nullptr;
+        if (marker && marker->ClippingPath())
+            return geometry::PathOf(marker->ClippingPath()->Path()).Figures().size();
+    }
+    ADD_FAILURE() << "no clip in " << conversion.Outline();
+    return 0;
+}
+
+TEST(SvgDrawingTest, AnInnerViewportFitsItsViewBoxAndHidesWhatLiesOutside) {
+    ExpectConversions({
+        {"<svg x='10' y='10' width='40' height='20' viewBox='0 0 10 10'><circle cx='5' cy='5' r='8'/></svg>",
+         "clip (10 70 50 90) {(14 64 46 96) fill #000000}"},
+        {"<svg x='10' width='40' height='20' viewBox='0 0 10 10' preserveAspectRatio='xMaxYMid slice' "
+         "overflow='visible'><rect width='10' height='10'/></svg>",
+         "(10 70 50 110) fill #000000"},
+        {"<svg width='100%' height='100%'><circle r='5'/></svg>", "(-5 95 5 105) fill #000000"},
+    });
+}
+
+TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
+    const std::string square = "<rect width='10' height='10' fill='red'/>";
+    const auto tiles = [](const std::string& pattern, const std::string& shape) {
+        return SvgConversion(Svg(pattern + shape)).Outline();
+    };
+    const struct {
+        std::string pattern, shape, outline;
+    } cases[] = {
+        {"<pattern id='p' patternUnits='userSpaceOnUse' x='5' y='5' width='20' height='20'>" + square +
+             "</pattern>",
+         "<rect width='30' height='30' fill='url(#p)'/>",
+         "clip (0 70 30 100) {(-15 105 -5 115) fill #ff0000; (5 105 15 115) fill #ff0000; (25 105 35 115) "
+         "fill "
+         "#ff0000; (-15 85 -5 95) fill #ff0000; (5 85 15 95) fill #ff0000; (25 85 35 95) fill #ff0000; (-15 "
+         "65 -5 "
+         "75) fill #ff0000; (5 65 15 75) fill #ff0000; (25 65 35 75) fill #ff0000}"},
+        {"<pattern id='p' x='.5' width='.5' height='50%'>" + square + "</pattern>",
+         "<rect x='10' y='10' width='40' height='20' fill='url(#p)'/>",
+         "clip (10 70 50 90) {(10 80 20 90) fill #ff0000; (30 80 40 90) fill #ff0000; (10 70 20 80) fill "
+         "#ff0000; "
+         "(30 70 40 80) fill #ff0000}"},
+        {"<pattern id='p' width='1' height='1' patternContentUnits='objectBoundingBox'><rect width='.5' "
+         "height='.5'/></pattern>",
+         "<rect x='10' width='40' height='20' fill='url(#p)'/>",
+         "clip (10 80 50 100) {(10 90 30 100) fill #000000}"},
+        {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20' viewBox='0 0 10 10'>" +
+             square + "</pattern>",
+         "<rect width='20' height='20' fill='url(#p)'/>", "clip (0 80 20 100) {(0 80 20 100) fill #ff0000}"},
+        {"<pattern id='p' patternUnits='userSpaceOnUse' width='50' height='50'>" + square + "</pattern>",
+         "<rect x='5' y='5' width='10' height='10' fill='url(#p)'/>",
+         "clip (5 85 15 95) {(0 90 10 100) fill #ff0000}"},
+        {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20' "
+         "patternTransform='translate(5)'>" +
+             square + "</pattern><pattern id='q' href='#p' x='2'/>",
+         "<rect width='20' height='10' fill='url(#q)'/>",
+         "clip (0 90 20 100) {(-13 90 -3 100) fill #ff0000; (7 90 17 100) fill #ff0000}"},
+        {"<g fill='blue'><pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'><circle "
+         "cx='10' "
+         "r='5'/></pattern></g>",
+         "<rect width='10' height='10' fill='url(#p)' stroke='red'/>",
+         "clip (0 90 10 100) {clip (0 90 10 100) {(5 95 15 105) fill #0000ff}}; (0 90 10 100) stroke #ff0000 "
+         "1"},
+    };
+    for (const auto& [pattern, shape, outline] : cases) EXPECT_EQ(tiles(pattern, shape), outline) << pattern;
+
+    const std::string far =
+        "<pattern id='p' patternUnits='userSpaceOnUse' x='1e30' y='-1e30' width='1e20' "
+        "height='1e20'><rect width='1e20' height='1e20'/></pattern>";
+    EXPECT_EQ(SvgConversion(Svg(far + "<rect width='9' height='9' fill='url(#p)'/>")).result, S_OK);
+    ExpectConversions({
+        {"<pattern id='p' width='0' height='1'><rect width='9' height='9'/></pattern><rect width='9' "
+         "height='9' "
+         "fill='url(#p)' stroke='red'/>",
+         "(0 91 9 100) stroke #ff0000 1"},
+        {"<pattern id='p' width='1' height='-1'><rect width='9' height='9'/></pattern><rect width='9' "
+         "height='9' fill='url(#p)'/>",
+         ""},
+        {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#p)'/></pattern><rect "
+         "width='9' height='9' fill='url(#p)'/>",
+         "", true},
+    });
+}
+
+TEST(SvgDrawingTest, ClipPathsHonourTheirRuleUnitsAndTransform) {
+    const std::string frame = "M0 0h100v100h-100z";
+    const std::string hole = "M25 25h50v50h-50z";
+    const auto clipped = [](const std::string& clipPath) {
+        return SvgConversion(Svg("<clipPath id='c' " + clipPath +
+                                 "</clipPath><rect width='100' height='100' clip-path='url(#c)'/>"));
+    };
+    EXPECT_EQ(ClipFigures(clipped("><path clip-rule='evenodd' d='" + frame + hole + "'/>")), 2u);
+    EXPECT_EQ(ClipFigures(clipped("clip-rule='evenodd'><path d='" + frame + hole + "'/>")), 2u);
+    EXPECT_EQ(ClipFigures(clipped("><path fill-rule='evenodd' d='" + frame + hole + "'/>")), 1u);
+    ExpectConversions({
+        {"<clipPath id='c'/><rect width='9' height='9' clip-path='url(#c)'/><g clip-path='url(#c)'><circle "
+         "r='1'/></g>",
+         ""},
+        {"<clipPath id='c'><rect width='5' height='5' display='none'/></clipPath><rect width='9' height='9' "
+         "clip-path='url(#c)'/>",
+         ""},
+        {"<rect width='9' height='9' clip-path='url(#missing)'/>", "(0 91 9 100) fill #000000"},
+        {"<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='.5' height='1'/></clipPath><rect "
+         "x='10' "
+         "width='40' height='20' clip-path='url(#c)'/>",
+         "clip (10 80 30 100) {(10 80 50 100) fill #000000}"},
+        {"<clipPath id='c' clipPathUnits='objectBoundingBox' transform='translate(.5)'><rect width='.5' "
+         "height='1'/></clipPath><g clip-path='url(#c)'><rect width='10' height='10'/><rect x='30' "
+         "width='10' "
+         "height='10'/></g>",
+         "clip (20 90 40 100) {(0 90 10 100) fill #000000; (30 90 40 100) fill #000000}"},
+    });
+}
+
+TEST(SvgDrawingTest, LengthsAndPathErrors) {
+    ExpectConversions({
+        {"<rect width='2em' height='1ex' font-size='10'/>", "(0 95 20 100) fill #000000"},
+        {"<g style='font-size:20px'><circle cx='1em' cy='1em' r='.5em'/></g>", "(10 70 30 90) fill #000000"},
+        {"<path d='M10 10h20v20h-20zM50 50 h 10 x 10'/>", "(10 70 30 90) fill #000000"},
+        {"<path d='L10 10 20 20'/>", ""},
+    });
+}
+
+TEST(SvgDrawingTest, DashesResolveTheirLengthsAndKeepTheirOffset) {
+    const auto layer = [](const std::string& stroke) {
+        const SvgConversion conversion(
+            Svg("<line x2='90' y2='0' stroke='red' stroke-width='4' " + stroke + "/>"));
+        return conversion.Graphic(0)->Symbol();
+    };
+    EXPECT_TRUE(Matches(layer("font-size='10' stroke-dasharray='1em 25.4mm 10%' stroke-dashoffset='3'"),
+                        R"({"SymbolLayers": [{"Width": 4, "Effects": [{"DashTemplate": [10, 96, 10],
+        "OffsetAlongLine": 3}]}]})"));
+    EXPECT_TRUE(
+        Matches(layer("stroke-dasharray='6 4' stroke-dashoffset='-3'"),
+                R"({"SymbolLayers": [{"Effects": [{"DashTemplate": [6, 4], "OffsetAlongLine": 7}]}]})"));
+    EXPECT_TRUE(
+        Matches(layer("stroke-dasharray='1e40' stroke-linecap='round' stroke-linejoin='bevel'"),
+                R"({"SymbolLayers": [{"Width": 4, "CapStyle": 1, "JoinStyle": 0, "Effects": null}]})"));
+    for (const char* solid : {"stroke-dasharray='0 0'", "stroke-dasharray='5 -1'", "stroke-dasharray='5 x'"})
+        EXPECT_TRUE(Matches(layer(solid), R"({"SymbolLayers": [{"Effects": null}]})")) << solid;
+}
+
+}  // namespace
+}  // namespace test
