@@ -19,10 +19,16 @@ constexpr TextView kAlignments[] = {u"none",     u"xMinYMin", u"xMidYMin", u"xMa
 // The letters of the kinds from Close on.
 constexpr TextView kPathCommands = u"ZMmLlHhVvCcSsQqTtAa";
 
+// A number that is needed: the end is an error here.
+float ReadNeededNumber(Scanner& in) {
+    if (in.AtEnd()) in.Fail();
+    return readNumber(in);
+}
+
 template <class... Numbers>
 void ReadNumbers(Scanner& in, float& first, Numbers&... others) {
-    first = readNumber(in);
-    ((skipWhitespaceAndComma(in), others = readNumber(in)), ...);
+    first = ReadNeededNumber(in);
+    ((skipWhitespaceAndComma(in), others = ReadNeededNumber(in)), ...);
 }
 
 std::optional<float> ReadOptionalNumber(Scanner& in) {

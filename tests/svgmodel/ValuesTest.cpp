@@ -52,14 +52,16 @@ TEST(ValuesTest, PathDataRepeatsCommandsAndEndsAtTheFirstMalformedStep) {
         {u"M0 0a5 6 7 0 2 10 11", {{MoveAbsolute}}},
         {u"L1 2 M3 4", {}},
         {u"M1 2 L 1 x", {{MoveAbsolute, 1, 2}}},
-        {u"M1", {{MoveAbsolute, 1, 0}}},
+        {u"M1", {}},
+        {u"M1 2 L3", {{MoveAbsolute, 1, 2}}},
+        {u"M1 2 H", {{MoveAbsolute, 1, 2}}},
         {u"A1 1 0 1", {}},
     };
     for (const auto& [text, steps] : cases) EXPECT_EQ(parsePathData(text), steps) << ToUtf8(text);
 }
 
 TEST(ValuesTest, PointsAndAspectRatiosKeepWhatCouldBeRead) {
-    EXPECT_EQ(parsePoints(u" 1,2 3"), (std::vector<NumberPair>{{1, 2}, {3, 0}}));
+    EXPECT_EQ(parsePoints(u" 1,2 3"), (std::vector<NumberPair>{{1, 2}}));
     EXPECT_EQ(parsePoints(u"1,2 3,x"), (std::vector<NumberPair>{{1, 2}}));
 
     AspectRatio ratio;

@@ -27,6 +27,47 @@ Vollat::DPoint RadiiOf(bool hasX, bool hasY, Vollat::DPoint given, Vollat::DPoin
     return {std::min(rx, limit.X), std::min(ry, limit.Y)};
 }
 
+// Dashes begin where the standard begins a shape: at the right of an oval, at the top left of a rectangle,
+// and run clockwise on the screen.
+void AddOval(IPraxPath& path, Vollat::DPoint centre, Vollat::DPoint radii) {
+    const Vollat::DPoint quarters[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+    path.MoveTo(centre + Vollat::DPoint{radii.X, 0});
+    for (const Vollat::DPoint& quarter : std::span(quarters).subspan(1))
+        path.ArcTo(centre + Vollat::DPoint{quarter.X * radii.X, quarter.Y * radii.Y}, radii, centre, 0, true);
+    path.CloseFigure();
+}
+
+void AddOutline(IPraxPath& path, const Vollat::DRect& box, Vollat::DPoint radii) {
+    const auto [rx, ry] = radii.X > 0 && radii.Y > 0 ? radii : Vollat::DPoint{0, 0};
+    // Each side from its start to the corner that follows it, whose centre is given.
+    const struct {
+        Vollat::DPoint from, to, centre, corner;
+    } sides[] = {
+        {{box.XMin + rx, box.YMin},
+         {box.XMax - rx, box.YMin},
+         {box.XMax - rx, box.YMin + ry},
+         {box.XMax, box.YMin + ry}},
+        {{box.XMax, box.YMin + ry},
+         {box.XMax, box.YMax - ry},
+         {box.XMax - rx, box.YMax - ry},
+         {box.XMax - rx, box.YMax}},
+        {{box.XMax - rx, box.YMax},
+         {box.XMin + rx, box.YMax},
+         {box.XMin + rx, box.YMax - ry},
+         {box.XMin, box.YMax - ry}},
+        {{box.XMin, box.YMax - ry},
+         {box.XMin, box.YMin + ry},
+         {box.XMin + rx, box.YMin + ry},
+         {box.XMin + rx, box.YMin}},
+    };
+    path.MoveTo(sides[0].from);
+    for (const auto& side : sides) {
+        if (side.to != side.from) path.LineTo(side.to);
+        if (rx > 0) path.ArcTo(side.corner, {rx, ry}, side.centre, 0, true);
+    }
+    path.CloseFigure();
+}
+
 constexpr double kUnlimited = std::numeric_limits<double>::infinity();
 
 }  // namespace
@@ -46,9 +87,9 @@ void SVGFunctions::visit(const RectElement& rect) {
         const Vollat::DPoint size = Pixels(rect.width, rect.height);
         if (!(size.X > 0 && size.Y > 0)) return false;
         const Vollat::DPoint corner = Pixels(rect.x, rect.y);
-        path.AddRoundedRectangle(
-            EnvelopeOf(corner, corner + size),
-            RadiiOf(rect.rx.IsGiven(), rect.ry.IsGiven(), Pixels(rect.rx, rect.ry), size * 0.5));
+        const Vollat::DPoint radii =
+            RadiiOf(rect.rx.IsGiven(), rect.ry.IsGiven(), Pixels(rect.rx, rect.ry), size * 0.5);
+        AddOutline(path, EnvelopeOf(corner, corner + size), radii);
         return true;
     });
 }
@@ -57,7 +98,7 @@ void SVGFunctions::visit(const CircleElement& circle) {
     DrawShape(circle, [&](IPraxPath& path) {
         const double radius = PixelsX(circle.r);
         if (!(radius > 0)) return false;
-        path.AddCircle(Pixels(circle.cx, circle.cy), radius);
+        AddOval(path, Pixels(circle.cx, circle.cy), {radius, radius});
         return true;
     });
 }
@@ -67,8 +108,7 @@ void SVGFunctions::visit(const EllipseElement& ellipse) {
         const auto [rx, ry] = RadiiOf(ellipse.rx.IsGiven(), ellipse.ry.IsGiven(),
                                       Pixels(ellipse.rx, ellipse.ry), {kUnlimited, kUnlimited});
         if (!(rx > 0 && ry > 0)) return false;
-        path.AddEllipse(Pixels(ellipse.cx, ellipse.cy), {std::max(rx, ry), std::min(rx, ry)},
-                        ry > rx ? std::numbers::pi / 2 : 0);
+        AddOval(path, Pixels(ellipse.cx, ellipse.cy), {rx, ry});
         return true;
     });
 }
