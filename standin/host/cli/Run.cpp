@@ -50,8 +50,9 @@ void Run::ReportResults() const {
 }
 
 void Run::StageRepository(TextView folder, StagedFiles& files) const {
-    for (const auto& file : host::ExportRepository(repository))
+    host::ExportRepository(repository, [&](const host::RepositoryFile& file) {
         files.Add(JoinPath(folder, file.path), file.content);
+    });
 }
 
 StagedFiles::StagedFiles() = default;

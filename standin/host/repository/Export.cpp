@@ -19,29 +19,40 @@ String FileFor(TextView uri, UniqueUris& names) {
     return names.Make(FolderOf(uri), StemOf(uri), extension.size() > 1 ? extension.substr(1) : u"json");
 }
 
+struct Source {
+    String path;
+    Variant content;
+};
+
 }  // namespace
 
-std::vector<RepositoryFile> ExportRepository(ICIMRepository* repository) {
-    std::vector<RepositoryFile> files;
+void ExportRepository(ICIMRepository* repository, const std::function<void(const RepositoryFile&)>& write) {
+    std::vector<Source> sources;
     for (const auto& definition : repository->GetDefinitions()->Items()) {
-        files.push_back({definition->URI(), ContentOf(definition)});
+        sources.push_back({definition->URI(), Variant(definition)});
     }
     if (const auto store = Query<ITargetStore>(repository)) {
         for (const String& uri : store->GetContentURIs()->Items()) {
-            files.push_back({uri, ContentOf(store->GetContent(uri))});
+            sources.push_back({uri, store->GetContent(uri)});
         }
     }
 
     // The safe URIs have first call on their names.
     UniqueUris names;
-    std::vector<RepositoryFile*> unsafe;
-    for (RepositoryFile& file : files) {
-        if (!UniqueUris::IsSafe(file.path) || !names.Reserve(file.path)) unsafe.push_back(&file);
+    std::vector<Source*> unsafe;
+    for (Source& source : sources) {
+        if (!UniqueUris::IsSafe(source.path) || !names.Reserve(source.path)) unsafe.push_back(&source);
     }
-    for (RepositoryFile* file : unsafe) file->path = FileFor(file->path, names);
+    for (Source* source : unsafe) source->path = FileFor(source->path, names);
 
     if (const auto info = repository->DocumentInfo())
-        files.push_back({u"DocumentInfo.json", ContentOf(info)});
+        sources.push_back({u"DocumentInfo.json", Variant(info)});
+    for (Source& source : sources) write({std::move(source.path), ContentOf(source.content)});
+}
+
+std::vector<RepositoryFile> ExportRepository(ICIMRepository* repository) {
+    std::vector<RepositoryFile> files;
+    ExportRepository(repository, [&](const RepositoryFile& file) { files.push_back(file); });
     return files;
 }
 
