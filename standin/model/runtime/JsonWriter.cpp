@@ -83,7 +83,7 @@ private:
         }
         for (const Object::Entry& entry : described->Entries()) {
             const Value& value = entry.value;
-            if (entry.property->weak) {
+            if (entry.property()->weak) {
                 SurveyWeak(value);
             } else if (const auto* one = std::get_if<Ref<IUnknown>>(&value)) {
                 if (*one && described->HasContent(entry)) Survey(*one);
@@ -242,14 +242,14 @@ private:
         for (const Object::Entry& entry : object.Entries()) {
             if (!object.HasContent(entry)) continue;
             if (const auto* weak = std::get_if<WeakRef>(&entry.value); weak && !TargetOf(*weak)) continue;
-            m_written.push_back({plan.places.at(entry.property), &entry});
+            m_written.push_back({plan.places.at(entry.property()), &entry});
         }
         // Members go out in declaration order; a nested object uses the tail of the same list.
         std::sort(m_written.begin() + start, m_written.end());
         for (size_t i = start; i < m_written.size(); ++i) {
             const auto [place, entry] = m_written[i];
             m_out.QuotedKey(plan.keys[place].name, plan.keys[place].quoted);
-            WriteValue(entry->value, *entry->property);
+            WriteValue(entry->value, *entry->property());
         }
         m_written.resize(start);
     }

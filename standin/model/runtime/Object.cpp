@@ -36,8 +36,10 @@ Object* Object::From(IUnknown* object) {
 }
 
 Object::Object(const ClassInfo& info) : m_class(info) {
+    m_entries.reserve(std::ranges::count_if(info.initialisers,
+                                            [](const Initialiser& each) { return !each.value.newClass; }));
     for (const auto& [property, value] : info.initialisers) {
-        if (!value.newClass) m_entries.push_back({property, ElementValue(*property, value)});
+        if (!value.newClass) m_entries.emplace_back(property, ElementValue(*property, value));
     }
 }
 
@@ -62,7 +64,7 @@ WeakRef Object::Weak() {
 
 Object::Entry* Object::FindEntry(const Property& property) {
     for (Entry& entry : m_entries) {
-        if (entry.property == &property) return &entry;
+        if (entry.property() == &property) return &entry;
     }
     return nullptr;
 }
@@ -86,23 +88,23 @@ const Value* Object::Get(const Property& property) {
 
     Ref<IUnknown> child;
     New(*FindClass(newClass))->QueryInterface(property.iid, child.PutVoid());
-    m_entries.push_back({&property, child, true});
+    m_entries.emplace_back(&property, child, true);
     return &m_entries.back().value;
 }
 
 void Object::Set(const Property& property, Value value) {
     m_touched = m_dirty = true;
     if (Entry* entry = FindEntry(property)) {
-        entry->implicit = false;
+        entry->MakeExplicit();
         entry->value.swap(value);
     } else {
-        m_entries.push_back({&property, std::move(value)});
+        m_entries.emplace_back(&property, std::move(value));
     }
 }
 
 void Object::Unset(const Property& property) {
     m_touched = m_dirty = true;
-    std::erase_if(m_entries, [&](const Entry& entry) { return entry.property == &property; });
+    std::erase_if(m_entries, [&](const Entry& entry) { return entry.property() == &property; });
 }
 
 Value& Object::Edit(const Property& property) {
@@ -112,7 +114,7 @@ Value& Object::Edit(const Property& property) {
 }
 
 bool Object::HasContent(const Entry& entry) const {
-    return !entry.implicit || !From(std::get<Ref<IUnknown>>(entry.value))->IsUntouched();
+    return !entry.implicit() || !From(std::get<Ref<IUnknown>>(entry.value))->IsUntouched();
 }
 
 const Value* Object::FindContent(const Property& property) const {
@@ -123,7 +125,7 @@ const Value* Object::FindContent(const Property& property) const {
 bool Object::IsUntouched() const {
     if (m_touched) return false;
     return std::ranges::none_of(m_entries,
-                                [&](const Entry& entry) { return entry.implicit && HasContent(entry); });
+                                [&](const Entry& entry) { return entry.implicit() && HasContent(entry); });
 }
 
 void Object::MoveValuesFrom(Object& other) {

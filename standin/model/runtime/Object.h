@@ -69,10 +69,26 @@ public:
     HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) override;
     HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical) override;
 
-    struct Entry {
-        const Property* property;
-        [[no_unique_address]] Value value;
-        bool implicit = false;  // a `new` sub-object, made because someone asked for it
+    // A property that is set. Drawings hold entries by the million, so whether the value is implicit (a `new`
+    // sub-object, made because someone asked for it) rides in the low bit of the property's address.
+    class Entry {
+    public:
+        Entry(const Property* property, Value value, bool implicit = false)
+            : m_property(reinterpret_cast<uintptr_t>(property) | implicit), value(std::move(value)) {}
+
+        const Property* property() const {
+            return reinterpret_cast<const Property*>(m_property & ~kImplicit);
+        }
+        bool implicit() const { return m_property & kImplicit; }
+        void MakeExplicit() { m_property &= ~kImplicit; }
+
+    private:
+        static constexpr uintptr_t kImplicit = 1;
+        static_assert(alignof(Property) > kImplicit);
+        uintptr_t m_property;
+
+    public:
+        Value value;
     };
 
     // The properties that are set, in the order in which they were first set.
