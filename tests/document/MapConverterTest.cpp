@@ -240,6 +240,17 @@ TEST(MapConverter, AFailedLayerIsPassedOverButACancelEndsTheMap) {
     }
 }
 
+TEST(MapConverter, ATableThatNothingConvertsIsNamed) {
+    Conversion run;
+    const auto table = FromJson(R"({"$class": "StandaloneTable", "Name": "Ledger"})");
+    ASSERT_EQ(run.manager->UnregisterConverter(run.manager->FindConverter(table)), S_OK);
+    ASSERT_TRUE(
+        run.Convert(Of("Map", R"("Layers": [)" + DataLayer("a") +
+                                  R"(], "Tables": [{"$class": "StandaloneTable", "Name": "Ledger"}])")));
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::TableTypeNotSupported));
+    EXPECT_EQ(NamesOf(run.managerImpl->GetResultObject()), std::vector<std::string>{"a"});
+}
+
 TEST(MapConverter, ReordersLayersByDrawingPriority) {
     const struct {
         const char* map;

@@ -156,6 +156,19 @@ TEST_F(PackageTest, LeavesFilesOutsideThePackageAndThoseItCannotSaveAsTheyAre) {
     EXPECT_THAT(ListFolder(folder.Path(u"package/GSLayers")), ElementsAre(u"a.znt"));
 }
 
+TEST_F(PackageTest, AGroupFileThatCannotBeLoadedLeavesTheOthers) {
+    WriteLayer(u"GSLayers/b.znt", Layer("b"));
+    EXPECT_EQ(Convert("<SupportGroupLayers>TRUE</SupportGroupLayers>"
+                      "<LayerFile><FileName>../../x.znt</FileName></LayerFile>"
+                      "<LayerFile><FileName>missing.znt</FileName></LayerFile>"
+                      "<LayerFile><FileName>b.znt</FileName></LayerFile>"),
+              S_OK);
+    ASSERT_TRUE(layers);
+    const auto imported = layers->Items();
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(imported[0]->Name(), u"b");
+}
+
 TEST_F(PackageTest, RefusesWhatIsDamaged) {
     const std::string whole = ReadText(WriteLayer(u"a.znt"));
     WriteCompoundFile(folder.Path(u"empty.znt"), u"Other", {});

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "document/Fixtures.h"
+#include "layers/FaultyObjects.h"
 #include "model/cim/layers.h"
 #include "model/cim/maps.h"
 #include "model/core/basics.h"
@@ -40,6 +41,12 @@ const std::string kClippedMap =
     R"({"$class": "Map", "Name": "Estuary", "Layers": [)" + DataLayer("Coast", R"(, "$id": "coast")") +
     R"(], "ClipType": 1, "ClipExemptLayers": [)" + Foreign("Phantom") + "," + RefTo("coast") + "]}";
 
+// A layer, a table and the layers of each kind that convert only in part.
+const std::string kInlandMap = R"({"$class": "Map", "Name": "Inland", "Layers": [)" + Foreign("Drifter") +
+                               "," + faulty::kRoadsWithAnUnknownField + "," + faulty::kUnreadableSurface +
+                               "," + faulty::kCurrentsWithABareClass + "," + DataLayer("Canal") +
+                               R"(], "Tables": [{"$class": "StandaloneTable", "Name": "Ledger"}]})";
+
 class SeveralMaps : public testing::Test {
 protected:
     HRESULT Convert(const std::string& maps) {
@@ -63,9 +70,10 @@ protected:
 };
 
 TEST_F(SeveralMaps, EachFailureSkipsOnlyItsObjectAndIsNamedInTheLog) {
-    ASSERT_EQ(Convert(kMaskedMap + "," + kClippedMap), S_OK);
+    ASSERT_EQ(Convert(kMaskedMap + "," + kClippedMap + "," + kInlandMap), S_OK);
     EXPECT_THAT(NamesOf(definitions),
-                ElementsAre("Harbour", "Roads", "Text", "Lights", "Coast", "Estuary", "several"));
+                ElementsAre("Harbour", "Roads", "Text", "Lights", "Coast", "Estuary", "Harbour roads",
+                            "Currents", "Canal", "Ledger", "Inland", "several"));
 
     EXPECT_THAT(StoredLayer(u"Harbour/Roads.json")->MaskingLayers()->Items(),
                 ElementsAre(u"Harbour/Text.json"));
@@ -74,9 +82,15 @@ TEST_F(SeveralMaps, EachFailureSkipsOnlyItsObjectAndIsNamedInTheLog) {
     const auto estuary = Query<ICIMMapDefinition>(run.repository->GetDefinition(u"Estuary/Estuary.json"));
     EXPECT_THAT(estuary->ClipExemptLayers()->Items(), ElementsAre(u"Estuary/Coast.json"));
 
-    const auto logged = LoggedMessages(log);
-    EXPECT_THAT(logged, Contains(Pair("Ghost", "20058")));
-    EXPECT_THAT(logged, Contains(Pair("Phantom", "20059")));
+    for (const auto& [name, code] : {std::pair("Ghost", "20058"),
+                                     {"Phantom", "20059"},
+                                     {"Drifter", "00005"},
+                                     {"Harbour roads", "20060"},
+                                     {"Rainfall", "00350"},
+                                     {"Currents", "20061"}}) {
+        EXPECT_THAT(LoggedMessages(log), Contains(Pair(name, code)));
+    }
+    for (const auto& [name, code] : LoggedMessages(log)) EXPECT_NE(name, "") << code;
 }
 
 TEST_F(SeveralMaps, TheLogPathOpensWithTheSystemsCalls) {

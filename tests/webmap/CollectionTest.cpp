@@ -1,6 +1,7 @@
 #include "model/older/data.h"
 #include "model/older/features.h"
 #include "model/older/renderers.h"
+#include "platform/mapping/MappingErrors.h"
 #include "platform/runtime/Paths.h"
 #include "webmap/WebMapTest.h"
 
@@ -136,6 +137,25 @@ TEST_F(Collections, AFileWorkspaceKeepsWhatWasWrittenBeforeAFailure) {
     EXPECT_TRUE(Matches(
         Create<FileWorkspaceFactory>()->OpenFromFile(folder.Path(u"notes.db"), 0),
         R"({"BeingEdited": false, "Datasets": [{"Name": "Points"}, {"Name": "Points_2", "Features": [{}]}]})"));
+}
+
+TEST_F(Collections, AMemberThatCannotBeReadLeavesTheOthersAndIsNamed) {
+    const auto member = [](const std::string& name, const std::string& renderer) {
+        return R"({"layerDefinition": {"name": ")" + name + R"(", )" + Drawn("point", renderer) +
+               R"(}, "featureSet": {"features": [)" + Point() + "]}}";
+    };
+    const auto layer = Layer(R"({"featureCollection": {"layers": [)" + member("Good", Simple(Marker(5))) +
+                             "," + member("Bad", R"({"type": "bogus"})") + "]}}");
+    EXPECT_TRUE(Matches(layer, R"({"Name": "Good"})"));
+    EXPECT_EQ(status, S_OK);
+    EXPECT_THAT(Messages(), ElementsAre(HasSubstr("A renderer has no known 'type'")));
+
+    // Without a message of its own, a member is named all the same.
+    MappingErrorUtil::TakeErrorMessages();
+    EXPECT_FALSE(Layer(R"({"featureCollection": {"layers": [5]}})"));
+    const auto silent = MappingErrorUtil::TakeErrorMessages();
+    ASSERT_FALSE(silent.empty());
+    EXPECT_EQ(silent[0].text, u"The layer 'layers[0]' could not be read.");
 }
 
 TEST_F(Collections, WithoutAClassThereIsNoLayer) {

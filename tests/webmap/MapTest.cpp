@@ -92,8 +92,9 @@ TEST_F(Maps, OneBadLayerDoesNotLoseTheOthers) {
     EXPECT_EQ(converter->GetErrorMessages(u"\n", true),
               u"Bare: 'urlTemplate' parameter missing for WebTiledLayer.");
     const auto silent = MappingErrorUtil::TakeErrorMessages();
-    ASSERT_EQ(silent.size(), 2);
+    ASSERT_EQ(silent.size(), 3);
     EXPECT_EQ(silent[0].text, u"The layer 'Odd' could not be read.");
+    EXPECT_EQ(silent[2].text, u"The layer 'notes' could not be read.");
 }
 
 TEST_F(Maps, AnUnusableTemplateGivesNoDocumentAndLeavesNoCopy) {

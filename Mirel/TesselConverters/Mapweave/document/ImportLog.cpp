@@ -78,6 +78,7 @@ Component ComponentOf(IPrepareResult* result) {
     if (!array) return {};
     const auto objects = array->Items();
     if (const auto layer = FirstOf<ILayer>(objects)) return {layer->Name(), u"Layer"};
+    if (const auto table = FirstOf<IStandaloneTable>(objects)) return {table->Name(), u"Standalone Table"};
     if (const auto dataset = FirstOf<IDataset>(objects))
         return {dataset->Name(), GetDatasetTypeName(dataset->DatasetType())};
     if (const auto name = FirstOf<IDatasetName>(objects))

@@ -106,8 +106,11 @@ HRESULT MapConverter::ConvertStandaloneTables(IMap* map) {
     const auto collection = Query<IStandaloneTableCollection>(map);
     if (!collection) return S_FALSE;
     for (const auto& table : collection->Tables()) {
-        const auto converter = FindConverterFor(table);
-        if (!converter) continue;
+        const auto converter = table ? FindConverterFor(table) : nullptr;
+        if (!converter) {
+            if (table) AddPrepareResult(ResultCode::TableTypeNotSupported, map, table);
+            continue;
+        }
         Ref<IUnknown> result;
         ShareContexts(converter);
         if (ConvertMember(converter, table, result) == E_ABORT) return E_ABORT;

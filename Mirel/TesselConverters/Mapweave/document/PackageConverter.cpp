@@ -37,18 +37,22 @@ public:
     PackageLayers(TextView folder, const PackageWorkspace& workspace, IEnumLayer* result)
         : m_folder(folder), m_workspace(workspace), m_result(result) {}
 
-    // Each file may hold a group, and one that cannot be loaded or saved ends the import.
+    // Each file may hold a group. One that cannot be loaded or saved is left out; the import fails only when
+    // every file is.
     HRESULT ImportGroupLayerForm(const xml::Document& list) const {
-        for (const xml::Node& file : list.SelectNodes(u"//Connection/LayerFile")) {
+        const auto files = list.SelectNodes(u"//Connection/LayerFile");
+        size_t imported = 0;
+        for (const xml::Node& file : files) {
             const String path =
                 PathInPackage(JoinPath(m_folder, u"GSLayers"), GetChildText(file, u"FileName"));
             const auto layer = LoadLayerFrom(path);
-            if (!layer) return E_FAIL;
+            if (!layer) continue;
             MatchGroupMember(layer, file);
-            if (FAILED(CZNTDocument(path).SaveLayerFile(layer, kPackageDocumentVersion))) return E_FAIL;
+            if (FAILED(CZNTDocument(path).SaveLayerFile(layer, kPackageDocumentVersion))) continue;
             m_result->Add(layer);
+            ++imported;
         }
-        return S_OK;
+        return imported > 0 || files.empty() ? S_OK : E_FAIL;
     }
 
     // A layer that cannot be connected is left out.

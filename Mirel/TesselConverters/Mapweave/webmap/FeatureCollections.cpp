@@ -65,17 +65,36 @@ HRESULT JSONDeserializerWebMap::ToFeatureCollectionGroup(IJSONObject* collection
     const auto group = Create<GroupLayer, ILayer>();
     if (!group) return E_FAIL;
     const auto entries = json::ObjectsOf(json::ArrayOf(collection, u"layers"));
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        if (!*entry) return E_POINTER;
-        Ref<IWorkspace> workspace;
+    // A member that cannot be read is named and left out; the collection fails only when nothing is left.
+    HRESULT failure = S_OK;
+    for (size_t i = entries.size(); i-- > 0;) {
         Ref<ILayer> member;
-        RETURN_IF_FAILED(ToFeatureCollectionLayer(*entry, workspace, mapScale, member));
-        if (const auto definition = json::ObjectOf(*entry, u"layerDefinition"); member && definition)
-            RETURN_IF_FAILED(InitCommonLayerProperties(definition, member));
+        const HRESULT result = ToFeatureCollectionMember(entries[i], i, mapScale, member);
+        if (FAILED(result)) {
+            failure = result;
+            continue;
+        }
         AddToGroup(group, member);
     }
     layer = ChildrenOf(group).size() > 1 ? group : FirstChildOf(group);
-    return S_OK;
+    return layer ? S_OK : failure;
+}
+
+// A member without a name is named by its place in the list.
+HRESULT JSONDeserializerWebMap::ToFeatureCollectionMember(IJSONObject* json, size_t index, double mapScale,
+                                                          Ref<ILayer>& layer) {
+    const auto definition = json::ObjectOf(json, u"layerDefinition");
+    const String name = json::TextOf(definition, u"name");
+    PushLayerName(name.empty() ? Format(u"layers[%d]", static_cast<int32_t>(index)) : name);
+    const HRESULT result = Guarded([&] {
+        if (!json) return E_POINTER;
+        Ref<IWorkspace> workspace;
+        RETURN_IF_FAILED(ToFeatureCollectionLayer(json, workspace, mapScale, layer));
+        return layer && definition ? InitCommonLayerProperties(definition, layer) : S_OK;
+    });
+    PopLayerName(result);
+    if (FAILED(result)) layer = nullptr;
+    return result;
 }
 
 HRESULT JSONDeserializerWebMap::ToFeatureCollectionLayer(IJSONObject* json, Ref<IWorkspace>& workspace,

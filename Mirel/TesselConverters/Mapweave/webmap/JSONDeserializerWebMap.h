@@ -131,6 +131,7 @@ private:
 
     // FeatureCollections.cpp
     HRESULT ToFeatureCollectionGroup(IJSONObject* collection, double mapScale, Ref<ILayer>& layer);
+    HRESULT ToFeatureCollectionMember(IJSONObject* json, size_t index, double mapScale, Ref<ILayer>& layer);
     HRESULT ToFeatureCollectionLayer(IJSONObject* json, Ref<IWorkspace>& workspace, double mapScale,
                                      Ref<ILayer>& layer);
     HRESULT OpenFeatureCollectionWorkspace(Ref<IWorkspace>& workspace) const;
