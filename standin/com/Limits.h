@@ -54,6 +54,11 @@ inline constexpr size_t kDibPixelsPerByte = 1024;
 // The crossings of a path, each of which becomes a vertex of its outline, grow with the square of its points.
 inline constexpr size_t kPathCrossings = 250'000;
 
+// Outlines that cut each other are found by a scan whose steps grow with the edges that each level meets,
+// which a comb of crossed teeth or a spiral makes the square of its size. Some tenths of a second for one
+// path, so that a file of many still ends in seconds.
+inline constexpr double kOutlineScanWork = 20'000'000;
+
 // Widening multiplies the points of a path, and a metafile can ask for it again and again.
 inline constexpr size_t kWidenedPathPoints = 10'000;
 

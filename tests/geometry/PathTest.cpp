@@ -97,6 +97,61 @@ TEST(Regions, UncutFiguresKeepTheirCurvesAndHolesAreTurned) {
     EXPECT_EQ(Simplify(given, FillRule::EvenOdd), expected);
 }
 
+// Teeth of width 1 standing 1 apart on a back 10 high, the outline drawn clockwise from the origin. A scan
+// along y meets every tooth.
+Path Comb(int teeth, double height) {
+    std::vector<WKSPoint> corners = {{0, 0}};
+    for (int tooth = 0; tooth < teeth; ++tooth) {
+        const double x = 2.0 * tooth;
+        corners.insert(corners.end(), {{x, height}, {x + 1, height}, {x + 1, 10}, {x + 2, 10}});
+    }
+    corners.push_back({2.0 * teeth, 0});
+    return Lines(corners, true);
+}
+
+TEST(Regions, RingsThatNothingCutsAreKeptOrDroppedByTheirWinding) {
+    const Path comb = Comb(3000, 50), inner = Rectangles({{2, 2, 8, 8}}), island = Rectangles({{4, 4, 6, 6}});
+    const double area = 6000 * 10 + 3000 * 40;
+    const auto with = [&](std::initializer_list<Path> rings) {
+        Path path = comb;
+        for (const Path& ring : rings) path.Add(ring);
+        return path;
+    };
+    const struct {
+        Path path;
+        FillRule rule;
+        double area;
+        size_t figures;
+    } cases[] = {
+        {comb, FillRule::NonZero, area, 1},
+        {with({inner}), FillRule::NonZero, area, 1},
+        {with({inner}), FillRule::EvenOdd, area - 36, 2},
+        {with({inner.Reversed()}), FillRule::NonZero, area - 36, 2},
+        {with({inner.Reversed()}), FillRule::EvenOdd, area - 36, 2},
+        {with({inner.Reversed(), island}), FillRule::NonZero, area - 32, 3},
+        {with({inner.Reversed(), island}), FillRule::EvenOdd, area - 32, 3},
+        {with({island.Reversed(), inner}), FillRule::EvenOdd, area - 32, 3},
+        // Touching rings are left to the union.
+        {with({Rectangles({{0, -2, 2, 0}})}), FillRule::NonZero, area + 4, 1},
+    };
+    for (const auto& [path, rule, area, figures] : cases) {
+        SCOPED_TRACE(&path - &cases[0].path);
+        const Path outline = Simplify(path, rule);
+        EXPECT_EQ(Area(outline), area);
+        EXPECT_EQ(outline.Figures().size(), figures);
+        EXPECT_EQ(Simplify(outline, rule), outline);
+    }
+}
+
+TEST(Regions, ACombCutByALineKeepsItsArea) {
+    // The bar from (-1, 20) to (6001, 21) crosses every tooth.
+    Path path = Comb(3000, 50);
+    path.Add(Rectangles({{-1, 20, 6001, 21}}));
+    const double comb = 6000 * 10 + 3000 * 40;
+    EXPECT_EQ(Area(Simplify(path, FillRule::NonZero)), comb + 6002 - 3000);
+    EXPECT_EQ(Area(Simplify(path, FillRule::EvenOdd)), comb + 6002 - 2 * 3000);
+}
+
 TEST(Regions, SurviveDegenerateFigures) {
     Path path = Rectangles({{0, 0, 1, 1}, {0, 0, kInfinity, 1}, {0, 0, 5, 0}, {-1e308, 0, 1e308, 1}});
     path.Add(Lines({{0, 0}, {kNaN, 1}, {2, 2}, {3, 0}}));

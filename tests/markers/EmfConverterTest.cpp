@@ -56,11 +56,20 @@ TEST_F(EmfConverterTest, WhatCannotBePlayedFails) {
 TEST_F(EmfConverterTest, WhatIsLeftOutIsReportedAndPlayingGoesOn) {
     Record scribble = Bounded(POLYGON) + Record{5000};
     for (std::mt19937 random; scribble.size() < 10'010;) scribble.push_back(int(random() % 1000));
+    // A square spiral of 16,000 sides, closed across all its turns: few crossings, but a scan across it meets
+    // thousands of edges at every level.
+    Record spiral = Bounded(POLYGON) + Record{16'001, 0, 0};
+    for (int side = 0, x = 0, y = 0; side < 16'000; ++side) {
+        const int length = side / 2 + 1;
+        (side % 2 ? x : y) += side % 4 < 2 ? length : -length;
+        spiral.insert(spiral.end(), {x, y});
+    }
     const Record hugeBitmap = Bounded(STRETCHDIBITS) +
                               Record{0, 0, 0, 0, 9999, 9999, 80, 44, 124, 4, 0, 0xCC0020, 9, 9} +
                               Record{40, 9999, 9999, 0x80001, 1, 4, 0, 0, 1, 0, 0, 0x100};
     const Records cases[] = {
         {scribble},
+        {spiral},
         {hugeBitmap},
         {{SETROP2, 1}},
         {Bounded(GRADIENTFILL)},

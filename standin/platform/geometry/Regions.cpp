@@ -6,6 +6,9 @@
 #include <numeric>
 #include <polyclipping/clipper.hpp>
 
+#include "com/Limits.h"
+#include "platform/geometry/Sweep.h"
+
 namespace geometry {
 namespace {
 
@@ -15,6 +18,9 @@ using Rings = ClipperLib::Paths;
 
 // So many shapes are united in one step.
 constexpr size_t kFewShapes = 16;
+
+// A fraction of the size of a figure by which an estimate of its cost may follow its curves.
+constexpr double kCoarse = 1e-3;
 
 struct Figure {
     Path path;
@@ -45,6 +51,13 @@ private:
     double m_step;
     WKSPoint m_origin;
 };
+
+Ring SnappedRing(const Path& figure, double tolerance, const Grid& grid) {
+    const Path lines = figure.Flattened(tolerance);
+    Ring ring;
+    for (const WKSPoint point : lines.Points()) ring.push_back(grid.Snap(point));
+    return ring;
+}
 
 void AddFigures(const Path& path, size_t operand, std::vector<Figure>& figures) {
     const auto isFinite = [](WKSPoint point) { return std::isfinite(point.X) && std::isfinite(point.Y); };
@@ -101,14 +114,53 @@ Outline OutlineOf(Ring ring) {
     return corners;
 }
 
-// The result's outer rings run clockwise.
+// Below this many points, weighing the work of a scan costs more than it can save.
+constexpr size_t kFewPoints = 1000;
+
+// Clipper's work, in the steps of sweep::ScanWork, up to which it is left to find outlines the usual way:
+// some milliseconds.
+constexpr double kShortScan = 1e6;
+
+size_t PointCount(const Rings& rings) {
+    size_t count = 0;
+    for (const Ring& ring : rings) count += ring.size();
+    return count;
+}
+
+Rings Mirrored(Rings rings) {
+    for (Ring& ring : rings) {
+        for (IntPoint& point : ring) std::swap(point.X, point.Y);
+    }
+    return rings;
+}
+
+// The result's outer rings run clockwise. Clipper scans along y, and its work grows with the edges that each
+// level meets: a comb standing upright costs the square of its teeth, lying down almost nothing. So it is
+// given the rings mirrored about the diagonal where that scan is far shorter.
 Rings Clip(const Rings& subject, const Rings& clip, ClipperLib::ClipType operation,
            ClipperLib::PolyFillType fill) {
     ClipperLib::Clipper clipper(ClipperLib::ioReverseSolution);
-    clipper.AddPaths(subject, ClipperLib::ptSubject, true);
-    clipper.AddPaths(clip, ClipperLib::ptClip, true);
+    bool mirror = false;
+    const double work = PointCount(subject) + PointCount(clip) > kFewPoints
+                            ? sweep::ScanWork(subject) + sweep::ScanWork(clip)
+                            : 0;
+    if (work > kShortScan) {
+        Rings mirrored[] = {Mirrored(subject), Mirrored(clip)};
+        mirror = 2 * (sweep::ScanWork(mirrored[0]) + sweep::ScanWork(mirrored[1])) < work;
+        if (mirror) {
+            clipper.AddPaths(mirrored[0], ClipperLib::ptSubject, true);
+            clipper.AddPaths(mirrored[1], ClipperLib::ptClip, true);
+        }
+    }
+    if (!mirror) {
+        clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+        clipper.AddPaths(clip, ClipperLib::ptClip, true);
+    }
     Rings result;
     clipper.Execute(operation, result, fill);
+    if (!mirror) return result;
+    result = Mirrored(std::move(result));
+    for (Ring& ring : result) std::ranges::reverse(ring);
     return result;
 }
 
@@ -162,6 +214,25 @@ std::optional<Rings> UniteByHalves(std::span<Shape> shapes, bool splitOnX) {
     return UniteAreas(std::move(*first), std::move(*second));
 }
 
+// Rings that nothing cuts are their own outline: what is left is to find which of them bound the area, and
+// to turn them. Nothing when some meet.
+std::optional<Rings> UncutOutline(const Rings& rings, FillRule rule) {
+    const auto windings = sweep::WindingsOutside(rings);
+    if (!windings) return std::nullopt;
+    const auto fills = [&](int winding) {
+        return rule == FillRule::NonZero ? winding != 0 : winding % 2 != 0;
+    };
+    Rings result;
+    for (size_t i = 0; i < rings.size(); ++i) {
+        const bool counterClockwise = ClipperLib::Orientation(rings[i]);
+        const int outside = (*windings)[i], inside = outside + (counterClockwise ? 1 : -1);
+        if (fills(inside) == fills(outside)) continue;
+        Ring& ring = result.emplace_back(rings[i]);
+        if (fills(inside) == counterClockwise) std::ranges::reverse(ring);
+    }
+    return result;
+}
+
 Rings UniteNonZero(const Rings& rings) {
     std::vector<Shape> shapes;
     for (auto first = rings.begin(); first != rings.end();) {
@@ -171,6 +242,14 @@ Rings UniteNonZero(const Rings& rings) {
     }
     auto united = shapes.size() > kFewShapes ? UniteByHalves(shapes, true) : std::nullopt;
     return united ? std::move(*united) : Clip(rings, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero);
+}
+
+Rings OutlineOfArea(const Rings& rings, FillRule rule) {
+    if (PointCount(rings) > kFewPoints && sweep::ScanWork(rings) > kShortScan) {
+        if (auto uncut = UncutOutline(rings, rule)) return std::move(*uncut);
+    }
+    if (rule == FillRule::NonZero) return UniteNonZero(rings);
+    return Clip(rings, {}, ClipperLib::ctUnion, ClipperLib::pftEvenOdd);
 }
 
 // From the rings of the first and the second operand to those of the result.
@@ -188,9 +267,7 @@ void CombineGroup(std::span<const Figure* const> group, Operation operation, dou
     std::map<Outline, Original> originals;
     Rings operands[2];
     for (const Figure* figure : group) {
-        const Path lines = figure->path.Flattened(tolerance);
-        Ring& ring = operands[figure->operand].emplace_back();
-        for (const WKSPoint point : lines.Points()) ring.push_back(grid.Snap(point));
+        const Ring& ring = operands[figure->operand].emplace_back(SnappedRing(figure->path, tolerance, grid));
         originals.emplace(OutlineOf(ring), Original{&figure->path, ClipperLib::Orientation(ring)});
     }
 
@@ -257,11 +334,28 @@ Path Simplify(const Path& path, FillRule rule, double tolerance) {
         return turn < 0 ? ring : ring.Reversed();
     }
     if (rule == FillRule::NonZero)
-        return Combine(path, {}, tolerance,
-                       [](const Rings& rings, const Rings&) { return UniteNonZero(rings); });
-    return Combine(path, {}, tolerance, [](const Rings& rings, const Rings&) {
-        return Clip(rings, {}, ClipperLib::ctUnion, ClipperLib::pftEvenOdd);
-    });
+        return Combine(path, {}, tolerance, [](const Rings& rings, const Rings&) {
+            return OutlineOfArea(rings, FillRule::NonZero);
+        });
+    return Combine(path, {}, tolerance,
+                   [](const Rings& rings, const Rings&) { return OutlineOfArea(rings, FillRule::EvenOdd); });
+}
+
+bool IsCostlyToSimplify(const Path& path) {
+    std::vector<Figure> figures;
+    AddFigures(path, 0, figures);
+    for (const auto& group : Groups(figures)) {
+        WKSEnvelope bounds = kEmptyEnvelope;
+        for (const Figure* figure : group) bounds = Union(bounds, figure->bounds);
+        const Grid grid(bounds);
+        const double tolerance = std::max(Width(bounds), Height(bounds)) * kCoarse;
+        Rings rings;
+        for (const Figure* figure : group) rings.push_back(SnappedRing(figure->path, tolerance, grid));
+        if (sweep::WindingsOutside(rings)) continue;
+        if (std::min(sweep::ScanWork(rings), sweep::ScanWork(Mirrored(rings))) > limits::kOutlineScanWork)
+            return true;
+    }
+    return false;
 }
 
 Path Unite(std::span<const Path> areas) {

@@ -13,6 +13,10 @@ enum class FillRule { EvenOdd, NonZero };
 // dropped.
 Path Simplify(const Path& path, FillRule rule, double tolerance = 0);
 
+// Whether Simplify would take too long: figures cut each other where a scan across them meets so many edges
+// that its work grows with the square of their size. An estimate, from curves followed coarsely.
+bool IsCostlyToSimplify(const Path& path);
+
 // Each operand is read by the even-odd rule, and the result is as Simplify's.
 Path Unite(std::span<const Path> areas);
 Path Intersect(const Path& a, const Path& b);

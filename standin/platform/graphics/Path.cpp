@@ -82,7 +82,9 @@ bool IPraxPath::IsTangled() const {
     }
     // Fewer hits than this could be chance.
     constexpr size_t kTelling = 20;
-    return crossings >= kTelling && crossings * edges.size() / 2 > limits::kPathCrossings;
+    if (crossings >= kTelling && crossings * edges.size() / 2 > limits::kPathCrossings) return true;
+    // Few crossings can still cost much where the edges stand side by side, as the teeth of a comb do.
+    return geometry::IsCostlyToSimplify(m_figures);
 }
 
 void IPraxPath::CloseAllFigures() {

@@ -30,7 +30,7 @@ public:
     // Whether every figure is closed and more than a line, so that the edge of its area is all of it.
     bool HasOnlyRings() const;
 
-    // Whether it crosses itself so often that finding its outline would take too long. An estimate.
+    // Whether it cuts itself where finding its outline would take too long. An estimate.
     bool IsTangled() const;
 
     void Reset() { *this = {}; }

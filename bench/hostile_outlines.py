@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""`mapweave marker` on outlines made to be costly to clean up: combs and stacks of curves.
+
+Each drawing is converted at its size and at twice its size. The aim is a small cost for a small file, and at most
+about 2.5 times the time for twice the outline.
+"""
+import struct
+import sys
+import tempfile
+from pathlib import Path
+
+import support.measure as measure
+from emf_marker import metafile, record
+from support.measure import cost, program
+
+TEETH = 40_000
+
+POLYGON, SETPOLYFILLMODE, SELECTOBJECT, CREATEBRUSH = 3, 19, 37, 39
+BEGINPATH, ENDPATH, FILLPATH, MOVETOEX, POLYBEZIERTO16 = 59, 60, 62, 27, 88
+NULL_PEN, WINDING = -0x7FFFFFF8, 2
+
+
+def comb_points(teeth):
+    """A comb standing on its back: nothing crosses, but a line across it meets every tooth."""
+    points = [(0, 0)]
+    for tooth in range(teeth):
+        x = 2 * tooth
+        points += [(x, 100), (x + 1, 100), (x + 1, 2), (x + 2, 2)]
+    return points + [(2 * teeth, 0)]
+
+
+def comb_svg(teeth):
+    steps = "".join("v100h1v-98h1" for _ in range(teeth))
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{2 * teeth}" height="100">'
+            f'<path d="M0,100{steps}V100z" fill="#204080"/></svg>\n').encode()
+
+
+def filled(*records):
+    brush = (record(SELECTOBJECT, NULL_PEN), record(CREATEBRUSH, 2, 0, 0x2040C0, 0), record(SELECTOBJECT, 2))
+    return metafile([*brush, record(SETPOLYFILLMODE, WINDING), *records])
+
+
+def comb_emf(teeth):
+    points = comb_points(teeth)
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    return filled(record(POLYGON, min(xs), min(ys), max(xs), max(ys), len(points), *sum(points, ())))
+
+
+def stacked_emf(curves):
+    """Arches of one path stacked inside each other, each one rising from the end of the one before: nothing
+    crosses but the line that closes the path."""
+    step = 12_000 / curves
+    points, start = [], 0
+    for arch in range(curves):
+        inset = round((arch + 1) * step)
+        end = inset if arch % 2 else 30_000 - inset
+        top = 24_000 - round(arch * step * 1.5)
+        inwards = 1 if end < start else -1
+        points += [(start - inwards * round(step), top), (end + inwards * round(step), top), (end, arch + 1)]
+        start = end
+    body = struct.pack(f"<4iI{2 * len(points)}h", 0, 0, 30_000, 24_000, len(points), *sum(points, ()))
+    path = struct.pack("<2I", POLYBEZIERTO16, 8 + len(body)) + body
+    return filled(record(BEGINPATH), record(MOVETOEX, 0, 0), path, record(ENDPATH), record(FILLPATH, 0, 0, 600, 600))
+
+
+DRAWINGS = {
+    "comb.svg": lambda scale: comb_svg(TEETH * scale),
+    "comb.emf": lambda scale: comb_emf(TEETH // 2 * scale),
+    "stacked.emf": lambda scale: stacked_emf(4_000 * scale),
+}
+
+
+def main():
+    mapweave = program()
+    measure.RUNS = 1  # a slow run takes minutes, and one shows it
+    with tempfile.TemporaryDirectory() as name:
+        out = Path(name, "out.json")
+        for drawing, make in DRAWINGS.items():
+            source = Path(name, drawing)
+            results = []
+            for scale in (1, 2):
+                source.write_bytes(make(scale))
+                results.append((source.stat().st_size, cost(mapweave, "marker", source, "--out", out)))
+            (size, once), (_, twice) = results
+            print(f"{drawing} ({size / 1000:.0f} KB): {once.seconds:.2f} s, {once.megabytes:.0f} MB; "
+                  f"twice the outline takes {twice.seconds / once.seconds:.1f} x the time", flush=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,187 @@
+#include "platform/geometry/Sweep.h"
+
+#include <algorithm>
+#include <set>
+
+namespace geometry::sweep {
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using Ring = ClipperLib::Path;
+
+// The sweep line moves along x, and along y where x is the same.
+bool Before(IntPoint a, IntPoint b) {
+    return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+}
+
+// Positive when c lies to the left of the line from a to b, which is above it for a line that runs forward.
+int Turn(IntPoint a, IntPoint b, IntPoint c) {
+    const cInt cross = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+    return (cross > 0) - (cross < 0);
+}
+
+struct Edge {
+    IntPoint left, right;  // in the sweep's order
+    size_t ring;
+    size_t next;   // the edge after this one in its ring
+    bool forward;  // the ring runs from left to right
+    IntPoint From() const { return forward ? left : right; }
+    IntPoint To() const { return forward ? right : left; }
+};
+
+// Whether c, which lies on the line through a and b, lies on the segment between them.
+bool Between(IntPoint a, IntPoint b, IntPoint c) {
+    return std::min(a.X, b.X) <= c.X && c.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= c.Y &&
+           c.Y <= std::max(a.Y, b.Y);
+}
+
+bool Touch(const Edge& a, const Edge& b) {
+    const int sides[] = {Turn(a.left, a.right, b.left), Turn(a.left, a.right, b.right),
+                         Turn(b.left, b.right, a.left), Turn(b.left, b.right, a.right)};
+    if (sides[0] * sides[1] < 0 && sides[2] * sides[3] < 0) return true;
+    return (sides[0] == 0 && Between(a.left, a.right, b.left)) ||
+           (sides[1] == 0 && Between(a.left, a.right, b.right)) ||
+           (sides[2] == 0 && Between(b.left, b.right, a.left)) ||
+           (sides[3] == 0 && Between(b.left, b.right, a.right));
+}
+
+// Two edges in a row share their corner, and meet elsewhere only when the second turns right back.
+bool Meet(const Edge& a, const Edge& b, const std::vector<Edge>& edges) {
+    const Edge* first = &edges[a.next] == &b ? &a : &edges[b.next] == &a ? &b : nullptr;
+    if (!first) return Touch(a, b);
+    const Edge& second = first == &a ? b : a;
+    const IntPoint from = first->From(), corner = first->To(), to = second.To();
+    return Turn(from, corner, to) == 0 &&
+           (corner.X - from.X) * (to.X - corner.X) + (corner.Y - from.Y) * (to.Y - corner.Y) < 0;
+}
+
+// Whether a runs below b where the sweep line crosses both. A strict order for edges that do not meet.
+struct Below {
+    bool operator()(const Edge* a, const Edge* b) const {
+        if (a == b) return false;
+        const bool aFirst = !Before(b->left, a->left);
+        const Edge& earlier = aFirst ? *a : *b;
+        const Edge& later = aFirst ? *b : *a;
+        int side = Turn(earlier.left, earlier.right, later.left);
+        if (side == 0) side = Turn(earlier.left, earlier.right, later.right);
+        if (side == 0) return a < b;
+        return aFirst ? side > 0 : side < 0;
+    }
+};
+
+struct Event {
+    IntPoint point;
+    const Edge* edge;
+    bool starts;
+};
+
+// Without repeated points; empty when fewer than three remain.
+Ring Corners(const Ring& ring) {
+    Ring corners;
+    for (const IntPoint point : ring) {
+        if (corners.empty() || !(corners.back() == point)) corners.push_back(point);
+    }
+    while (corners.size() > 1 && corners.front() == corners.back()) corners.pop_back();
+    return corners.size() >= 3 ? corners : Ring{};
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> WindingsOutside(const ClipperLib::Paths& rings) {
+    std::vector<Edge> edges;
+    std::vector<int> turns;  // 1 for a counter-clockwise ring, else -1
+    for (size_t ring = 0; ring < rings.size(); ++ring) {
+        const Ring corners = Corners(rings[ring]);
+        const double area = ClipperLib::Area(corners);
+        if (area == 0) return std::nullopt;
+        turns.push_back(area > 0 ? 1 : -1);
+        const size_t first = edges.size();
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const IntPoint from = corners[i], to = corners[(i + 1) % corners.size()];
+            const bool forward = Before(from, to);
+            edges.push_back({forward ? from : to, forward ? to : from, ring,
+                             i + 1 < corners.size() ? edges.size() + 1 : first, forward});
+        }
+    }
+
+    std::vector<Event> events;
+    events.reserve(2 * edges.size());
+    for (const Edge& edge : edges)
+        events.insert(events.end(), {{edge.left, &edge, true}, {edge.right, &edge, false}});
+    std::ranges::sort(events, [](const Event& a, const Event& b) {
+        return Before(a.point, b.point) || (a.point == b.point && a.starts < b.starts);
+    });
+
+    std::set<const Edge*, Below> crossed;
+    std::vector<std::set<const Edge*, Below>::iterator> places(edges.size());
+    std::vector<int> outside(rings.size());
+    std::vector<bool> reached(rings.size());
+    const auto meetsNeighbours = [&](auto place) {
+        return (place != crossed.begin() && Meet(**std::prev(place), **place, edges)) ||
+               (std::next(place) != crossed.end() && Meet(**place, **std::next(place), edges));
+    };
+    // The winding of the area just above an edge.
+    const auto above = [&](const Edge& edge) {
+        const int turn = turns[edge.ring];
+        return outside[edge.ring] + (edge.forward == (turn > 0) ? turn : 0);
+    };
+
+    for (auto group = events.begin(); group != events.end();) {
+        const auto end =
+            std::find_if(group, events.end(), [&](const Event& e) { return !(e.point == group->point); });
+        // Each corner has two edges: more at one point are rings that touch there.
+        if (end - group != 2 || Meet(*group[0].edge, *group[1].edge, edges)) return std::nullopt;
+        for (auto event = group; event != end; ++event) {
+            const size_t index = event->edge - edges.data();
+            if (!event->starts) {
+                const auto next = crossed.erase(places[index]);
+                if (next != crossed.begin() && next != crossed.end() &&
+                    Meet(**std::prev(next), **next, edges))
+                    return std::nullopt;
+                continue;
+            }
+            places[index] = crossed.insert(event->edge).first;
+            if (meetsNeighbours(places[index])) return std::nullopt;
+        }
+        // A ring is reached first at a corner where both its edges start, and nothing of it lies between.
+        const size_t ring = group->edge->ring;
+        if (!reached[ring]) {
+            reached[ring] = true;
+            auto lowest = places[group[0].edge - edges.data()];
+            if (lowest != crossed.begin() && *std::prev(lowest) == group[1].edge) --lowest;
+            outside[ring] = lowest == crossed.begin() ? 0 : above(**std::prev(lowest));
+        }
+        group = end;
+    }
+    return outside;
+}
+
+double ScanWork(const ClipperLib::Paths& rings) {
+    std::vector<cInt> lows, highs, levels, minima;
+    for (const Ring& ring : rings) {
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const cInt before = ring[(i + ring.size() - 1) % ring.size()].Y, here = ring[i].Y,
+                       after = ring[(i + 1) % ring.size()].Y;
+            levels.push_back(here);
+            if (here < before && here <= after) minima.push_back(here);
+            if (here == after) continue;
+            lows.push_back(std::min(here, after));
+            highs.push_back(std::max(here, after));
+        }
+    }
+    std::ranges::sort(lows);
+    std::ranges::sort(highs);
+    std::ranges::sort(levels);
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    const auto passed = [&](cInt level) {
+        return double(std::ranges::upper_bound(lows, level) - lows.begin()) -
+               double(std::ranges::upper_bound(highs, level) - highs.begin());
+    };
+    double work = 0;
+    for (const cInt level : levels) work += passed(level);
+    for (const cInt level : minima) work += passed(level);
+    return work;
+}
+
+}  // namespace geometry::sweep
