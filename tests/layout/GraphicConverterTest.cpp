@@ -8,6 +8,7 @@
 namespace {
 
 using namespace test;
+using testing::ElementsAre;
 
 std::string Embedded(const std::string& properties = R"("MapUnitsPerInch": 1,
                          "InsertionPoint": {"$class": "Point", "X": 100, "Y": 200})",
@@ -147,6 +148,25 @@ TEST(GraphicConverter, EmbedsAPictureFromItsFileOrElseFromTheElement) {
         const auto graphic = Query<ICIMPictureGraphic>(Conversion().Convert(element));
         EXPECT_EQ(graphic->SourceURL(), folder.Path(u"logo.png"));
         EXPECT_EQ(imaging::DataUrlContent(graphic->PictureURL()), exists ? onDisk : held);
+    }
+}
+
+// A file is embedded only when it is the picture that its first bytes claim, since a document can name any.
+TEST(GraphicConverter, EmbedsNoFileThatOnlyBeginsLikeAPicture) {
+    const Folder folder;
+    const Bytes held = imaging::EncodePng(*imaging::Image::New(2, 2));
+    const auto element = Create<PictureElement, IPictureHolder>();
+    element->SetPicture(Create<Picture>());
+    element->Picture()->SetContent(held);
+
+    for (const std::string_view content :
+         {"BM private notes", "GIF89a private notes", "\x89PNG private notes"}) {
+        SCOPED_TRACE(content);
+        Query<IPictureSourceFile>(element)->SetFilePath(folder.Write(u"notes.txt", content));
+        Conversion run;
+        const auto graphic = Query<ICIMPictureGraphic>(run.Convert(element));
+        EXPECT_EQ(imaging::DataUrlContent(graphic->PictureURL()), held);
+        EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::PictureFileNotEmbedded));
     }
 }
 

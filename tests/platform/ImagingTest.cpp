@@ -89,6 +89,33 @@ TEST(Imaging, RefusesJpegFilesCutShortOrTooLargeToRead) {
     }
 }
 
+// A metafile header of 88 bytes in a file of `size`, that says the file has `claimed` bytes.
+Bytes Metafile(uint32_t claimed, size_t size) {
+    Bytes file(size);
+    const auto put = [&](size_t offset, uint32_t value) {
+        for (size_t i = 0; i < 4; ++i) file[offset + i] = uint8_t(value >> (8 * i));
+    };
+    put(0, 1);
+    put(4, 88);
+    std::ranges::copy(std::string_view(" EMF"), file.begin() + 40);
+    put(48, claimed);
+    return file;
+}
+
+TEST(Imaging, APictureIsSoundOnlyWhenItReadsAsItsSignatureClaims) {
+    const Bytes png = EncodePng(Filled(2, 2, kRed));
+    const std::pair<Bytes, bool> cases[] = {
+        {png, true},
+        {Bytes(png.begin(), png.begin() + 20), false},
+        {Bytes{'B', 'M', 'x', 'y'}, false},
+        {Bytes{'G', 'I', 'F', '8', '9', 'a', 'x'}, false},
+        {Metafile(88, 88), true},
+        {Metafile(200, 88), false},
+        {Bytes(40, 0), false},
+    };
+    for (const auto& [file, sound] : cases) EXPECT_EQ(IsSoundPicture(file), sound) << file.size();
+}
+
 TEST(Imaging, RefusesSizesBeyondTheLimit) {
     EXPECT_FALSE(Image::New(1 << 20, 1 << 20));
     EXPECT_FALSE(Image::New(-1, -1));

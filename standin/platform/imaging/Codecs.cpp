@@ -31,7 +31,26 @@ const FileKind* FindKind(ByteView file) {
     return nullptr;
 }
 
+// The header record of a metafile: its type, its size, and at offset 48 the size of the whole file.
+bool HasMetafileHeader(ByteView file) {
+    constexpr uint32_t kHeaderRecord = 1;
+    constexpr size_t kSmallestHeader = 88;
+    const auto number = [&](size_t offset) {
+        return uint32_t(file[offset]) | uint32_t(file[offset + 1]) << 8 | uint32_t(file[offset + 2]) << 16 |
+               uint32_t(file[offset + 3]) << 24;
+    };
+    if (file.size() < kSmallestHeader || number(0) != kHeaderRecord) return false;
+    const uint32_t headerSize = number(4), fileSize = number(48);
+    return headerSize >= kSmallestHeader && headerSize <= fileSize && fileSize <= file.size();
+}
+
 }  // namespace
+
+bool IsSoundPicture(ByteView file) {
+    const FileKind* kind = FindKind(file);
+    if (!kind) return false;
+    return kind->decode ? kind->decode(file).has_value() : HasMetafileHeader(file);
+}
 
 Format DetectFormat(ByteView file) {
     const FileKind* kind = FindKind(file);

@@ -18,6 +18,10 @@ TextView MimeType(Format format);
 // Any format but EMF; of several pictures in a file, the first.
 std::optional<Image> Decode(ByteView file);
 
+// Whether the file is the picture that its signature claims: a raster decodes, and a metafile has a header
+// that fits in it.
+bool IsSoundPicture(ByteView file);
+
 std::optional<Image> DecodePng(ByteView file);
 std::optional<Image> DecodeJpeg(ByteView file);
 std::optional<Image> DecodeBmp(ByteView file);

@@ -27,10 +27,13 @@ HRESULT MirelURLResourceConverter::GetURLFromResource(ByteView file, olvanIPictu
     return S_OK;
 }
 
+// A document can name any file, and a signature is only a few bytes: what is not a picture stays out of the
+// output.
 HRESULT MirelURLResourceConverter::GetDataURLFromFile(TextView path, String& url) {
     url.clear();
     Bytes file;
     RETURN_IF_FAILED(ReadFile(path, file));
+    if (!imaging::IsSoundPicture(file)) return E_FAIL;
     return GetURLFromResource(file, olvanIPictureType::Unknown, url);
 }
 

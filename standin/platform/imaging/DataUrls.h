@@ -11,7 +11,7 @@ struct MirelURLResourceConverter {
     // The type is believed only when the bytes have no known signature.
     static HRESULT GetURLFromResource(ByteView file, olvanIPictureType type, String& url);
 
-    // E_FAIL when the file is no picture.
+    // E_FAIL when the file is not a sound picture of the format that its signature names.
     static HRESULT GetDataURLFromFile(TextView path, String& url);
 };
 

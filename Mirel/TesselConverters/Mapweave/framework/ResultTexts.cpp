@@ -103,6 +103,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::GridsMayDiffer, strings::ResultGridsMayDiffer},
     {ResultCode::CalibratedBorderDropped, strings::ResultCalibratedBorderDropped},
     {ResultCode::MeasuredGridDropped, strings::ResultMeasuredGridDropped},
+    {ResultCode::PictureFileNotEmbedded, strings::ResultPictureFileNotEmbedded},
     {ResultCode::MaskingLayerDropped, strings::ResultMaskingLayerDropped},
     {ResultCode::ClipExemptLayerDropped, strings::ResultClipExemptLayerDropped},
     {ResultCode::RendererFieldNotFound, strings::ResultRendererFieldNotFound},

@@ -20,16 +20,19 @@ String DynamicSourceTag(IElement* element) {
     return source->FieldName().empty() ? String() : Format(u"<dyn field=\"%s\"/>", source->FieldName());
 }
 
-void EmbedPicture(IElement* element, ICIMPictureGraphic* graphic) {
+// False when the element names a file that is there but is not the picture that it seems to be.
+bool EmbedPicture(IElement* element, ICIMPictureGraphic* graphic) {
     String url;
+    HRESULT read = S_FALSE;
     if (const auto file = Query<IPictureSourceFile>(element); file && !file->FilePath().empty()) {
         graphic->SetSourceURL(file->FilePath());
-        MirelURLResourceConverter::GetDataURLFromFile(file->FilePath(), url);
+        read = MirelURLResourceConverter::GetDataURLFromFile(file->FilePath(), url);
     }
     if (const auto holder = Query<IPictureHolder>(element); holder && url.empty()) {
         MirelURLResourceConverter::GetURLFromResource(holder->Picture(), url);
     }
     if (!url.empty()) graphic->SetPictureURL(url);
+    return read != E_FAIL;
 }
 
 // Centred on the insertion point; null when the properties do not tell where and how large.
@@ -54,8 +57,8 @@ Ref<ICIMGraphic> GraphicConverter::ConvertPictureElement(IElement* element) {
 
     if (const String tag = DynamicSourceTag(element); !tag.empty()) {
         graphic->SetSourceURL(tag);
-    } else {
-        EmbedPicture(element, graphic);
+    } else if (!EmbedPicture(element, graphic)) {
+        AddPrepareResult(ResultCode::PictureFileNotEmbedded);
     }
     graphic->SetFrame(ConvertFrameProperties(Query<IFrameProperties>(element)));
     return graphic;
