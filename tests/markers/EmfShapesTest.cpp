@@ -57,6 +57,8 @@ TEST_F(EmfShapesTest, PensKeepTheirWidthsEndsAndDashes) {
     const std::pair<Record, const char*> cases[] = {
         {Pen(1, 1, 20), R"({"Width": 2, "Effects": [{"DashTemplate": [4, 4]}]})"},
         {Pen(1, 2, 0), R"({"Width": -0.1, "Effects": [{"DashTemplate": [0, 2]}]})"},
+        {Pen(1, 0, 9), R"({"Width": -0.1})"},
+        {Pen(1, 0, 10), R"({"Width": 1})"},
         {extended(4, 0), R"({"CapStyle": 0, "Effects": [{"DashTemplate": [3, 1, 1, 1, 1, 1]}]})"},
         {extended(0x12100, 30), R"({"Width": 3, "CapStyle": 2, "JoinStyle": 2, "Effects": null})"},
         {extended(0x11207, 30, {2, 40, 20}),

@@ -1,8 +1,10 @@
 #include <cmath>
+#include <regex>
 
 #include "SvgConversion.h"
 #include "model/cim/effects.h"
 #include "platform/geometry/Objects.h"
+#include "support/MarkerSvg.h"
 
 namespace test {
 namespace {
@@ -150,6 +152,23 @@ TEST(SvgDrawingTest, DashesResolveTheirLengthsAndKeepTheirOffset) {
                 R"({"SymbolLayers": [{"Width": 4, "CapStyle": 1, "JoinStyle": 0, "Effects": null}]})"));
     for (const char* solid : {"stroke-dasharray='0 0'", "stroke-dasharray='5 -1'", "stroke-dasharray='5 x'"})
         EXPECT_TRUE(Matches(layer(solid), R"({"SymbolLayers": [{"Effects": null}]})")) << solid;
+}
+
+// The drawing of a marker is the yardstick of the converter, so it must place a text where the converter's
+// own outlines of it stand.
+TEST(SvgDrawingTest, TheDrawingOfATextStandsWhereItsOutlinesDo) {
+    const std::string text =
+        "x='10' y='60' font-family='DejaVu Sans' font-size='20' letter-spacing='4'>H H</text>";
+    const SvgConversion graphic(Svg("<text " + text));
+    const SvgConversion outlines(Svg("<text stroke='none' " + text));
+    const WKSPoint point = geometry::CoordinatesOf(Query<IPoint>(graphic.Graphic(0)->Geometry()));
+    const double baseline = geometry::BoundsOf(outlines.Graphic(0)->Geometry()).YMin;
+
+    const std::string drawn = MarkerAsSvg(*graphic.marker);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(drawn, found, std::regex("y='([^']+)' letter-spacing='([^']+)'"))) << drawn;
+    EXPECT_NEAR(point.Y - std::stod(found[1]), baseline, 0.01);
+    EXPECT_NEAR(std::stod(found[2]), 4, 0.01);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
 
 #include "model/cim/effects.h"
 #include "model/cim/symbols.h"
 #include "platform/geometry/Objects.h"
+#include "platform/graphics/Fonts.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/DataUrls.h"
 #include "platform/mapping/Colors.h"
@@ -15,8 +17,11 @@
 namespace test {
 namespace {
 
-// Where the top alignment of a text lies above its baseline, in ems.
-constexpr double kTextTop = 0.81;
+// How far below its point the baseline of a text lies, in ems: the converter sets the point as far below the
+// top of the text's box as the box's top lies above the baseline, less an em.
+double BaselineDepth(const fonts::Typeface& typeface) {
+    return 2 * typeface.Ascent() - 1;
+}
 
 imaging::Pixel PixelOf(ICIMColor* color) {
     const auto [red, green, blue] = Mirel::GetRGBValues(color);
@@ -132,15 +137,24 @@ private:
         m_out << "<image width='1' height='1' preserveAspectRatio='none' href='" << picture.url << "'/>";
     }
 
+    // With the typeface that the converter measured, and its spacing.
     void Text(ICIMTextSymbol& symbol, WKSPoint point, TextView text) {
         const String style = symbol.FontStyleName();
         const auto says = [&](TextView word) { return FindNoCase(style, word) != TextView::npos; };
+        const fonts::TypefacePtr typeface = fonts::FindTypeface(symbol.FontFamilyName(), style);
+        if (!typeface) throw std::runtime_error("no fonts are installed");
+        const double height = symbol.Height();
+        const double words = symbol.WordSpacing() > 0 ? symbol.WordSpacing() / 100 - 1 : 0;
+        const double space = words * typeface->GlyphOf(U' ').advance * height;
         for (const auto& layer : Mirel::GetSymbolLayers(symbol.Symbol())) {
             const std::string paint = Style(layer);
             m_out << "<text xml:space='preserve' transform='translate(" << point.X << ' ' << point.Y
-                  << ") rotate(" << symbol.Angle() << ") scale(1 -1)' y='" << kTextTop * symbol.Height()
-                  << "' font-size='" << symbol.Height() << "' font-family='"
-                  << Escaped(symbol.FontFamilyName()) << "' " << (says(u"bold") ? "font-weight='bold' " : "")
+                  << ") rotate(" << symbol.Angle() << ") scale(1 -1)' y='"
+                  << BaselineDepth(*typeface) * height << "' letter-spacing='"
+                  << symbol.LetterSpacing() / 100 * height << "' word-spacing='"
+                  << (symbol.WordSpacing() / 100 - 1) * space << "' font-size='" << height
+                  << "' font-family='" << Escaped(symbol.FontFamilyName()) << "' "
+                  << (says(u"bold") ? "font-weight='bold' " : "")
                   << (says(u"italic") ? "font-style='italic' " : "")
                   << (symbol.Underline() ? "text-decoration='underline' " : "") << paint << '>'
                   << Escaped(text) << "</text>\n";
