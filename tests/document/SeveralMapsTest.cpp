@@ -2,9 +2,11 @@
 
 #include "document/Fixtures.h"
 #include "layers/FaultyObjects.h"
+#include "layout/LayoutFixtures.h"
 #include "model/cim/layers.h"
 #include "model/cim/maps.h"
 #include "model/core/basics.h"
+#include "model/library/classes.h"
 #include "platform/runtime/Files.h"
 
 // A document of several maps in which one object of each kind cannot be converted: everything else comes
@@ -41,17 +43,23 @@ const std::string kClippedMap =
     R"({"$class": "Map", "Name": "Estuary", "Layers": [)" + DataLayer("Coast", R"(, "$id": "coast")") +
     R"(], "ClipType": 1, "ClipExemptLayers": [)" + Foreign("Phantom") + "," + RefTo("coast") + "]}";
 
-// A layer, a table and the layers of each kind that convert only in part.
+// A layer and a table that nothing converts, and the layers of each kind that convert only in part; the 3D
+// marker of "Buoys" loses its model when models cannot be written.
 const std::string kInlandMap = R"({"$class": "Map", "Name": "Inland", "Layers": [)" + Foreign("Drifter") +
                                "," + faulty::kRoadsWithAnUnknownField + "," + faulty::kUnreadableSurface +
-                               "," + faulty::kCurrentsWithABareClass + "," + DataLayer("Canal") +
+                               "," + faulty::kCurrentsWithABareClass + "," + DataLayer("Canal") + "," +
+                               DataLayer("Buoys", R"(, "Renderer": {"$class": "SimpleRenderer", "Symbol": {
+                                   "$class": "SimpleMarker3DSymbol", "Anchor": [0.5, 0.5, 0.5], "Style": 1,
+                                   "Size": 3}})") +
                                R"(], "Tables": [{"$class": "StandaloneTable", "Name": "Ledger"}]})";
 
 class SeveralMaps : public testing::Test {
 protected:
     HRESULT Convert(const std::string& maps) {
-        const String path = folder.Write(u"several.pld", R"({"$class": "MapDocument", "Maps": [)" + maps +
-                                                             R"(], "PageLayout": {"$class": "PageLayout"}})");
+        const String path =
+            folder.Write(u"several.pld", R"({"$class": "MapDocument", "Maps": [)" + maps +
+                                             R"(], "PageLayout": {"$class": "PageLayout", "Elements": [)" +
+                                             Object("OleFrame", kBox) + "]}}");
         return run.converter->ConvertDocument(path, run.repository, u"Test", run.code, log.Put(),
                                               definitions.Put(), extra.Put());
     }
@@ -70,10 +78,11 @@ protected:
 };
 
 TEST_F(SeveralMaps, EachFailureSkipsOnlyItsObjectAndIsNamedInTheLog) {
+    const ClassOverride noModels(CLSID_ConvertMultiPatch);
     ASSERT_EQ(Convert(kMaskedMap + "," + kClippedMap + "," + kInlandMap), S_OK);
     EXPECT_THAT(NamesOf(definitions),
                 ElementsAre("Harbour", "Roads", "Text", "Lights", "Coast", "Estuary", "Harbour roads",
-                            "Currents", "Canal", "Ledger", "Inland", "several"));
+                            "Currents", "Canal", "Buoys", "Ledger", "Inland", "several"));
 
     EXPECT_THAT(StoredLayer(u"Harbour/Roads.json")->MaskingLayers()->Items(),
                 ElementsAre(u"Harbour/Text.json"));
@@ -87,7 +96,9 @@ TEST_F(SeveralMaps, EachFailureSkipsOnlyItsObjectAndIsNamedInTheLog) {
                                      {"Drifter", "00005"},
                                      {"Harbour roads", "20060"},
                                      {"Rainfall", "00350"},
-                                     {"Currents", "20061"}}) {
+                                     {"Currents", "20061"},
+                                     {"Buoys", "20062"},
+                                     {"several", "20039"}}) {
         EXPECT_THAT(LoggedMessages(log), Contains(Pair(name, code)));
     }
     for (const auto& [name, code] : LoggedMessages(log)) EXPECT_NE(name, "") << code;
