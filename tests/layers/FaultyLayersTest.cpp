@@ -1,4 +1,5 @@
 #include "layers/FaultyObjects.h"
+#include "model/cim/layers.h"
 #include "model/cim/maps.h"
 #include "model/core/basics.h"
 #include "model/older/layers.h"
@@ -35,6 +36,18 @@ TEST(FaultyLayers, AMapKeepsWhatConvertsAndNamesWhatDoesNot) {
     EXPECT_THAT(NamedResults(run),
                 ElementsAre(Pair("Harbour roads", RendererFieldNotFound), Pair("Rainfall", LayerNotConverted),
                             Pair("Currents", ColorizerClassDropped)));
+}
+
+TEST(FaultyLayers, AGroupKeepsTheMembersThatConvertAndNamesTheOthers) {
+    using enum ResultCode;
+    Conversion run;
+    run.InMap();
+    const auto group = Query<ICIMGroupLayer>(run.Convert(faulty::kWeatherGroup));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->Layers()->Count(), 1);
+    EXPECT_EQ(Query<ICIMDefinition>(run.Stored(group->Layers()->Item(0)))->Name(), u"Currents");
+    EXPECT_THAT(NamedResults(run),
+                ElementsAre(Pair("Rainfall", LayerNotConverted), Pair("Currents", ColorizerClassDropped)));
 }
 
 }  // namespace

@@ -28,4 +28,8 @@ inline const std::string kCurrentsWithABareClass = R"({"$class": "RasterLayer", 
             {"$class": "RendererLegendClass", "Label": "strong",
              "Symbol": {"$class": "SimpleFillSymbol"}}]}}})";
 
+// A group of two layers, the first of which is dropped.
+inline const std::string kWeatherGroup = R"({"$class": "GroupLayer", "Name": "Weather", "Layers": [)" +
+                                         kUnreadableSurface + ", " + kCurrentsWithABareClass + "]}";
+
 }  // namespace test::faulty

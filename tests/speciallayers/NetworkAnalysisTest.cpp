@@ -7,6 +7,7 @@
 #include "model/older/documents.h"
 #include "model/older/network_analysis.h"
 #include "platform/mapping/MappingErrors.h"
+#include "platform/mapping/PrepareResults.h"
 #include "platform/runtime/Services.h"
 #include "speciallayers/StoredLayers.h"
 
@@ -107,6 +108,8 @@ TEST_F(NetworkAnalysis, BarriersArePlacedAmongTheSubLayersThatConverted) {
                                              {"Stops", kPoints},
                                              {"Routes", kLines}})),
                {Named("Stops"), Named("PolylineBarriers"), Named("Routes"), Named("PolygonBarriers")}));
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::LayerNotConverted));
+    EXPECT_EQ(ResultUtil::GetLayerAndCode(run.Results().at(0)).layer->Name(), u"Lost");
     EXPECT_TRUE(
         LeadTo(run, SubLayersOf(Analysis(kBound)), {Named("PolylineBarriers"), Named("PolygonBarriers")}));
 }

@@ -72,10 +72,12 @@ TEST(MarkerSymbol, ChartsBecomeChartMarkers) {
              "LineSymbol": {"$class": "SimpleLineSymbol", "Width": 2}})",
          R"({"SymbolLayers": [{"Flag1": true, "Flag4": false, "Double5": 8, "ShowLine": true,
              "LineSymbol": {"$class": "CIMLineSymbol", "SymbolLayers": [{"Width": 2}]}}]})"},
-        // A part that is no fill ends the parts, and the settings with them.
+        // A part that is no fill keeps its place without a symbol, and the settings stay.
         {R"({"$class": "PieChartSymbol", "ShowLine": true, "SettingNumber": 20,
-             "Symbols": [{"$class": "SimpleFillSymbol"}, {"$class": "SimpleLineSymbol"}]})",
-         R"({"SymbolLayers": [{"ShowLine": false, "Parts": [{}], "SettingNumber": null}]})"},
+             "Symbols": [{"$class": "SimpleLineSymbol"}, {"$class": "SimpleFillSymbol"}]})",
+         R"({"SymbolLayers": [{"ShowLine": false, "Parts": [{"Symbol": null}, {"Symbol": {"$class": "CIMPolygonSymbol"}}],
+             "SettingNumber": 20}]})",
+         {SymbolNotSupported}},
     });
 }
 

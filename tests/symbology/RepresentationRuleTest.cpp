@@ -335,6 +335,15 @@ TEST_F(RepresentationRules, AMarkerDrawingIsFramedAndMergedWithoutChangingIt) {
     EXPECT_TRUE(AreEqualObjects(rule, FromJson(json)));
 }
 
+TEST_F(RepresentationRules, AGraphicThatCannotBeBuiltLeavesTheOthers) {
+    const string envelope = R"({"$class": "Envelope", "XMin": 0, "YMin": 0, "XMax": 2, "YMax": 2})";
+    const string box = R"({"$class": "Polygon", "Coordinates": [0,0, 0,4, 10,4, 10,0, 0,0]})";
+    const auto marker = ConvertDrawing(Graphic(envelope, SolidLayer()) + ", " + Graphic(box, SolidLayer()));
+    EXPECT_TRUE(Matches(marker, R"({"MarkerGraphics": [{"Geometry": {"$class": "Polygon"},
+        "Symbol": {"SymbolLayers": [{"$class": "CIMSolidFill"}]}}]})"));
+    EXPECT_THAT(Reports(), ElementsAre(testing::HasSubstr("geometry")));
+}
+
 TEST_F(RepresentationRules, GraphicsThatDrawNothingAreDropped) {
     const string point = R"({"$class": "Point", "X": 3, "Y": 3})";
     const string nothing = SolidLayer(kNoColor) + ", " + LineLayer("0, 0, 0, " + kRed) + ", " +

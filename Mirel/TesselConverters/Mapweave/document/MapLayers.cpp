@@ -9,7 +9,6 @@
 #include "model/older/spatial_references.h"
 #include "platform/mapping/LayerTrees.h"
 #include "platform/mapping/Layers.h"
-#include "platform/mapping/PrepareResults.h"
 
 namespace mapweave {
 namespace {
@@ -34,25 +33,6 @@ void MarkAsReference(ICIMLayerDefinition* layer, ICIMRepository* repository) {
     if (layer->Role() != MapLayerRole::Basemap) return;
     SetSublayerKindVisitor(layer);
     LayerUtil::ForEachSublayer(repository, layer, SetSublayerKindVisitor);
-}
-
-Ref<IArrayOfIPrepareResult> ResultsOf(CConverterBase& converter) {
-    const auto context = converter.GetDocumentContext();
-    const auto updater = context ? context->GetResultsUpdater() : nullptr;
-    return updater ? updater->GetResults() : nullptr;
-}
-
-int32_t CountOf(IArrayOfIPrepareResult* results) {
-    return results ? results->GetCount() : 0;
-}
-
-// Whether a result from `first` on is about the layer.
-bool NamesLayer(IArrayOfIPrepareResult* results, int32_t first, ILayer* layer) {
-    for (int32_t i = first; i < CountOf(results); ++i) {
-        const auto result = results->GetElement(i);
-        if (result && IsSameObject(ResultUtil::GetLayerAndCode(result).layer, layer)) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -82,15 +62,13 @@ HRESULT MapConverter::ConvertLayers(IMap* map, ICIMMapDefinition* cimMap) {
         }
         Ref<IUnknown> result;
         ShareContexts(converter);
-        const int32_t reported = CountOf(ResultsOf(*this));
+        const int32_t reported = CountPrepareResults();
         if (ConvertMember(converter, layer, result) == E_ABORT) return E_ABORT;
         CollectMember(result);
 
         const auto definition = Query<ICIMLayerDefinition>(result);
         if (!definition) {
-            // A layer that does not come out is named in the log, once.
-            if (!NamesLayer(ResultsOf(*this), reported, layer))
-                AddPrepareResult(ResultCode::LayerNotConverted, map, layer);
+            ReportLayerLeftOut(layer, reported, map);
             continue;
         }
         if (severalBasemaps && &layer == &layers.front()) MarkAsReference(definition, Repository());

@@ -7,6 +7,7 @@
 #include "model/library/results.h"
 #include "model/older/layers.h"
 #include "model/older/maps.h"
+#include "platform/mapping/PrepareResults.h"
 
 namespace mapweave {
 
@@ -205,6 +206,30 @@ bool CConverterBase::ArePrepareResultsEnabled() const {
     VARIANT_BOOL enabled = VARIANT_FALSE;
     if (manager) manager->GetPrepareResultsEnabled(&enabled);
     return enabled == VARIANT_TRUE;
+}
+
+namespace {
+
+Ref<IArrayOfIPrepareResult> ResultsOf(const CConverterBase& converter) {
+    const auto context = converter.GetDocumentContext();
+    const auto updater = context ? context->GetResultsUpdater() : nullptr;
+    return updater ? updater->GetResults() : nullptr;
+}
+
+}  // namespace
+
+int32_t CConverterBase::CountPrepareResults() const {
+    const auto results = ResultsOf(*this);
+    return results ? results->GetCount() : 0;
+}
+
+void CConverterBase::ReportLayerLeftOut(IUnknown* layer, int32_t resultsBefore, IMap* map) {
+    const auto results = ResultsOf(*this);
+    for (int32_t i = resultsBefore; results && i < results->GetCount(); ++i) {
+        const auto result = results->GetElement(i);
+        if (result && IsSameObject(ResultUtil::GetLayerAndCode(result).layer, layer)) return;
+    }
+    AddPrepareResult(ResultCode::LayerNotConverted, map, layer);
 }
 
 bool CConverterBase::HasObjectOption(IUnknown* object, OptionKind kind) const {

@@ -79,6 +79,11 @@ public:
                           const Variant& value1 = {}, const Variant& value2 = {});
     bool ArePrepareResultsEnabled() const;
 
+    // How many results the run has so far. A layer that did not come out is reported by ReportLayerLeftOut,
+    // unless a result since that count is about it already.
+    int32_t CountPrepareResults() const;
+    void ReportLayerLeftOut(IUnknown* layer, int32_t resultsBefore, IMap* map = nullptr);
+
     // Options for all objects count too.
     bool HasObjectOption(IUnknown* object, OptionKind kind) const;
     void MarkObjectOption(IUnknown* object, OptionKind kind);  // sets the option's flag

@@ -14,7 +14,11 @@ HRESULT CLayerConverterBase::ConvertSubLayer(IUnknown* layer, Ref<IUnknown>& con
         return S_FALSE;
     }
     converter->AddContexts(m_contexts, m_layerContext);
-    return converter->Convert(m_manager, layer, m_target, u"", m_conversionCode, converted.Put());
+    const int32_t reported = CountPrepareResults();
+    const HRESULT status =
+        converter->Convert(m_manager, layer, m_target, u"", m_conversionCode, converted.Put());
+    if (!converted && status != E_ABORT) ReportLayerLeftOut(layer, reported);
+    return status;
 }
 
 HRESULT CLayerConverterBase::ConvertGroupMember(ILayer* layer, Ref<IUnknown>& converted) {

@@ -86,7 +86,10 @@ HRESULT RoutewiseLayerConverter::ConvertSubLayers(IRWLayerItems* items, IRWSolve
         const String className = ClassNameOf(item);
         const auto layer = Query<IFeatureLayer>(CloneByPersistence(Query<ILayer>(item)));
         const auto features = layer ? OpenFeatureClass(copy, className) : nullptr;
-        if (!features) continue;
+        if (!features) {
+            ReportLayerLeftOut(item, CountPrepareResults());
+            continue;
+        }
         layer->SetFeatureClass(features);
         if (features->ShapeType() == olvanGeometryType::Polygon) {
             FixPolygonRenderer(className, Query<IRenderedLayer>(layer));

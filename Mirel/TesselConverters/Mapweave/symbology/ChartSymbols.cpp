@@ -75,14 +75,18 @@ Ref<ICIMLineSymbol> SymbolConverter::ConvertChartOutline(ILineSymbol* line) {
     return outline;
 }
 
-// A part that fails ends the list, and the settings are then left out.
+// The parts stand for the renderer's fields in order, so one whose fill fails stays, without a symbol.
 void SymbolConverter::AddChartMarkerParts(IUnknown* chart, ICIMChartMarker* marker) {
     if (const auto fills = Query<ISymbolArray>(chart)) {
         for (const auto& fill : fills->Symbols()) {
             const auto reference = CreateSymbolReference();
             const auto part = Create<CIMChartMarkerPart>();
-            if (!part || FAILED(ConvertFillSymbol(Query<IFillSymbol>(fill), reference, false))) return;
-            part->SetSymbol(Query<ICIMPolygonSymbol>(reference->Symbol()));
+            if (!part) continue;
+            if (SUCCEEDED(ConvertFillSymbol(Query<IFillSymbol>(fill), reference, false))) {
+                part->SetSymbol(Query<ICIMPolygonSymbol>(reference->Symbol()));
+            } else if (!Answers<IFillSymbol>(fill)) {
+                ReportUnconvertedSymbol(fill);
+            }
             marker->AddPart(part);
         }
     }

@@ -149,10 +149,10 @@ HRESULT RepresentationRuleConverter::ConvertMarkerGraphics(IRepresentationGraphi
         const auto rule = Merge(rules[Identity(geometry)]);
         if (!rule || std::ranges::none_of(rule->Layers(), Draws)) continue;
 
+        // A graphic that cannot be built has said why; the others still draw.
         Ref<IMERepresentationRule> converted;
-        RETURN_IF_FAILED(BuildRule(rule, int32_t(geometry->GeometryType()), kDrawingRuleName, converted));
-        RETURN_IF_FAILED(
-            PlaceGraphic(target, Query<ICIMMultiLayerSymbol>(converted->Symbol()->Symbol()), geometry));
+        if (FAILED(BuildRule(rule, int32_t(geometry->GeometryType()), kDrawingRuleName, converted))) continue;
+        PlaceGraphic(target, Query<ICIMMultiLayerSymbol>(converted->Symbol()->Symbol()), geometry);
     }
     return S_OK;
 }
