@@ -1,6 +1,11 @@
 # A thin front for the presets in CMakePresets.json.
 
-.PHONY: all packages demo test sanitize bench format clean
+.PHONY: all packages demo test sanitize bench fuzz format clean
+
+# make fuzz SECONDS=1200 JOBS=4 runs each fuzz target for 20 minutes, four at a time; TARGETS picks some.
+SECONDS ?= 60
+JOBS ?= 1
+TARGETS ?=
 
 # Configures and builds the preset $(1).
 define build
@@ -28,8 +33,13 @@ bench: all
 	@tools/install-packages bench/packages.txt
 	for benchmark in bench/*.py; do python3 -B $$benchmark build/bin/mapweave || exit; done
 
+fuzz: packages
+	@tools/install-packages fuzz/packages.txt
+	$(call build,fuzz)
+	fuzz/run $(SECONDS) $(JOBS) $(TARGETS)
+
 format: packages
 	git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp' | xargs -0 clang-format -i
 
 clean:
-	rm -rf build build-debug build-sanitize out
+	rm -rf build build-debug build-sanitize build-fuzz out

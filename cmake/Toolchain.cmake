@@ -1,4 +1,5 @@
 option(MAPWEAVE_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+option(MAPWEAVE_FUZZ "Build the fuzz targets for libFuzzer, with AddressSanitizer and UBSan (clang only)" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -15,14 +16,26 @@ add_compile_options(-Wall -Wextra -Werror -Wno-restrict -Wno-missing-field-initi
 # Results must not depend on whether the processor fuses a multiplication with an addition.
 add_compile_options(-ffp-contract=off -fno-semantic-interposition)
 
-if(MAPWEAVE_SANITIZE)
+if(MAPWEAVE_SANITIZE OR MAPWEAVE_FUZZ)
     set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
     add_compile_options(${sanitizers} -fno-omit-frame-pointer)
     add_link_options(${sanitizers})
 endif()
 
+# Every library is instrumented for coverage; only the fuzz targets link libFuzzer itself. clang's warnings
+# differ from GCC's, which the code is kept clean for, so they do not stop this build.
+if(MAPWEAVE_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link -Wno-error -Wno-unknown-warning-option)
+endif()
+
+# clang links its sanitizer runtimes into the program alone, so under them the libraries leave those symbols
+# to it.
+set(link_checks "-Wl,--no-undefined ")
+if(MAPWEAVE_FUZZ)
+    set(link_checks "")
+endif()
 foreach(kind SHARED MODULE)
-    string(APPEND CMAKE_${kind}_LINKER_FLAGS " -Wl,--no-undefined -Wl,-Bsymbolic-functions")
+    string(APPEND CMAKE_${kind}_LINKER_FLAGS " ${link_checks}-Wl,-Bsymbolic-functions")
 endforeach()
 
 find_program(CCACHE ccache)

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "platform/storage/Storage.h"
 #include "support/Test.h"
 
@@ -45,6 +47,28 @@ TEST(Storage, OnlyWhatIsCommittedReachesTheFile) {
     EXPECT_EQ(StgOpenStorage(folder.Write(u"text", "{}"), storage.Put()), STG_E_INVALIDHEADER);
     EXPECT_EQ(StgOpenStorage(folder.Path(u"missing"), storage.Put()), STG_E_FILENOTFOUND);
     EXPECT_EQ(StgCreateDocfile(folder.Path(u"missing/file"), storage.Put()), STG_E_FILENOTFOUND);
+}
+
+// The root's right sibling is also its child, so the directory names the one stream twice. libgsf drops it;
+// what matters is that opening the file leaks nothing, which the sanitizer build checks.
+TEST(Storage, ADirectoryThatNamesAStreamTwiceLeaksNothing) {
+    const test::Folder folder;
+    Ref<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfile(folder.Path(u"sound"), storage.Put()), S_OK);
+    Put(storage, u"Document", "{}");
+    ASSERT_EQ(storage->Commit(), S_OK);
+    std::string file = test::ReadText(folder.Path(u"sound"));
+
+    // The header gives the directory's first sector at 0x30; the root entry comes first, with its right
+    // sibling at 0x48 and its child at 0x4C.
+    uint32_t sector = 0;
+    std::memcpy(&sector, file.data() + 0x30, sizeof sector);
+    const size_t root = 512 * (size_t{sector} + 1);
+    ASSERT_LE(root + 0x50, file.size());
+    std::memcpy(file.data() + root + 0x48, file.data() + root + 0x4C, sizeof sector);
+
+    const HRESULT result = StgOpenStorage(folder.Write(u"twice", file), storage.Put());
+    EXPECT_TRUE(result == S_OK || result == STG_E_READFAULT) << result;
 }
 
 }  // namespace

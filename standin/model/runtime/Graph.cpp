@@ -13,6 +13,9 @@ template <class... Cases>
 struct Overloaded : Cases... {
     using Cases::operator()...;
 };
+// Spelled out for compilers that do not deduce an aggregate's arguments.
+template <class... Cases>
+Overloaded(Cases...) -> Overloaded<Cases...>;
 
 void CollectObjects(const VARIANT& value, std::vector<IUnknown*>& objects) {
     if (IUnknown* object = value.AsObject()) objects.push_back(object);

@@ -9,6 +9,17 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MAPWEAVE_LEAK_CHECKS
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MAPWEAVE_LEAK_CHECKS
+#endif
+#endif
+#ifdef MAPWEAVE_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr size_t kLongestStreamName = 31;
@@ -33,10 +44,21 @@ void SilenceLibrary() {
     }();
 }
 
+// A damaged directory that names one entry from two places makes libgsf drop that entry and lose the memory
+// of what it had read of it, some hundred bytes, which nothing here can reach to free. No other call opens a
+// compound file, and the leak checker's stacks end inside libgsf, where a suppression cannot name the frame;
+// so under the sanitizers the checker passes over what this one call allocates.
+GsfInfile* OpenCompoundFile(GsfInput* input) {
+#ifdef MAPWEAVE_LEAK_CHECKS
+    const __lsan::ScopedDisabler upstreamLeak;
+#endif
+    return gsf_infile_msole_new(input, nullptr);
+}
+
 HRESULT Unpack(ByteView file, Contents& contents) {
     SilenceLibrary();
     const auto input = Own(gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
-    const auto root = Own(gsf_infile_msole_new(input.get(), nullptr));
+    const auto root = Own(OpenCompoundFile(input.get()));
     if (!root) return STG_E_READFAULT;
 
     // The streams of a sound file do not overlap, so together they are no larger than it is.

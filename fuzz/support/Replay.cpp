@@ -1,0 +1,49 @@
+// Without libFuzzer a target reads the files and folders that it is given, one input a file, so that inputs
+// that once went wrong are run again by the ordinary build and its sanitizers.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> InputsOf(const fs::path& path) {
+    if (!fs::is_directory(path)) return {path};
+    std::vector<fs::path> inputs;
+    for (const auto& entry : fs::recursive_directory_iterator(path)) {
+        if (entry.is_regular_file()) inputs.push_back(entry.path());
+    }
+    std::ranges::sort(inputs);
+    return inputs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Gathered first: a target works in a folder of its own.
+    std::vector<fs::path> inputs;
+    for (int i = 1; i < argc; ++i)
+        std::ranges::move(InputsOf(fs::absolute(argv[i])), std::back_inserter(inputs));
+
+    for (const fs::path& input : inputs) {
+        std::ifstream file(input, std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
+            return 1;
+        }
+        const std::string content{std::istreambuf_iterator<char>(file), {}};
+        std::printf("%s\n", input.c_str());
+        std::fflush(stdout);
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(content.data()), content.size());
+    }
+    std::printf("%zu inputs replayed\n", inputs.size());
+    return inputs.empty() ? 1 : 0;
+}

@@ -1,0 +1,7 @@
+// A scene document, a compound file.
+#include "support/Commands.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::RunCommand("convert", {{"input.rvk", fuzz::AsText(data, size)}}, "out");
+    return 0;
+}
