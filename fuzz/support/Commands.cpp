@@ -46,7 +46,6 @@ public:
 
     void Empty() const {
         std::error_code ignored;
-        fs::current_path(folder, ignored);
         for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path(), ignored);
         fs::create_directory(temporary, ignored);
     }
