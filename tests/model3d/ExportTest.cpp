@@ -1,10 +1,15 @@
+#include <numbers>
+#include <sstream>
+
 #include "model3d/Models.h"
+#include "platform/geometry/Space.h"
 #include "platform/imaging/Codecs.h"
 
 namespace {
 
 using namespace test;
 using enum PatchKind;
+using std::numbers::pi;
 using testing::ElementsAre;
 
 const string kTriangle = "1,2,3, 4,5,6, 7,8,9";
@@ -56,6 +61,52 @@ TEST_F(GlbExport, ObjFacesKeepFacingTheirNormalsAndTheirPictureUpright) {
     EXPECT_TRUE(Matches(
         glb.json, R"({"images": [{"name": "image_0.jpg", "mimeType": "image/jpeg"}], "samplers": [{}]})"));
     EXPECT_EQ(imaging::DecodeJpeg(ByteView(glb.binary).subspan(96)).value().width, 2);
+}
+
+TEST_F(GlbExport, PolygonFacesAreCutIntoTrianglesInTheirOwnPlane) {
+    // Points of the plane z = x / 2 + y / 4, whose areas are sqrt(21) / 4 times those beneath them.
+    const auto face = [&](const std::vector<std::pair<double, double>>& corners) {
+        std::ostringstream text;
+        text.precision(17);
+        for (const auto& [x, y] : corners) text << "v " << x << " " << y << " " << x / 2 + y / 4 << "\n";
+        text << "f";
+        for (size_t i = 1; i <= corners.size(); ++i) text << " " << i;
+        return text.str() + "\n";
+    };
+    // A comb about the origin, and a star beside it: where the corners lie must not matter.
+    std::vector<std::pair<double, double>> comb = {{-40, -3}, {40, -3}};
+    for (int tooth = 39; tooth >= 0; --tooth) {
+        const double x = 2 * tooth - 40;
+        comb.insert(comb.end(), {{x + 2, 2}, {x + 1, 2}, {x + 1, -2}, {x, -2}});
+    }
+    std::vector<std::pair<double, double>> round, star;
+    for (int i = 0; i < 64'000; ++i) {
+        const double angle = i * 2 * pi / 64'000;
+        round.emplace_back(100 * std::cos(angle), 100 * std::sin(angle));
+    }
+    for (int i = 0; i < 936; ++i) {
+        const double radius = i % 2 ? 2 : 10, angle = i * 2 * pi / 936;
+        star.emplace_back(30 + radius * std::cos(angle), radius * std::sin(angle));
+    }
+    const struct {
+        std::vector<std::pair<double, double>> corners;
+        double area;
+    } cases[] = {
+        {comb, 80 + 40 * 4},
+        {round, 64'000 * 100 * 100 * std::sin(2 * pi / 64'000) / 2},
+        {star, 936 * 2 * 10 * std::sin(2 * pi / 936) / 2},
+        {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 2},
+    };
+    for (const auto& [corners, expected] : cases) {
+        SCOPED_TRACE(corners.size());
+        const GlbFile glb = Exported({folder.Write(u"face.obj", face(corners))});
+        const std::vector<float> points = ByteReader(glb.binary).ReadArray<float>(glb.binary.size() / 4);
+        const auto at = [&](size_t i) { return WKSPointZ{points[i], points[i + 1], points[i + 2]}; };
+        double area = 0;
+        for (size_t i = 0; i + 8 < points.size(); i += 9)
+            area += geometry::Norm((at(i + 3) - at(i)) % (at(i + 6) - at(i))) / 2;
+        EXPECT_NEAR(area, expected * std::sqrt(21) / 4, expected * 1e-5);
+    }
 }
 
 TEST_F(GlbExport, AnObjFileReadsNothingOutsideItsFolder) {

@@ -11,6 +11,7 @@ using testing::ElementsAre;
 const string kSquare = "0,0,0, 0,10,0, 10,10,0, 10,0,0, 0,0,0";
 const string kHole = "4,4,0, 6,4,0, 6,6,0, 4,6,0, 4,4,0";
 const string kSmallTriangle = "1,1,0, 3,1,0, 1,2,0, 1,1,0";
+const string kTriangle = "0,0,0, 0,10,0, 10,0,0";
 
 struct Part {
     PatchKind kind;
@@ -59,10 +60,20 @@ TEST(Tessellation, RingsAreGroupedIntoPolygons) {
         {{{Ring, kSquare}, {Ring, kHole}, {InnerRing, kHole}}, {{6, 100}, {6, -4}}},
         {{{OuterRing, kSquare}, {FirstRing, kSmallTriangle}, {TriangleFan, kHole}},
          {{3, -1}, {5, -2}, {6, 100}}},
-        {{{FirstRing, "0,0,0, 1,1,1, 2,2,2, 0,0,0"}, {Ring, "0,0,0, 1,1,1, 2,2,2"}}, {{0, 0}, {0, 0}}},
+        {{{FirstRing, "0,0,0, 1,1,1, 2,2,2, 0,0,0"}, {OuterRing, "0,0,0, 1,1,1, 2,2,2"}}, {{0, 0}, {0, 0}}},
+        {{{FirstRing, "0,0,0, 1,1,1, 2,2,2, 0,0,0"}, {Ring, "0,0,0, 1,1,1, 2,2,2"}}, {{0, 0}}},
         {{{OuterRing, kSquare}, {InnerRing, kSmallTriangle}, {InnerRing, kHole}}, {{39, 95}}},
         {{{OuterRing, "0,0,0, 0,20,0, 20,0,0, 0,0,0"}, {InnerRing, kHole}}, {{21, 196}}},
         {{{Ring, "0,0,0, 0,0,5000, 2,0,5000, 2,0,0, 0,0,0"}}, {{6, 0}}},
+        // Parts that are no rings do not end a polygon.
+        {{{OuterRing, kSquare}, {Triangles, kTriangle}, {InnerRing, "3,3,0, 7,3,0, 7,7,0, 3,7,0, 3,3,0"}},
+         {{3, 50}, {24, 84}}},
+        // A closed triangle keeps a hole of either kind, even past a part that is no ring.
+        {{{FirstRing, kTriangle + ", 0,0,0"}, {Ring, "1,1,0, 1,2,0, 2,1,0, 1,1,0"}}, {{18, 49.5}}},
+        {{{FirstRing, kTriangle + ", 0,0,0"}, {TriangleFan, kHole}, {Ring, "1,1,0, 1,2,0, 2,1,0, 1,1,0"}},
+         {{5, -2}, {18, 49.5}}},
+        {{{OuterRing, kSquare}, {FirstRing, kTriangle + ", 0,0,0"}, {Ring, kSmallTriangle}},
+         {{6, 100}, {18, 49}}},
     };
     for (const auto& [source, expected] : cases) {
         SCOPED_TRACE(MultiPatchText(source));

@@ -7,6 +7,7 @@
 
 #include "platform/geometry/Space.h"
 #include "platform/imaging/TextureFiles.h"
+#include "platform/meshes/Tessellator.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
@@ -14,6 +15,10 @@ namespace KoltUtil {
 namespace {
 
 using Triangle = std::array<tinyobj::index_t, 3>;
+
+void Append(std::vector<tinyobj::real_t>& values, std::initializer_list<tinyobj::real_t> added) {
+    values.insert(values.end(), added);
+}
 
 // Unlike tinyobjloader's own, it opens only regular files and takes either separator.
 class MaterialFiles : public tinyobj::MaterialReader {
@@ -51,6 +56,53 @@ private:
     TextView m_model;
 };
 
+// The faces as the file gives them, their corners numbered from 0; -1 where a number is missing.
+struct Faces {
+    tinyobj::attrib_t attributes;
+    std::vector<tinyobj::material_t> materials;
+    std::vector<tinyobj::index_t> corners;
+    std::vector<std::pair<size_t, int>> ends;  // the end of each face in the corners, and its material
+    int material = -1;
+
+    // From the file's count, from 1, or back from the last one read, to an index.
+    static int Resolve(int given, size_t count) {
+        if (given > 0) return given - 1;
+        return given < 0 && size_t(-int64_t(given)) <= count ? int(count) + given : -1;
+    }
+
+    static tinyobj::callback_t Callbacks() {
+        tinyobj::callback_t callbacks;
+        callbacks.vertex_cb = [](void* faces, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z,
+                                 tinyobj::real_t) {
+            Append(Read(faces).attributes.vertices, {x, y, z});
+        };
+        callbacks.normal_cb = [](void* faces, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z) {
+            Append(Read(faces).attributes.normals, {x, y, z});
+        };
+        callbacks.texcoord_cb = [](void* faces, tinyobj::real_t u, tinyobj::real_t v, tinyobj::real_t) {
+            Append(Read(faces).attributes.texcoords, {u, v});
+        };
+        callbacks.index_cb = [](void* data, tinyobj::index_t* corners, int count) {
+            Faces& faces = Read(data);
+            const tinyobj::attrib_t& read = faces.attributes;
+            for (const tinyobj::index_t& corner : std::span(corners, size_t(count))) {
+                faces.corners.push_back({Resolve(corner.vertex_index, read.vertices.size() / 3),
+                                         Resolve(corner.normal_index, read.normals.size() / 3),
+                                         Resolve(corner.texcoord_index, read.texcoords.size() / 2)});
+            }
+            faces.ends.emplace_back(faces.corners.size(), faces.material);
+        };
+        callbacks.usemtl_cb = [](void* faces, const char*, int material) { Read(faces).material = material; };
+        callbacks.mtllib_cb = [](void* faces, const tinyobj::material_t* materials, int count) {
+            Read(faces).materials.assign(materials, materials + count);
+        };
+        return callbacks;
+    }
+
+private:
+    static Faces& Read(void* faces) { return *static_cast<Faces*>(faces); }
+};
+
 class ObjModel {
 public:
     HRESULT Load(TextView path) {
@@ -58,12 +110,18 @@ public:
         std::ifstream file(NativePath(path), std::ios::binary);
         if (!file) return E_ACCESSDENIED;
         MaterialFiles materialFiles(path);
-        std::vector<tinyobj::shape_t> shapes;
+        Faces faces;
         std::string warning, error;
-        if (!tinyobj::LoadObj(&m_attributes, &shapes, &m_materials, &warning, &error, &file, &materialFiles,
-                              /*triangulate=*/true, /*default_vcols_fallback=*/false))
+        if (!tinyobj::LoadObjWithCallback(file, Faces::Callbacks(), &faces, &materialFiles, &warning, &error))
             return E_FAIL;
-        for (const tinyobj::shape_t& shape : shapes) RETURN_IF_FAILED(AddTriangles(shape.mesh));
+        m_attributes = std::move(faces.attributes);
+        m_materials = std::move(faces.materials);
+        m_hasTexturePoints = !m_attributes.texcoords.empty();
+        size_t first = 0;
+        for (const auto& [end, material] : faces.ends) {
+            RETURN_IF_FAILED(AddFace(std::span(faces.corners).subspan(first, end - first), material));
+            first = end;
+        }
         return m_triangleCount > 0 ? S_OK : E_FAIL;
     }
 
@@ -97,22 +155,65 @@ public:
     }
 
 private:
-    HRESULT AddTriangles(const tinyobj::mesh_t& mesh) {
-        if (mesh.indices.size() != 3 * mesh.material_ids.size()) return E_FAIL;
-        for (size_t face = 0; face < mesh.material_ids.size(); ++face) {
-            Triangle triangle{mesh.indices[3 * face], mesh.indices[3 * face + 1], mesh.indices[3 * face + 2]};
-            WKSPointZ outwards;
-            for (const tinyobj::index_t& corner : triangle) {
-                if (size_t(corner.vertex_index) >= m_attributes.vertices.size() / 3) return E_FAIL;
-                outwards = outwards + OwnNormal(corner);
-            }
-            m_hasNormals |= outwards != WKSPointZ();
-            if (geometry::Dot(outwards, ClockwiseNormal(triangle)) < 0) std::swap(triangle[0], triangle[2]);
-            m_triangles[mesh.material_ids[face]].push_back(triangle);
+    // A face of more corners is cut into triangles in its own plane.
+    HRESULT AddFace(std::span<const tinyobj::index_t> corners, int material) {
+        for (const tinyobj::index_t& corner : corners) {
+            if (size_t(corner.vertex_index) >= m_attributes.vertices.size() / 3) return E_FAIL;
         }
-        m_triangleCount += mesh.material_ids.size();
-        m_hasTexturePoints = !m_attributes.texcoords.empty();
+        if (corners.size() < 3) return S_OK;
+        if (corners.size() == 3) return AddTriangle({corners[0], corners[1], corners[2]}, material);
+
+        std::vector<WKSPointZ> positions;
+        positions.reserve(corners.size());
+        for (const tinyobj::index_t& corner : corners) positions.push_back(Position(corner));
+        const glu::Triangulation triangulation = glu::Tessellate({positions}, AreaNormal(positions));
+        std::vector<tinyobj::index_t> vertices(corners.begin(), corners.end());
+        for (const glu::Crossing& crossing : triangulation.crossings)
+            vertices.push_back(Blend(crossing, vertices));
+        const auto& order = triangulation.corners;
+        for (size_t i = 0; i + 2 < order.size(); i += 3)
+            RETURN_IF_FAILED(
+                AddTriangle({vertices[order[i]], vertices[order[i + 1]], vertices[order[i + 2]]}, material));
         return S_OK;
+    }
+
+    HRESULT AddTriangle(Triangle triangle, int material) {
+        WKSPointZ outwards;
+        for (const tinyobj::index_t& corner : triangle) outwards = outwards + OwnNormal(corner);
+        m_hasNormals |= outwards != WKSPointZ();
+        if (geometry::Dot(outwards, ClockwiseNormal(triangle)) < 0) std::swap(triangle[0], triangle[2]);
+        m_triangles[material].push_back(triangle);
+        ++m_triangleCount;
+        return S_OK;
+    }
+
+    // Twice the area of a polygon in space, along the normal about which it runs counter-clockwise.
+    static WKSPointZ AreaNormal(std::span<const WKSPointZ> points) {
+        WKSPointZ sum;
+        for (size_t i = 0; i < points.size(); ++i) sum = sum + points[i] % points[(i + 1) % points.size()];
+        return sum;
+    }
+
+    // A corner where edges of a face cross, which the corners it lies between share out.
+    tinyobj::index_t Blend(const glu::Crossing& crossing, std::span<const tinyobj::index_t> vertices) {
+        const auto blend = [&](std::vector<tinyobj::real_t>& values, size_t size,
+                               int tinyobj::index_t::*index) {
+            std::array<double, 3> sum{};
+            for (size_t i = 0; i < crossing.sources.size(); ++i) {
+                if (!(crossing.weights[i] > 0)) continue;
+                const size_t source = size_t(vertices[crossing.sources[i]].*index);
+                if (source >= values.size() / size) return -1;
+                for (size_t k = 0; k < size; ++k) sum[k] += crossing.weights[i] * values[size * source + k];
+            }
+            values.insert(values.end(), sum.begin(), sum.begin() + size);
+            return int(values.size() / size) - 1;
+        };
+        const int normal = blend(m_attributes.normals, 3, &tinyobj::index_t::normal_index);
+        const int texturePoint = blend(m_attributes.texcoords, 2, &tinyobj::index_t::texcoord_index);
+        const WKSPointZ& point = crossing.point;
+        Append(m_attributes.vertices,
+               {tinyobj::real_t(point.X), tinyobj::real_t(point.Y), tinyobj::real_t(point.Z)});
+        return {int(m_attributes.vertices.size() / 3) - 1, normal, texturePoint};
     }
 
     // Zero for an index that names nothing.

@@ -30,6 +30,10 @@ bool JoinsGroup(PatchKind kind) {
     return kind == PatchKind::InnerRing || kind == PatchKind::Ring;
 }
 
+bool IsRing(PatchKind kind) {
+    return StartsGroup(kind) || JoinsGroup(kind);
+}
+
 // Copies the parts of a multipatch, and collects its rings into the groups that form one polygon each.
 class PartCollector {
 public:
@@ -71,9 +75,13 @@ private:
     }
 
     // A triangle that is a hole, or has one, must go through the tessellator with the rest of its polygon.
+    // Parts that are no rings stand between the rings of a polygon without ending it.
     bool TakesPartInHole(int32_t index, PatchKind kind) const {
-        if (kind == PatchKind::InnerRing) return m_groupIsOpen;
-        return StartsGroup(kind) && m_reader->GetPartType(index + 1) == PatchKind::InnerRing;
+        if (JoinsGroup(kind)) return m_groupIsOpen;
+        if (!StartsGroup(kind)) return false;
+        int32_t next = index + 1;
+        while (next < m_partCount && !IsRing(m_reader->GetPartType(next))) ++next;
+        return next < m_partCount && JoinsGroup(m_reader->GetPartType(next));
     }
 
     bool IsClosedTriangle(const IndexRange& points, const IndexRange& texturePoints) const {
@@ -98,8 +106,10 @@ private:
         if (m_keepAllTexCoords || HasTexture(part.material))
             texturePoints = RangeOf(index, &IMultiPatchReader::GetPartFirstTexturePoint, m_texturePointCount);
 
-        const bool isRing = StartsGroup(part.kind) || JoinsGroup(part.kind);
-        if (isRing && IsClosedTriangle(points, texturePoints) && !TakesPartInHole(index, part.kind)) {
+        if (IsRing(part.kind) && IsClosedTriangle(points, texturePoints) &&
+            !TakesPartInHole(index, part.kind)) {
+            // A ring that became a triangle still ends the polygon before it.
+            if (StartsGroup(part.kind)) m_groupIsOpen = false;
             part.kind = PatchKind::Triangles;
             if (IsDegenerateTriangle(points.first)) return part;
             --points.end;
@@ -138,13 +148,10 @@ private:
 
     // An inner ring without a group is dropped.
     void Place(MeshPart part) {
+        if (!IsRing(part.kind)) return m_result.parts.push_back(std::move(part));
         if (m_groupIsOpen && JoinsGroup(part.kind)) return m_ringGroups.back().push_back(std::move(part));
         m_groupIsOpen = StartsGroup(part.kind);
-        if (m_groupIsOpen || part.kind == PatchKind::Ring) {
-            m_ringGroups.emplace_back().push_back(std::move(part));
-        } else if (part.kind != PatchKind::InnerRing) {
-            m_result.parts.push_back(std::move(part));
-        }
+        if (part.kind != PatchKind::InnerRing) m_ringGroups.emplace_back().push_back(std::move(part));
     }
 
     IMultiPatchReader* const m_reader;
