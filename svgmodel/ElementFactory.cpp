@@ -1,6 +1,5 @@
 #include "svgmodel/ElementFactory.h"
 
-#include "svgmodel/Exc.h"
 #include "svgmodel/Scanner.h"
 
 namespace svgmodel {
@@ -130,11 +129,12 @@ private:
     void readStyleable(Styleable& e) const {
         const TextView* declarations = nullptr;
         for (const auto& [qualifiedName, text] : m_tag.attributes) {
-            const Namespaces::Name name = m_tag.namespaces.resolveName(qualifiedName);
+            const Namespaces::Name name = m_tag.namespaces.resolveAttributeName(qualifiedName);
             if (name.space != XmlNamespace::Svg) continue;
             if (name.local == u"style") declarations = &text;
             const StyleProperty property = propertyFromName(name.local);
-            if (property != StyleProperty::Unknown) e.styles[property] = parseStyleValue(property, text);
+            if (property != StyleProperty::Unknown)
+                storeStyleValue(e.styles, property, parseStyleValue(property, text));
         }
         if (!declarations) return;
         e.styleAttribute = parseStyleDeclarations(*declarations);
@@ -213,11 +213,13 @@ private:
         if (e.type == Type::LuminanceToAlpha) return;
 
         Scanner in = Scan(u"values");
-        for (float& value : std::span(e.values).first(e.type == Type::Matrix ? e.values.size() : 1)) {
+        auto values = e.values;
+        for (float& value : std::span(values).first(e.type == Type::Matrix ? values.size() : 1)) {
             value = readNumber(in);
-            if (in.Failed()) throw Exc("malformed 'values' string of 'feColorMatrix' element");
+            if (in.Failed()) return;  // the values stay as if they were not given
             skipWhitespaceAndComma(in);
         }
+        e.values = values;
     }
 
     const StartTag& m_tag;

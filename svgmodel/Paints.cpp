@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "com/Numbers.h"
 #include "svgmodel/Scanner.h"
@@ -13,7 +14,7 @@ struct NamedColor {
     uint32_t rgb;  // 0xRRGGBB
 };
 
-// Sorted by name. A colour has no alpha, so "transparent" is white.
+// Sorted by name.
 constexpr NamedColor colorKeywords[] = {
     {u"aliceblue", 0xF0F8FF},
     {u"antiquewhite", 0xFAEBD7},
@@ -155,7 +156,6 @@ constexpr NamedColor colorKeywords[] = {
     {u"teal", 0x008080},
     {u"thistle", 0xD8BFD8},
     {u"tomato", 0xFF6347},
-    {u"transparent", 0xFFFFFF},
     {u"turquoise", 0x40E0D0},
     {u"violet", 0xEE82EE},
     {u"wheat", 0xF5DEB3},
@@ -175,56 +175,75 @@ StyleValue PackedColor(uint32_t rgb) {
     return Color(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
 }
 
+// Three or six digits; any other number makes no colour.
 StyleValue ReadHexColor(Scanner& in) {
     uint32_t value = 0;
     int count = 0;
-    for (const char16_t c : ToLower(in.Take(6))) {
+    for (const char16_t c : ToLower(in.Rest())) {
         const size_t digit = TextView(u"0123456789abcdef").find(c);
-        if (digit == TextView::npos) break;
+        if (digit == TextView::npos || ++count > 6) break;
         value = value << 4 | digit;
-        ++count;
     }
     if (count == 3) return Color((value >> 8) * 17, (value >> 4 & 0xF) * 17, (value & 0xF) * 17);
-    return count == 6 ? PackedColor(value) : StyleValue{StyleValueKind::None};
+    return count == 6 ? PackedColor(value) : StyleValue{};
 }
 
-// The three whole numbers of rgb() or hsl() and the closing parenthesis; the last two end in `suffix`.
-std::optional<std::array<uint32_t, 3>> ReadComponents(Scanner& in, TextView suffix) {
-    std::array<uint32_t, 3> components = {readUnsigned(in)};
-    for (uint32_t& component : std::span(components).subspan(1)) {
-        skipWhitespaceAndComma(in);
-        component = readUnsigned(in);
-        if (!in.Accept(suffix)) return std::nullopt;
+struct Component {
+    float number;
+    bool percent;
+};
+
+// Three numbers, each perhaps a percentage, apart by white space or one comma, and the closing parenthesis.
+std::optional<std::array<Component, 3>> ReadComponents(Scanner& in) {
+    std::array<Component, 3> components;
+    for (bool first = true; Component & component : components) {
+        if (!std::exchange(first, false)) skipWhitespaceAndComma(in);
+        component.number = readPlainNumber(in);
+        component.percent = in.Accept(u"%");
     }
     in.SkipWhitespace();
-    if (!in.Accept(u")")) return std::nullopt;
+    if (in.Failed() || !in.Accept(u")") ||
+        !std::isfinite(components[0].number + components[1].number + components[2].number)) {
+        return std::nullopt;
+    }
     return components;
 }
 
-StyleValue ReadRgbColor(Scanner& in) {
-    const auto rgb = ReadComponents(in, u"");
-    return rgb ? Color((*rgb)[0], (*rgb)[1], (*rgb)[2]) : StyleValue{};
+uint32_t Channel(float value) {
+    return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 255.0f)));
 }
 
-// As in CSS, the hue goes round and the percentages end at 100.
+// All numbers, or all percentages; each is clamped to what a channel holds.
+StyleValue ReadRgbColor(Scanner& in) {
+    const auto rgb = ReadComponents(in);
+    if (!rgb) return {};
+    const bool percent = (*rgb)[0].percent;
+    if (std::ranges::any_of(*rgb, [&](const Component& c) { return c.percent != percent; })) return {};
+    const auto channel = [&](const Component& c) { return Channel(percent ? c.number * 2.55f : c.number); };
+    return Color(channel((*rgb)[0]), channel((*rgb)[1]), channel((*rgb)[2]));
+}
+
+// As in CSS, the hue goes round and the percentages end at 0 and 100.
 StyleValue ReadHslColor(Scanner& in) {
-    const auto hsl = ReadComponents(in, u"%");
-    if (!hsl) return {};
-    const uint32_t hue = (*hsl)[0] % 360;
-    const float saturation = std::min((*hsl)[1], 100u) / 100.0f;
-    const float lightness = std::min((*hsl)[2], 100u) / 100.0f;
+    const auto hsl = ReadComponents(in);
+    if (!hsl || (*hsl)[0].percent || !(*hsl)[1].percent || !(*hsl)[2].percent) return {};
+    const float hue = std::fmod(std::fmod((*hsl)[0].number, 360.0f) + 360.0f, 360.0f);
+    const float saturation = std::clamp((*hsl)[1].number, 0.0f, 100.0f) / 100.0f;
+    const float lightness = std::clamp((*hsl)[2].number, 0.0f, 100.0f) / 100.0f;
 
     const float c = (1 - std::abs(2 * lightness - 1)) * saturation;
     const float x = (1 - std::abs(std::fmod(hue / 60.0f, 2.0f) - 1)) * c;
     const float m = lightness - c * 0.5f;
     const float sectors[6][3] = {{c, x, 0}, {x, c, 0}, {0, c, x}, {0, x, c}, {x, 0, c}, {c, 0, x}};
-    const auto channel = [&](int i) { return Truncate<uint32_t>((sectors[hue / 60][i] + m) * 255); };
+    const size_t sector = std::min(static_cast<size_t>(hue / 60), size_t{5});
+    const auto channel = [&](int i) { return Truncate<uint32_t>((sectors[sector][i] + m) * 255); };
     return Color(channel(0), channel(1), channel(2));
 }
 
+// Keywords are matched whatever their case.
 StyleValue ReadNamedColor(Scanner& in) {
     in.SkipWhitespace();
-    const TextView name = readWord(in);
+    const String name = ToLower(readWord(in));
     const auto found = std::ranges::lower_bound(colorKeywords, name, std::less(), &NamedColor::name);
     if (found == std::end(colorKeywords) || found->name != name) return {};
     StyleValue value = PackedColor(found->rgb);
@@ -245,16 +264,18 @@ StyleValue parseUrl(TextView text) {
     return {.kind = StyleValueKind::Url, .text = std::move(reference)};
 }
 
+// A colour has no alpha, so "transparent" paints nothing.
 StyleValue parsePaint(TextView text) {
-    if (text.empty() || text == u"none") return {StyleValueKind::None};
-    if (text == u"currentColor") return {StyleValueKind::CurrentColor};
+    if (text.empty() || text == u"none" || EqualsNoCase(text, u"transparent")) return {StyleValueKind::None};
+    if (EqualsNoCase(text, u"currentColor")) return {StyleValueKind::CurrentColor};
     if (StyleValue url = parseUrl(text); url.kind == StyleValueKind::Url) return url;
 
     Scanner in(text);
     if (in.Accept(u"#")) return ReadHexColor(in);
-    if (in.Accept(u"rgb(")) return ReadRgbColor(in);
-    if (in.Accept(u"hsl(")) return ReadHslColor(in);
-    return ReadNamedColor(in);
+    const bool rgb = StartsWithNoCase(text, u"rgb(");
+    if (!rgb && !StartsWithNoCase(text, u"hsl(")) return ReadNamedColor(in);
+    in.Take(4);
+    return rgb ? ReadRgbColor(in) : ReadHslColor(in);
 }
 
 }  // namespace svgmodel

@@ -44,7 +44,8 @@ public:
     HRESULT parse(TextView path, IStream* stream, int32_t entityBytes);
     std::unique_ptr<SvgElement> TakeRoot();
 
-    HRESULT startElement(TextView localName, std::span<const SAXAttribute> attributes) override;
+    HRESULT startElement(TextView localName, TextView qName,
+                         std::span<const SAXAttribute> attributes) override;
     HRESULT endElement(TextView localName) override;
     HRESULT characters(TextView text) override;
 
@@ -85,19 +86,17 @@ std::unique_ptr<SvgElement> Parser::TakeRoot() {
     return std::unique_ptr<SvgElement>(std::exchange(m_root, nullptr));
 }
 
-HRESULT Parser::startElement(TextView localName, std::span<const SAXAttribute> attributes) {
-    if (m_elementStack.size() > limits::kSvgElementDepth) return E_FAIL;
+HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const SAXAttribute> attributes) {
+    if (m_elementStack.size() > limits::kSvgElementDepth) return E_BOUNDS;
     return Guarded([&] {
         AttributeMap byName;
-        for (const SAXAttribute& attribute : attributes) {
-            byName[attribute.localName.empty() ? attribute.qName : attribute.localName] = attribute.value;
-        }
+        for (const SAXAttribute& attribute : attributes) byName[attribute.qName] = attribute.value;
         m_namespaces.pushNamespaces(byName);
 
         const OpenElement parent = m_elementStack.back();
         OpenElement opened;
         if (parent.container)
-            opened = addElement(createElement(localName, {byName, m_namespaces}), *parent.container);
+            opened = addElement(createElement(qName, {byName, m_namespaces}), *parent.container);
         opened.collectText = ReceivesText(localName) ? opened.element != nullptr
                                                      : parent.collectText && PassesTextOn(localName);
         m_elementStack.push_back(opened);
@@ -135,9 +134,13 @@ HRESULT Parser::characters(TextView text) {
 
 }  // namespace
 
-std::unique_ptr<SvgElement> loadSvgDocument(TextView path, IStream* stream, int32_t entityBytes) {
+std::unique_ptr<SvgElement> loadSvgDocument(TextView path, IStream* stream, int32_t entityBytes,
+                                            HRESULT* result) {
     Parser parser;
-    return FAILED(parser.parse(path, stream, entityBytes)) ? nullptr : parser.TakeRoot();
+    const HRESULT parsed = parser.parse(path, stream, entityBytes);
+    std::unique_ptr<SvgElement> root = FAILED(parsed) ? nullptr : parser.TakeRoot();
+    if (result) *result = FAILED(parsed) ? parsed : root ? S_OK : E_FAIL;
+    return root;
 }
 
 }  // namespace svgmodel

@@ -37,6 +37,10 @@ Namespaces::Name Namespaces::resolveName(TextView name) const {
     return {XmlNamespace::Unknown, local};
 }
 
+Namespaces::Name Namespaces::resolveAttributeName(TextView name) const {
+    return name.find(u':') == TextView::npos ? Name{XmlNamespace::Svg, name} : resolveName(name);
+}
+
 const String* Namespaces::PrefixOf(XmlNamespace space) const {
     for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
         const auto found = scope->firstPrefixes.find(space);
@@ -51,11 +55,12 @@ const TextView* StartTag::findAttribute(TextView name) const {
 }
 
 const TextView* StartTag::getAttribute(XmlNamespace space, TextView local) const {
-    if (namespaces.Default() == space) {
+    if (space == XmlNamespace::Svg) {
         if (const TextView* value = findAttribute(local)) return value;
     }
     const String* prefix = namespaces.PrefixOf(space);
-    return prefix ? findAttribute(*prefix + u':' + String(local)) : nullptr;
+    if (prefix) return findAttribute(*prefix + u':' + String(local));
+    return space == XmlNamespace::XLink ? findAttribute(u"xlink:" + String(local)) : nullptr;
 }
 
 }  // namespace svgmodel

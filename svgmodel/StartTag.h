@@ -26,6 +26,9 @@ public:
     }
     Name resolveName(TextView name) const;
 
+    // An attribute without a prefix belongs to its element, which is an SVG one.
+    Name resolveAttributeName(TextView name) const;
+
     // The innermost prefix that is declared for the namespace, or null.
     const String* PrefixOf(XmlNamespace space) const;
 
@@ -46,7 +49,8 @@ struct StartTag {
 
     const TextView* findAttribute(TextView name) const;
 
-    // By its bare name where the namespace is the default one, else by the innermost prefix; or null.
+    // An SVG attribute by its bare name, else by the innermost prefix of its namespace; or null. The xlink
+    // prefix also serves where the document does not declare it.
     const TextView* getAttribute(XmlNamespace space, TextView local) const;
 };
 

@@ -1,8 +1,9 @@
 #include "svgmodel/Styles.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
-#include "svgmodel/Exc.h"
 #include "svgmodel/Scanner.h"
 
 namespace svgmodel {
@@ -130,13 +131,32 @@ StyleValue KeywordOrFirst(TextView text, std::span<const TextView> keywords) {
     return {StyleValueKind::Normal, Keyword(text, keywords).keyword};
 }
 
-StyleValue Number(float number) {
-    return {.kind = StyleValueKind::Normal, .number = number};
+// What is no number gives no value.
+StyleValue Number(TextView text, float least, float most) {
+    Scanner in(text);
+    const float number = readNumber(in);
+    if (in.Failed()) return {};
+    return {.kind = StyleValueKind::Normal, .number = std::clamp(number, least, most)};
 }
 
-float FirstNumber(TextView text) {
-    Scanner in(text);
-    return readNumber(in);
+StyleValue Length(LengthValue length) {
+    if (!length.IsGiven()) return {};
+    return {.kind = StyleValueKind::Normal, .length = length};
+}
+
+// The absolute sizes go up from the smallest by a factor of 1.2, medium being the default of 12 points;
+// the relative ones are a step from the size around them.
+StyleValue FontSizeOf(TextView text) {
+    constexpr TextView kAbsolute[] = {u"xx-small", u"x-small", u"small",   u"medium",
+                                      u"large",    u"x-large", u"xx-large"};
+    constexpr int kMedium = 3;
+    constexpr float kStep = 1.2f;
+    if (const auto size = FindKeyword<int>(text, kAbsolute)) {
+        return Length({12 * std::pow(kStep, static_cast<float>(*size - kMedium)), LengthUnit::Pt});
+    }
+    if (text == u"larger") return Length({kStep, LengthUnit::Em});
+    if (text == u"smaller") return Length({1 / kStep, LengthUnit::Em});
+    return Length(parseLength(text));
 }
 
 StyleValue parseColorInterpolation(TextView text) {
@@ -159,7 +179,8 @@ StyleValue parseDashArray(TextView text) {
     return value;
 }
 
-svgmodel::EnableBackground parseEnableBackgroundNew(TextView text) {
+// "new" alone, or with all four numbers.
+std::optional<svgmodel::EnableBackground> parseEnableBackgroundNew(TextView text) {
     svgmodel::EnableBackground background{EnableBackground::Mode::New, 0, 0, -1, -1};
     Scanner in(text);
     in.TakeUntil(u' ');
@@ -168,14 +189,17 @@ svgmodel::EnableBackground parseEnableBackgroundNew(TextView text) {
     for (float* number : {&background.x, &background.y, &background.width, &background.height}) {
         const bool missing = in.AtEnd();
         *number = readNumber(in);
-        if (missing || in.Failed()) throw Exc("malformed enable-background NEW string");
+        if (missing || in.Failed()) return std::nullopt;
     }
     return background;
 }
 
 StyleValue parseEnableBackground(TextView text) {
     StyleValue value{StyleValueKind::Normal};
-    if (text.starts_with(u"new")) value.background = parseEnableBackgroundNew(text);
+    if (!text.starts_with(u"new")) return value;
+    const auto background = parseEnableBackgroundNew(text);
+    if (!background) return {};
+    value.background = *background;
     return value;
 }
 
@@ -207,33 +231,36 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case FontStyle:
         case Class:
             return {.kind = StyleValueKind::Normal, .text = String(text)};
-        case FontSize:
+        case StyleProperty::FontSize:
+            return FontSizeOf(text);
         case LetterSpacing:
         case WordSpacing:
         case StrokeDashoffset:
         case StrokeWidth:
-            return {.kind = StyleValueKind::Normal, .length = parseLength(text)};
+            return Length(parseLength(text));
         case StyleProperty::FontVariant:
             return {StyleValueKind::Normal, text != u"normal"};
         case StyleProperty::TextDecoration:
             return KeywordOrFirst(text, kDecorations);
         case StyleProperty::Display:
-            return KeywordOrFirst(text, displayValues);
+            return Keyword(text, displayValues);
         case StyleProperty::Visibility:
-            return KeywordOrFirst(text, visibilityValues);
+            return Keyword(text, visibilityValues);
         case StyleProperty::TextAnchor:
-            return KeywordOrFirst(text, kAnchors);
+            return Keyword(text, kAnchors);
         case StyleProperty::Overflow:
             return Keyword(text, kOverflows);
         case Opacity:
         case StopOpacity:
         case FillOpacity:
         case StrokeOpacity:
-            return Number(std::clamp(FirstNumber(text), 0.0f, 1.0f));
+            return Number(text, 0, 1);
         case StrokeMiterlimit:
-            return Number(std::max(FirstNumber(text), 1.0f));
+            return Number(text, 1, std::numeric_limits<float>::infinity());
         case Kerning:
-            return Number(text == u"auto" ? kAutoKerning : FirstNumber(text));
+            if (text == u"auto") return {.kind = StyleValueKind::Normal, .number = kAutoKerning};
+            return Number(text, -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::infinity());
         case StyleProperty::FillRule:
         case ClipRule:
             return Keyword(text, kFillRules);
@@ -250,7 +277,7 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case ClipPath:
         case Mask:
         case Filter:
-            return parseUrl(text);
+            return text == u"none" ? StyleValue{StyleValueKind::None} : parseUrl(text);
         case StyleProperty::EnableBackground:
             return parseEnableBackground(text);
         case StrokeDasharray:
@@ -270,9 +297,14 @@ StyleMap parseStyleDeclarations(TextView text, StyleMap initial) {
         }
         in.SkipWhitespace();
         if (!in.Accept(u":")) break;
-        initial.insert_or_assign(property, readStyleValue(property, in));
+        storeStyleValue(initial, property, readStyleValue(property, in));
     }
     return initial;
+}
+
+void storeStyleValue(StyleMap& styles, StyleProperty property, StyleValue value) {
+    if (value.kind == StyleValueKind::Unspecified && property != StrokeDasharray) return;
+    styles.insert_or_assign(property, std::move(value));
 }
 
 const StyleValue* Styleable::Find(StyleProperty property) const {

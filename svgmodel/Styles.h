@@ -122,9 +122,12 @@ struct StyleValue {
 
 using StyleMap = std::map<StyleProperty, StyleValue>;
 
-// These throw Exc for a malformed enable-background, and report nothing else.
+// These report nothing. A value that cannot be read is Unspecified, and a declaration of one is dropped.
 StyleValue parseStyleValue(StyleProperty property, TextView text);
 StyleMap parseStyleDeclarations(TextView text, StyleMap initial = {});
+
+// Leaves the property as if it were not given when the value is invalid. A dash list is kept as it was read.
+void storeStyleValue(StyleMap& styles, StyleProperty property, StyleValue value);
 
 // The colour is 0 unless the kind is Normal.
 StyleValue parsePaint(TextView text);

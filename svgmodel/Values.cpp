@@ -162,6 +162,7 @@ float LengthValue::toPixels(float dpi, double fontSize) const {
 LengthValue parseLength(TextView text) {
     Scanner in(text);
     const float number = readNumber(in);
+    if (in.Failed()) return {};
     const TextView suffix = ReadNextWord(in).substr(0, 2);
     for (const auto& [name, unit] : kUnits) {
         if (name == suffix) return {number, unit};

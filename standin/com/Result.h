@@ -22,6 +22,7 @@ inline constexpr HRESULT E_NOINTERFACE = MakeResult(0x80004002);
 inline constexpr HRESULT E_POINTER = MakeResult(0x80004003);
 inline constexpr HRESULT E_ABORT = MakeResult(0x80004004);
 inline constexpr HRESULT E_FAIL = MakeResult(0x80004005);
+inline constexpr HRESULT E_BOUNDS = MakeResult(0x8000000B);  // an input goes past a limit of com/Limits.h
 inline constexpr HRESULT E_UNEXPECTED = MakeResult(0x8000FFFF);
 inline constexpr HRESULT E_ACCESSDENIED = MakeResult(0x80070005);
 inline constexpr HRESULT E_OUTOFMEMORY = MakeResult(0x8007000E);

@@ -20,5 +20,23 @@ TEST(SvgMarkerTest, TheExampleConvertsAndMalformedXmlLeavesTheOutputAlone) {
     EXPECT_EQ(ReadText(out), marker);
 }
 
+TEST(SvgMarkerTest, ARefusedDocumentIsSaidToBeMalformedOrToGoTooFar) {
+    const Folder folder;
+    std::string deep;
+    for (int i = 0; i < 1000; ++i) deep = "<g>" + deep + "</g>";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<svg><g></svg>", "broken.svg: not a well-formed SVG document\n"},
+        {"<svg><rect/></svg>", "broken.svg: not a well-formed SVG document\n"},
+        {"<svg xmlns='http://www.w3.org/2000/svg'>" + deep + "</svg>",
+         "broken.svg: the SVG document nests or repeats too much\n"},
+    };
+    for (const auto& [document, message] : cases) {
+        const ProgramResult refused =
+            RunProgram({u"marker", folder.Write(u"broken.svg", document), u"--out", folder.Path(u"m.json")});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_TRUE(refused.errors.ends_with(message)) << refused.errors;
+    }
+}
+
 }  // namespace
 }  // namespace test

@@ -69,6 +69,24 @@ TEST(SvgConverterTest, AFailedConversionIsReportedAndClearsTheFlag) {
     EXPECT_EQ(SvgConversion(Svg("", "width='1e40'")).result, E_FAIL);
 }
 
+TEST(SvgConverterTest, ElementsUnderAPrefixAndInvalidValuesLoad) {
+    const std::string prefixed =
+        "<s:svg xmlns:s='http://www.w3.org/2000/svg' xmlns:x='http://www.w3.org/1999/xlink' width='100' "
+        "height='100'><s:defs><s:rect id='r' width='10' height='10' s:fill='red'/></s:defs>"
+        "<s:use x:href='#r'/><s:circle r='5' fill='blue'/></s:svg>";
+    EXPECT_EQ(SvgConversion(prefixed).Outline(), "(0 90 10 100) fill #ff0000; (-5 95 5 105) fill #0000ff");
+    EXPECT_EQ(SvgConversion(Svg("<g xmlns='urn:other'><rect width='10' height='10'/></g>")).Outline(), "");
+    EXPECT_EQ(SvgConversion("<svg><rect width='10' height='10'/></svg>").result, E_FAIL);
+
+    ExpectConversions({
+        {"<g enable-background='new 10 10'><rect width='10' height='10'/></g>", "(0 90 10 100) fill #000000"},
+        {"<filter><feColorMatrix values='1 2 x'/></filter><rect width='10' height='10'/>",
+         "(0 90 10 100) fill #000000"},
+        {"<use href='#r' xlink:href='#r'/><rect id='r' width='10' height='10'/>",
+         "(0 90 10 100) fill #000000; (0 90 10 100) fill #000000"},
+    });
+}
+
 TEST(SvgConverterTest, TheViewBoxIsFittedIntoTheFrameWhichClipsTheMarker) {
     const std::string size = "width='200' height='200' viewBox='0 0 100 50'";
     const std::string rect =
@@ -171,6 +189,26 @@ TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassesWhereverTheyStand) {
     });
 }
 
+TEST(SvgConverterTest, ColoursAreReadAsCssReadsThem) {
+    const std::string rect = "<rect width='10' height='10' ";
+    const std::string box = "(0 90 10 100) ";
+    ExpectConversions({
+        {rect + "fill='RED'/>", box + "fill #ff0000"},
+        {rect + "style='fill:DarkOliveGreen'/>", box + "fill #556b2f"},
+        {rect + "fill='Transparent' stroke='red'/>", box + "stroke #ff0000 1"},
+        {rect + "fill='rgb(100%, 50%, 0%)'/>", box + "fill #ff8000"},
+        {rect + "fill='rgb(255, 127.5, 0)'/>", box + "fill #ff8000"},
+        {rect + "fill='rgb(300, -20, 255)'/>", box + "fill #ff00ff"},
+        // an invalid value is as if it were not given
+        {"<g fill='green'>" + rect + "fill='notacolour'/>" + rect + "style='fill:#12'/></g>",
+         box + "fill #008000; " + box + "fill #008000"},
+        {rect + "fill='#ff00zz'/>", box + "fill #000000"},
+        {rect + "fill='none' stroke='red' stroke-width='thick'/>", box + "stroke #ff0000 1"},
+        {"<g fill-rule='evenodd'>" + rect + "fill='red' fill-rule='odd' stroke='blue'/></g>",
+         box + "stroke #0000ff 1 fill #ff0000"},
+    });
+}
+
 TEST(SvgConverterTest, SpacesInsideRuleValuesStay) {
     const SvgConversion conversion(
         Svg("<style>.d { stroke : red; stroke-dasharray : 5 3\n 2 1 }</style><line class='d' x2='9'/>"));
@@ -264,14 +302,14 @@ TEST(SvgConverterTest, AReferenceThatIsAlreadyBeingFollowedIsSkipped) {
 
 TEST(SvgConverterTest, RunawayDocumentsFail) {
     EXPECT_EQ(SvgConversion(Svg(UseChain(20, 1))).result, S_OK);
-    EXPECT_EQ(SvgConversion(Svg(UseChain(2000, 1))).result, E_FAIL);
-    EXPECT_EQ(SvgConversion(Svg(UseChain(12, 10))).result, E_FAIL);
+    EXPECT_EQ(SvgConversion(Svg(UseChain(2000, 1))).result, E_BOUNDS);
+    EXPECT_EQ(SvgConversion(Svg(UseChain(12, 10))).result, E_BOUNDS);
 
     // The rules for one class text are merged once, but each new text merges them again.
     const std::string rules = "<style>" + Repeated(".a{fill:red}", 2000) + "</style>";
     std::string distinct;
     for (int i = 0; i < 3000; ++i) distinct += "<circle r='1' class='a b" + std::to_string(i) + "'/>";
-    EXPECT_EQ(SvgConversion(Svg(rules + distinct)).result, E_FAIL);
+    EXPECT_EQ(SvgConversion(Svg(rules + distinct)).result, E_BOUNDS);
     EXPECT_EQ(
         SvgConversion(Svg(rules + Repeated("<circle r='1' class='a' style='fill:blue'/>", 3000))).result,
         S_OK);

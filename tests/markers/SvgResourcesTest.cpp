@@ -118,7 +118,7 @@ TEST(SvgImageTest, EmbeddedDocumentsCannotMultiplyThroughEntities) {
     };
     EXPECT_NE(nested(Svg("<circle r='1'/>"), 3, "&a;&a;").Outline().find("fill"), std::string::npos);
     EXPECT_TRUE(nested(Svg("<circle r='1'/>"), 9, "&a;&a;&a;&a;&a;&a;&a;&a;").unsupported);
-    EXPECT_EQ(nested(Svg(std::string(50'000, ' ')), 9, "&a;&a;&a;").result, E_FAIL);
+    EXPECT_EQ(nested(Svg(std::string(50'000, ' ')), 9, "&a;&a;&a;").result, E_BOUNDS);
 }
 
 TEST(SvgImageTest, APictureInAPatternPaintsOnlyWhatNamesThePattern) {

@@ -118,8 +118,6 @@ TEST_F(ParserTest, UnreadableAndHostileDocumentsYieldNothing) {
         "",
         "<svg/>",
         Svg("<g>"),
-        Svg("<g enable-background='new 1 x'/>"),
-        Svg("<feColorMatrix values='1 2 x'/>"),
         Svg(opened + closed),
         entities + Svg("<text>&e40;</text>"),
         entities + Svg("<g id='&e40;'/>"),
@@ -127,6 +125,18 @@ TEST_F(ParserTest, UnreadableAndHostileDocumentsYieldNothing) {
     };
     for (const std::string& document : documents)
         EXPECT_EQ(Load(document), nullptr) << document.substr(0, 200);
+
+    const std::pair<std::string, HRESULT> reasons[] = {
+        {"<svg/>", E_FAIL},
+        {Svg("<g>"), E_FAIL},
+        {Svg(opened + closed), E_BOUNDS},
+        {entities + Svg("<text>&e40;</text>"), E_BOUNDS},
+    };
+    for (const auto& [document, reason] : reasons) {
+        HRESULT result = S_OK;
+        loadSvgDocument({}, CreateMemoryStream(CopyBytes(AsBytes(document))), INT32_MAX, &result);
+        EXPECT_EQ(result, reason) << document.substr(0, 200);
+    }
 }
 
 }  // namespace

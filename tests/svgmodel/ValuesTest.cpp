@@ -1,5 +1,4 @@
 #include "support/Test.h"
-#include "svgmodel/Exc.h"
 #include "svgmodel/Styles.h"
 #include "svgmodel/Values.h"
 
@@ -16,7 +15,7 @@ TEST(ValuesTest, LengthsKeepTheirUnitsAndConvertToPixels) {
         {u"2em", {2, Em}, 32},        {u"2ex", {2, Ex}, 16},        {u"1 m", {1, Em}, 16},
         {u"1e2pxx", {100, Px}, 100},  {u".5%", {0.5, Percent}, .5}, {u"-2.5e-1in", {-0.25, In}, -24},
         {u"+72pt", {72, Pt}, 96},     {u"6pc", {6, Pc}, 96},        {u"2.54cm", {2.54f, Cm}, 96},
-        {u"25.4mm", {25.4f, Mm}, 96}, {u"auto", {0, Number}, 0},    {u"10 PX", {10, Unknown}, 10},
+        {u"25.4mm", {25.4f, Mm}, 96}, {u"auto", {0, Unknown}, 0},   {u"10 PX", {10, Unknown}, 10},
         {u"1e", {0, Number}, 0},
     };
     for (const auto& [text, length, pixels] : cases) {
@@ -79,14 +78,27 @@ TEST(StylesTest, Paints) {
         uint32_t color = 0;
     } cases[] = {
         {u"#f80", Normal, 0x0088FF},
-        {u"#FF88001", Normal, 0x0088FF},
-        {u"#ff88", None},
+        {u"#FF8800", Normal, 0x0088FF},
+        {u"#FF88001", Unspecified},
+        {u"#ff88", Unspecified},
+        {u"#ggg", Unspecified},
         {u"rgb(300, 2 3 )", Normal, 0x0302FF},
-        {u"rgb(100%,0%,0%)", Unspecified},
+        {u"rgb(300, -20, 128)", Normal, 0x8000FF},
+        {u"rgb(100%,0%,0%)", Normal, 0x0000FF},
+        {u"RGB(100%, 50%, 0%)", Normal, 0x0080FF},
+        {u"rgb(255, 127.5, 0)", Normal, 0x0080FF},
+        {u"rgb(120%, 40%, -10%)", Normal, 0x0066FF},
+        {u"rgb(10%, 20, 30)", Unspecified},
+        {u"rgb(255, 0, 0", Unspecified},
         {u"hsl(120,100%,25%)", Normal, 0x007F00},
+        {u"hsl(-120, 100%, 50.5%)", Normal, 0xFF0202},
         {u"hsl(0,100,50)", Unspecified},
         {u"navy", Normal, 0x800000},
-        {u"Red", Unspecified},
+        {u"Red", Normal, 0x0000FF},
+        {u"DarkOliveGreen", Normal, 0x2F6B55},
+        {u"notacolour", Unspecified},
+        {u"transparent", None},
+        {u"Transparent", None},
         {u"currentColor", CurrentColor},
         {u"url(#a b)", Unspecified},
     };
@@ -101,7 +113,7 @@ TEST(StylesTest, DeclarationsSkipBlanksAndUnknownNamesAndEndAtAMissingColon) {
     using enum StyleProperty;
     const StyleMap styles = parseStyleDeclarations(
         u" fill:red;; foo:1;fill : blue ;font-family: A B ;stroke-dasharray:5,3 2px 1;opacity:1.5;"
-        u"stroke-miterlimit:.5;stroke red;stroke-width:1");
+        u"stroke-miterlimit:.5;fill:bleu;stroke-width:thick;stroke red;stroke-width:1");
     EXPECT_EQ(styles.size(), 5u);
     EXPECT_EQ(styles.at(Fill).text, u"blue");
     EXPECT_EQ(styles.at(FontFamily).text, u"A B");
@@ -112,7 +124,37 @@ TEST(StylesTest, DeclarationsSkipBlanksAndUnknownNamesAndEndAtAMissingColon) {
     EXPECT_EQ(styles.at(StrokeMiterlimit).number, 1);
 
     EXPECT_EQ(parseStyleValue(EnableBackground, u"new").background.width, -1);
-    EXPECT_THROW(parseStyleValue(EnableBackground, u"new 1 2 3"), Exc);
+    EXPECT_EQ(parseStyleValue(EnableBackground, u"new 1 2 3").kind, StyleValueKind::Unspecified);
+}
+
+TEST(StylesTest, AValueThatCannotBeReadIsAsIfItWereNotGiven) {
+    using enum StyleProperty;
+    const std::pair<StyleProperty, TextView> invalid[] = {
+        {Fill, u"bleu"},       {Stroke, u"#12"},   {StrokeWidth, u"thick"},          {Opacity, u"half"},
+        {FillRule, u"odd"},    {Display, u"hide"}, {TextAnchor, u"centre"},          {FontSize, u"big"},
+        {StrokeLinecap, u"x"}, {ClipPath, u"#c"},  {EnableBackground, u"new 10 10"},
+    };
+    for (const auto& [property, text] : invalid) {
+        StyleMap styles;
+        storeStyleValue(styles, property, parseStyleValue(property, text));
+        EXPECT_TRUE(styles.empty()) << ToUtf8(text);
+    }
+    StyleMap dashes;
+    storeStyleValue(dashes, StrokeDasharray, parseStyleValue(StrokeDasharray, u"5 5"));
+    EXPECT_EQ(dashes.at(StrokeDasharray).dashes, (DashArray{{5, LengthUnit::Number}, {5, LengthUnit::Number}}));
+}
+
+TEST(StylesTest, FontSizesByKeywordGoUpInSteps) {
+    using enum LengthUnit;
+    const std::pair<TextView, LengthValue> cases[] = {
+        {u"medium", {12, Pt}},   {u"large", {14.4f, Pt}},      {u"xx-small", {12 / 1.728f, Pt}},
+        {u"larger", {1.2f, Em}}, {u"smaller", {1 / 1.2f, Em}}, {u"150%", {150, Percent}},
+    };
+    for (const auto& [text, length] : cases) {
+        const LengthValue parsed = parseStyleValue(StyleProperty::FontSize, text).length;
+        EXPECT_EQ(parsed.unit, length.unit) << ToUtf8(text);
+        EXPECT_FLOAT_EQ(parsed.number, length.number) << ToUtf8(text);
+    }
 }
 
 TEST(StylesTest, OnlyInheritedPropertiesComeFromAncestorsUnasked) {

@@ -27,8 +27,10 @@ double SideOf(LengthValue length, float viewBoxSide, double fallback) {
 HRESULT SVGFunctions::Load(TextView path, IStream* stream, std::unique_ptr<SvgElement>& root) {
     if (path.empty() && !stream) return E_INVALIDARG;
     if (path.empty()) Rewind(stream);
-    root = loadSvgDocument(path, stream);
-    return root ? S_OK : E_FAIL;
+    HRESULT result = S_OK;
+    root = loadSvgDocument(path, stream, INT32_MAX, &result);
+    if (root) return S_OK;
+    return result == E_BOUNDS ? E_BOUNDS : E_FAIL;
 }
 
 Vollat::DPoint SVGFunctions::GetSize(const SvgElement& root) {
@@ -44,11 +46,15 @@ HRESULT SVGFunctions::SetOutputRect(IPraxCanvas& canvas, const Vollat::DRect&) {
 HRESULT SVGFunctions::Play(const SvgElement& root) {
     if (!m_canvas) return E_FAIL;
     return Guarded([&] {
-        m_viewport = GetSize(root);
-        m_finder.build(root);
-        RegisterStyles(root);
-        Draw(root);
-        return S_OK;
+        try {
+            m_viewport = GetSize(root);
+            m_finder.build(root);
+            RegisterStyles(root);
+            Draw(root);
+            return S_OK;
+        } catch (const Exc&) {
+            return E_BOUNDS;  // only limits throw it
+        }
     });
 }
 

@@ -19,8 +19,8 @@ namespace Prax {
 // filters, gradients) draws nothing and is not walked into.
 class SVGFunctions : public OutputHooks, private svgmodel::ConstVisitor {
 public:
-    // The path wins over the stream, which is read from its start. E_INVALIDARG without either, and E_FAIL
-    // when the document cannot be read.
+    // The path wins over the stream, which is read from its start. E_INVALIDARG without either, E_BOUNDS when
+    // the document nests or expands too far, and E_FAIL when it cannot be read otherwise.
     static HRESULT Load(TextView path, IStream* stream, std::unique_ptr<svgmodel::SvgElement>& root);
 
     // In pixels at 96 dpi.
@@ -28,7 +28,7 @@ public:
 
     HRESULT SetOutputRect(IPraxCanvas& canvas, const Vollat::DRect& output) override;
 
-    // E_FAIL when references run too deep or multiply too far, or a style sheet is beyond reading.
+    // E_BOUNDS when references run too deep or multiply too far, or style rules are copied too often.
     HRESULT Play(const svgmodel::SvgElement& root);
 
     // Clips to what any of the paths covers.

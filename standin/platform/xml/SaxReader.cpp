@@ -115,7 +115,7 @@ private:
 
     void CountExpansion(size_t size) {
         m_expanded += size + kReferenceCost;
-        if (m_expanded > m_settings.entityExpansion) m_result = E_FAIL;
+        if (m_expanded > m_settings.entityExpansion) m_result = E_BOUNDS;
     }
 
     xmlEntity* Expand(xmlEntity* entity) {
@@ -123,7 +123,7 @@ private:
         return FAILED(m_result) ? nullptr : entity;
     }
 
-    static void StartElement(void* self, const xmlChar* name, const xmlChar*, const xmlChar*,
+    static void StartElement(void* self, const xmlChar* name, const xmlChar* prefix, const xmlChar*,
                              int namespaceCount, const xmlChar** namespaces, int attributeCount,
                              int defaultedCount, const xmlChar** attributes) {
         Of(self).Deliver([&](ISAXContentHandler& handler) {
@@ -141,7 +141,8 @@ private:
                 if (i >= attributeCount - defaultedCount) Of(self).CountExpansion(list.back().value.size());
             }
             RETURN_IF_FAILED(Of(self).m_result);
-            return handler.startElement(Text(name), list);
+            const String local = Text(name);
+            return handler.startElement(local, prefix ? Text(prefix) + u':' + local : local, list);
         });
     }
 

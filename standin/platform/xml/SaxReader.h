@@ -14,12 +14,15 @@ struct SAXAttribute {
     String value;
 };
 
-// A failure that an operation returns ends the parse, and is its result.
+// A failure that an operation returns ends the parse, and is its result. Entities that expand too far give
+// E_BOUNDS, and a document that is not well-formed E_FAIL.
 struct ISAXContentHandler : IUnknown {
     using Base = IUnknown;
     static constexpr IID kIID = MakeGuid("5C1F0B6E-7A34-4D0C-9E28-B3D64A90C715");
 
-    virtual HRESULT startElement(TextView localName, std::span<const SAXAttribute> attributes) = 0;
+    // The qualified name has the prefix, if any, before the local one.
+    virtual HRESULT startElement(TextView localName, TextView qName,
+                                 std::span<const SAXAttribute> attributes) = 0;
     virtual HRESULT endElement(TextView localName) = 0;
     virtual HRESULT characters(TextView text) = 0;
 };

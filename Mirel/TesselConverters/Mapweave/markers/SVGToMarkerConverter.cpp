@@ -33,7 +33,7 @@ HRESULT SVGToMarkerConverter::GetSize(TextView path, IStream* stream, WKSEnvelop
     return Guarded([&] {
         std::unique_ptr<svgmodel::SvgElement> root;
         const HRESULT result = SVGtoVMFunctions::Load(path, stream, root);
-        if (FAILED(result)) return result == E_FAIL ? S_FALSE : result;
+        if (FAILED(result)) return result == E_FAIL || result == E_BOUNDS ? S_FALSE : result;
         const Vollat::DPoint size = SVGtoVMFunctions::GetSize(*root);
         *frame = {0, 0, size.X, size.Y};
         return S_OK;
