@@ -65,7 +65,8 @@ HRESULT JSONDeserializerWebMap::ToIMapDocument(IJSONObject* webMap, IHostMapDocu
     if (!document || TemporaryFolder().empty()) return E_FAIL;
     // The document lives in this file, which therefore stays; without the document it is of no use.
     const String path = JoinPath(TemporaryFolder(), JSONSerializerCarto::GenerateUniqueString() + u".pld");
-    if (const HRESULT filled = FillMapDocument(webMap, document, path); FAILED(filled)) {
+    const HRESULT filled = Guarded([&] { return FillMapDocument(webMap, document, path); });
+    if (FAILED(filled)) {
         document->Close();
         DeleteFileW(path);
         return filled;
