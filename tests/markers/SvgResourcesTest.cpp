@@ -5,6 +5,7 @@
 #include "SVG2PraxConverterLib/Woff.h"
 #include "SvgConversion.h"
 #include "platform/geometry/Objects.h"
+#include "platform/graphics/Fonts.h"
 #include "platform/imaging/Codecs.h"
 #include "support/HttpServer.h"
 
@@ -175,6 +176,45 @@ TEST(SvgTextTest, OutlinesStandOnTheBaselineOrFollowAPath) {
     EXPECT_NEAR(turned.XMin, 30, 0.01);
     EXPECT_NEAR(turned.XMax, 44.58, 0.01);
     EXPECT_NEAR(turned.YMax, 98.04, 0.01);
+}
+
+TEST(SvgTextTest, ATextOutsideTheFrameIsAnchoredWhereItStands) {
+    const auto anchor = [](int y) {
+        const SvgConversion conversion(
+            Svg("<text x='10' y='" + std::to_string(y) + "' font-size='40'>Up</text>"));
+        return geometry::BoundsOf(conversion.Graphic(0)->Geometry()).YMin;
+    };
+    const double inside = anchor(50);
+    for (const int y : {20, 0, -30, 140}) EXPECT_NEAR(anchor(y), inside + 50 - y, 1e-9) << y;
+}
+
+TEST(SvgTextTest, FontSizesResolveAgainstTheSizeAroundThem) {
+    const std::pair<std::string, double> cases[] = {
+        {"<g font-size='20'><text font-size='1.5em'>A</text></g>", 30},
+        {"<g font-size='20'><text font-size='150%'>A</text></g>", 30},
+        {"<g font-size='20'><text font-size='3ex'>A</text></g>", 30},
+        {"<g font-size='10'><g style='font-size:2em'><text font-size='150%'>A</text></g></g>", 30},
+        {"<g font-size='20'><text font-size='larger'>A</text></g>", 24},
+        {"<text font-size='medium'>A</text>", 16},
+        {"<text font-size='x-large'>A</text>", 16 * 1.44},
+        {"<text font-size='small'>A</text>", 16 / 1.2},
+        {"<text font-size='2em'>A</text>", 32},
+        {"<text font-size='big'>A</text>", 16},
+    };
+    for (const auto& [content, height] : cases) {
+        const auto symbol = Query<ICIMTextSymbol>(SvgConversion(Svg(content)).Graphic(0)->Symbol());
+        EXPECT_NEAR(symbol->Height(), height, 1e-4) << content;
+    }
+}
+
+TEST(SvgTextTest, AGenericFamilyIsTheOneThatFontconfigChooses) {
+    for (const TextView generic : {u"serif", u"Sans-Serif", u"monospace"}) {
+        const SvgConversion conversion(Svg("<text font-family='Missing, " + ToUtf8(generic) + "'>A</text>"));
+        const auto symbol = Query<ICIMTextSymbol>(conversion.Graphic(0)->Symbol());
+        const String chosen = fonts::FindTypeface(ToLower(generic))->Family();
+        EXPECT_EQ(symbol->FontFamilyName(), chosen) << ToUtf8(generic);
+        EXPECT_NE(chosen, u"Tahoma");
+    }
 }
 
 TEST(SvgTextTest, AnEmbeddedFontGivesItsOwnOutlines) {

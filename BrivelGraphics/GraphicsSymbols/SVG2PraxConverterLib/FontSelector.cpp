@@ -24,17 +24,29 @@ std::optional<TextView> QuotedAfter(TextView text, TextView marker) {
     return text.substr(start, quote - start);
 }
 
-// A relative size refers to the nearest one declared further out, unless that is a percentage too.
+constexpr TextView kGenericFamilies[] = {u"serif", u"sans-serif", u"monospace", u"cursive", u"fantasy"};
+
+// A relative size refers to the size around the element that declares it, in pixels.
 double SizeOf(StyleStack styles) {
-    const double base = lengthToPixels(kDefaultSize, 0);
     const StyleValue* size = styles.get(StyleProperty::FontSize);
-    if (!size) return base;
+    if (!size) return lengthToPixels(kDefaultSize, 0);
+    const LengthUnit unit = size->length.unit;
+    if (unit != LengthUnit::Em && unit != LengthUnit::Ex && unit != LengthUnit::Percent)
+        return lengthToPixels(size->length, 0);
 
     while (styles.entries.back()->Find(StyleProperty::FontSize) != size) styles.entries.pop_back();
     styles.entries.pop_back();
-    const StyleValue* outer = styles.get(StyleProperty::FontSize);
-    const double parent = outer && !outer->length.IsPercent() ? lengthToPixels(outer->length, 0, base) : base;
-    return lengthToPixels(size->length, parent, parent);
+    const double outer = SizeOf(styles);
+    return lengthToPixels(size->length, outer, outer);
+}
+
+// The family that Fontconfig chooses for a generic name, which is no family of its own.
+std::optional<String> GenericFamily(TextView name) {
+    const String generic = ToLower(name);
+    if (std::ranges::count(kGenericFamilies, TextView(generic)) == 0) return std::nullopt;
+    const auto typeface = fonts::FindTypeface(generic, fonts::StyleName(false, false));
+    if (!typeface) return std::nullopt;
+    return typeface->Family();
 }
 
 // A style that the typeface lacks is not taken. A missing family is judged by the one that stands in for it.
@@ -107,6 +119,10 @@ IPraxFont FontSelector::FontOfFamily(String families) const {
         font.family = Trim(name);
         if (font.family.empty()) continue;
         if (CheckAndApplyEmbeddedFont(font.family, font) || fonts::IsInstalled(font.family)) return font;
+        if (const auto generic = GenericFamily(font.family)) {
+            font.family = *generic;
+            return font;
+        }
     }
     if (names.size() == 1) font.family = kDefaultFamily;
     return font;

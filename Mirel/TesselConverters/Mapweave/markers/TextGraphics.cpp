@@ -81,10 +81,12 @@ HRESULT BaseToVMFunctions::DrawText(const IPraxCanvas& canvas, const Prax::Text&
     if (FAILED(painted)) Unsupported();
     symbol->SetSymbol(paint);
 
-    const double top = canvas.Size().Y - std::abs(placement.F);
+    // The marker's y axis points up. A text may stand partly or wholly outside the frame, as its outlines
+    // would.
+    const double top = canvas.Size().Y - placement.F;
     m_level.marker->SetFrameOption(true);
-    return AppendGraphic(geometry::MakePoint({placement.C, std::max(0.0, top - drop)}, m_spatialReference),
-                         symbol, text.string);
+    return AppendGraphic(geometry::MakePoint({placement.C, top - drop}, m_spatialReference), symbol,
+                         text.string);
 }
 
 }  // namespace mapweave
