@@ -166,6 +166,16 @@ TEST_F(RendererTest, DescendingBreaksReverseOnlyTheirTexts) {
         {"UpperBound": 30, "Label": "a", "Symbol": )" + Stroke(3) + "}]}"));
 }
 
+TEST_F(RendererTest, ABreakWhoseSymbolDoesNotConvertKeepsItsPlace) {
+    const auto renderer =
+        InLayer(R"({"$class": "ClassBreaksRenderer", "Breaks": [10, 20, 30], "Classes": [)" +
+                Class("a", Line(1)) + ", " + Class("b", "null") + ", " + Class("c", Line(3)) + "]}");
+    EXPECT_TRUE(Matches(renderer, R"({"Breaks": [{"UpperBound": 10, "Label": "a", "Symbol": )" + Stroke(1) +
+                                      R"(}, {"UpperBound": 20, "Label": "b", "Symbol": null},
+        {"UpperBound": 30, "Label": "c", "Symbol": )" +
+                                      Stroke(3) + "}]}"));
+}
+
 TEST_F(RendererTest, ClassBreaksKeepTheirSettings) {
     const string copied = R"("Field": "DEPTH", "Heading": "Depth", "Double17": 2.5, "Flag21": true,
         "RendererSetting": 4, "NormalizationField": "name", "NormalizationTotal": 80, "ShowExclusion": true,

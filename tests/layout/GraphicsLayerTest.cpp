@@ -2,6 +2,7 @@
 #include "model/cim/layers.h"
 #include "model/older/elements.h"
 #include "model/older/layers.h"
+#include "platform/mapping/PrepareResults.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ TEST_F(GraphicsLayerTest, LayersComeFirstAndShareTheirNames) {
         List({SubLayer("Empty", "[]"), SubLayer("Notes", List({kMarker}))}));
     EXPECT_TRUE(Matches(run.Convert(map),
                         R"({"Layers": ["M/Notes.json", "M/Graphics_Layer.json", "M/Roads.json"]})"));
-    EXPECT_THAT(run.Codes(), ElementsAre());
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::GraphicsElementsDropped));
+    EXPECT_EQ(ResultUtil::GetLayerAndCode(run.Results().at(0)).layer->Name(), u"Mine");
     EXPECT_TRUE(
         Matches(run.Stored(u"M/Graphics_Layer.json"),
                 R"({"ReferenceScale": 500, "DisplayValue": 2, "MinimumScale": 9000, "Visible": true})"));

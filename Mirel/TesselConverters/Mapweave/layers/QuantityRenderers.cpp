@@ -111,19 +111,23 @@ bool CFeatureLayerConverterBase::ConvertClassBreaks(IClassBreaksRenderer* render
                                                     ICIMClassBreakList* breaks) {
     if (!breaks) return false;
     const int32_t count = renderer->BreakCount();
+    // A break whose symbol does not convert keeps its place, so that the others keep their ranges; breaks of
+    // which none has a symbol would draw nothing.
+    bool drawn = count == 0;
     for (int32_t i = 0; i < count; ++i) {
         const auto reference = ConvertSymbol(renderer->GetBreakSymbol(i), true);
-        const auto classBreak = reference ? Create<CIMClassBreak>() : nullptr;
+        const auto classBreak = Create<CIMClassBreak>();
         if (!classBreak) return false;
         // Only the texts follow the order of the legend.
         const int32_t textIndex = renderer->Ascending() ? i : count - 1 - i;
         classBreak->SetUpperBound(renderer->Break(i));
         classBreak->SetLabel(renderer->GetBreakLabel(textIndex));
         classBreak->SetDescription(renderer->GetBreakDescription(textIndex));
-        classBreak->SetSymbol(reference);
+        if (reference) classBreak->SetSymbol(reference);
+        drawn = drawn || reference;
         breaks->Add(classBreak);
     }
-    return true;
+    return drawn;
 }
 
 Ref<ICIMRenderer> CFeatureLayerConverterBase::ConvertProportionalSymbolRenderer(

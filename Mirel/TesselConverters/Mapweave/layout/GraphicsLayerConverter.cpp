@@ -21,7 +21,9 @@ HRESULT GraphicsLayerConverter::ConvertAccepted(IUnknown* source, Ref<IUnknown>&
     if (!container) return E_INVALIDARG;
     if (container->ElementCount() == 0) return S_FALSE;
 
+    m_droppedElements = false;
     const auto converted = BuildGraphicsLayer(layer);
+    if (m_droppedElements) AddPrepareResult(ResultCode::GraphicsElementsDropped, nullptr, layer);
     if (!converted) return E_FAIL;
     if (FinishLayer(source, converted, result) == E_ABORT) return E_ABORT;
     MoveToFront(converted);
@@ -113,7 +115,10 @@ void GraphicsLayerConverter::ConvertElements(std::span<const Ref<IElement>> elem
         } else if (ClassIDOf(element) == CLSID_GroupElement) {
             converted = ConvertGroupElement(element);
         }
-        if (!converted) continue;
+        if (!converted) {
+            m_droppedElements = true;
+            continue;
+        }
         target->Add(converted);
         ProjectElementGeometries(converted);
     }

@@ -50,6 +50,7 @@ private:
     NamedElementLists m_names;
     int32_t m_elementCount = 0;
     double m_estimatedSize = 0;
+    bool m_droppedElements = false;  // by the layer that is being converted
 };
 
 }  // namespace mapweave
