@@ -4,6 +4,7 @@
 
 #include "com/ClassRegistry.h"
 #include "model/runtime/Object.h"
+#include "model/runtime/SameGuid.h"
 
 namespace model {
 namespace {
@@ -38,7 +39,7 @@ const ClassInfo* LookUp(const Index& index, const Key& key) {
 
 const InterfaceInfo* ClassInfo::FindInterface(const IID& iid) const {
     for (const InterfaceInfo* answered : interfaces) {
-        if (answered->iid == iid) return answered;
+        if (SameGuid(answered->iid, iid)) return answered;
     }
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "model/runtime/Behaviour.h"
 #include "model/runtime/Graph.h"
 #include "model/runtime/JsonForm.h"
+#include "model/runtime/SameGuid.h"
 
 namespace model {
 namespace {
@@ -153,7 +154,7 @@ bool Object::Refuses(const IID& iid) const {
 Part* Object::FindPart(const IID& iid) {
     // The parts made so far are fewer than the interfaces of most classes.
     for (Part* part = m_parts.get(); part; part = part->m_next.get()) {
-        if (part->m_info->iid == iid) return part;
+        if (SameGuid(part->m_info->iid, iid)) return part;
     }
     const InterfaceInfo* info = m_class.FindInterface(iid);
     if (!info) return nullptr;
@@ -168,7 +169,7 @@ Part* Object::FindPart(const IID& iid) {
 HRESULT Object::QueryInterface(const IID& iid, void** out) {
     if (!out) return E_POINTER;
     // The identity is asked for most, by every lookup of the object behind an interface; no name refuses it.
-    if (iid == IUnknown::kIID || iid == IDescribedObject::kIID) {
+    if (SameGuid(iid, IUnknown::kIID) || SameGuid(iid, IDescribedObject::kIID)) {
         AddRef();
         *out = AsUnknown();
         return S_OK;
