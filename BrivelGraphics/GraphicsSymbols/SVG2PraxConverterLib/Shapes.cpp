@@ -1,6 +1,6 @@
 #include <cmath>
 #include <limits>
-#include <numbers>
+#include <span>
 
 #include "SVG2PraxConverterLib/PathData.h"
 #include "SVG2PraxConverterLib/SVGFunctions.h"
