@@ -116,8 +116,14 @@ Setting::~Setting() {
 }
 
 ProgramResult RunProgram(const std::vector<String>& arguments) {
+    std::vector<std::string> bytes;
+    for (const String& argument : arguments) bytes.push_back(ToUtf8(argument));
+    return RunProgramWithBytes(bytes);
+}
+
+ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments) {
     std::vector<std::string> texts{NativePath(BuildPath(u"bin/mapweave"))};
-    for (const String& argument : arguments) texts.push_back(ToUtf8(argument));
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);

@@ -71,6 +71,9 @@ struct ProgramResult {
 // Runs the `mapweave` program; only the tests under tests/cli can count on its being built.
 ProgramResult RunProgram(const std::vector<String>& arguments);
 
+// The same with arguments as the bytes that the program gets.
+ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments);
+
 }  // namespace test
 
 void PrintTo(const GUID& guid, std::ostream* stream);

@@ -26,9 +26,32 @@ void AddCommand(CLI::App& program, const Command& command) {
     for (const Parameter& option : command.options) AddParameter(app, option, false);
 }
 
+// Whether FromUtf8 keeps every one of the bytes.
+bool IsUtf8(std::string_view bytes) {
+    return ToUtf8(FromUtf8(bytes)) == bytes;
+}
+
+// With every byte above 127 written out, since those are the ones that may not be UTF-8.
+std::string Escaped(std::string_view bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        const auto byte = static_cast<uint8_t>(c);
+        text +=
+            byte < 0x80 ? std::string(1, c) : std::string{'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
+    }
+    return text;
+}
+
+// Names are kept as UTF-16 text, so bytes that are not UTF-8 would name another file.
 std::vector<String> ValuesOf(const CLI::App& app, const std::string& name) {
     std::vector<String> values;
-    for (const std::string& value : app.get_option(name)->results()) values.push_back(FromUtf8(value));
+    for (const std::string& value : app.get_option(name)->results()) {
+        if (!IsUtf8(value))
+            throw UsageError(name + ": \"" + Escaped(value) +
+                             "\" is not UTF-8, and a name in another encoding cannot be kept");
+        values.push_back(FromUtf8(value));
+    }
     return values;
 }
 
