@@ -17,8 +17,7 @@ from support.pictures import TOLERATED, differing_pixels
 SAMPLE = 300
 
 # What the README lists as not converted, where the converter does not report it itself.
-UNSUPPORTED = re.compile(r"""(?<![-\w])opacity\s*[:=]\s*["']?0?\.|(mask|filter|marker[-\w]*)\s*[:=]\s*["']?url|<switch"""
-                         r"|currentColor|rgba\(")
+UNSUPPORTED = re.compile(r"<switch")
 
 
 def main():

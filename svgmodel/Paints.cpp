@@ -253,12 +253,19 @@ StyleValue ReadNamedColor(Scanner& in) {
 
 }  // namespace
 
+// The reference may stand in single or double quotes.
 StyleValue parseUrl(TextView text) {
     Scanner in(text);
     if (!in.Accept(u"url(")) return {};
     in.SkipWhitespace();
-    String reference(readWord(in, u')'));
-    std::erase(reference, u'"');
+    String reference;
+    if (const char16_t quote = in.Peek(); quote == u'"' || quote == u'\'') {
+        in.Take(1);
+        reference = in.TakeUntil(quote);
+        if (!in.Accept(TextView(&quote, 1))) return {};
+    } else {
+        reference = readWord(in, u')');
+    }
     in.SkipWhitespace();
     if (!in.Accept(u")")) return {};
     return {.kind = StyleValueKind::Url, .text = std::move(reference)};
@@ -268,6 +275,10 @@ StyleValue parseUrl(TextView text) {
 StyleValue parsePaint(TextView text) {
     if (text.empty() || text == u"none" || EqualsNoCase(text, u"transparent")) return {StyleValueKind::None};
     if (EqualsNoCase(text, u"currentColor")) return {StyleValueKind::CurrentColor};
+    if (text == u"context-fill" || text == u"context-stroke" || StartsWithNoCase(text, u"rgba(") ||
+        StartsWithNoCase(text, u"hsla(")) {
+        return {StyleValueKind::Unsupported};
+    }
     if (StyleValue url = parseUrl(text); url.kind == StyleValueKind::Url) return url;
 
     Scanner in(text);

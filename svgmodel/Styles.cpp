@@ -274,9 +274,16 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case Stroke:
         case StopColor:
             return parsePaint(text);
+        case StyleProperty::Color:
+            if (StyleValue color = parsePaint(text); color.kind == StyleValueKind::Normal) return color;
+            return {};
         case ClipPath:
         case Mask:
         case Filter:
+        case Marker:
+        case MarkerStart:
+        case MarkerMid:
+        case MarkerEnd:
             return text == u"none" ? StyleValue{StyleValueKind::None} : parseUrl(text);
         case StyleProperty::EnableBackground:
             return parseEnableBackground(text);
@@ -317,6 +324,7 @@ const StyleValue* StyleStack::get(StyleProperty property) const {
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         const StyleValue* value = (*entry)->Find(property);
         if (value && value->kind != StyleValueKind::Inherit) return value;
+        if (!value && (*entry)->sameElement) continue;
         if (!value && !inheriting) break;
         inheriting = true;
     }

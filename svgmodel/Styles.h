@@ -78,8 +78,9 @@ enum class StyleProperty {
 StyleProperty propertyFromName(TextView name);
 bool isInheritedProperty(StyleProperty property);
 
-// A dash list that was read is Unspecified too; its length tells whether it has values.
-enum class StyleValueKind { Unspecified, Normal, None, CurrentColor, Inherit, Url };
+// A dash list that was read is Unspecified too; its length tells whether it has values. Unsupported is a
+// valid paint that cannot be drawn: context-fill, context-stroke, rgba() and hsla().
+enum class StyleValueKind { Unspecified, Normal, None, CurrentColor, Inherit, Url, Unsupported };
 
 enum class Display { Inline = 0, None = 16 };
 enum class Visibility { Visible, Hidden, Collapse };
@@ -136,6 +137,8 @@ StyleValue parseUrl(TextView text);
 struct Styleable {
     StyleMap styles;          // the presentation attributes, and the style attribute over them
     StyleMap styleAttribute;  // that attribute alone, which also wins over style sheets
+    bool sameElement =
+        false;  // on a style stack, more declarations for the element before, such as its rules
 
     // The element's own declaration, or null.
     const StyleValue* Find(StyleProperty property) const;

@@ -259,6 +259,33 @@ TEST(SvgConverterTest, GradientsSetTheFlagWhereTheyAreDrawn) {
     });
 }
 
+TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
+    const std::string rect = "<rect width='10' height='10' ";
+    const std::string box = "(0 90 10 100) fill #000000";
+    const std::string gradient =
+        "<linearGradient id='g'><stop stop-color='red'/><stop offset='1' "
+        "stop-color='blue'/></linearGradient>";
+    ExpectConversions({
+        {rect + "opacity='0.5'/>", box, true},
+        {"<g opacity='.5'>" + rect + "/></g>", box, true},
+        {"<g opacity='0'>" + rect + "/></g>" + rect + "opacity='1'/>", box},
+        {"<clipPath id='c'><rect width='5' height='5' opacity='0'/></clipPath>" + rect +
+             "clip-path='url(#c)'/>",
+         "clip (0 95 5 100) {" + box + "}"},
+        {rect + "fill='context-fill'/>" + rect + "fill='none' stroke='context-stroke'/>", "", true},
+        {rect + "fill='rgba(0, 0, 0, 0.5)'/>", "", true},
+        {rect + "fill='currentColor'/>", box},
+        {"<g color='red'>" + rect + "fill='currentColor'/></g>", box, true},
+        {gradient + rect + "fill='url(\"#g\")'/>", "", true},
+        {gradient + rect + "style=\"fill:url('#g')\"/>", "", true},
+        {gradient + rect + "fill='none' stroke=\"url( '#g' )\"/>", "(0 90 10 100) stroke #000000 1", true},
+        {rect + "mask='url(#m)'/>", box, true},
+        {"<g filter='url(#f)'>" + rect + "/></g>", box, true},
+        {"<style>.a{marker-end:url(#m)}</style>" + rect + "class='a'/>", box, true},
+        {"<defs>" + rect + "mask='url(#m)' opacity='0.5'/></defs>" + rect + "mask='none'/>", box},
+    });
+}
+
 TEST(SvgConverterTest, PatternsAreTiledInsideTheShape) {
     const std::string pattern =
         "<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'><rect width='10' height='10' "

@@ -141,7 +141,8 @@ TEST(StylesTest, AValueThatCannotBeReadIsAsIfItWereNotGiven) {
     }
     StyleMap dashes;
     storeStyleValue(dashes, StrokeDasharray, parseStyleValue(StrokeDasharray, u"5 5"));
-    EXPECT_EQ(dashes.at(StrokeDasharray).dashes, (DashArray{{5, LengthUnit::Number}, {5, LengthUnit::Number}}));
+    EXPECT_EQ(dashes.at(StrokeDasharray).dashes,
+              (DashArray{{5, LengthUnit::Number}, {5, LengthUnit::Number}}));
 }
 
 TEST(StylesTest, FontSizesByKeywordGoUpInSteps) {
@@ -166,6 +167,12 @@ TEST(StylesTest, OnlyInheritedPropertiesComeFromAncestorsUnasked) {
     EXPECT_EQ(stack.get(Opacity), root.Find(Opacity));
     EXPECT_EQ(stack.get(StopOpacity), root.Find(StopOpacity));
     EXPECT_EQ(stack.get(StopColor), nullptr);
+
+    // The rules of an element's classes are part of that element.
+    const Styleable own{parseStyleDeclarations(u"mask:url(#m)")};
+    const Styleable rule{{}, {}, true};
+    EXPECT_EQ((StyleStack{{&root, &own, &rule}}).get(Mask), own.Find(Mask));
+    EXPECT_EQ((StyleStack{{&own, &middle, &rule}}).get(Mask), nullptr);
 }
 
 }  // namespace

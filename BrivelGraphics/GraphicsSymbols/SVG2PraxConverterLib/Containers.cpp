@@ -76,6 +76,7 @@ void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transf
                              const Content& content) {
     DrawStyled(style, [&] {
         if (!IsDisplayed()) return;
+        if (!IsRecording() && !m_inDefinitions && HasEffects()) impReportUnsupported();
         const ScopedCanvasState state(*m_canvas);
         applyTransformations(transforms);
 

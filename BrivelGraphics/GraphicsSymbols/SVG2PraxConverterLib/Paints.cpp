@@ -20,7 +20,7 @@ constexpr Prax::Join kJoins[] = {Prax::Join::Miter, Prax::Join::Round, Prax::Joi
 const StyleValue kBlackPaint = {StyleValueKind::Normal};
 
 bool Paints(const StyleValue* paint) {
-    return paint && paint->kind != StyleValueKind::None;
+    return paint && paint->kind != StyleValueKind::None && paint->kind != StyleValueKind::Unsupported;
 }
 
 }  // namespace
@@ -51,6 +51,7 @@ SVGFunctions::Paint SVGFunctions::setupFillAndStroke(bool noDefaultFill) {
     const StyleValue* fill = m_styles.get(Fill);
     if (!fill && !noDefaultFill) fill = &kBlackPaint;
     const StyleValue* stroke = m_styles.get(Stroke);
+    if (IsLost(fill) || IsLost(stroke)) impReportUnsupported();
 
     Paint paint;
     if (Paints(fill) && SetUpFill(*fill, paint.fill)) paint.operations |= kFill;
@@ -125,6 +126,15 @@ DashTemplate SVGFunctions::DashesOf(const DashArray& lengths, const StyleValue* 
     if (!(total > 0)) return {};
     dashes.offset = offset ? Pixels(offset->length, diagonal) : 0;
     return dashes;
+}
+
+// A paint that cannot be drawn is left out, and currentColor is drawn black whatever the colour is.
+bool SVGFunctions::IsLost(const StyleValue* paint) const {
+    if (!paint || m_clipRecorder) return false;
+    if (paint->kind == StyleValueKind::Unsupported) return true;
+    if (paint->kind != StyleValueKind::CurrentColor) return false;
+    const StyleValue* color = m_styles.get(Color);
+    return color && color->color != 0;
 }
 
 void SVGFunctions::SetGradientOrPattern(TextView reference, PaintServer& server) {

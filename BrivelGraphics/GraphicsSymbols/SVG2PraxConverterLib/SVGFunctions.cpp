@@ -14,7 +14,7 @@ using namespace svgmodel;
 namespace {
 
 constexpr Vollat::DPoint kDefaultSize = {300, 150};
-const Styleable kNoRule;
+const Styleable kNoRule = {.sameElement = true};
 
 double SideOf(LengthValue length, float viewBoxSide, double fallback) {
     const float side = length.toPixels(kSvgDpi, 0);
@@ -111,11 +111,14 @@ void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& tran
         const StyleValue* visibility = m_styles.get(StyleProperty::Visibility);
         if (!IsDisplayed() || (visibility && visibility->As<Visibility>() != Visibility::Visible)) return;
 
-        Bracket group(*this);
+        // Opacity and effects do not change what a clip path covers.
         const StyleValue* opacity = m_styles.get(StyleProperty::Opacity);
+        if (opacity && opacity->number == 0 && !m_clipRecorder) return;
+        Bracket group(*this);
         if (opacity && opacity->number != 1 && !IsRecording()) {
             impBracketOpenIsolatedGroup(opacity->number, olvanPraxGroupBlendingMode::Normal, group.handle);
         }
+        if (!IsRecording() && !m_inDefinitions && HasEffects()) impReportUnsupported();
         const ScopedCanvasState state(*m_canvas);
         applyTransformations(transforms);
         content();
@@ -146,6 +149,16 @@ void SVGFunctions::SpendIfReferenced(size_t work) {
 const Element* SVGFunctions::FindReferenced(TextView reference) const {
     const auto* entry = reference.starts_with(u'#') ? m_finder.findElementById(reference.substr(1)) : nullptr;
     return entry ? entry->element : nullptr;
+}
+
+// Masks, filters and markers, which are not drawn.
+bool SVGFunctions::HasEffects() const {
+    using enum StyleProperty;
+    return std::ranges::any_of(std::array{Mask, Filter, Marker, MarkerStart, MarkerMid, MarkerEnd},
+                               [&](auto effect) {
+                                   const StyleValue* value = m_styles.get(effect);
+                                   return value && value->kind == StyleValueKind::Url;
+                               });
 }
 
 bool SVGFunctions::IsDisplayed() const {

@@ -155,6 +155,7 @@ private:
     void SpendIfReferenced(size_t work);
     const svgmodel::Element* FindReferenced(TextView reference) const;
     bool IsDisplayed() const;
+    bool HasEffects() const;
     bool IsRecording() const { return m_clipRecorder || m_patternRecorder; }
     void applyTransformations(const svgmodel::TransformList& transforms);
     double PixelsX(svgmodel::LengthValue length) const { return Pixels(length, m_viewport.X); }
@@ -208,6 +209,7 @@ private:
     Paint setupFillAndStroke(bool noDefaultFill);
     bool SetUpFill(const svgmodel::StyleValue& fill, PaintServer& server);
     bool SetUpStroke(const svgmodel::StyleValue& stroke, PaintServer& server);
+    bool IsLost(const svgmodel::StyleValue* paint) const;
     bool setupStrokeOperation(const svgmodel::StyleStack& styles, IPraxStroke& stroke);
     DashTemplate DashesOf(const svgmodel::DashArray& lengths, const svgmodel::StyleValue* offset) const;
     void SetGradientOrPattern(TextView reference, PaintServer& server);

@@ -78,7 +78,8 @@ void StyleSheet::AddRule(TextView selectors, TextView declarations) {
         if (const auto name = ClassOf(selector)) names.emplace_back(*name);
     }
     if (names.empty()) return;
-    const auto rule = std::make_shared<const Styleable>(parseStyleDeclarations(declarations));
+    const auto rule =
+        std::make_shared<const Styleable>(parseStyleDeclarations(declarations), StyleMap(), true);
     for (String& name : names) m_rules[std::move(name)].push_back({m_count, rule});
     ++m_count;
 }
@@ -112,6 +113,7 @@ StyleSheet::Rule StyleSheet::RuleForClasses(TextView classes) const {
 
 StyleSheet::Rule StyleSheet::Merged(std::span<const StyleMap* const> maps) const {
     auto merged = std::make_shared<Styleable>();
+    merged->sameElement = true;
     for (const StyleMap* declarations : maps) {
         m_merged += declarations->size();
         if (m_merged > limits::kSvgRepeatedWork) throw Exc("style rules are copied too often");

@@ -28,9 +28,9 @@ public:
         return paths.empty() ? S_OK : impSetClipping(paths.United(m_canvas->ReferenceLength() * 0.1), mode);
     }
 
-    // A marker has no opacity of its own, so the content is drawn as it is.
-    HRESULT impBracketOpenIsolatedGroup(double, olvanPraxGroupBlendingMode, int32_t&) override {
-        return S_OK;
+    // A marker has no opacity of its own, so the content is drawn opaque, which is a loss.
+    HRESULT impBracketOpenIsolatedGroup(double opacity, olvanPraxGroupBlendingMode, int32_t&) override {
+        return opacity < 1 ? Unsupported() : S_OK;
     }
 
     HRESULT impDrawText(const Prax::Text& text, bool asPaths) override {
