@@ -133,8 +133,13 @@ TEST_F(MapDocumentTest, AnswersByKindOfFileAndByWhatFailed) {
         SCOPED_TRACE(ToUtf8(name));
         EXPECT_EQ(ConvertFile(folder.Write(name, content)), answer);
         EXPECT_EQ(NamesOf(definitions).size(), count);
-        EXPECT_EQ(ReadText(log), "<ImportPLDLog>No error, no warning</ImportPLDLog>");
+        if (name != u"one map missing.pld") {
+            EXPECT_EQ(ReadText(log), "<ImportPLDLog>No error, no warning</ImportPLDLog>");
+        }
     }
+    // The last: its page is left out with the map that it would show, and named.
+    EXPECT_THAT(LoggedMessages(log),
+                ElementsAre(std::pair(std::string("one map missing"), std::string("00052"))));
     EXPECT_EQ(ConvertFile(folder.Path(u"missing.pld")), S_FALSE);
     EXPECT_TRUE(log.View().empty());
 }

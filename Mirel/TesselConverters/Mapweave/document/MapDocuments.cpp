@@ -89,6 +89,9 @@ HRESULT Mapweave::ConvertPldDocumentCore(IUnknown* source, const DocumentRequest
     if (step != E_ABORT && run.failures == 0 && document.host) {
         step = ConvertLayoutAndHistory(run);
         if (step != S_OK) run.failures = 1;
+    } else if (step != E_ABORT && document.host) {
+        // Its frames would show what is not there, so it is left out, but not in silence.
+        ReportSkippedLayout(document.host);
     }
     if (step != E_ABORT) ReturnDefinitions(run.mainDefinition, request.definitions);
     if (document.host) document.host->Close();

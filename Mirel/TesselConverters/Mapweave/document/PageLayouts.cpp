@@ -39,6 +39,16 @@ void CopyPageSettings(IHostMapDocument* document, ICIMLayout* layout) {
 
 }  // namespace
 
+void Mapweave::ReportSkippedLayout(IHostMapDocument* document) {
+    const auto source = document->PageLayout();
+    const auto named = source ? Create<CIMLayout>() : nullptr;
+    if (!named) return;
+    const auto item = Query<IDocumentItemSource>(source);
+    const auto info = item ? item->DocumentInfo() : nullptr;
+    named->SetName(info && !info->Title().empty() ? info->Title() : StemOf(document->GetPath()));
+    AddPrepareResult(ResultCode::LayoutNotConverted, nullptr, named);
+}
+
 HRESULT Mapweave::ConvertPldPageLayout(IHostMapDocument* document, TextView name, IPropertySet* maps,
                                        Ref<ICIMDefinition>& layout) {
     const auto source = document->PageLayout();

@@ -48,6 +48,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::TitleElementsError, strings::ResultTitleElementsError},
     {ResultCode::DefinitionNotRead, strings::ResultDefinitionNotRead},
     {ResultCode::TableTypeNotSupported, strings::ResultTableTypeNotSupported},
+    {ResultCode::LayoutNotConverted, strings::ResultLayoutNotConverted},
     {ResultCode::JoinNotSupported, strings::ResultJoinNotSupported},
     {ResultCode::TableJoinNotSupported, strings::ResultTableJoinSourceNotSupported},
     {ResultCode::GraphicsCountExceeded, strings::ResultGraphicsCountExceeded},
