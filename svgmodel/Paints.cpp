@@ -251,11 +251,8 @@ StyleValue ReadNamedColor(Scanner& in) {
     return value;
 }
 
-}  // namespace
-
 // The reference may stand in single or double quotes.
-StyleValue parseUrl(TextView text) {
-    Scanner in(text);
+StyleValue ReadUrl(Scanner& in) {
     if (!in.Accept(u"url(")) return {};
     in.SkipWhitespace();
     String reference;
@@ -271,6 +268,13 @@ StyleValue parseUrl(TextView text) {
     return {.kind = StyleValueKind::Url, .text = std::move(reference)};
 }
 
+}  // namespace
+
+StyleValue parseUrl(TextView text) {
+    Scanner in(text);
+    return ReadUrl(in);
+}
+
 // A colour has no alpha, so "transparent" paints nothing.
 StyleValue parsePaint(TextView text) {
     if (text.empty() || text == u"none" || EqualsNoCase(text, u"transparent")) return {StyleValueKind::None};
@@ -279,9 +283,14 @@ StyleValue parsePaint(TextView text) {
         StartsWithNoCase(text, u"hsla(")) {
         return {StyleValueKind::Unsupported};
     }
-    if (StyleValue url = parseUrl(text); url.kind == StyleValueKind::Url) return url;
-
     Scanner in(text);
+    if (StyleValue url = ReadUrl(in); url.kind == StyleValueKind::Url) {
+        const StyleValue fallback = parsePaint(Trim(in.Rest()));
+        url.hasFallback = fallback.kind == StyleValueKind::Normal;
+        url.color = url.hasFallback ? fallback.color : 0;
+        return url;
+    }
+    in = Scanner(text);
     if (in.Accept(u"#")) return ReadHexColor(in);
     const bool rgb = StartsWithNoCase(text, u"rgb(");
     if (!rgb && !StartsWithNoCase(text, u"hsl(")) return ReadNamedColor(in);

@@ -110,7 +110,8 @@ struct StyleValue {
     uint32_t keyword = 0;
     float number = 0;
     LengthValue length;
-    uint32_t color = 0;  // 0x00BBGGRR
+    uint32_t color = 0;        // 0x00BBGGRR; of a url() paint, the colour written after it
+    bool hasFallback = false;  // whether a url() paint has that colour
     EnableBackground background;
     DashArray dashes;
     String text;
@@ -130,7 +131,7 @@ StyleMap parseStyleDeclarations(TextView text, StyleMap initial = {});
 // Leaves the property as if it were not given when the value is invalid. A dash list is kept as it was read.
 void storeStyleValue(StyleMap& styles, StyleProperty property, StyleValue value);
 
-// The colour is 0 unless the kind is Normal.
+// The colour is 0 unless the kind is Normal, or Url with a fall-back.
 StyleValue parsePaint(TextView text);
 StyleValue parseUrl(TextView text);
 

@@ -203,6 +203,9 @@ TEST(SvgConverterTest, ColoursAreReadAsCssReadsThem) {
         {"<g fill='green'>" + rect + "fill='notacolour'/>" + rect + "style='fill:#12'/></g>",
          box + "fill #008000; " + box + "fill #008000"},
         {rect + "fill='#ff00zz'/>", box + "fill #000000"},
+        // the colour after a reference that leads nowhere
+        {rect + "fill='url(#missing) green'/>" + rect + "fill='url(#missing)'/>", box + "fill #008000"},
+        {rect + "fill='none' stroke=\"url('#missing') RED\"/>", box + "stroke #ff0000 1"},
         {rect + "fill='none' stroke='red' stroke-width='thick'/>", box + "stroke #ff0000 1"},
         {"<g fill-rule='evenodd'>" + rect + "fill='red' fill-rule='odd' stroke='blue'/></g>",
          box + "stroke #0000ff 1 fill #ff0000"},

@@ -107,6 +107,9 @@ TEST(StylesTest, Paints) {
         EXPECT_EQ(parsePaint(text).color, color) << ToUtf8(text);
     }
     EXPECT_EQ(parsePaint(u"url( \"#g\" ) red").text, u"#g");
+    EXPECT_EQ(parsePaint(u"url('#g') red").color, 0x0000FFu);
+    EXPECT_TRUE(parsePaint(u"url(#g) red").hasFallback);
+    EXPECT_FALSE(parsePaint(u"url(#g) none").hasFallback);
 }
 
 TEST(StylesTest, DeclarationsSkipBlanksAndUnknownNamesAndEndAtAMissingColon) {

@@ -48,9 +48,10 @@ private:
 };
 
 SVGFunctions::Paint SVGFunctions::setupFillAndStroke(bool noDefaultFill) {
-    const StyleValue* fill = m_styles.get(Fill);
+    StyleValue fillColor, strokeColor;
+    const StyleValue* fill = FallBack(m_styles.get(Fill), fillColor);
     if (!fill && !noDefaultFill) fill = &kBlackPaint;
-    const StyleValue* stroke = m_styles.get(Stroke);
+    const StyleValue* stroke = FallBack(m_styles.get(Stroke), strokeColor);
     if (IsLost(fill) || IsLost(stroke)) impReportUnsupported();
 
     Paint paint;
@@ -126,6 +127,15 @@ DashTemplate SVGFunctions::DashesOf(const DashArray& lengths, const StyleValue* 
     if (!(total > 0)) return {};
     dashes.offset = offset ? Pixels(offset->length, diagonal) : 0;
     return dashes;
+}
+
+// A reference that leads nowhere gives way to the colour written after it.
+const StyleValue* SVGFunctions::FallBack(const StyleValue* paint, StyleValue& color) const {
+    if (!paint || paint->kind != StyleValueKind::Url || !paint->hasFallback) return paint;
+    const TextView id = TextView(paint->text).substr(paint->text.starts_with(u'#') ? 1 : 0);
+    if (m_finder.findElementById(id)) return paint;
+    color = {.kind = StyleValueKind::Normal, .color = paint->color};
+    return &color;
 }
 
 // A paint that cannot be drawn is left out, and currentColor is drawn black whatever the colour is.

@@ -210,6 +210,8 @@ private:
     bool SetUpFill(const svgmodel::StyleValue& fill, PaintServer& server);
     bool SetUpStroke(const svgmodel::StyleValue& stroke, PaintServer& server);
     bool IsLost(const svgmodel::StyleValue* paint) const;
+    const svgmodel::StyleValue* FallBack(const svgmodel::StyleValue* paint,
+                                         svgmodel::StyleValue& color) const;
     bool setupStrokeOperation(const svgmodel::StyleStack& styles, IPraxStroke& stroke);
     DashTemplate DashesOf(const svgmodel::DashArray& lengths, const svgmodel::StyleValue* offset) const;
     void SetGradientOrPattern(TextView reference, PaintServer& server);
