@@ -186,6 +186,17 @@ TEST(SvgTextTest, ATextOutsideTheFrameIsAnchoredWhereItStands) {
     };
     const double inside = anchor(50);
     for (const int y : {20, 0, -30, 140}) EXPECT_NEAR(anchor(y), inside + 50 - y, 1e-9) << y;
+
+    // Turned about the start of its baseline, the anchor turns with it.
+    const auto corner = [](const std::string& transform) {
+        const SvgConversion conversion(Svg("<text x='50' y='50' font-size='40' " + transform + ">Up</text>"));
+        const WKSEnvelope point = geometry::BoundsOf(conversion.Graphic(0)->Geometry());
+        return WKSPoint{point.XMin, point.YMin};
+    };
+    const WKSPoint plain = corner("");
+    const WKSPoint turned = corner("transform='rotate(90 50 50)'");
+    EXPECT_NEAR(turned.X, 50 - (50 - plain.Y), 1e-9);
+    EXPECT_NEAR(turned.Y, 50, 1e-9);
 }
 
 TEST(SvgTextTest, FontSizesResolveAgainstTheSizeAroundThem) {

@@ -68,8 +68,9 @@ HRESULT BaseToVMFunctions::DrawText(const IPraxCanvas& canvas, const Prax::Text&
     const AffineMatrix placement =
         canvas.Transformation() * canvas.WorldTransformation() * canvas.TextTransformation();
     if (geometry::Determinant(placement) == 0) return S_OK;
-    const double drop = Prax::MatrixScale(placement, text.font.size - text.Extent().baseline);
-    if (!Prax::IsFinite(placement) || !std::isfinite(drop)) return Unsupported();
+    // The symbol's top is an em above the baseline, below the top of the box, in the text's own direction.
+    const Vollat::DPoint corner = placement * Vollat::DPoint{0, text.font.size - text.Extent().baseline};
+    if (!Prax::IsFinite(placement) || !Prax::IsFinite(corner)) return Unsupported();
 
     const auto symbol = Create<CIMTextSymbol>();
     const auto paint = Create<CIMPolygonSymbol>();
@@ -81,12 +82,10 @@ HRESULT BaseToVMFunctions::DrawText(const IPraxCanvas& canvas, const Prax::Text&
     if (FAILED(painted)) Unsupported();
     symbol->SetSymbol(paint);
 
-    // The marker's y axis points up. A text may stand partly or wholly outside the frame, as its outlines
-    // would.
-    const double top = canvas.Size().Y - placement.F;
+    // The marker's y axis points up. A text may stand partly or wholly outside the frame, as its outlines do.
     m_level.marker->SetFrameOption(true);
-    return AppendGraphic(geometry::MakePoint({placement.C, top - drop}, m_spatialReference), symbol,
-                         text.string);
+    return AppendGraphic(geometry::MakePoint({corner.X, canvas.Size().Y - corner.Y}, m_spatialReference),
+                         symbol, text.string);
 }
 
 }  // namespace mapweave
