@@ -162,6 +162,7 @@ TEST(Object, EqualityAndHashGoByValueAndACloneSharesNothing) {
 
     copy->Color(0)->SetRGB(0x0000FF);
     EXPECT_FALSE(AreEqualObjects(ramp, copy));
+    EXPECT_FALSE(AreEqualObjects(copy, ramp));
     EXPECT_NE(model::HashGraph(ramp), model::HashGraph(copy));
 
     EXPECT_EQ(Query<IClone>(ramp)->Assign(Create<RgbColor, IClone>()), E_FAIL);

@@ -207,12 +207,23 @@ Ref<Object> CopyGraph(Object& root) {
 bool AreEqualGraphs(Object& a, Object& b) {
     if (&a == &b) return true;
     if (&a.Class() != &b.Class()) return false;
-    for (const auto& [key, property] : a.Class().members) {
-        if (property->weak || (!a.FindContent(*property) && !b.FindContent(*property))) continue;
-        const Value unset = UnsetValue(*property);
-        const Value* first = a.Get(*property);
-        const Value* second = b.Get(*property);
-        if (!Same(first ? *first : unset, second ? *second : unset)) return false;
+    const auto same = [&](const Property& property) {
+        const Value unset = UnsetValue(property);
+        const Value* first = a.Get(property);
+        const Value* second = b.Get(property);
+        return Same(first ? *first : unset, second ? *second : unset);
+    };
+    // Only what one of them has set can differ. Get may add entries to the other of the two, so these go by
+    // index.
+    for (size_t i = 0; i < a.Entries().size(); ++i) {
+        const Object::Entry& entry = a.Entries()[i];
+        if (!entry.property()->weak && a.HasContent(entry) && !same(*entry.property())) return false;
+    }
+    for (size_t i = 0; i < b.Entries().size(); ++i) {
+        const Object::Entry& entry = b.Entries()[i];
+        const Property& property = *entry.property();
+        if (!property.weak && b.HasContent(entry) && !a.FindContent(property) && !same(property))
+            return false;
     }
     return true;
 }
