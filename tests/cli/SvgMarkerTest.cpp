@@ -10,8 +10,8 @@ TEST(SvgMarkerTest, TheExampleConvertsAndMalformedXmlLeavesTheOutputAlone) {
     EXPECT_EQ(converted.status, 0);
     EXPECT_EQ(converted.errors, "");
     const std::string marker = ReadText(out);
-    EXPECT_TRUE(Matches(FromJson(marker),
-                        R"({"$class": "CIMVectorMarker", "MarkerGraphics": [{}, {}, {}, {}, {}]})"));
+    EXPECT_TRUE(
+        Matches(FromJson(marker), R"({"$class": "CIMVectorMarker", "MarkerGraphics": [{}, {}, {}, {}]})"));
 
     const ProgramResult refused =
         RunProgram({u"marker", folder.Write(u"broken.svg", "<svg><g></svg>"), u"--out", out});

@@ -82,8 +82,8 @@ TEST(SvgConverterTest, ElementsUnderAPrefixAndInvalidValuesLoad) {
         {"<g enable-background='new 10 10'><rect width='10' height='10'/></g>", "(0 90 10 100) fill #000000"},
         {"<filter><feColorMatrix values='1 2 x'/></filter><rect width='10' height='10'/>",
          "(0 90 10 100) fill #000000"},
-        {"<use href='#r' xlink:href='#r'/><rect id='r' width='10' height='10'/>",
-         "(0 90 10 100) fill #000000; (0 90 10 100) fill #000000"},
+        {"<use href='#r' xlink:href='#r'/><rect id='r' width='10' height='10' fill='none' stroke='red'/>",
+         "(0 90 10 100) stroke #ff0000 1 stroke #ff0000 1"},
     });
 }
 
@@ -92,9 +92,10 @@ TEST(SvgConverterTest, TheViewBoxIsFittedIntoTheFrameWhichClipsTheMarker) {
     const std::string rect =
         "<rect x='10' y='10' width='20' height='10' fill='#f80' stroke='blue' stroke-width='2'";
     const SvgConversion conversion(Svg(rect + "/>", size));
-    EXPECT_EQ(conversion.Outline(), "(20 110 60 130) fill #ff8800; (20 110 60 130) stroke #0000ff 4");
-    EXPECT_TRUE(Matches(conversion.Graphic(1)->Symbol(),
-                        R"({"SymbolLayers": [{"CapStyle": 0, "JoinStyle": 2, "MiterLimit": 4}]})"));
+    EXPECT_EQ(conversion.Outline(), "(20 110 60 130) stroke #0000ff 4 fill #ff8800");
+    EXPECT_TRUE(Matches(
+        conversion.Graphic(0)->Symbol(),
+        R"({"SymbolLayers": [{"CapStyle": 0, "JoinStyle": 2, "MiterLimit": 4}, {"$class": "CIMSolidFill"}]})"));
     EXPECT_TRUE(conversion.marker->FrameOption());
     EXPECT_EQ(geometry::BoundsOf(conversion.marker->Frame()), (WKSEnvelope{0, 0, 200, 200}));
     EXPECT_EQ(geometry::BoundsOf(conversion.marker->ClippingPath()->Path()), (WKSEnvelope{0, 0, 200, 200}));
@@ -105,6 +106,33 @@ TEST(SvgConverterTest, TheViewBoxIsFittedIntoTheFrameWhichClipsTheMarker) {
         SvgConversion(Svg(rect + " style='stroke:none'/>", size + " preserveAspectRatio='xMidYMid slice'"))
             .Outline(),
         "(-60 120 20 160) fill #ff8800");
+}
+
+TEST(SvgConverterTest, ShapesThatShareASymbolOrAnOutlineMerge) {
+    ExpectConversions({
+        {"<rect width='10' height='10' fill='red'/><rect x='20' width='10' height='10' fill='red'/>",
+         "(0 90 30 100) fill #ff0000"},
+        {"<g><rect width='10' height='10' fill='red' stroke='blue'/></g>",
+         "(0 90 10 100) stroke #0000ff 1 fill #ff0000"},
+        {"<rect width='10' height='10' fill='red'/><rect x='20' width='10' height='10' fill='lime'/>",
+         "(0 90 10 100) fill #ff0000; (20 90 30 100) fill #00ff00"},
+    });
+}
+
+TEST(SvgConverterTest, AStrokedAreaKeepsTheEdgesItWasDrawnWith) {
+    // Its outline would be two triangles that meet where the edges cross.
+    const SvgConversion conversion(Svg("<path d='M0 0 10 10 10 0 0 10z' fill='none' stroke='blue'/>"));
+    ASSERT_EQ(conversion.Outline(), "(0 90 10 100) stroke #0000ff 1");
+    EXPECT_EQ(geometry::PathOf(conversion.Graphic(0)->Geometry()).Figures().size(), 1u);
+}
+
+TEST(SvgConverterTest, AFillWithoutAreaAddsNoGraphic) {
+    ExpectConversions({
+        {"<path d='M0 0 10 10z' fill='red'/>", ""},
+        {"<path d='M0 0 10 10 20 20z' fill='red' stroke='blue'/>", "(0 80 20 100) stroke #0000ff 1"},
+        {"<polygon points='0 0 10 0 10 0 0 0' fill='red'/><rect width='5' height='5' fill='lime'/>",
+         "(0 95 5 100) fill #00ff00"},
+    });
 }
 
 TEST(SvgConverterTest, Shapes) {
@@ -173,7 +201,7 @@ TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassesWhereverTheyStand) {
         {"<style>.a{fill:red}</style><style>.b{fill:blue}</style>" + rect + "class='b  a'/>",
          box + "#0000ff"},
         {"<style>.a{fill:red}</style><g class='a'>" + rect + "fill='lime'/>" + rect + "/></g>",
-         box + "#00ff00; " + box + "#ff0000"},
+         box + "#ff0000 fill #00ff00"},
         {"<svg class='a'><style>.a{fill:red}</style>" + rect + "/></svg>", box + "#ff0000"},
         {"<style>.a{fill:red}</style><a class='a'>" + rect + "/></a>", box + "#ff0000"},
         {rect + "class='a'/><defs><style>.a{fill:red}</style></defs>", box + "#ff0000"},
@@ -201,7 +229,7 @@ TEST(SvgConverterTest, ColoursAreReadAsCssReadsThem) {
         {rect + "fill='rgb(300, -20, 255)'/>", box + "fill #ff00ff"},
         // an invalid value is as if it were not given
         {"<g fill='green'>" + rect + "fill='notacolour'/>" + rect + "style='fill:#12'/></g>",
-         box + "fill #008000; " + box + "fill #008000"},
+         box + "fill #008000"},
         {rect + "fill='#ff00zz'/>", box + "fill #000000"},
         // the colour after a reference that leads nowhere
         {rect + "fill='url(#missing) green'/>" + rect + "fill='url(#missing)'/>", box + "fill #008000"},

@@ -88,7 +88,7 @@ Path PathOf(IGeometry* geometry) {
     return path;
 }
 
-bool IsIdentical(IGeometry* a, IGeometry* b) {
+bool IsIdentical(IGeometry* a, IGeometry* b, bool eitherWay) {
     if (!a || !b || a->GeometryType() != b->GeometryType()) return false;
     const auto coincide = [](WKSPoint p, WKSPoint q) { return p == q || Length(p - q) <= 1e-12 * Length(p); };
     if (const auto point = Query<IPoint>(a))
@@ -96,7 +96,11 @@ bool IsIdentical(IGeometry* a, IGeometry* b) {
 
     const Path first = PathOf(a);
     const Path second = PathOf(b);
-    return first.Verbs() == second.Verbs() && std::ranges::equal(first.Points(), second.Points(), coincide);
+    const auto same = [&](const Path& path) {
+        return path.Verbs() == second.Verbs() && std::ranges::equal(path.Points(), second.Points(), coincide);
+    };
+    if (same(first)) return true;
+    return eitherWay && first.Points().size() == second.Points().size() && same(first.Reversed());
 }
 
 }  // namespace geometry

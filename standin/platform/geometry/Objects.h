@@ -28,7 +28,8 @@ WKSEnvelope BoundsOf(IGeometry* geometry);
 // The figures of a segment, path, polyline, polygon, envelope or bag; those of an area are closed.
 Path PathOf(IGeometry* geometry);
 
-// Whether both are of one type and run through the same points in the same order, rounding errors aside.
-bool IsIdentical(IGeometry* a, IGeometry* b);
+// Whether both are of one type and run through the same points in the same order, rounding errors aside; with
+// `eitherWay`, also in the opposite order.
+bool IsIdentical(IGeometry* a, IGeometry* b, bool eitherWay = false);
 
 }  // namespace geometry

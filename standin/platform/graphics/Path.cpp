@@ -65,6 +65,12 @@ bool IPraxPath::HasOnlyRings() const {
     return rings;
 }
 
+bool IPraxPath::HasArea() const {
+    bool area = false;
+    ForEachFigure(m_figures, [&](auto points, bool) { area = area || !AreInLine(points); });
+    return area;
+}
+
 // Tries a sample of the pairs of edges; a curve counts as the lines between its control points.
 bool IPraxPath::IsTangled() const {
     const double count = m_figures.Points().size();

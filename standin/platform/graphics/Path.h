@@ -30,6 +30,9 @@ public:
     // Whether every figure is closed and more than a line, so that the edge of its area is all of it.
     bool HasOnlyRings() const;
 
+    // Whether some figure is more than a line, so that filling it covers something.
+    bool HasArea() const;
+
     // Whether it cuts itself where finding its outline would take too long. An estimate.
     bool IsTangled() const;
 

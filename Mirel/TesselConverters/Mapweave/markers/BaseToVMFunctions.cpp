@@ -155,7 +155,7 @@ HRESULT BaseToVMFunctions::AddPathGraphic(const IPraxCanvas& canvas, const IPrax
     if (!line && path.IsTangled()) return Unsupported();
     const IPraxPath placed = InMarkerCoordinates(canvas, path, kind & kFill);
     if (!placed.IsFinite()) return Unsupported();
-    if (kind == kFill && placed.IsEmpty()) return S_OK;
+    if (kind == kFill && !placed.HasArea()) return S_OK;
 
     const auto convert = line ? PathGeometryConverter::ToLine : PathGeometryConverter::ToArea;
     return AddGraphic(canvas, convert(placed, m_spatialReference), kind, line);

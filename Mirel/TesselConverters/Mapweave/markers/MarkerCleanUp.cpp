@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "com/Persistence.h"
 #include "markers/MarkerGraphics.h"
 #include "platform/geometry/Objects.h"
@@ -12,7 +14,8 @@ struct Entry {
     Ref<IGeometry> geometry;
     Ref<ICIMSymbol> symbol;
     String text;
-    bool gathered = false;  // the geometry holds the parts of several graphics
+    bool gathered = false;        // the geometry holds the parts of several graphics
+    bool strokedAsDrawn = false;  // an area whose edges are stroked where they were drawn, not simplified
 
     // Layers that have yet to go on top of the symbol's own, lowest first.
     std::vector<Ref<ICIMSymbolLayer>> above;
@@ -45,11 +48,12 @@ Ref<ICIMVectorMarker> LoneNestedMarker(ICIMVectorMarker& marker) {
 }
 
 // A marker has only one clipping path, so one that is clipped cannot take over another's.
-void FlattenSingleNestedMarker(ICIMVectorMarker& marker) {
+bool FlattenSingleNestedMarker(ICIMVectorMarker& marker) {
     const auto inner = IsClipped(marker) ? nullptr : LoneNestedMarker(marker);
-    if (!inner) return;
+    if (!inner) return false;
     marker.SetMarkerGraphics(inner->MarkerGraphics());
     marker.SetClippingPath(inner->ClippingPath());
+    return true;
 }
 
 // Uniting areas removes the outlines between them, which only goes unseen in the colour of the fill.
@@ -91,13 +95,22 @@ bool MergeSymbolLayers(Entry& previous, Entry& current) {
     return true;
 }
 
+// Whether the symbol only strokes: the outline of a path that crosses itself would draw differently.
+bool OnlyStrokes(ICIMSymbol* symbol) {
+    const auto layers = Mirel::GetSymbolLayers(symbol);
+    return !layers.empty() &&
+           std::ranges::all_of(layers, [](const auto& layer) { return Answers<ICIMStroke>(layer); });
+}
+
 bool MergeInto(Entry& previous, Entry& current) {
     if (previous.above.empty() && current.above.empty() &&
         ArePolygonSymbolsCompatible(current.symbol, previous.symbol) &&
         MergeGeometries(previous.geometry, current.geometry)) {
         return previous.gathered = true;
     }
-    return geometry::IsIdentical(current.geometry, previous.geometry) && MergeSymbolLayers(previous, current);
+    // A ring stroked either way round draws the same.
+    return geometry::IsIdentical(current.geometry, previous.geometry, current.strokedAsDrawn) &&
+           MergeSymbolLayers(previous, current);
 }
 
 // How far a curve may stray where a union cuts it. Measured by the frame: following each of thousands of
@@ -123,8 +136,15 @@ std::vector<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
     std::vector<Entry> entries;
     for (const auto& graphic : graphics.Items()) {
         if (!graphic || !Mirel::Draws(graphic->Symbol())) continue;
-        entries.push_back({graphic->Geometry(), graphic->Symbol(), graphic->TextString()});
-        if (const auto polygon = Query<IPolygonSimplify>(entries.back().geometry)) polygon->Simplify();
+        Entry& entry = entries.emplace_back(graphic->Geometry(), graphic->Symbol(), graphic->TextString());
+        const auto polygon = Query<IPolygonSimplify>(entry.geometry);
+        entry.strokedAsDrawn = polygon && OnlyStrokes(entry.symbol);
+        if (polygon && !entry.strokedAsDrawn) polygon->Simplify();
+        // An area that simplifies to nothing draws nothing.
+        if (Answers<IPolygon>(entry.geometry) && entry.geometry->IsEmpty()) {
+            entries.pop_back();
+            continue;
+        }
         while (entries.size() > 1 && MergeInto(entries.end()[-2], entries.back())) entries.pop_back();
     }
     return entries;
@@ -146,7 +166,10 @@ void MergeIdenticalGraphics(ICIMVectorMarker& marker) {
 }  // namespace
 
 void CleanUpMarker(ICIMVectorMarker& marker) {
-    FlattenSingleNestedMarker(marker);
+    // A picture's graphics may lie several levels down, as an SVG document's do inside the group and the clip
+    // of its outermost element, and merging must reach them.
+    while (FlattenSingleNestedMarker(marker)) {
+    }
     MergeIdenticalGraphics(marker);
     FlattenSingleNestedMarker(marker);
 }
