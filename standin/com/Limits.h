@@ -16,8 +16,9 @@ inline constexpr int kObjectGraphDepth = 200;
 inline constexpr size_t kExpandedObjects = 20'000'000;
 
 // Converting each occurrence of such objects anew does the same: a group that names the one below twice, 17
-// deep, would convert and store some 260,000 layers. In objects handed to a converter, for one conversion.
-inline constexpr size_t kConvertedObjects = 50'000;
+// deep, would convert and store some 260,000 layers, each with all its symbols. In objects looked up or
+// converted, for one conversion; a layer of a renderer with 20 classes takes about 30.
+inline constexpr size_t kConvertedObjects = 100'000;
 
 // A few bytes of a picture file can claim any size, and each pixel takes four bytes once decoded.
 inline constexpr size_t kImagePixels = size_t{1} << 27;

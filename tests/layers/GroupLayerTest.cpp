@@ -6,6 +6,7 @@
 namespace test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -115,17 +116,31 @@ TEST_F(GroupLayerTest, CancellingLeavesOnlyTheChildrenStoredSoFar) {
     EXPECT_THAT(MapLayers(), IsEmpty());
 }
 
-// Seventeen groups, each naming the one below twice, would convert some 260,000 layers.
+// Groups that each name the one below twice: 17 levels of empty groups, or 12 over a layer whose renderer has
+// 40 classes, which costs as much through its symbols.
 TEST_F(GroupLayerTest, StopsWhenSharedGroupsExpandPastTheBudget) {
-    auto below = Group(0, {});
-    for (int level = 0; level < 17; ++level) below = Group(0, {below, below});
+    std::string classes;
+    for (int i = 0; i < 40; ++i) {
+        classes += std::string(i ? "," : "") + R"({"$class": "UniqueValueLegendClass", "Values": [")" +
+                   std::to_string(i) + R"("], "Symbol": {"$class": "SimpleLineSymbol", "Width": 2}})";
+    }
+    const auto rendered = FromJson<ILayer>(RoadsLayer(R"(, "Renderer": {"$class": "UniqueValueRenderer",
+        "FieldNames": ["NAME"], "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [)" +
+                                                      classes + "]}]}"));
+    for (const auto& [leaf, levels] : {std::pair{Group(0, {}), 17}, std::pair{rendered, 12}}) {
+        auto below = leaf;
+        for (int level = 0; level < levels; ++level) below = Group(0, {below, below});
+        Conversion bounded;
+        bounded.InMap();
 
-    EXPECT_EQ(run.Convert(below), nullptr);
+        EXPECT_EQ(bounded.Convert(below), nullptr);
 
-    EXPECT_EQ(run.status, E_ABORT);
-    EXPECT_LE(run.StoredDefinitions().size(), limits::kConvertedObjects);
-    EXPECT_THAT(run.Messages(), ElementsAre("The conversion was stopped after 50000 objects: the document's "
-                                            "shared layers or elements repeat too often."));
+        EXPECT_EQ(bounded.status, E_ABORT);
+        EXPECT_LE(bounded.StoredDefinitions().size(), limits::kConvertedObjects);
+        EXPECT_THAT(bounded.Messages(),
+                    Contains("The conversion was stopped after 100000 objects: the document's "
+                             "shared layers or elements repeat too often."));
+    }
 }
 
 }  // namespace

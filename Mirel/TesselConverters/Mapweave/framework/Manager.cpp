@@ -123,9 +123,9 @@ HRESULT CConverterBaseAdmin::FindConverter(IUnknown* source, IObjectConverter** 
     });
 }
 
-// Every object that is converted comes here for its converter, so the count bounds the work of a document
-// whose shared parts name one another over and over. Once it is spent the conversion ends, as when it is
-// cancelled.
+// Every object that is converted is looked up here or converted by a converter that this manager hands out,
+// so the count bounds the work of a document whose shared parts name one another over and over. Once it is
+// spent the conversion ends, as when it is cancelled.
 bool CConverterBaseAdmin::SpendConversionWork() {
     if (m_convertedObjects < limits::kConvertedObjects) {
         ++m_convertedObjects;
@@ -133,6 +133,11 @@ bool CConverterBaseAdmin::SpendConversionWork() {
     }
     if (m_convertedObjects++ == limits::kConvertedObjects) AddPrepareResult(ResultCode::ConversionTooLarge);
     return false;
+}
+
+bool SpendConversionWork(IConverterAdmin* manager) {
+    const auto admin = dynamic_cast<CConverterBaseAdmin*>(manager);
+    return !admin || admin->SpendConversionWork();
 }
 
 // It is neither asked nor reset: it may be in the middle of the symbol that holds this one.

@@ -49,6 +49,9 @@ public:
     HRESULT AddPrepareResult(ResultCode code, IMap* map, IUnknown* object, IUnknown* extra1, IUnknown* extra2,
                              IUnknown* extra3, const VARIANT& value1, const VARIANT& value2) override;
 
+    // Each object that is looked up or converted costs one unit of work.
+    bool SpendConversionWork();
+
     // ManagerOptions.cpp
     HRESULT PutOptions(IArrayOfIObjectAndConverterOptions* options) override;
     HRESULT GetOptions(IArrayOfIObjectAndConverterOptions** options) override;
@@ -81,7 +84,6 @@ private:
     Ref<IObjectAndConverterOptions> GetObjectOptions(IUnknown* object) const;
     Ref<IConverterOption> FindOption(IUnknown* object, OptionKind kind) const;
     void AddDataSourceOption(IUnknown* layer);
-    bool SpendConversionWork();
 
     std::map<CLSID, Ref<IObjectConverter>, ClassOrder> m_converters;  // in the order in which they are asked
     std::map<IUnknown*, ObjectMapping> m_objectMappings;              // by CIM object

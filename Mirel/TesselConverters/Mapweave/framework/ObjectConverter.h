@@ -15,6 +15,9 @@ struct ConversionRequest {
     int32_t code;
 };
 
+// False once the run of this manager has spent its budget of work: the caller is to stop as when cancelled.
+bool SpendConversionWork(IConverterAdmin* manager);
+
 // Makes a COM class of CConverterBase or a class derived from it. One of the interfaces is an IConverterBase.
 template <class State, class... Interfaces>
 class ConverterObject : public State, public olvan::Implements<Interfaces...> {
@@ -82,6 +85,7 @@ protected:
 
     // All of Convert. A source that is not accepted gives S_OK and no result.
     virtual HRESULT Run(const ConversionRequest& request, Ref<IUnknown>& result) {
+        if (!SpendConversionWork(request.manager)) return E_ABORT;
         if (const HRESULT answer = Accepts(request); answer != S_OK) return FAILED(answer) ? answer : S_OK;
         RETURN_IF_FAILED(this->BeginConversion(request.manager, request.target, request.name, request.code));
         return ConvertAccepted(request.source, result);
