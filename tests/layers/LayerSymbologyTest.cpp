@@ -57,7 +57,7 @@ TEST_F(LayerSymbologyTest, SelectionSettingsArriveEvenWithoutARenderer) {
     EXPECT_TRUE(Matches(stored.AsObject(), R"({"ObjectIDs": [5]})"));
 }
 
-TEST_F(LayerSymbologyTest, LabelClassesKeepOneEnginesPlacementOrAreDropped) {
+TEST_F(LayerSymbologyTest, LabelClassesKeepOneEnginesPlacementOrAreDroppedAndReported) {
     const string copied = R"("Name": "Main", "Expression": "[NAME]", "WhereClause": "ID > 1", "Double11": 1,
         "Double13": 2, "Long17": 3, "Visible": false, )";
     const auto layer = run.Convert(DrawnRoads(
@@ -74,6 +74,9 @@ TEST_F(LayerSymbologyTest, LabelClassesKeepOneEnginesPlacementOrAreDropped) {
          "StandardPlacement": {"Flag37": true}, "VardoPlacement": null},
         {"ExpressionEngine": 2, "TextSymbol": null, "StandardPlacement": null,
          "VardoPlacement": {"FeatureType": 1, "Long67": 5}}]})"));
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::LabelClassDropped, ResultCode::LabelClassDropped));
+    EXPECT_EQ(ToUtf8(run.Results().at(0)->GetMessage()),
+              "Layer has a label class whose placement could not be converted, which was dropped");
 }
 
 TEST_F(LayerSymbologyTest, LabelClassNamesAreMadeUnique) {

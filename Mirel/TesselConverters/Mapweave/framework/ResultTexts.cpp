@@ -112,6 +112,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::Marker3DModelNotConverted, strings::ResultMarker3DModelNotConverted},
     {ResultCode::ScaleTextDropped, strings::ResultScaleTextDropped},
     {ResultCode::GraphicsElementsDropped, strings::ResultGraphicsElementsDropped},
+    {ResultCode::LabelClassDropped, strings::ResultLabelClassDropped},
     {ResultCode::Information30001, strings::ResultInformation30001},
     {ResultCode::Information30002, strings::ResultInformation30002},
     {ResultCode::Information30003, strings::ResultInformation30003},

@@ -46,7 +46,10 @@ HRESULT CFeatureLayerConverterBase::ConvertLabelClasses(ILabelClassCollection* s
         const auto symbol = engine ? ConvertSymbol(engine->TextSymbol(), false) : nullptr;
         if (symbol) converted->SetTextSymbol(symbol);
     };
-    return AppendLabelClasses(source, target, {convertSymbol, shape});
+    const auto dropped = [&](ILabelClass* labelClass) {
+        AddPrepareResult(ResultCode::LabelClassDropped, nullptr, nullptr, labelClass);
+    };
+    return AppendLabelClasses(source, target, {convertSymbol, shape, dropped});
 }
 
 Ref<ICIMIntegerList> CFeatureLayerConverterBase::CreateCIMIntegerList(ILongArray* integers) {

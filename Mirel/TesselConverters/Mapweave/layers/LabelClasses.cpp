@@ -87,7 +87,10 @@ HRESULT AppendLabelClasses(ILabelClassCollection* source, ICIMLabelClassArray* t
     }
     for (const auto& labelClass : source->Items()) {
         const auto converted = ConvertLabelClass(labelClass, taken, form);
-        if (!converted) continue;
+        if (!converted) {
+            if (labelClass && form.dropped) form.dropped(labelClass);
+            continue;
+        }
         taken.insert(converted->Name());
         target->Add(converted);
     }

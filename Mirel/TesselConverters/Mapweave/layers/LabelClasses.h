@@ -16,9 +16,12 @@ struct LabelClassForm {
 
     // Of the labelled features. The source's Vardo placement is told of it before it is copied.
     std::optional<olvanGeometryType> shape = {};
+
+    // Told of each class that is dropped.
+    std::function<void(ILabelClass*)> dropped = {};
 };
 
-// Each class gets a name that no other in `target` has. One without a usable placement is dropped silently.
+// Each class gets a name that no other in `target` has. One without a usable placement is dropped.
 HRESULT AppendLabelClasses(ILabelClassCollection* source, ICIMLabelClassArray* target,
                            const LabelClassForm& form);
 
