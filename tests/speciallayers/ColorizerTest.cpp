@@ -64,7 +64,7 @@ TEST_F(Colorizers, SharedPropertiesAndTheGlobesResampling) {
     EXPECT_TRUE(Matches(onGlobe("2"), R"({"Resampling": 0})"));
 }
 
-TEST_F(Colorizers, ARendererWithoutWhatItsClassNeedsGivesNoneAndNoMessage) {
+TEST_F(Colorizers, ARendererWithoutWhatItsClassNeedsGivesNoneAndIsReported) {
     const std::pair<const char*, const char*> cases[] = {
         {"RasterClassifyRenderer", "IRasterClassifyRenderer"},
         {"RasterClassifyRenderer", "IRasterClassifyRanges"},
@@ -80,7 +80,7 @@ TEST_F(Colorizers, ARendererWithoutWhatItsClassNeedsGivesNoneAndNoMessage) {
             className, R"(, "DynamicIllumination": true, "$without": [")" + std::string(without) + R"("])"))
             << without;
     }
-    EXPECT_THAT(run.Codes(), IsEmpty());
+    EXPECT_EQ(run.Codes(), std::vector(std::size(cases), ResultCode::SymbologyNotSupported));
 }
 
 TEST_F(Colorizers, OtherMissingInterfacesOnlyLeaveTheirPropertiesUnset) {

@@ -205,7 +205,7 @@ TEST_F(RasterCatalogs, FootprintsAndRasters) {
     EXPECT_THAT(run.Codes(), IsEmpty());
 }
 
-TEST_F(RasterCatalogs, TheRasterSideIsAllOrNothing) {
+TEST_F(RasterCatalogs, ARendererThatDoesNotConvertIsReportedAndTheRestStays) {
     const std::string settings =
         R"(, "RasterSettings": {"$class": "RasterCatalogRasterSettings", "Long54": 7})";
     EXPECT_TRUE(
@@ -213,8 +213,10 @@ TEST_F(RasterCatalogs, TheRasterSideIsAllOrNothing) {
                 R"({"Colorizers": null, "RasterSettings": null, "Long151": null, "FeatureTable": {}})"));
     EXPECT_TRUE(Matches(
         ConvertDisplay(kSymbol + settings +
-                       R"(, "RasterRenderers": [{"$class": "RasterRGBRenderer"}, {"$class": "RgbColor"}])"),
-        R"({"Colorizers": null, "RasterSettings": null, "DisplaySymbol": {}})"));
+                       R"(, "RasterRenderers": [{"$class": "RgbColor"}, {"$class": "RasterRGBRenderer"}])"),
+        R"({"Colorizers": [{"$class": "CIMRasterRGBColorizer"}], "RasterSettings": {},
+            "DisplaySymbol": {}})"));
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::SymbologyNotSupported));
     EXPECT_TRUE(Matches(
         ConvertDisplay(kSymbol + settings + R"(, "CatalogProperties": {"$class": "PropertySet",
         "Properties": {"SORT_FIELD": {"$class": "RgbColor"}, "SORT_FIELD_ASC": "perhaps"}})"),

@@ -39,7 +39,7 @@ private:
     void ConvertDisplayRasters(IRasterCatalogDisplay* display, ICIMRasterCatalogLayer* cimLayer);
     void ConvertCatalogRaster(IRasterCatalogLayer* layer, ICIMRasterCatalogLayer* cimLayer);
 
-    // All of them or, with the answer false, none.
+    // Those that convert; false only when there is nowhere to put them.
     bool ConvertColorizers(IUnknown* layer, std::span<const Ref<IUnknown>> renderers,
                            ICIMRasterCatalogLayer* cimLayer);
 

@@ -29,13 +29,20 @@ HRESULT CRasterLayerConverterBase::ConvertRasterRenderer(IUnknown* layer, IRaste
         !Answers<IRasterCatalogLayer>(layer)) {
         return E_FAIL;
     }
+    // A renderer that gives no colorizer leaves the layer drawn by default, which the log says.
     FamilyStep step = nullptr;
     const auto created = CreateColorizerForRenderer(renderer, step);
-    if (!created) return S_OK;
+    if (!created) {
+        AddPrepareResult(ResultCode::SymbologyNotSupported, nullptr, layer, renderer);
+        return S_OK;
+    }
 
     ConvertCommonColorizerProperties(renderer, created);
     ApplyGlobeResampling(layer, created);
-    RETURN_IF_FAILED((this->*step)({layer, renderer, created}));
+    if (const HRESULT converted = (this->*step)({layer, renderer, created}); FAILED(converted)) {
+        AddPrepareResult(ResultCode::SymbologyNotSupported, nullptr, layer, renderer);
+        return converted;
+    }
 
     const auto illumination = Query<IRasterDynamicIllumination>(renderer);
     if (illumination && illumination->DynamicIllumination()) {
