@@ -157,7 +157,8 @@ TEST(SvgDrawingTest, DashesResolveTheirLengthsAndKeepTheirOffset) {
 // own outlines of it stand.
 TEST(SvgDrawingTest, TheDrawingOfATextStandsWhereItsOutlinesDo) {
     const std::string text =
-        "x='10' y='60' font-family='DejaVu Sans' font-size='20' letter-spacing='4'>H H</text>";
+        "x='10' y='60' font-family='DejaVu Sans' font-size='20' letter-spacing='4' word-spacing='10'>H "
+        "H</text>";
     const SvgConversion graphic(Svg("<text " + text));
     const SvgConversion outlines(Svg("<text stroke='none' " + text));
     const WKSPoint point = geometry::CoordinatesOf(Query<IPoint>(graphic.Graphic(0)->Geometry()));
@@ -165,9 +166,12 @@ TEST(SvgDrawingTest, TheDrawingOfATextStandsWhereItsOutlinesDo) {
 
     const std::string drawn = MarkerAsSvg(*graphic.marker);
     std::smatch found;
-    ASSERT_TRUE(std::regex_search(drawn, found, std::regex("y='([^']+)' letter-spacing='([^']+)'"))) << drawn;
+    ASSERT_TRUE(std::regex_search(drawn, found,
+                                  std::regex("y='([^']+)' letter-spacing='([^']+)' word-spacing='([^']+)'")))
+        << drawn;
     EXPECT_NEAR(point.Y - std::stod(found[1]), baseline, 0.01);
     EXPECT_NEAR(std::stod(found[2]), 4, 0.01);
+    EXPECT_NEAR(std::stod(found[3]), 10, 0.01);
 }
 
 }  // namespace

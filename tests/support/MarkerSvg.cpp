@@ -151,9 +151,8 @@ private:
             m_out << "<text xml:space='preserve' transform='translate(" << point.X << ' ' << point.Y
                   << ") rotate(" << symbol.Angle() << ") scale(1 -1)' y='"
                   << BaselineDepth(*typeface) * height << "' letter-spacing='"
-                  << symbol.LetterSpacing() / 100 * height << "' word-spacing='"
-                  << (symbol.WordSpacing() / 100 - 1) * space << "' font-size='" << height
-                  << "' font-family='" << Escaped(symbol.FontFamilyName()) << "' "
+                  << symbol.LetterSpacing() / 100 * height << "' word-spacing='" << space << "' font-size='"
+                  << height << "' font-family='" << Escaped(symbol.FontFamilyName()) << "' "
                   << (says(u"bold") ? "font-weight='bold' " : "")
                   << (says(u"italic") ? "font-style='italic' " : "")
                   << (symbol.Underline() ? "text-decoration='underline' " : "") << paint << '>'
