@@ -35,6 +35,8 @@ TEST(SvgConverterTest, TheSizeFallsBackToTheViewBoxAndThenToADefault) {
         {"width='40' height='20'", {0, 0, 40, 20}},
         {"width='0' viewBox='0 0 64 32'", {0, 0, 64, 32}},
         {"width='1in'", {0, 0, 96, 150}},
+        {"width='1em' height='1em' viewBox='0 0 24 24'", {0, 0, 16, 16}},
+        {"width='2em' height='3ex' font-size='10'", {0, 0, 20, 15}},
         {"", {0, 0, 300, 150}},
     };
     WKSEnvelope size;

@@ -16,8 +16,9 @@ namespace {
 constexpr Vollat::DPoint kDefaultSize = {300, 150};
 const Styleable kNoRule = {.sameElement = true};
 
-double SideOf(LengthValue length, float viewBoxSide, double fallback) {
-    const float side = length.toPixels(kSvgDpi, 0);
+// Ems are those of the document's own font size.
+double SideOf(LengthValue length, float viewBoxSide, double fallback, double fontSize) {
+    const float side = length.toPixels(kSvgDpi, fontSize);
     if (side > 0) return side;
     return viewBoxSide > 0 ? viewBoxSide : fallback;
 }
@@ -34,8 +35,9 @@ HRESULT SVGFunctions::Load(TextView path, IStream* stream, std::unique_ptr<SvgEl
 }
 
 Vollat::DPoint SVGFunctions::GetSize(const SvgElement& root) {
-    return {SideOf(root.width, root.viewBox.width, kDefaultSize.X),
-            SideOf(root.height, root.viewBox.height, kDefaultSize.Y)};
+    const double fontSize = fontSizeOf({{&root}});
+    return {SideOf(root.width, root.viewBox.width, kDefaultSize.X, fontSize),
+            SideOf(root.height, root.viewBox.height, kDefaultSize.Y, fontSize)};
 }
 
 HRESULT SVGFunctions::SetOutputRect(IPraxCanvas& canvas, const Vollat::DRect&) {
