@@ -186,6 +186,10 @@ TEST(SvgConverterTest, StrokeSettingsReachTheLayer) {
             "transform='scale(2)'/>"));
     EXPECT_TRUE(Matches(conversion.Graphic(0)->Symbol(), R"({"SymbolLayers": [{"Width": 10, "CapStyle": 2,
         "JoinStyle": 0, "MiterLimit": 7, "Effects": [{"DashTemplate": [10, 6]}]}]})"));
+    // In a viewport that is not square, of neither side alone.
+    const SvgConversion wide(
+        Svg("<line x2='9' stroke='red' stroke-width='10%'/>", "width='200' height='50'"));
+    EXPECT_TRUE(Matches(wide.Graphic(0)->Symbol(), R"({"SymbolLayers": [{"Width": 14.577379737113251}]})"));
 }
 
 TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassesWhereverTheyStand) {
