@@ -2,7 +2,6 @@
 """Small inputs that ask for much: each must end within 10 s and 1 GiB. Prints the time, the peak memory and the
 status of `mapweave` for each. Servers listen on the loopback interface only.
 """
-import base64
 import http.server
 import json
 import os
@@ -18,15 +17,7 @@ from pathlib import Path
 from support.measure import program
 
 # A progressive JPEG of 16 pixels square.
-PROGRESSIVE_JPEG = base64.b64decode(
-    "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAx"
-    "NDQ0Hyc5PTgyPC4zNDL/2wBDAQkJCQwLDBgNDRgyIRwhMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIy"
-    "MjIyMjIyMjL/wgARCAAQABADASIAAhEBAxEB/8QAFAABAAAAAAAAAAAAAAAAAAAABv/EABUBAQEAAAAAAAAAAAAAAAAAAAEC/9oA"
-    "DAMBAAIQAxAAAAE28BvGf//EABUQAQEAAAAAAAAAAAAAAAAAAAAE/9oACAEBAAEFApEiRI//xAAUEQEAAAAAAAAAAAAAAAAAAAAA"
-    "/9oACAEDAQE/AX//xAAUEQEAAAAAAAAAAAAAAAAAAAAA/9oACAECAQE/AX//xAAVEAEBAAAAAAAAAAAAAAAAAAAAAf/aAAgBAQAG"
-    "PwKIiP/EABQQAQAAAAAAAAAAAAAAAAAAACD/2gAIAQEAAT8hFV//2gAMAwEAAgADAAAAEF//xAAUEQEAAAAAAAAAAAAAAAAAAAAA"
-    "/9oACAEDAQE/EH//xAAUEQEAAAAAAAAAAAAAAAAAAAAA/9oACAECAQE/EH//xAAUEAEAAAAAAAAAAAAAAAAAAAAg/9oACAEBAAE/"
-    "EAAf/9k=")
+PROGRESSIVE_JPEG = (Path(__file__).parent.parent / "tests/platform/progressive.jpg").read_bytes()
 
 
 def measured(command, environment=None):

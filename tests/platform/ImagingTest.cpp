@@ -59,21 +59,12 @@ TEST(Imaging, ReadsWhatItWrites) {
     EXPECT_FALSE(Decode(ByteView(jpeg).first(40)));
 }
 
-// A progressive JPEG of 16 pixels square.
-constexpr std::string_view kProgressiveJpeg =
-    "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAx"
-    "NDQ0Hyc5PTgyPC4zNDL/2wBDAQkJCQwLDBgNDRgyIRwhMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIy"
-    "MjIyMjIyMjL/wgARCAAQABADASIAAhEBAxEB/8QAFAABAAAAAAAAAAAAAAAAAAAABv/EABUBAQEAAAAAAAAAAAAAAAAAAAEC/9oA"
-    "DAMBAAIQAxAAAAE28BvGf//EABUQAQEAAAAAAAAAAAAAAAAAAAAE/9oACAEBAAEFApEiRI//xAAUEQEAAAAAAAAAAAAAAAAAAAAA"
-    "/9oACAEDAQE/AX//xAAUEQEAAAAAAAAAAAAAAAAAAAAA/9oACAECAQE/AX//xAAVEAEBAAAAAAAAAAAAAAAAAAAAAf/aAAgBAQAG"
-    "PwKIiP/EABQQAQAAAAAAAAAAAAAAAAAAACD/2gAIAQEAAT8hFV//2gAMAwEAAgADAAAAEF//xAAUEQEAAAAAAAAAAAAAAAAAAAAA"
-    "/9oACAEDAQE/EH//xAAUEQEAAAAAAAAAAAAAAAAAAAAA/9oACAECAQE/EH//xAAUEAEAAAAAAAAAAAAAAAAAAAAg/9oACAEBAAE/"
-    "EAAf/9k=";
-
 // The library would make up whatever a file cut short leaves out, and a progressive file keeps its whole
 // picture twice while it is read.
 TEST(Imaging, RefusesJpegFilesCutShortOrTooLargeToRead) {
-    const Bytes progressive = *DecodeBase64(kProgressiveJpeg);
+    // 16 pixels square.
+    const Bytes progressive =
+        CopyBytes(AsBytes(test::ReadText(test::SourcePath(u"tests/platform/progressive.jpg"))));
     ASSERT_TRUE(DecodeJpeg(progressive));
     Bytes claimsMore = progressive;
     const auto frame = std::ranges::search(claimsMore, Bytes{0xFF, 0xC2}).begin() - claimsMore.begin();
