@@ -251,6 +251,10 @@ TEST(SvgConverterTest, SpacesInsideRuleValuesStay) {
         Svg("<style>.d { stroke : red; stroke-dasharray : 5 3\n 2 1 }</style><line class='d' x2='9'/>"));
     EXPECT_TRUE(Matches(conversion.Graphic(0)->Symbol(),
                         R"({"SymbolLayers": [{"Effects": [{"DashTemplate": [5, 3, 2, 1]}]}]})"));
+
+    const SvgConversion text(
+        Svg("<style>.t { font-family : Liberation Serif }</style><text class='t'>A</text>"));
+    EXPECT_TRUE(Matches(text.Graphic(0)->Symbol(), R"({"FontFamilyName": "Liberation Serif"})"));
 }
 
 TEST(SvgConverterTest, UseDrawsWhatItRefersToInItsOwnPlace) {
