@@ -125,7 +125,7 @@ TEST_F(MapDocumentTest, AnswersByKindOfFileAndByWhatFailed) {
         {u"cut.pld", one.substr(0, 40), E_FAIL, 0},
         {u"map.pld", MapOf("m"), E_FAIL, 0},
         {u"no maps.pld", Document(""), S_OK, 0},
-        {u"one map, no layout.pld", noLayout + "]}", E_FAIL, 1},
+        {u"one map, no layout.pld", noLayout + "]}", S_OK, 1},
         {u"two maps, no layout.pld", noLayout + R"(, {"$class": "Map"}]})", S_OK, 2},
         {u"one map missing.pld", Document(MapOf("m") + ", null"), S_OK, 1},
     };
@@ -142,6 +142,15 @@ TEST_F(MapDocumentTest, AnswersByKindOfFileAndByWhatFailed) {
                 ElementsAre(std::pair(std::string("one map missing"), std::string("00052"))));
     EXPECT_EQ(ConvertFile(folder.Path(u"missing.pld")), S_FALSE);
     EXPECT_TRUE(log.View().empty());
+}
+
+// A page that fails leaves out only itself, also where the document has no other map to show.
+TEST_F(MapDocumentTest, KeepsTheMapsOfAPageThatFailsAndNamesThePage) {
+    AddConverter(run, Answers<IPageLayout, IUnknown*>, [](const Call&, Ref<IUnknown>&) { return E_FAIL; });
+    EXPECT_EQ(Convert(Document(MapOf("m"))), S_OK);
+    EXPECT_THAT(NamesOf(definitions), ElementsAre("m"));
+    EXPECT_THAT(NamesOf(run.repository->GetDefinitions()), ElementsAre("m"));
+    EXPECT_THAT(LoggedMessages(log), ElementsAre(std::pair(std::string("city"), std::string("00053"))));
 }
 
 TEST_F(MapDocumentTest, WorksWithoutTargetOrOuts) {

@@ -86,18 +86,21 @@ HRESULT Mapweave::ConvertPldDocumentCore(IUnknown* source, const DocumentRequest
 
     HRESULT step = S_OK;
     for (int32_t i = 0; i < run.mapCount && step != E_ABORT; ++i) step = ConvertDocumentMap(run, i);
+    bool layoutFailed = false;
     if (step != E_ABORT && run.failures == 0 && document.host) {
         step = ConvertLayoutAndHistory(run);
-        if (step != S_OK) run.failures = 1;
+        // The maps are of use without their page, so a page that fails is named and the maps are kept.
+        layoutFailed = step != S_OK && step != E_ABORT;
+        if (layoutFailed) ReportSkippedLayout(document.host, ResultCode::LayoutConversionFailed);
     } else if (step != E_ABORT && document.host) {
         // Its frames would show what is not there, so it is left out, but not in silence.
-        ReportSkippedLayout(document.host);
+        ReportSkippedLayout(document.host, ResultCode::LayoutNotConverted);
     }
     if (step != E_ABORT) ReturnDefinitions(run.mainDefinition, request.definitions);
     if (document.host) document.host->Close();
 
     if (step == E_ABORT) return E_ABORT;
-    if (run.failures == 0) return S_OK;
+    if (run.failures == 0) return layoutFailed ? S_FALSE : S_OK;
     return run.failures == run.mapCount ? E_FAIL : S_FALSE;
 }
 

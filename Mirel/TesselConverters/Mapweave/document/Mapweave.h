@@ -70,7 +70,7 @@ private:
     void FinishLayoutDefinition(MapDocumentRun& run, ICIMDefinition* layout);
 
     // PageLayouts.cpp and History.cpp
-    void ReportSkippedLayout(IHostMapDocument* document);
+    void ReportSkippedLayout(IHostMapDocument* document, ResultCode code);
     HRESULT ConvertPldPageLayout(IHostMapDocument* document, TextView name, IPropertySet* maps,
                                  Ref<ICIMDefinition>& layout);
     HRESULT ConvertGeoprocessingHistory(TextView path, IUnknown** history);

@@ -39,14 +39,14 @@ void CopyPageSettings(IHostMapDocument* document, ICIMLayout* layout) {
 
 }  // namespace
 
-void Mapweave::ReportSkippedLayout(IHostMapDocument* document) {
+void Mapweave::ReportSkippedLayout(IHostMapDocument* document, ResultCode code) {
     const auto source = document->PageLayout();
     const auto named = source ? Create<CIMLayout>() : nullptr;
     if (!named) return;
     const auto item = Query<IDocumentItemSource>(source);
     const auto info = item ? item->DocumentInfo() : nullptr;
     named->SetName(info && !info->Title().empty() ? info->Title() : StemOf(document->GetPath()));
-    AddPrepareResult(ResultCode::LayoutNotConverted, nullptr, named);
+    AddPrepareResult(code, nullptr, named);
 }
 
 HRESULT Mapweave::ConvertPldPageLayout(IHostMapDocument* document, TextView name, IPropertySet* maps,

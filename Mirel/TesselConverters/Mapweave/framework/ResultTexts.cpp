@@ -49,6 +49,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::DefinitionNotRead, strings::ResultDefinitionNotRead},
     {ResultCode::TableTypeNotSupported, strings::ResultTableTypeNotSupported},
     {ResultCode::LayoutNotConverted, strings::ResultLayoutNotConverted},
+    {ResultCode::LayoutConversionFailed, strings::ResultLayoutConversionFailed},
     {ResultCode::JoinNotSupported, strings::ResultJoinNotSupported},
     {ResultCode::TableJoinNotSupported, strings::ResultTableJoinSourceNotSupported},
     {ResultCode::GraphicsCountExceeded, strings::ResultGraphicsCountExceeded},
