@@ -128,15 +128,16 @@ TEST_F(Collections, TextsBecomeAnnotation) {
     EXPECT_THAT(Messages(), ElementsAre("Field 'Odd' not part of schema for this feature collection."));
 }
 
-TEST_F(Collections, AFileWorkspaceKeepsWhatWasWrittenBeforeAFailure) {
+// A feature that cannot be written is left out, and those on both sides of it are kept.
+TEST_F(Collections, AFileWorkspaceKeepsTheFeaturesAroundOneThatCannotBeWritten) {
     const test::Folder folder;
     options->SetProperty(u"NotesWorkspace", Variant(folder.Path(u"notes.db")));
     EXPECT_TRUE(LayerOf(R"("geometryType": "point")", Point()));
     EXPECT_TRUE(LayerOf(R"("geometryType": "point")", Point() + R"(, {"geometry": "here"}, )" + Point()));
     EXPECT_THAT(Messages(), ElementsAre(HasSubstr("Not all features")));
-    EXPECT_TRUE(Matches(
-        Create<FileWorkspaceFactory>()->OpenFromFile(folder.Path(u"notes.db"), 0),
-        R"({"BeingEdited": false, "Datasets": [{"Name": "Points"}, {"Name": "Points_2", "Features": [{}]}]})"));
+    EXPECT_TRUE(Matches(Create<FileWorkspaceFactory>()->OpenFromFile(folder.Path(u"notes.db"), 0),
+                        R"({"BeingEdited": false, "Datasets": [{"Name": "Points"}, {"Name": "Points_2",
+                            "Features": [{}, {}]}]})"));
 }
 
 TEST_F(Collections, AMemberThatCannotBeReadLeavesTheOthersAndIsNamed) {

@@ -151,19 +151,28 @@ HRESULT JSONDeserializerWebMap::WriteFeatureCollectionFeatures(IJSONObject* json
     const auto type =
         typeText.empty() ? CollectionGeometryType(json) : JSONDeserializerGdbImpl::ToGeometryType(typeText);
 
+    const auto writeOne = [&](IJSONObject* source) {
+        Ref<IFeature> feature;
+        RETURN_IF_FAILED(source ? target->CreateFeature(feature.Put()) : E_POINTER);
+        const HRESULT written = Answers<IAnnotationFeature>(feature)
+                                    ? WriteTextFeature(source, context, feature)
+                                    : WriteFeature(source, type, context, feature);
+        if (SUCCEEDED(written)) return Query<IEditableFeature>(feature)->Store();
+        // The next feature takes the number of the one that was not stored.
+        context.ownSymbolObjectIds.erase(feature->ObjectID());
+        return written;
+    };
+
     RETURN_IF_FAILED(editing->StartEditing());
     const HRESULT written = Guarded([&] {
         RETURN_IF_FAILED(editing->StartEditOperation());
         const OnExit endOperation([&] { editing->StopEditOperation(); });
+        // A feature that cannot be written is left out; the ones after it do not depend on it.
+        HRESULT first = S_OK;
         for (const auto& source : json::ObjectsOf(json::ArrayOf(featureSet, gFeaturesName))) {
-            Ref<IFeature> feature;
-            RETURN_IF_FAILED(source ? target->CreateFeature(feature.Put()) : E_POINTER);
-            RETURN_IF_FAILED(Answers<IAnnotationFeature>(feature)
-                                 ? WriteTextFeature(source, context, feature)
-                                 : WriteFeature(source, type, context, feature));
-            RETURN_IF_FAILED(Query<IEditableFeature>(feature)->Store());
+            if (const HRESULT one = writeOne(source); FAILED(one) && SUCCEEDED(first)) first = one;
         }
-        return S_OK;
+        return first;
     });
     const HRESULT saved = editing->StopEditing();
     return FAILED(written) ? written : saved;
