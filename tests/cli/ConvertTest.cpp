@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "cli/MemoryLayer.h"
 #include "platform/runtime/Paths.h"
 #include "platform/xml/Dom.h"
 #include "support/Test.h"
@@ -148,6 +149,26 @@ TEST(ConvertCommand, ARunThatCannotWriteEveryFileLeavesTheFolderAsItWas) {
     EXPECT_THAT(result.errors, HasSubstr("Harbour.json: the file cannot be written"));
     EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
     EXPECT_EQ(Contents(out), before);
+}
+
+// The data of a layer that lives in memory goes into the folder's workspace while the run goes on.
+TEST(ConvertCommand, ARunThatFailsTakesBackTheDataThatItCopied) {
+    const test::Folder folder;
+    const String input = folder.Write(u"pins.pld", R"({"$class": "MapDocument", "Maps": [{"$class": "Map",
+        "Name": "Pins", "Layers": [)" + test::kLayerInMemory +
+                                                       R"(]}], "PageLayout": {"$class": "PageLayout"}})");
+    const String out = folder.Path(u"out");
+    ASSERT_EQ(test::RunProgram({u"convert", input, u"--out", out}).status, 0);
+    ASSERT_TRUE(FileExists(JoinPath(out, u"workspace.json")));
+
+    for (const char* before : {"earlier", ""}) {
+        std::filesystem::remove_all(ToUtf8(out));
+        ASSERT_TRUE(CreateFolder(folder.Path(u"out/Pins/Pins.json")));
+        if (*before) folder.Write(u"out/workspace.json", before);
+        EXPECT_EQ(test::RunProgram({u"convert", input, u"--out", out}).status, 1);
+        const String workspace = JoinPath(out, u"workspace.json");
+        EXPECT_EQ(FileExists(workspace) ? test::ReadText(workspace) : "", before);
+    }
 }
 
 TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "cli/MemoryLayer.h"
 #include "platform/runtime/Paths.h"
 #include "support/Test.h"
 
@@ -57,6 +58,15 @@ TEST_F(ObjectFiles, AFailedRunWritesNeitherTheObjectNorItsParts) {
 
     std::filesystem::remove(ToUtf8(folder.Path(u"out.parts")));
     EXPECT_EQ(Convert(group).status, 0);
+    EXPECT_THAT(ListFolder(folder.Path(u"out.parts")), testing::ElementsAre(u"Layers"));
+}
+
+TEST_F(ObjectFiles, AFailedRunTakesBackTheDataThatItCopied) {
+    ASSERT_TRUE(CreateFolder(folder.Path(u"out.parts/Layers/b.json")));
+    const auto result = Convert(R"({"$class": "GroupLayer", "Name": "g", "Layers": [)" + kLayerInMemory +
+                                R"(, {"$class": "FeatureLayer", "Name": "b"}]})");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.errors, HasSubstr("b.json: the file cannot be written"));
     EXPECT_THAT(ListFolder(folder.Path(u"out.parts")), testing::ElementsAre(u"Layers"));
 }
 

@@ -41,6 +41,7 @@ void ConvertDocument(const Invocation& invocation) {
     // The conversion may change the current folder.
     run.repository->Location()->SetHomeFolder(ResolvePath(out) + u'/');
     run.repository->Location()->SetWorkspacePath(ResolvePath(out));
+    WorkspaceSnapshot workspace(ResolvePath(out));
     Query<IConverterAdminImpl>(run.converter)->PutPrepareResultsEnabled(true);
     Query<IConverterAdmin>(run.converter)->PutConversionValue(kConversionWithMetadata);
     BString log;
@@ -51,6 +52,7 @@ void ConvertDocument(const Invocation& invocation) {
 
     // A run that fails leaves the folder as it was, without a new log.
     const auto withdraw = [&] {
+        workspace.Restore();
         DeleteFileW(log);
         RemoveIfEmpty(FolderOf(log));
         if (!outExisted) RemoveIfEmpty(out);
@@ -65,6 +67,7 @@ void ConvertDocument(const Invocation& invocation) {
         StagedFiles files;
         run.StageRepository(out, files);
         written = files.Commit();
+        workspace.Keep();
     } catch (const Failure&) {
         withdraw();
         throw;

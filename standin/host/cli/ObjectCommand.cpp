@@ -54,6 +54,7 @@ void ConvertObject(const Invocation& invocation) {
     if (Answers<ILayer>(source)) AddMapContext(run.converter);
     const PartsFolder parts(invocation.out);
     run.repository->Location()->SetWorkspacePath(parts.path);
+    WorkspaceSnapshot workspace(parts.path);
 
     Ref<IUnknown> result;
     const HRESULT status = run.converter->ConvertObject(source, run.repository, StemOf(input),
@@ -70,6 +71,7 @@ void ConvertObject(const Invocation& invocation) {
     if (HoldsMoreThan(run.repository, result)) run.StageRepository(parts.path, files);
     files.Add(invocation.out, AsBytes(model::WriteJson(result)));
     files.Commit();
+    workspace.Keep();
 }
 
 const Registration kObject({

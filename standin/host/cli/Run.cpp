@@ -8,6 +8,7 @@
 #include "com/Creation.h"
 #include "com/Format.h"
 #include "host/cli/Command.h"
+#include "host/data/Workspaces.h"
 #include "host/repository/Export.h"
 #include "model/library/classes.h"
 #include "platform/mapping/PrepareResults.h"
@@ -97,6 +98,21 @@ std::vector<String> StagedFiles::Commit() {
     }
     m_entries.clear();
     return paths;
+}
+
+WorkspaceSnapshot::WorkspaceSnapshot(TextView folder) : m_file(host::WorkspaceContentFile(folder)) {
+    if (Bytes content; FileExists(m_file) && SUCCEEDED(ReadFile(m_file, content)))
+        m_before = std::move(content);
+}
+
+void WorkspaceSnapshot::Restore() {
+    if (m_kept) return;
+    m_kept = true;
+    if (!m_before) {
+        DeleteFileW(m_file);
+        return;
+    }
+    if (Bytes now; FAILED(ReadFile(m_file, now)) || now != *m_before) ReplaceFile(m_file, *m_before);
 }
 
 void RemoveIfEmpty(TextView folder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "model/cim/definitions.h"
 #include "model/library/converters.h"
@@ -30,6 +31,23 @@ private:
     };
     std::vector<Entry> m_entries;
     std::vector<String> m_madeFolders;  // outer first
+};
+
+// The datasets that a conversion copies into the workspace of a folder as it goes. Unless the run is kept,
+// Restore takes them away again and puts back what the folder held before.
+class WorkspaceSnapshot {
+public:
+    explicit WorkspaceSnapshot(TextView folder);
+    WorkspaceSnapshot(const WorkspaceSnapshot&) = delete;
+    ~WorkspaceSnapshot() { Restore(); }
+
+    void Keep() { m_kept = true; }
+    void Restore();
+
+private:
+    const String m_file;
+    std::optional<Bytes> m_before;
+    bool m_kept = false;
 };
 
 // The library's main converter, which Ctrl-C can stop, and a repository for it to store into.

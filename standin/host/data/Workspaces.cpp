@@ -22,7 +22,7 @@ bool LivesInFolder(IWorkspaceFactory* factory) {
 }
 
 HRESULT LoadContent(IWorkspace* workspace, TextView folder) {
-    const String file = JoinPath(folder, kContentFile);
+    const String file = WorkspaceContentFile(folder);
     if (!FileExists(file)) return S_OK;
     Bytes content;
     RETURN_IF_FAILED(ReadFile(file, content));
@@ -51,7 +51,7 @@ class WorkspaceContent : public model::Stored<IWorkspace> {
         if (!name || !LivesInFolder(name->Factory())) return S_FALSE;
         return Guarded([&] {
             const std::string text = model::WriteJson(Self());
-            return ReplaceFile(JoinPath(name->PathName(), kContentFile), Bytes(text.begin(), text.end()));
+            return ReplaceFile(WorkspaceContentFile(name->PathName()), Bytes(text.begin(), text.end()));
         });
     }
 
@@ -79,6 +79,10 @@ const model::Behaviour<WorkspaceContent> kWorkspaceContent;
 const model::Behaviour<TableOpening> kTableOpening;
 
 }  // namespace
+
+String WorkspaceContentFile(TextView folder) {
+    return JoinPath(folder, kContentFile);
+}
 
 Ref<IWorkspaceName> NewWorkspaceName(IWorkspaceFactory* factory, TextView path) {
     const auto name = Create<WorkspaceName>();

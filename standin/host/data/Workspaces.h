@@ -10,6 +10,9 @@ namespace host {
 
 Ref<IWorkspaceName> NewWorkspaceName(IWorkspaceFactory* factory, TextView path);
 
+// The file in which the workspace of a folder keeps its datasets.
+String WorkspaceContentFile(TextView folder);
+
 // Those of the shape field; null when there is none.
 Ref<IGeometryDefinition> GeometryDefinitionOf(IFeatureClass* features);
 Ref<ISpatialReference> SpatialReferenceOf(IFeatureClass* features);
