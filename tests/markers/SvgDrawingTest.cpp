@@ -122,6 +122,9 @@ TEST(SvgDrawingTest, ClipPathsHonourTheirRuleUnitsAndTransform) {
          "width='10' "
          "height='10'/></g>",
          "clip (20 90 40 100) {(0 90 10 100) fill #000000; (30 90 40 100) fill #000000}"},
+        {"<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='1' height='1'/></clipPath><g "
+         "clip-path='url(#c)'><rect width='10' height='10'/><text x='20' y='10'>A</text></g>",
+         "clip (0 90 10 100) {(0 90 10 100) fill #000000; text A}", true},
     });
 }
 

@@ -83,6 +83,10 @@ TEST(SvgImageTest, PicturesAreFittedStretchedOrSliced) {
         {Image(DataUrl("image/png", "damaged")), "", true},
         {Image(DataUrl("image/far-too-long", Png(1, 1))), "", true},
         {Image(DataUrl("image/svg+xml", "<svg")), "", true},
+        {"<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='.5' height='1'/></clipPath><g "
+         "clip-path='url(#c)'>" +
+             Image(DataUrl("image/png", Png(1, 1)), "x='10' y='10' width='40' height='40'") + "</g>",
+         "clip (10 50 30 90) {picture 40 high, scale 1, at 30 70}"},
     });
 }
 

@@ -74,6 +74,7 @@ Vollat::DRect SVGFunctions::ContentBox(const Content& content) {
     IPraxMultiPath drawn;
     {
         const ScopedValue recorder(m_clipRecorder, &drawn);
+        const ScopedValue measuring(m_measuringBox, true);
         const ScopedCanvasState state(*m_canvas);
         m_canvas->SetTransformation(kIdentity);
         content();

@@ -29,7 +29,12 @@ ViewBox OwnViewBox(const SvgElement& root) {
 }  // namespace
 
 void SVGFunctions::visit(const ImageElement& element) {
-    if (m_inDefinitions || m_clipRecorder) return;
+    if (m_inDefinitions) return;
+    // A clip path takes in no pictures, but the bounding box of a group takes in their places.
+    if (m_clipRecorder) {
+        if (m_measuringBox) DrawVisible(element, element.transformations, [&] { RecordPlace(element); });
+        return;
+    }
     DrawVisible(element, element.transformations, [&] {
         // However often the element is used, its picture is fetched and decoded once.
         const auto [entry, isNew] = m_images.try_emplace(&element);
@@ -53,6 +58,15 @@ void SVGFunctions::visit(const ImageElement& element) {
             DrawRaster(element, *data.raster);
         }
     });
+}
+
+void SVGFunctions::RecordPlace(const ImageElement& element) {
+    const ScopedValue viewport(m_viewport, Pixels(element.width, element.height));
+    const Vollat::DPoint corner = Pixels(element.x, element.y);
+    IPraxPath place;
+    place.AddRectangle(EnvelopeOf(corner, corner + Pixels(element.width, element.height)));
+    place.Transform(m_canvas->Transformation());
+    m_clipRecorder->push_back(std::move(place));
 }
 
 // Copies of one picture share its decoding. An embedded document is parsed for each copy, which is the work

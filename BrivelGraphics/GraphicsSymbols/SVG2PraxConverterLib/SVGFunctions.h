@@ -233,6 +233,7 @@ private:
     void visit(const svgmodel::ImageElement& element) override;
     HRESULT ReadPicture(const String& iri, ImageData& data);
     void DrawRaster(const svgmodel::ImageElement& element, const IPraxImage& source);
+    void RecordPlace(const svgmodel::ImageElement& element);
 
     // Texts.cpp
     void visit(const svgmodel::TextElement& element) override;
@@ -264,6 +265,7 @@ private:
 
     // While one of these is set, shapes go into it instead of being drawn.
     IPraxMultiPath* m_clipRecorder = nullptr;
+    bool m_measuringBox = false;  // the clip recorder takes in what a bounding box does
     PatternRecorder* m_patternRecorder = nullptr;
 
     // Against documents that would never end.

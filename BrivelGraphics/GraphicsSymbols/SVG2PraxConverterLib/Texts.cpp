@@ -26,6 +26,8 @@ void SVGFunctions::visit(const TextElement& element) {
     DrawVisible(element, element.transformations, [&] {
         DrawChildren(element);
         const std::vector<TextRun> runs = std::exchange(m_textRuns, {});
+        // The bounding box of a group leaves its texts out, so they may be clipped where they should not be.
+        if (m_measuringBox && !m_inDefinitions) impReportUnsupported();
         if (m_inDefinitions || m_clipRecorder) return;
         if (m_patternRecorder) {
             impReportUnsupported();
