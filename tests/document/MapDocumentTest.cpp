@@ -191,6 +191,13 @@ TEST_F(MapDocumentTest, MarksEveryMapsTextOnceNamesRepeatTwice) {
     EXPECT_EQ(Convert(Document(maps + "," + MapOf("rivers"))), E_FAIL);
     EXPECT_THAT(texts, ElementsAre(u"Roads", u"Rivers", u"RIVERS", u"Roads(1)", u"Rivers(1)", u"RIVERS(1)",
                                    u"rivers(1)"));
+    // Each map that failed is named, and so is the page that was left out with them.
+    const auto named = [](const char* name, const char* code) {
+        return std::pair<std::string, std::string>(name, code);
+    };
+    EXPECT_THAT(LoggedMessages(log),
+                ElementsAre(named("Roads", "00054"), named("Rivers", "00054"), named("RIVERS", "00054"),
+                            named("rivers", "00054"), named("city", "00052")));
 }
 
 TEST_F(MapDocumentTest, ACancelEndsWithoutAListButWithALog) {

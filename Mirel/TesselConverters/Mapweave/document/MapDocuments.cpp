@@ -140,6 +140,7 @@ HRESULT Mapweave::ConvertDocumentMap(MapDocumentRun& run, int32_t index) {
 
     if (answer != S_OK) {
         ++run.failures;
+        AddPrepareResult(ResultCode::MapNotConverted, map, map);
     } else if (definition && m_resultList) {
         const bool inFocus = IsSameObject(map, run.focusMap);
         if (inFocus && run.info) run.info->SetMainDefinitionURI(definition->URI());

@@ -50,6 +50,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::TableTypeNotSupported, strings::ResultTableTypeNotSupported},
     {ResultCode::LayoutNotConverted, strings::ResultLayoutNotConverted},
     {ResultCode::LayoutConversionFailed, strings::ResultLayoutConversionFailed},
+    {ResultCode::MapNotConverted, strings::ResultMapNotConverted},
     {ResultCode::JoinNotSupported, strings::ResultJoinNotSupported},
     {ResultCode::TableJoinNotSupported, strings::ResultTableJoinSourceNotSupported},
     {ResultCode::GraphicsCountExceeded, strings::ResultGraphicsCountExceeded},
