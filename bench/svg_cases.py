@@ -2,7 +2,8 @@
 """Converts each small SVG document of `svg_cases/`, draws the marker, and compares it with `rsvg-convert` of the source.
 
 Each document shows one feature that the README does not exclude. A case matches when its conversion succeeds without
-a message and the two drawings differ in few pixels. The aim is that 80% of the cases match. CASES names another folder.
+a message and the two drawings differ in few pixels; the rate of the drawings alone, message or not, follows it. The
+aim is that 80% of the cases match. CASES names another folder.
 """
 import os
 import subprocess
@@ -17,21 +18,24 @@ from support.pictures import TOLERATED, differing_pixels
 WORKERS = 4
 
 
-def failure(mapweave, case):
-    """Why the case does not match, or None when it does."""
+def failures(mapweave, case):
+    """What the conversion reported, and how its drawing differs from the source; None for each that is fine."""
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
         marker = folder / "marker.json"
         run = subprocess.run([mapweave, "marker", case, "--out", marker], capture_output=True, text=True, timeout=60)
         if run.returncode != 0:
-            return f"status {run.returncode}: {run.stderr.strip()}"
-        if run.stderr:
-            return f"reported: {run.stderr.strip()}"
+            return None, f"status {run.returncode}: {run.stderr.strip()}"
+        reported = f"reported: {run.stderr.strip()}" if run.stderr else None
         drawn = subprocess.run([mapweave.with_name("marker2svg")], input=marker.read_bytes(), capture_output=True)
         if drawn.returncode != 0:
-            return f"marker2svg: {drawn.stderr.decode(errors='replace').strip()}"
+            return reported, f"marker2svg: {drawn.stderr.decode(errors='replace').strip()}"
         difference = differing_pixels(case.read_bytes(), drawn.stdout, folder)
-        return None if difference <= TOLERATED else f"{difference:.0f} pixels differ"
+        return reported, None if difference <= TOLERATED else f"{difference:.0f} pixels differ"
+
+
+def rate(matching, total):
+    return f"{matching} of {total} match ({100 * matching / total:.0f}%)"
 
 
 def main():
@@ -40,13 +44,13 @@ def main():
     if not cases:
         sys.exit("no SVG cases found")
     with ThreadPoolExecutor(WORKERS) as pool:
-        failures = list(pool.map(lambda case: failure(mapweave, case), cases))
-    for case, reason in zip(cases, failures):
-        if reason:
-            print(f"{case.stem}: {reason}")
-    matching = failures.count(None)
-    print(f"SVG cases: {matching} of {len(cases)} match ({100 * matching / len(cases):.0f}%)")
-
+        results = list(pool.map(lambda case: failures(mapweave, case), cases))
+    for case, reasons in zip(cases, results):
+        if any(reasons):
+            print(f"{case.stem}: {'; '.join(reason for reason in reasons if reason)}")
+    drawn_alike = sum(drawing is None for _, drawing in results)
+    print(f"SVG cases: {rate(results.count((None, None)), len(cases))}, drawn alike "
+          f"{rate(drawn_alike, len(cases))}")
 
 if __name__ == "__main__":
     main()

@@ -175,17 +175,21 @@ StyleValue PackedColor(uint32_t rgb) {
     return Color(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
 }
 
-// Three or six digits; any other number makes no colour.
+// Three or six digits and nothing after them. Four or eight carry an alpha, which a colour here cannot hold,
+// so they are passed over as rgba() is; any other text makes no colour.
 StyleValue ReadHexColor(Scanner& in) {
     uint32_t value = 0;
     int count = 0;
-    for (const char16_t c : ToLower(in.Rest())) {
-        const size_t digit = TextView(u"0123456789abcdef").find(c);
-        if (digit == TextView::npos || ++count > 6) break;
-        value = value << 4 | digit;
+    for (; !in.AtEnd(); in.Take(1)) {
+        const size_t digit = TextView(u"0123456789abcdef0123456789ABCDEF").find(in.Peek());
+        if (digit == TextView::npos) break;
+        if (++count <= 8) value = value << 4 | digit % 16;
     }
+    in.SkipWhitespace();
+    if (!in.AtEnd()) return {};
     if (count == 3) return Color((value >> 8) * 17, (value >> 4 & 0xF) * 17, (value & 0xF) * 17);
-    return count == 6 ? PackedColor(value) : StyleValue{};
+    if (count == 6) return PackedColor(value);
+    return count == 4 || count == 8 ? StyleValue{StyleValueKind::Unsupported} : StyleValue{};
 }
 
 struct Component {
