@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "com/Persistence.h"
 #include "model/cim/colors.h"
 #include "model/core/basics.h"
@@ -168,6 +170,38 @@ TEST(Object, EqualityAndHashGoByValueAndACloneSharesNothing) {
     EXPECT_EQ(Query<IClone>(ramp)->Assign(Create<RgbColor, IClone>()), E_FAIL);
     EXPECT_EQ(Query<IClone>(ramp)->Assign(Query<IClone>(copy)), S_OK);
     EXPECT_TRUE(Matches(ramp, R"({"Colors": [{"Red": 255}]})"));
+}
+
+TEST(Object, EqualityWeighsWhatEitherSideSetAgainstTheOthersDefault) {
+    // Each pair is compared both ways round; a map's layer points back to the map.
+    const char* const map = R"({"$class":"Map","$id":"m","Layers":[{"$class":"FeatureLayer","Extensions":[)";
+    const std::tuple<std::string, std::string, bool> cases[] = {
+        {R"({"$class":"RgbColor","Red":0,"Transparency":255})", R"({"$class":"RgbColor"})", true},
+        {R"({"$class":"RgbColor","Red":1})", R"({"$class":"RgbColor"})", false},
+        {R"({"$class":"RgbColor","Red":1})", R"({"$class":"RgbColor","Blue":1})", false},
+        {R"({"$class":"CIMPresetColorRamp","Colors":[]})", R"({"$class":"CIMPresetColorRamp"})", true},
+        {R"({"$class":"CIMPresetColorRamp","Colors":[{"$class":"CIMGrayColor"}]})",
+         R"({"$class":"CIMPresetColorRamp"})", false},
+        {R"({"$class":"PresetColorRamp","Colors":[{"$class":"RgbColor","Red":1},{"$class":"RgbColor"}]})",
+         R"({"$class":"PresetColorRamp","Colors":[{"$class":"RgbColor"},{"$class":"RgbColor","Red":1}]})",
+         false},
+        {R"({"$class":"PresetColorRamp","Colors":[{"$class":"RgbColor"}]})",
+         R"({"$class":"PresetColorRamp","Colors":[{"$class":"RgbColor"},null]})", false},
+        {std::string(map) + R"({"$class":"ScaleText","Map":{"$ref":"m"}}]}]})",
+         std::string(map) + R"({"$class":"ScaleText"}]}]})", true},
+    };
+    for (const auto& [first, second, equal] : cases) {
+        const auto a = FromJson(first);
+        const auto b = FromJson(second);
+        EXPECT_EQ(AreEqualObjects(a, b), equal) << first << " / " << second;
+        EXPECT_EQ(AreEqualObjects(b, a), equal) << second << " / " << first;
+    }
+
+    // Asking for a sub-object makes it, but an empty one weighs nothing.
+    const auto asked = Create<CIMPresetColorRamp>();
+    EXPECT_TRUE(asked->Colors());
+    EXPECT_TRUE(AreEqualObjects(asked, Create<CIMPresetColorRamp>()));
+    EXPECT_TRUE(AreEqualObjects(Create<CIMPresetColorRamp>(), asked));
 }
 
 }  // namespace
