@@ -102,6 +102,8 @@ constexpr TextView visibilityValues[] = {u"visible", u"hidden", u"collapse"};
 constexpr TextView kOverflows[] = {u"visible", u"hidden", u"scroll", u"auto"};
 constexpr TextView kDecorations[] = {u"none", u"underline", u"line-through"};
 constexpr TextView kAnchors[] = {u"start", u"middle", u"end"};
+constexpr TextView kWritingModes[] = {u"lr-tb", u"rl-tb",         u"tb-rl",       u"lr",         u"rl",
+                                      u"tb",    u"horizontal-tb", u"vertical-rl", u"vertical-lr"};
 constexpr TextView kFillRules[] = {u"nonzero", u"evenodd"};
 constexpr TextView kLineCaps[] = {u"butt", u"round", u"square"};
 constexpr TextView kLineJoins[] = {u"miter", u"round", u"bevel"};
@@ -203,9 +205,16 @@ StyleValue parseEnableBackground(TextView text) {
     return value;
 }
 
+// A declaration marked "!important" wins over those that are not, wherever they stand.
 StyleValue readStyleValue(StyleProperty property, Scanner& in) {
     in.SkipWhitespace();
-    return parseStyleValue(property, trimTrailingWhitespace(in.TakeUntil(u';')));
+    TextView text = trimTrailingWhitespace(in.TakeUntil(u';'));
+    const bool important = EndsWithNoCase(text, u"important") &&
+                           trimTrailingWhitespace(text.substr(0, text.size() - 9)).ends_with(u'!');
+    if (important) text = trimTrailingWhitespace(text.substr(0, text.rfind(u'!')));
+    StyleValue value = parseStyleValue(property, text);
+    value.important = important;
+    return value;
 }
 
 void SkipEmptyDeclarations(Scanner& in) {
@@ -248,6 +257,8 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
             return Keyword(text, visibilityValues);
         case StyleProperty::TextAnchor:
             return Keyword(text, kAnchors);
+        case StyleProperty::WritingMode:
+            return Keyword(text, kWritingModes);
         case StyleProperty::Overflow:
             return Keyword(text, kOverflows);
         case Opacity:

@@ -88,6 +88,7 @@ enum class Overflow { Visible, Hidden, Scroll, Auto };
 enum class FontVariant { Normal, SmallCaps };
 enum class TextDecoration { None, Underline, LineThrough };
 enum class TextAnchor { Start, Middle, End };
+enum class WritingMode { LrTb, RlTb, TbRl, Lr, Rl, Tb, HorizontalTb, VerticalRl, VerticalLr };
 enum class FillRule { NonZero, EvenOdd };
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
@@ -112,6 +113,7 @@ struct StyleValue {
     LengthValue length;
     uint32_t color = 0;        // 0x00BBGGRR; of a url() paint, the colour written after it
     bool hasFallback = false;  // whether a url() paint has that colour
+    bool important = false;    // a declaration marked "!important"
     EnableBackground background;
     DashArray dashes;
     String text;

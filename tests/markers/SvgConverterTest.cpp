@@ -211,6 +211,11 @@ TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassesWhereverTheyStand) {
         {"<svg class='a'><style>.a{fill:red}</style>" + rect + "/></svg>", box + "#ff0000"},
         {"<style>.a{fill:red}</style><a class='a'>" + rect + "/></a>", box + "#ff0000"},
         {rect + "class='a'/><defs><style>.a{fill:red}</style></defs>", box + "#ff0000"},
+        // a declaration marked important wins over those that are not
+        {"<style>.a{fill:red !important}</style>" + rect + "class='a' style='fill:lime'/>", box + "#ff0000"},
+        {"<style>.a{fill:red!IMPORTANT} .a{fill:blue}</style>" + rect + "class='a'/>", box + "#ff0000"},
+        {"<style>.a{fill:red !important}</style>" + rect + "class='a' style='fill:#00ff00 ! important'/>",
+         box + "#00ff00"},
         {"<style><![CDATA[.a{fill:red}]]></style>" + rect + "class='a'/>", box + "#ff0000"},
         {"<style>/* .a{fill:red} */ .a{fill:/* red */blue}</style>" + rect + "class='a'/>", box + "#0000ff"},
         // other selectors stay out, at-rules with their blocks too
@@ -326,6 +331,12 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
         {"<style>.a{marker-end:url(#m)}</style>" + rect + "class='a'/>", box, true},
         {"<defs>" + rect + "mask='url(#m)' opacity='0.5'/></defs>" + rect + "mask='none'/>", box},
     });
+    // A text that runs from top to bottom is laid out from left to right.
+    for (const auto& [text, vertical] : {std::pair{"<text writing-mode='tb'>A</text>", true},
+                                         {"<g style='writing-mode:vertical-rl'><text>A</text></g>", true},
+                                         {"<text writing-mode='lr-tb'>A</text>", false}}) {
+        EXPECT_EQ(SvgConversion(Svg(text)).unsupported, vertical) << text;
+    }
 }
 
 TEST(SvgConverterTest, PatternsAreTiledInsideTheShape) {

@@ -117,7 +117,10 @@ StyleSheet::Rule StyleSheet::Merged(std::span<const StyleMap* const> maps) const
     for (const StyleMap* declarations : maps) {
         m_merged += declarations->size();
         if (m_merged > limits::kSvgRepeatedWork) throw Exc("style rules are copied too often");
-        for (const auto& [property, value] : *declarations) merged->styles.insert_or_assign(property, value);
+        for (const auto& [property, value] : *declarations) {
+            const auto [entry, isNew] = merged->styles.try_emplace(property, value);
+            if (!isNew && (value.important || !entry->second.important)) entry->second = value;
+        }
     }
     return merged;
 }

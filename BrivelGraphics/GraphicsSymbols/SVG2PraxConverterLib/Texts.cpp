@@ -14,6 +14,14 @@ String Normalised(TextView content) {
     return String(Trim(text, u" "));
 }
 
+// Such a text is laid out from left to right all the same.
+bool IsVertical(const StyleValue* mode) {
+    if (!mode) return false;
+    const WritingMode value = mode->As<WritingMode>();
+    return value == WritingMode::TbRl || value == WritingMode::Tb || value == WritingMode::VerticalRl ||
+           value == WritingMode::VerticalLr;
+}
+
 // The share of a text's width that lies before its position.
 double AnchorShare(const StyleValue* anchor) {
     if (!anchor || anchor->As<TextAnchor>() == TextAnchor::Start) return 0;
@@ -71,6 +79,7 @@ void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPr
                                const Paint& paint) {
     if (text.string.empty()) return;
     SpendIfReferenced(text.string.size() * limits::kSvgElementWork);
+    if (IsVertical(m_styles.get(StyleProperty::WritingMode))) impReportUnsupported();
 
     const TextExtent extent = text.Extent();
     const double shift = Width(extent.box) * AnchorShare(m_styles.get(StyleProperty::TextAnchor));
