@@ -73,6 +73,8 @@ TEST_F(SurfaceLayers, EachKindKnowsItsOwnRendererClasses) {
         {"UniqueValueTerrainRenderer", "CIMUniqueValueTerrainRenderer", "Terrain"},
         {"LasPointRenderer", "CIMLasPointRenderer", "LasDataset"},
     };
+    // A renderer that the kind of surface does not know is left out and reported.
+    std::vector<ResultCode> reported;
     for (const auto& [source, cim, layers, kind] : cases) {
         const std::string converted =
             "[" + ObjectOf(cim, kind ? R"(, "Kind": )" + std::to_string(kind) : "") + "]";
@@ -81,9 +83,12 @@ TEST_F(SurfaceLayers, EachKindKnowsItsOwnRendererClasses) {
             EXPECT_TRUE(Matches(Draw(layer + "Layer", ObjectOf(source)),
                                 R"({"Renderers": )" + (known ? converted : "null") + "}"))
                 << source << " on " << layer;
+            if (!known) reported.push_back(ResultCode::SymbologyNotSupported);
+            if (source == "ClassBreaksLasRenderer" && known)
+                reported.push_back(ResultCode::LasPointSymbolsNotSupported);
         }
     }
-    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::LasPointSymbolsNotSupported));
+    EXPECT_EQ(run.Codes(), reported);
 }
 
 TEST_F(SurfaceLayers, TwoSymbols) {

@@ -129,7 +129,7 @@ void LASDatasetLayerConverter::ConvertLayerSymbols(ILasDatasetLayer* layer, ICIM
 }
 
 Ref<ICIMTinRendererList> LASDatasetLayerConverter::ConvertSurfaceRenderers(ILasDatasetLayer* layer) {
-    return CollectRenderers(layer->Renderers(), [&](ISurfaceRenderer* source) {
+    return CollectRenderers(layer, layer->Renderers(), [&](ISurfaceRenderer* source) {
         const CLSID classID = ClassIDOf(source);
         if (classID == CLSID_LasPointRenderer && Answers<IUniqueValueSurfaceRenderer>(source)) {
             return ConvertPointRenderer(source, Query<ILasDataset>(layer->Dataset()));

@@ -195,12 +195,16 @@ Ref<ICIMSymbolReference> CSurfaceLayerConverterBase::ConvertSymbol(IUnknown* sym
 }
 
 Ref<ICIMTinRendererList> CSurfaceLayerConverterBase::CollectRenderers(
-    std::span<const Ref<ISurfaceRenderer>> renderers, const RendererConversion& convert) {
+    IUnknown* layer, std::span<const Ref<ISurfaceRenderer>> renderers, const RendererConversion& convert) {
     const auto list = Create<CIMTinRendererList>();
     if (!list) return nullptr;
     for (const auto& renderer : renderers | std::views::reverse) {
-        if (const auto converted = renderer && renderer->Visible() ? convert(renderer) : nullptr)
+        if (!renderer || !renderer->Visible()) continue;
+        if (const auto converted = convert(renderer)) {
             list->Add(converted);
+        } else {
+            AddPrepareResult(ResultCode::SymbologyNotSupported, nullptr, layer, renderer);
+        }
     }
     return list->Count() > 0 ? list : nullptr;
 }

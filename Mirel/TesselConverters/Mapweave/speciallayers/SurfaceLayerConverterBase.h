@@ -23,9 +23,11 @@ public:
 protected:
     using RendererConversion = std::function<Ref<ICIMTinRenderer>(ISurfaceRenderer*)>;
 
-    // What `convert` makes of the visible renderers, the last one first; null when that is nothing.
-    static Ref<ICIMTinRendererList> CollectRenderers(std::span<const Ref<ISurfaceRenderer>> renderers,
-                                                     const RendererConversion& convert);
+    // What `convert` makes of the visible renderers, the last one first; null when that is nothing. A visible
+    // renderer that gives nothing is reported on the layer.
+    Ref<ICIMTinRendererList> CollectRenderers(IUnknown* layer,
+                                              std::span<const Ref<ISurfaceRenderer>> renderers,
+                                              const RendererConversion& convert);
 
     // Null for a class that this kind of surface does not know.
     Ref<ICIMTinRenderer> ConvertSurfaceRenderer(ISurfaceRenderer* renderer, SurfaceKind surface);

@@ -46,7 +46,7 @@ HRESULT TerrainLayerConverter::BuildLayerContent(ITerrainLayer* layer, ICIMTerra
 }
 
 Ref<ICIMTinRendererList> TerrainLayerConverter::ConvertSurfaceRenderers(ITerrainLayer* layer) {
-    return CollectRenderers(layer->Renderers(), [&](ISurfaceRenderer* source) {
+    return CollectRenderers(layer, layer->Renderers(), [&](ISurfaceRenderer* source) {
         const auto renderer = ConvertSurfaceRenderer(source, kTerrainSurface);
         CopyTerrainExtras(source, renderer);
         return renderer;

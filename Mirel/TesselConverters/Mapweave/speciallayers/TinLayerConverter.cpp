@@ -20,7 +20,7 @@ HRESULT TinLayerConverter::BuildLayerContent(ITinLayer* layer, ICIMTinLayer* cim
 }
 
 Ref<ICIMTinRendererList> TinLayerConverter::ConvertSurfaceRenderers(ITinLayer* layer) {
-    return CollectRenderers(layer->Renderers(), [&](ISurfaceRenderer* renderer) {
+    return CollectRenderers(layer, layer->Renderers(), [&](ISurfaceRenderer* renderer) {
         return ConvertSurfaceRenderer(renderer, kTinSurface);
     });
 }
