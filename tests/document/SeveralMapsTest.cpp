@@ -43,11 +43,16 @@ const std::string kClippedMap =
     R"({"$class": "Map", "Name": "Estuary", "Layers": [)" + DataLayer("Coast", R"(, "$id": "coast")") +
     R"(], "ClipType": 1, "ClipExemptLayers": [)" + Foreign("Phantom") + "," + RefTo("coast") + "]}";
 
-// A layer and a table that nothing converts, and the layers of each kind that convert only in part; the 3D
-// marker of "Buoys" loses its model when models cannot be written.
+// A route that looks for its network in the map's routing service, which there is none of.
+const std::string kUnboundRoute = R"({"$class": "RWLayer", "Name": "Ferry route", "Items": [],
+    "Context": {"$class": "RWSolveContext", "Classes": [], "Solver": {"$class": "RouteSolver"}}})";
+
+// A layer and a table that nothing converts, and the layers of each kind that convert only in part or not at
+// all; the 3D marker of "Buoys" loses its model when models cannot be written.
 const std::string kInlandMap = R"({"$class": "Map", "Name": "Inland", "Layers": [)" + Foreign("Drifter") +
                                "," + faulty::kRoadsWithAnUnknownField + "," + faulty::kUnreadableSurface +
                                "," + faulty::kCurrentsWithABareClass + "," + DataLayer("Canal") + "," +
+                               kUnboundRoute + "," +
                                DataLayer("Buoys", R"(, "Renderer": {"$class": "SimpleRenderer", "Symbol": {
                                    "$class": "SimpleMarker3DSymbol", "Anchor": [0.5, 0.5, 0.5], "Style": 1,
                                    "Size": 3}})") +
@@ -79,6 +84,7 @@ protected:
 
 TEST_F(SeveralMaps, EachFailureSkipsOnlyItsObjectAndIsNamedInTheLog) {
     const ClassOverride noModels(CLSID_ConvertMultiPatch);
+    const Setting lookUp(u"Software\\OLVAN\\Routewise", u"UseNetworkDataSourceForZntImport", Variant(1));
     ASSERT_EQ(Convert(kMaskedMap + "," + kClippedMap + "," + kInlandMap), S_OK);
     EXPECT_THAT(NamesOf(definitions),
                 ElementsAre("Harbour", "Roads", "Text", "Lights", "Coast", "Estuary", "Harbour roads",
@@ -97,6 +103,7 @@ TEST_F(SeveralMaps, EachFailureSkipsOnlyItsObjectAndIsNamedInTheLog) {
                                      {"Harbour roads", "20060"},
                                      {"Rainfall", "00350"},
                                      {"Currents", "20061"},
+                                     {"Ferry route", "00003"},
                                      {"Buoys", "20062"},
                                      {"several", "20039"}}) {
         EXPECT_THAT(LoggedMessages(log), Contains(Pair(name, code)));
