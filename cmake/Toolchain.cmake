@@ -34,8 +34,11 @@ set(link_checks "-Wl,--no-undefined ")
 if(MAPWEAVE_FUZZ)
     set(link_checks "")
 endif()
+# A library's references to what it defines itself are bound when it is linked, not looked up at every start:
+# that halves the symbol lookups of a run. No library exports writable data, so nothing is left with two copies
+# whose changes would have to meet; the read-only tables and type names they share compare by value.
 foreach(kind SHARED MODULE)
-    string(APPEND CMAKE_${kind}_LINKER_FLAGS " ${link_checks}-Wl,-Bsymbolic-functions")
+    string(APPEND CMAKE_${kind}_LINKER_FLAGS " ${link_checks}-Wl,-Bsymbolic")
 endforeach()
 
 find_program(CCACHE ccache)
