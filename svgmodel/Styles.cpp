@@ -76,6 +76,8 @@ constexpr TextView styleProperties[] = {u"",
                                         u"kerning",
                                         u"text-anchor",
                                         u"writing-mode",
+                                        u"paint-order",
+                                        u"mix-blend-mode",
                                         u"href",
                                         u"xlink:href",
                                         u"class"};
@@ -104,12 +106,18 @@ constexpr TextView kDecorations[] = {u"none", u"underline", u"line-through"};
 constexpr TextView kAnchors[] = {u"start", u"middle", u"end"};
 constexpr TextView kWritingModes[] = {u"lr-tb", u"rl-tb",         u"tb-rl",       u"lr",         u"rl",
                                       u"tb",    u"horizontal-tb", u"vertical-rl", u"vertical-lr"};
+constexpr TextView kPaintLayers[] = {u"fill", u"stroke", u"markers"};
+constexpr TextView kBlendModes[] = {
+    u"normal",      u"multiply",   u"screen",     u"overlay",    u"darken",      u"lighten",
+    u"color-dodge", u"color-burn", u"hard-light", u"soft-light", u"difference",  u"exclusion",
+    u"hue",         u"saturation", u"color",      u"luminosity", u"plus-darker", u"plus-lighter"};
 constexpr TextView kFillRules[] = {u"nonzero", u"evenodd"};
 constexpr TextView kLineCaps[] = {u"butt", u"round", u"square"};
 constexpr TextView kLineJoins[] = {u"miter", u"round", u"bevel"};
 constexpr TextView kColorInterpolations[] = {u"auto", u"sRGB", u"linearRGB"};
 
 constexpr StyleProperty nonInheritedProperties[] = {UnicodeBidi,
+                                                    MixBlendMode,
                                                     Clip,
                                                     Overflow,
                                                     Mask,
@@ -205,6 +213,25 @@ StyleValue parseEnableBackground(TextView text) {
     return value;
 }
 
+// Layers that are not named follow those that are, in the order fill, stroke, markers.
+StyleValue PaintOrderOf(TextView text) {
+    if (text == u"normal") return {StyleValueKind::Normal};
+    std::vector<uint32_t> order;
+    Scanner in(text);
+    for (in.SkipWhitespace(); !in.AtEnd(); in.SkipWhitespace()) {
+        const auto layer = FindKeyword<uint32_t>(readWord(in), kPaintLayers);
+        if (!layer || std::ranges::count(order, *layer) > 0) return {};
+        order.push_back(*layer);
+    }
+    if (order.empty()) return {};
+    for (uint32_t layer = 0; layer < std::size(kPaintLayers); ++layer) {
+        if (std::ranges::count(order, layer) == 0) order.push_back(layer);
+    }
+    const bool strokeFirst = std::ranges::find(order, 1u) < std::ranges::find(order, 0u);
+    return {StyleValueKind::Normal,
+            static_cast<uint32_t>(strokeFirst ? PaintOrder::StrokeFirst : PaintOrder::FillFirst)};
+}
+
 // A declaration marked "!important" wins over those that are not, wherever they stand.
 StyleValue readStyleValue(StyleProperty property, Scanner& in) {
     in.SkipWhitespace();
@@ -259,6 +286,12 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
             return Keyword(text, kAnchors);
         case StyleProperty::WritingMode:
             return Keyword(text, kWritingModes);
+        case StyleProperty::PaintOrder:
+            return PaintOrderOf(text);
+        case MixBlendMode:
+            return Keyword(text, kBlendModes);
+        case Font:
+            return {.kind = StyleValueKind::Normal, .text = String(text)};
         case StyleProperty::Overflow:
             return Keyword(text, kOverflows);
         case Opacity:

@@ -70,6 +70,8 @@ enum class StyleProperty {
     Kerning,
     TextAnchor,
     WritingMode,
+    PaintOrder,
+    MixBlendMode,
     Href,
     XlinkHref,
     Class,
@@ -88,6 +90,7 @@ enum class Overflow { Visible, Hidden, Scroll, Auto };
 enum class FontVariant { Normal, SmallCaps };
 enum class TextDecoration { None, Underline, LineThrough };
 enum class TextAnchor { Start, Middle, End };
+enum class PaintOrder { FillFirst, StrokeFirst };
 enum class WritingMode { LrTb, RlTb, TbRl, Lr, Rl, Tb, HorizontalTb, VerticalRl, VerticalLr };
 enum class FillRule { NonZero, EvenOdd };
 enum class LineCap { Butt, Round, Square };

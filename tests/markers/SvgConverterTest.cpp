@@ -330,10 +330,19 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
         {"<g filter='url(#f)'>" + rect + "/></g>", box, true},
         {"<style>.a{marker-end:url(#m)}</style>" + rect + "class='a'/>", box, true},
         {"<defs>" + rect + "mask='url(#m)' opacity='0.5'/></defs>" + rect + "mask='none'/>", box},
+        // the stroke is drawn over the fill, and the element unmixed with what lies under it
+        {rect + "fill='red' stroke='blue' paint-order='stroke'/>",
+         "(0 90 10 100) stroke #0000ff 1 fill #ff0000", true},
+        {"<g paint-order='markers stroke'>" + rect + "stroke='blue' fill='none'/>" + rect + "/></g>" + rect +
+             "fill='red' stroke='blue' paint-order='markers fill'/>",
+         "(0 90 10 100) stroke #0000ff 1 fill #ff0000 fill #000000 stroke #0000ff 1"},
+        {"<g style='mix-blend-mode:multiply'>" + rect + "/></g>", box, true},
+        {"<g style='mix-blend-mode:normal'>" + rect + "/></g>", box},
     });
-    // A text that runs from top to bottom is laid out from left to right.
+    // A text that runs from top to bottom is laid out from left to right; the font shorthand is not read.
     for (const auto& [text, vertical] : {std::pair{"<text writing-mode='tb'>A</text>", true},
                                          {"<g style='writing-mode:vertical-rl'><text>A</text></g>", true},
+                                         {"<text style='font:20px serif'>A</text>", true},
                                          {"<text writing-mode='lr-tb'>A</text>", false}}) {
         EXPECT_EQ(SvgConversion(Svg(text)).unsupported, vertical) << text;
     }

@@ -62,6 +62,12 @@ SVGFunctions::Paint SVGFunctions::setupFillAndStroke(bool noDefaultFill) {
     Paint paint;
     if (Paints(fill) && SetUpFill(*fill, paint.fill)) paint.operations |= kFill;
     if (Paints(stroke) && SetUpStroke(*stroke, paint.stroke)) paint.operations |= kStroke;
+    // The stroke is always drawn over the fill.
+    const StyleValue* order = m_styles.get(StyleProperty::PaintOrder);
+    if (paint.operations == (kFill | kStroke) && order &&
+        order->As<svgmodel::PaintOrder>() == svgmodel::PaintOrder::StrokeFirst && !m_clipRecorder) {
+        impReportUnsupported();
+    }
     return paint;
 }
 

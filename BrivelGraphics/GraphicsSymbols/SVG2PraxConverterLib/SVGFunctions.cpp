@@ -160,7 +160,14 @@ bool SVGFunctions::HasEffects() const {
                                [&](auto effect) {
                                    const StyleValue* value = m_styles.get(effect);
                                    return value && value->kind == StyleValueKind::Url;
-                               });
+                               }) ||
+           Blends();
+}
+
+// Any mode but "normal" mixes the element with what lies under it.
+bool SVGFunctions::Blends() const {
+    const StyleValue* mode = m_styles.get(StyleProperty::MixBlendMode);
+    return mode && mode->keyword != 0;
 }
 
 bool SVGFunctions::IsDisplayed() const {

@@ -156,6 +156,7 @@ private:
     const svgmodel::Element* FindReferenced(TextView reference) const;
     bool IsDisplayed() const;
     bool HasEffects() const;
+    bool Blends() const;
     bool IsRecording() const { return m_clipRecorder || m_patternRecorder; }
     void applyTransformations(const svgmodel::TransformList& transforms);
     double PixelsX(svgmodel::LengthValue length) const { return Pixels(length, m_viewport.X); }

@@ -14,7 +14,6 @@ String Normalised(TextView content) {
     return String(Trim(text, u" "));
 }
 
-// Such a text is laid out from left to right all the same.
 bool IsVertical(const StyleValue* mode) {
     if (!mode) return false;
     const WritingMode value = mode->As<WritingMode>();
@@ -79,7 +78,10 @@ void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPr
                                const Paint& paint) {
     if (text.string.empty()) return;
     SpendIfReferenced(text.string.size() * limits::kSvgElementWork);
-    if (IsVertical(m_styles.get(StyleProperty::WritingMode))) impReportUnsupported();
+    // A text that runs from top to bottom is laid out from left to right, and the font shorthand is not read.
+    if (IsVertical(m_styles.get(StyleProperty::WritingMode)) || m_styles.get(StyleProperty::Font)) {
+        impReportUnsupported();
+    }
 
     const TextExtent extent = text.Extent();
     const double shift = Width(extent.box) * AnchorShare(m_styles.get(StyleProperty::TextAnchor));
