@@ -122,6 +122,15 @@ TEST(ConvertCommand, WritesTheMapsOfAFileWhosePageCannotBeReadAndNamesThePage) {
     }
 }
 
+TEST(ConvertCommand, WritesTheMapOfADocumentWithoutAPageLayout) {
+    const test::Folder folder;
+    const String input = folder.Write(
+        u"estuary.pld", R"({"$class": "MapDocument", "Maps": [{"$class": "Map", "Name": "Estuary"}]})");
+    const auto result = test::RunProgram({u"convert", input, u"--out", folder.Path(u"out")});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(FileExists(folder.Path(u"out/Estuary/Estuary.json")));
+}
+
 // Every file below the folder with its content.
 std::map<std::string, std::string> Contents(const String& folder) {
     std::map<std::string, std::string> files;

@@ -19,8 +19,8 @@ namespace {
 
 void CheckMapDocument(TextView path, HRESULT) {
     const auto document = Query<IHostMapDocument>(host::ReadDocumentFile(path, CLSID_MapDocument));
+    // Without a page layout the maps still convert, so its absence is no reason for a failure.
     if (document->MapCount() == 0) throw Failure(path, u"the document holds no map");
-    if (!document->PageLayout()) throw Failure(path, u"the document holds no page layout");
 }
 
 void CheckGlobeDocument(TextView path, HRESULT) {
