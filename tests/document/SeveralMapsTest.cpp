@@ -51,7 +51,8 @@ const std::string kUnboundRoute = R"({"$class": "RWLayer", "Name": "Ferry route"
 // all; the 3D marker of "Buoys" loses its model when models cannot be written.
 const std::string kInlandMap = R"({"$class": "Map", "Name": "Inland", "Layers": [)" + Foreign("Drifter") +
                                "," + faulty::kRoadsWithAnUnknownField + "," + faulty::kUnreadableSurface +
-                               "," + faulty::kCurrentsWithABareClass + "," + DataLayer("Canal") + "," +
+                               "," + faulty::kCurrentsWithABareClass + "," +
+                               faulty::kSoundingsWithATerrainRenderer + "," + DataLayer("Canal") + "," +
                                kUnboundRoute + "," +
                                DataLayer("Buoys", R"(, "Renderer": {"$class": "SimpleRenderer", "Symbol": {
                                    "$class": "SimpleMarker3DSymbol", "Anchor": [0.5, 0.5, 0.5], "Style": 1,
@@ -61,10 +62,10 @@ const std::string kInlandMap = R"({"$class": "Map", "Name": "Inland", "Layers": 
 class SeveralMaps : public testing::Test {
 protected:
     HRESULT Convert(const std::string& maps) {
-        const String path =
-            folder.Write(u"several.pld", R"({"$class": "MapDocument", "Maps": [)" + maps +
-                                             R"(], "PageLayout": {"$class": "PageLayout", "Elements": [)" +
-                                             Object("OleFrame", kBox) + "]}}");
+        const String path = folder.Write(
+            u"several.pld", R"({"$class": "MapDocument", "Maps": [)" + maps +
+                                R"(], "PageLayout": {"$class": "PageLayout", "Elements": [)" +
+                                Object("OleFrame", kBox) + "," + SurroundFrame(Object("ScaleText")) + "]}}");
         return run.converter->ConvertDocument(path, run.repository, u"Test", run.code, log.Put(),
                                               definitions.Put(), extra.Put());
     }
@@ -88,7 +89,7 @@ TEST_F(SeveralMaps, EachFailureSkipsOnlyItsObjectAndIsNamedInTheLog) {
     ASSERT_EQ(Convert(kMaskedMap + "," + kClippedMap + "," + kInlandMap), S_OK);
     EXPECT_THAT(NamesOf(definitions),
                 ElementsAre("Harbour", "Roads", "Text", "Lights", "Coast", "Estuary", "Harbour roads",
-                            "Currents", "Canal", "Buoys", "Ledger", "Inland", "several"));
+                            "Currents", "Soundings", "Canal", "Buoys", "Ledger", "Inland", "several"));
 
     EXPECT_THAT(StoredLayer(u"Harbour/Roads.json")->MaskingLayers()->Items(),
                 ElementsAre(u"Harbour/Text.json"));
@@ -104,8 +105,10 @@ TEST_F(SeveralMaps, EachFailureSkipsOnlyItsObjectAndIsNamedInTheLog) {
                                      {"Rainfall", "00350"},
                                      {"Currents", "20061"},
                                      {"Ferry route", "00003"},
+                                     {"Soundings", "00006"},
                                      {"Buoys", "20062"},
-                                     {"several", "20039"}}) {
+                                     {"several", "20039"},
+                                     {"several", "20063"}}) {
         EXPECT_THAT(LoggedMessages(log), Contains(Pair(name, code)));
     }
     for (const auto& [name, code] : LoggedMessages(log)) EXPECT_NE(name, "") << code;

@@ -28,6 +28,12 @@ inline const std::string kCurrentsWithABareClass = R"({"$class": "RasterLayer", 
             {"$class": "RendererLegendClass", "Label": "strong",
              "Symbol": {"$class": "SimpleFillSymbol"}}]}}})";
 
+// A TIN with a renderer that only terrains know, beside one that it knows: the layer keeps the second.
+inline const std::string kSoundingsWithATerrainRenderer = R"({"$class": "TinLayer", "Name": "Soundings",
+    "Dataset": {"$class": "LasDataset", "Name": "soundings",
+        "WorkspaceName": {"$class": "WorkspaceName", "PathName": "survey"}},
+    "Renderers": [{"$class": "SingleSymbolTerrainRenderer"}, {"$class": "SingleSymbolSurfaceRendererA"}]})";
+
 // A group of two layers, the first of which is dropped.
 inline const std::string kWeatherGroup = R"({"$class": "GroupLayer", "Name": "Weather", "Layers": [)" +
                                          kUnreadableSurface + ", " + kCurrentsWithABareClass + "]}";
