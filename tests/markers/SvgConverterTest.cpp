@@ -394,6 +394,17 @@ TEST(SvgConverterTest, RunawayDocumentsFail) {
     EXPECT_EQ(SvgConversion(Svg(UseChain(2000, 1))).result, E_BOUNDS);
     EXPECT_EQ(SvgConversion(Svg(UseChain(12, 10))).result, E_BOUNDS);
 
+    // Each group clipped by its own box measures all that lies inside it.
+    std::string boxes, groups;
+    for (int i = 0; i < 150; ++i) {
+        boxes += "<clipPath id='c" + std::to_string(i) +
+                 "' clipPathUnits='objectBoundingBox'><rect width='1' height='1'/></clipPath>";
+        groups += "<g clip-path='url(#c" + std::to_string(i) + ")'>";
+    }
+    const std::string shapes = Repeated("<rect width='5' height='5'/>", 1000);
+    EXPECT_EQ(SvgConversion(Svg(boxes + groups + shapes + Repeated("</g>", 150))).result, E_BOUNDS);
+    EXPECT_EQ(SvgConversion(Svg(boxes + "<g clip-path='url(#c0)'>" + shapes + "</g>")).result, S_OK);
+
     // The rules for one class text are merged once, but each new text merges them again.
     const std::string rules = "<style>" + Repeated(".a{fill:red}", 2000) + "</style>";
     std::string distinct;

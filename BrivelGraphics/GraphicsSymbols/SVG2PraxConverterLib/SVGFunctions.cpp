@@ -143,9 +143,10 @@ void SVGFunctions::Spend(size_t work) {
     if (m_work > limits::kSvgRepeatedWork) throw Exc("references multiply too far");
 }
 
-// What is drawn where it stands is drawn once, so the size of the document bounds it.
+// What is drawn where it stands is drawn once, so the size of the document bounds it. The bounding box of a
+// group draws its content once more, and each group inside it that is clipped by its box once again.
 void SVGFunctions::SpendIfReferenced(size_t work) {
-    if (!m_followed.empty()) Spend(work);
+    if (!m_followed.empty() || m_measuringBox) Spend(work);
 }
 
 const Element* SVGFunctions::FindReferenced(TextView reference) const {
