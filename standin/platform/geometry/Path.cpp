@@ -65,8 +65,11 @@ void Path::Continue(Verb verb, std::initializer_list<WKSPoint> points) {
     m_points.insert(m_points.end(), points);
 }
 
+// Paths are mostly lines, so a line is added without the detour through a list of points.
 void Path::LineTo(WKSPoint end) {
-    Continue(Verb::Line, {end});
+    if (!HasOpenFigure()) MoveTo(CurrentPoint());
+    m_verbs.push_back(Verb::Line);
+    m_points.push_back(end);
 }
 
 void Path::CubicTo(WKSPoint first, WKSPoint second, WKSPoint end) {
@@ -109,7 +112,8 @@ void Path::Add(const Path& other) {
 void Path::AddLines(std::span<const WKSPoint> vertices, bool closed) {
     if (vertices.empty()) return;
     MoveTo(vertices.front());
-    for (const WKSPoint vertex : vertices.subspan(1)) LineTo(vertex);
+    m_verbs.insert(m_verbs.end(), vertices.size() - 1, Verb::Line);
+    m_points.insert(m_points.end(), vertices.begin() + 1, vertices.end());
     if (closed) Close();
 }
 
@@ -199,19 +203,22 @@ WKSEnvelope Path::Bounds() const {
 
 Path Path::Flattened(double tolerance) const {
     Path lines;
-    for (const Path& figure : Figures()) {
-        double allowed = tolerance;
-        if (!(allowed > 0)) {
-            const WKSEnvelope bounds = figure.Bounds();
-            allowed = std::max(Width(bounds), Height(bounds)) * kFineness;
-        }
-        std::vector<WKSPoint> vertices{figure.m_points.front()};
-        figure.ForEachSegment([&](const Segment& segment) { segment.Flatten(allowed, vertices); });
-        const bool closed = !figure.HasOpenFigure();
-        if (closed && vertices.size() > 2) vertices.pop_back();
-        lines.AddLines(vertices, closed);
-    }
+    for (const Path& figure : Figures())
+        lines.AddLines(figure.FlattenedFigure(tolerance), !figure.HasOpenFigure());
     return lines;
+}
+
+std::vector<WKSPoint> Path::FlattenedFigure(double tolerance) const {
+    if (m_points.empty()) return {};
+    double allowed = tolerance;
+    if (!(allowed > 0)) {
+        const WKSEnvelope bounds = Bounds();
+        allowed = std::max(Width(bounds), Height(bounds)) * kFineness;
+    }
+    std::vector<WKSPoint> vertices{m_points.front()};
+    ForEachSegment([&](const Segment& segment) { segment.Flatten(allowed, vertices); });
+    if (!HasOpenFigure() && vertices.size() > 2) vertices.pop_back();
+    return vertices;
 }
 
 Path Path::Reversed() const {

@@ -65,6 +65,9 @@ public:
     // to be seen when it fills a screen.
     Path Flattened(double tolerance = 0) const;
 
+    // The points of Flattened for a path of one figure, without building a path of them.
+    std::vector<WKSPoint> FlattenedFigure(double tolerance = 0) const;
+
     // Every figure the other way round.
     Path Reversed() const;
 

@@ -53,9 +53,10 @@ private:
 };
 
 Ring SnappedRing(const Path& figure, double tolerance, const Grid& grid) {
-    const Path lines = figure.Flattened(tolerance);
+    const std::vector<WKSPoint> lines = figure.FlattenedFigure(tolerance);
     Ring ring;
-    for (const WKSPoint point : lines.Points()) ring.push_back(grid.Snap(point));
+    ring.reserve(lines.size());
+    for (const WKSPoint point : lines) ring.push_back(grid.Snap(point));
     return ring;
 }
 
