@@ -175,7 +175,7 @@ StyleValue PackedColor(uint32_t rgb) {
     return Color(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
 }
 
-// Three or six digits and nothing after them. Four or eight carry an alpha, which a colour here cannot hold,
+// Three or six digits. Four or eight carry an alpha, which a colour here cannot hold,
 // so they are passed over as rgba() is; any other text makes no colour.
 StyleValue ReadHexColor(Scanner& in) {
     uint32_t value = 0;
@@ -185,8 +185,6 @@ StyleValue ReadHexColor(Scanner& in) {
         if (digit == TextView::npos) break;
         if (++count <= 8) value = value << 4 | digit % 16;
     }
-    in.SkipWhitespace();
-    if (!in.AtEnd()) return {};
     if (count == 3) return Color((value >> 8) * 17, (value >> 4 & 0xF) * 17, (value & 0xF) * 17);
     if (count == 6) return PackedColor(value);
     return count == 4 || count == 8 ? StyleValue{StyleValueKind::Unsupported} : StyleValue{};
@@ -255,6 +253,15 @@ StyleValue ReadNamedColor(Scanner& in) {
     return value;
 }
 
+// What follows the colour stays in the scanner.
+StyleValue ReadColor(Scanner& in) {
+    if (in.Accept(u"#")) return ReadHexColor(in);
+    const bool rgb = StartsWithNoCase(in.Rest(), u"rgb(");
+    if (!rgb && !StartsWithNoCase(in.Rest(), u"hsl(")) return ReadNamedColor(in);
+    in.Take(4);
+    return rgb ? ReadRgbColor(in) : ReadHslColor(in);
+}
+
 // The reference may stand in single or double quotes.
 StyleValue ReadUrl(Scanner& in) {
     if (!in.Accept(u"url(")) return {};
@@ -279,7 +286,7 @@ StyleValue parseUrl(TextView text) {
     return ReadUrl(in);
 }
 
-// A colour has no alpha, so "transparent" paints nothing.
+// A colour has no alpha, so "transparent" paints nothing. Text after the colour makes it invalid.
 StyleValue parsePaint(TextView text) {
     if (text.empty() || text == u"none" || EqualsNoCase(text, u"transparent")) return {StyleValueKind::None};
     if (EqualsNoCase(text, u"currentColor")) return {StyleValueKind::CurrentColor};
@@ -295,11 +302,9 @@ StyleValue parsePaint(TextView text) {
         return url;
     }
     in = Scanner(text);
-    if (in.Accept(u"#")) return ReadHexColor(in);
-    const bool rgb = StartsWithNoCase(text, u"rgb(");
-    if (!rgb && !StartsWithNoCase(text, u"hsl(")) return ReadNamedColor(in);
-    in.Take(4);
-    return rgb ? ReadRgbColor(in) : ReadHslColor(in);
+    const StyleValue color = ReadColor(in);
+    in.SkipWhitespace();
+    return in.AtEnd() ? color : StyleValue{};
 }
 
 }  // namespace svgmodel
