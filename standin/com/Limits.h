@@ -17,7 +17,8 @@ inline constexpr size_t kExpandedObjects = 20'000'000;
 
 // Converting each occurrence of such objects anew does the same: a group that names the one below twice, 17
 // deep, would convert and store some 260,000 layers, each with all its symbols. In objects looked up or
-// converted, for one conversion; a layer of a renderer with 20 classes takes about 30.
+// converted again, for one conversion: the first time each object is converted costs nothing, so that the
+// size of a document is not capped, only its repetition.
 inline constexpr size_t kConvertedObjects = 100'000;
 
 // A few bytes of a picture file can claim any size, and each pixel takes four bytes once decoded.

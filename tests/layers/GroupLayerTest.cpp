@@ -116,18 +116,22 @@ TEST_F(GroupLayerTest, CancellingLeavesOnlyTheChildrenStoredSoFar) {
     EXPECT_THAT(MapLayers(), IsEmpty());
 }
 
-// Groups that each name the one below twice: 17 levels of empty groups, or 12 over a layer whose renderer has
-// 40 classes, which costs as much through its symbols.
-TEST_F(GroupLayerTest, StopsWhenSharedGroupsExpandPastTheBudget) {
+// A layer whose unique-value renderer has `count` classes, each with a symbol of its own.
+Ref<ILayer> RenderedRoads(int count) {
     std::string classes;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < count; ++i) {
         classes += std::string(i ? "," : "") + R"({"$class": "UniqueValueLegendClass", "Values": [")" +
                    std::to_string(i) + R"("], "Symbol": {"$class": "SimpleLineSymbol", "Width": 2}})";
     }
-    const auto rendered = FromJson<ILayer>(RoadsLayer(R"(, "Renderer": {"$class": "UniqueValueRenderer",
+    return FromJson<ILayer>(RoadsLayer(R"(, "Renderer": {"$class": "UniqueValueRenderer",
         "FieldNames": ["NAME"], "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [)" +
-                                                      classes + "]}]}"));
-    for (const auto& [leaf, levels] : {std::pair{Group(0, {}), 17}, std::pair{rendered, 12}}) {
+                                       classes + "]}]}"));
+}
+
+// Groups that each name the one below twice: 17 levels of empty groups, or 12 over a layer whose renderer has
+// 40 classes, which costs as much through its symbols.
+TEST_F(GroupLayerTest, StopsWhenSharedGroupsExpandPastTheBudget) {
+    for (const auto& [leaf, levels] : {std::pair{Group(0, {}), 17}, std::pair{RenderedRoads(40), 12}}) {
         auto below = leaf;
         for (int level = 0; level < levels; ++level) below = Group(0, {below, below});
         Conversion bounded;
@@ -141,6 +145,21 @@ TEST_F(GroupLayerTest, StopsWhenSharedGroupsExpandPastTheBudget) {
                     Contains("The conversion was stopped after 100000 objects: the document's "
                              "shared layers or elements repeat too often."));
     }
+}
+
+// The budget answers repetition, not size: groups of 60,000 distinct layers convert whole, however much work
+// they take.
+TEST_F(GroupLayerTest, ConvertsLargeDocumentsWithoutRepeatsWhole) {
+    std::vector<Ref<ILayer>> layers;
+    for (int i = 0; i < 60'000; ++i) layers.push_back(Group(0, {}));
+    Conversion whole;
+    whole.InMap();
+
+    const auto group = whole.Convert(Group(0, layers));
+
+    ASSERT_EQ(whole.status, S_OK);
+    EXPECT_EQ(Query<ICIMGroupLayer>(group)->Layers()->Count(), 60'000);
+    EXPECT_THAT(whole.Codes(), IsEmpty());
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ CConverterBaseAdmin::~CConverterBaseAdmin() {
 HRESULT CConverterBaseAdmin::Reset() {
     m_firstMappedObjects.clear();
     m_objectMappings.clear();
+    m_conversions.clear();
+    m_convertedSources.clear();
     m_convertedObjects = 0;
     if (m_resultList) m_resultList->RemoveAll();
     m_hasErrors = m_hasWarnings = false;
@@ -107,7 +109,7 @@ HRESULT CConverterBaseAdmin::ClearConverters() {
 HRESULT CConverterBaseAdmin::FindConverter(IUnknown* source, IObjectConverter** converter) {
     if (!converter) return E_INVALIDARG;
     *converter = nullptr;
-    if (!SpendConversionWork()) return E_ABORT;
+    if (!SpendConversionWork(source, CLSID{})) return E_ABORT;
     if (IsSymbolKind(source)) return FindSymbolConverter(converter);
 
     return Guarded([&] {
@@ -123,10 +125,22 @@ HRESULT CConverterBaseAdmin::FindConverter(IUnknown* source, IObjectConverter** 
     });
 }
 
-// Every object that is converted is looked up here or converted by a converter that this manager hands out,
-// so the count bounds the work of a document whose shared parts name one another over and over. Once it is
-// spent the conversion ends, as when it is cancelled.
-bool CConverterBaseAdmin::SpendConversionWork() {
+size_t CConverterBaseAdmin::ConversionHash::operator()(const Conversion& conversion) const {
+    return std::hash<const void*>()(conversion.source) ^
+           (size_t{conversion.by.Data1} * 0x9E3779B97F4A7C15ull);
+}
+
+// Every object that is converted is looked up here or converted by a converter that this manager hands out.
+// Shared parts that name one another over and over make the same objects be converted again and again, which
+// is what the count bounds; a document of many distinct layers or classes costs nothing. Once it is spent the
+// conversion ends, as when it is cancelled.
+bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by) {
+    const auto identity = Query<IUnknown>(source);
+    if (!identity) return true;
+    if (m_conversions.insert({identity.Get(), by}).second) {
+        m_convertedSources.push_back(identity);
+        return true;
+    }
     if (m_convertedObjects < limits::kConvertedObjects) {
         ++m_convertedObjects;
         return true;
@@ -135,9 +149,9 @@ bool CConverterBaseAdmin::SpendConversionWork() {
     return false;
 }
 
-bool SpendConversionWork(IConverterAdmin* manager) {
+bool SpendConversionWork(IConverterAdmin* manager, IUnknown* source, const CLSID& by) {
     const auto admin = dynamic_cast<CConverterBaseAdmin*>(manager);
-    return !admin || admin->SpendConversionWork();
+    return !admin || admin->SpendConversionWork(source, by);
 }
 
 // It is neither asked nor reset: it may be in the middle of the symbol that holds this one.

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "framework/ObjectConverter.h"
 #include "model/library/results.h"
@@ -49,8 +51,9 @@ public:
     HRESULT AddPrepareResult(ResultCode code, IMap* map, IUnknown* object, IUnknown* extra1, IUnknown* extra2,
                              IUnknown* extra3, const VARIANT& value1, const VARIANT& value2) override;
 
-    // Each object that is looked up or converted costs one unit of work.
-    bool SpendConversionWork();
+    // An object that is looked up or converted again by the same class of converter costs one unit of work;
+    // the first time is free, so that the size of an honest document is not capped.
+    bool SpendConversionWork(IUnknown* source, const CLSID& by);
 
     // ManagerOptions.cpp
     HRESULT PutOptions(IArrayOfIObjectAndConverterOptions* options) override;
@@ -74,6 +77,14 @@ private:
     struct ClassOrder {
         bool operator()(const CLSID& a, const CLSID& b) const;
     };
+    struct Conversion {
+        IUnknown* source;
+        CLSID by;
+        bool operator==(const Conversion&) const = default;
+    };
+    struct ConversionHash {
+        size_t operator()(const Conversion& conversion) const;
+    };
     struct ObjectMapping {
         Ref<IUnknown> cimObject, source, layer, map;
     };
@@ -88,7 +99,9 @@ private:
     std::map<CLSID, Ref<IObjectConverter>, ClassOrder> m_converters;  // in the order in which they are asked
     std::map<IUnknown*, ObjectMapping> m_objectMappings;              // by CIM object
     std::unordered_map<IUnknown*, IUnknown*> m_firstMappedObjects;    // by source; the first in that order
-    size_t m_convertedObjects = 0;  // of this conversion, against limits::kConvertedObjects
+    std::unordered_set<Conversion, ConversionHash> m_conversions;     // done in this run
+    std::vector<Ref<IUnknown>> m_convertedSources;  // held, so that no later object takes the address of one
+    size_t m_convertedObjects = 0;  // repeats of this conversion, against limits::kConvertedObjects
     bool m_storeFlag = false;
     bool m_prepareResultsEnabled = true;
     bool m_logEnabled = true;

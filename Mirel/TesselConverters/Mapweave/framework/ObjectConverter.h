@@ -16,7 +16,8 @@ struct ConversionRequest {
 };
 
 // False once the run of this manager has spent its budget of work: the caller is to stop as when cancelled.
-bool SpendConversionWork(IConverterAdmin* manager);
+// Only a repeat costs: `source` converted again by a converter of class `by`.
+bool SpendConversionWork(IConverterAdmin* manager, IUnknown* source, const CLSID& by);
 
 // Makes a COM class of CConverterBase or a class derived from it. One of the interfaces is an IConverterBase.
 template <class State, class... Interfaces>
@@ -85,7 +86,8 @@ protected:
 
     // All of Convert. A source that is not accepted gives S_OK and no result.
     virtual HRESULT Run(const ConversionRequest& request, Ref<IUnknown>& result) {
-        if (!SpendConversionWork(request.manager)) return E_ABORT;
+        if (!SpendConversionWork(request.manager, request.source, this->IObjectConverter::GetClassID()))
+            return E_ABORT;
         if (const HRESULT answer = Accepts(request); answer != S_OK) return FAILED(answer) ? answer : S_OK;
         RETURN_IF_FAILED(this->BeginConversion(request.manager, request.target, request.name, request.code));
         return ConvertAccepted(request.source, result);
