@@ -36,7 +36,13 @@ public:
         for (const char* name : {"no_proxy", "NO_PROXY", "MAPWEAVE_REGISTRY"}) unsetenv(name);
         setenv("TMPDIR", temporary.c_str(), 1);
         Empty();
-        std::atexit([] { fs::remove_all(Get().folder); });
+    }
+
+    // At exit, when the one instance is destroyed. A handler given to atexit from here would run after that
+    // and find the path already gone.
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
     }
 
     static Scratch& Get() {
