@@ -102,7 +102,7 @@ TEST_F(SeveralMaps, EachFailureSkipsOnlyItsObjectAndIsNamedInTheLog) {
                                      {"Phantom", "20059"},
                                      {"Drifter", "00005"},
                                      {"Harbour roads", "20060"},
-                                     {"Rainfall", "00350"},
+                                     {"Rainfall", "00055"},
                                      {"Currents", "20061"},
                                      {"Ferry route", "00003"},
                                      {"Soundings", "00006"},
