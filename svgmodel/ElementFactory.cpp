@@ -129,6 +129,12 @@ private:
     void readStyleable(Styleable& e) const {
         const TextView* declarations = nullptr;
         for (const auto& [qualifiedName, text] : m_tag.attributes) {
+            // The xml prefix is bound without a declaration.
+            if (qualifiedName == u"xml:space") {
+                storeStyleValue(e.styles, StyleProperty::XmlSpace,
+                                parseStyleValue(StyleProperty::XmlSpace, text));
+                continue;
+            }
             const Namespaces::Name name = m_tag.namespaces.resolveAttributeName(qualifiedName);
             if (name.space != XmlNamespace::Svg) continue;
             if (name.local == u"style") declarations = &text;

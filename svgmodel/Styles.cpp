@@ -80,8 +80,9 @@ constexpr TextView styleProperties[] = {u"",
                                         u"mix-blend-mode",
                                         u"href",
                                         u"xlink:href",
-                                        u"class"};
-static_assert(std::size(styleProperties) == static_cast<size_t>(Class) + 1);
+                                        u"class",
+                                        u"xml:space"};
+static_assert(std::size(styleProperties) == static_cast<size_t>(StyleProperty::XmlSpace) + 1);
 
 constexpr TextView displayValues[] = {u"inline",
                                       u"block",
@@ -106,6 +107,8 @@ constexpr TextView kDecorations[] = {u"none", u"underline", u"line-through"};
 constexpr TextView kAnchors[] = {u"start", u"middle", u"end"};
 constexpr TextView kWritingModes[] = {u"lr-tb", u"rl-tb",         u"tb-rl",       u"lr",         u"rl",
                                       u"tb",    u"horizontal-tb", u"vertical-rl", u"vertical-lr"};
+constexpr TextView kSpaces[] = {u"default", u"preserve"};
+constexpr TextView kDirections[] = {u"ltr", u"rtl"};
 constexpr TextView kPaintLayers[] = {u"fill", u"stroke", u"markers"};
 constexpr TextView kBlendModes[] = {
     u"normal",      u"multiply",   u"screen",     u"overlay",    u"darken",      u"lighten",
@@ -286,6 +289,10 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
             return Keyword(text, kAnchors);
         case StyleProperty::WritingMode:
             return Keyword(text, kWritingModes);
+        case StyleProperty::Direction:
+            return Keyword(text, kDirections);
+        case StyleProperty::XmlSpace:
+            return Keyword(text, kSpaces);
         case StyleProperty::PaintOrder:
             return PaintOrderOf(text);
         case MixBlendMode:

@@ -6,7 +6,7 @@
 
 namespace svgmodel {
 
-// The last three are no style properties in SVG, but are kept in an element's style map all the same.
+// The last four are no style properties in SVG, but are kept in an element's style map all the same.
 enum class StyleProperty {
     Unknown,
     Font,
@@ -75,6 +75,7 @@ enum class StyleProperty {
     Href,
     XlinkHref,
     Class,
+    XmlSpace,
 };
 
 StyleProperty propertyFromName(TextView name);
@@ -90,6 +91,8 @@ enum class Overflow { Visible, Hidden, Scroll, Auto };
 enum class FontVariant { Normal, SmallCaps };
 enum class TextDecoration { None, Underline, LineThrough };
 enum class TextAnchor { Start, Middle, End };
+enum class XmlSpace { Default, Preserve };
+enum class Direction { Ltr, Rtl };
 enum class PaintOrder { FillFirst, StrokeFirst };
 enum class WritingMode { LrTb, RlTb, TbRl, Lr, Rl, Tb, HorizontalTb, VerticalRl, VerticalLr };
 enum class FillRule { NonZero, EvenOdd };

@@ -150,7 +150,7 @@ TEST(SvgTextTest, TextBecomesATextGraphicUnlessAStrokeIsNamed) {
         Svg("<text x='10' y='50' dx='10%' font-family='Missing, \"Liberation Serif\"' font-size='20' "
             "font-style='italic' text-decoration='underline' fill='red'> a\t<tspan>b</tspan> "
             "c\n</text><text>d</text>"));
-    EXPECT_EQ(conversion.Outline(), "text ab c; text d");
+    EXPECT_EQ(conversion.Outline(), "text a b c; text d");
     EXPECT_EQ(geometry::BoundsOf(conversion.Graphic(0)->Geometry()).XMin, 20);
     EXPECT_TRUE(Matches(conversion.Graphic(0)->Symbol(),
                         R"({"FontFamilyName": "Liberation Serif", "FontStyleName": "italic", "Height": 20,
@@ -160,6 +160,15 @@ TEST(SvgTextTest, TextBecomesATextGraphicUnlessAStrokeIsNamed) {
 
     ExpectConversions({{"<circle r='1'/><text fill='none'>A</text><defs><text>B</text></defs>",
                         "(-1 99 1 101) fill #000000"}});
+}
+
+TEST(SvgTextTest, SpacesAreTakenTogetherUnlessTheyArePreserved) {
+    ExpectConversions({
+        {"<text>\n  A  \t B\nC  </text>", "text A BC"},
+        {"<text xml:space='preserve'> A\tB\nC  </text>", "text  A B C  "},
+        {"<g xml:space='preserve'><text>A  B</text><text xml:space='default'>A  B</text></g>",
+         "text A  B; text A B"},
+    });
 }
 
 TEST(SvgTextTest, OutlinesStandOnTheBaselineOrFollowAPath) {

@@ -8,10 +8,20 @@ using namespace svgmodel;
 
 namespace {
 
-String Normalised(TextView content) {
-    String text(content);
-    std::erase_if(text, [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; });
-    return String(Trim(text, u" "));
+// Line breaks are dropped and the spaces that are left taken together, unless they are to be kept as written:
+// then every line break and tab is one space.
+String Normalised(TextView content, const StyleValue* space) {
+    String text;
+    const bool preserve = space && space->As<XmlSpace>() == XmlSpace::Preserve;
+    for (const char16_t c : content) {
+        const bool lineBreak = c == u'\r' || c == u'\n';
+        if (lineBreak && !preserve) continue;
+        const char16_t kept = lineBreak || c == u'\t' ? u' ' : c;
+        if (!preserve && kept == u' ' && (text.empty() || text.back() == u' ')) continue;
+        text += kept;
+    }
+    if (!preserve && text.ends_with(u' ')) text.pop_back();
+    return text;
 }
 
 bool IsVertical(const StyleValue* mode) {
@@ -70,16 +80,20 @@ void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector
 
     const ClipPathScope clip(*this);
     if (clip.clipsAll) return;
-    if (runs.empty()) drawTextRun(start, {Normalised(element.textContent), font}, nullptr, paint);
-    for (const TextRun& run : runs) drawTextRun(start, {Normalised(run.text), font}, &run.path, paint);
+    const StyleValue* space = m_styles.get(StyleProperty::XmlSpace);
+    if (runs.empty()) drawTextRun(start, {Normalised(element.textContent, space), font}, nullptr, paint);
+    for (const TextRun& run : runs) drawTextRun(start, {Normalised(run.text, space), font}, &run.path, paint);
 }
 
 void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPraxPath* path,
                                const Paint& paint) {
     if (text.string.empty()) return;
     SpendIfReferenced(text.string.size() * limits::kSvgElementWork);
-    // A text that runs from top to bottom is laid out from left to right, and the font shorthand is not read.
-    if (IsVertical(m_styles.get(StyleProperty::WritingMode)) || m_styles.get(StyleProperty::Font)) {
+    // A text that runs from top to bottom or from right to left is laid out from left to right, and the font
+    // shorthand is not read.
+    const StyleValue* direction = m_styles.get(StyleProperty::Direction);
+    if (IsVertical(m_styles.get(StyleProperty::WritingMode)) || m_styles.get(StyleProperty::Font) ||
+        (direction && direction->As<Direction>() == Direction::Rtl)) {
         impReportUnsupported();
     }
 

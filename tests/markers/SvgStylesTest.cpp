@@ -1,0 +1,77 @@
+#include "SvgConversion.h"
+
+namespace test {
+namespace {
+
+TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassesWhereverTheyStand) {
+    const std::string rect = "<rect width='10' height='10' ";
+    const std::string box = "(0 90 10 100) fill ";
+    ExpectConversions({
+        // presentation attributes < class rules < the style attribute, whatever the order of attributes
+        {"<style>.b,\n.a{fill:red} .a{fill:blue}</style>" + rect + "class='a' style='fill:lime'/>",
+         box + "#00ff00"},
+        {"<style>.a{fill:red}</style>" + rect + "style='fill:lime' fill='blue' class='a'/>", box + "#00ff00"},
+        {"<style>.a{fill:red}</style>" + rect + "fill='blue' class='a'/>", box + "#ff0000"},
+        {"<style>.a{fill:red;stroke:blue}</style>" + rect + "class='a' style='stroke:none'/>",
+         box + "#ff0000"},
+        {"<style>.a{fill:red}.a{fill:blue}</style>" + rect + "class='a'/>", box + "#0000ff"},
+        {"<style>.a{fill:red}</style><style>.b{fill:blue}</style>" + rect + "class='b  a'/>",
+         box + "#0000ff"},
+        {"<style>.a{fill:red}</style><g class='a'>" + rect + "fill='lime'/>" + rect + "/></g>",
+         box + "#ff0000 fill #00ff00"},
+        {"<svg class='a'><style>.a{fill:red}</style>" + rect + "/></svg>", box + "#ff0000"},
+        {"<style>.a{fill:red}</style><a class='a'>" + rect + "/></a>", box + "#ff0000"},
+        {rect + "class='a'/><defs><style>.a{fill:red}</style></defs>", box + "#ff0000"},
+        // a declaration marked important wins over those that are not
+        {"<style>.a{fill:red !important}</style>" + rect + "class='a' style='fill:lime'/>", box + "#ff0000"},
+        {"<style>.a{fill:red!IMPORTANT} .a{fill:blue}</style>" + rect + "class='a'/>", box + "#ff0000"},
+        {"<style>.a{fill:red !important}</style>" + rect + "class='a' style='fill:#00ff00 ! important'/>",
+         box + "#00ff00"},
+        {"<style><![CDATA[.a{fill:red}]]></style>" + rect + "class='a'/>", box + "#ff0000"},
+        {"<style>/* .a{fill:red} */ .a{fill:/* red */blue}</style>" + rect + "class='a'/>", box + "#0000ff"},
+        // other selectors stay out, at-rules with their blocks too
+        {"<style>rect{fill:red} #r{fill:red} .b .a{fill:red} .a:first-child{fill:red} "
+         ".a.b{fill:red}</style>" +
+             rect + "id='r' class='a b rect'/>",
+         box + "#000000"},
+        {"<style>@import url(x.css); @media print{.a{fill:red}} .a{fill:blue}</style>" + rect + "class='a'/>",
+         box + "#0000ff"},
+    });
+}
+
+TEST(SvgConverterTest, ColoursAreReadAsCssReadsThem) {
+    const std::string rect = "<rect width='10' height='10' ";
+    const std::string box = "(0 90 10 100) ";
+    ExpectConversions({
+        {rect + "fill='RED'/>", box + "fill #ff0000"},
+        {rect + "style='fill:DarkOliveGreen'/>", box + "fill #556b2f"},
+        {rect + "fill='Transparent' stroke='red'/>", box + "stroke #ff0000 1"},
+        {rect + "fill='rgb(100%, 50%, 0%)'/>", box + "fill #ff8000"},
+        {rect + "fill='rgb(255, 127.5, 0)'/>", box + "fill #ff8000"},
+        {rect + "fill='rgb(300, -20, 255)'/>", box + "fill #ff00ff"},
+        // an invalid value is as if it were not given
+        {"<g fill='green'>" + rect + "fill='notacolour'/>" + rect + "style='fill:#12'/></g>",
+         box + "fill #008000"},
+        {rect + "fill='#ff00zz'/>", box + "fill #000000"},
+        // the colour after a reference that leads nowhere
+        {rect + "fill='url(#missing) green'/>" + rect + "fill='url(#missing)'/>", box + "fill #008000"},
+        {rect + "fill='none' stroke=\"url('#missing') RED\"/>", box + "stroke #ff0000 1"},
+        {rect + "fill='none' stroke='red' stroke-width='thick'/>", box + "stroke #ff0000 1"},
+        {"<g fill-rule='evenodd'>" + rect + "fill='red' fill-rule='odd' stroke='blue'/></g>",
+         box + "stroke #0000ff 1 fill #ff0000"},
+    });
+}
+
+TEST(SvgConverterTest, SpacesInsideRuleValuesStay) {
+    const SvgConversion conversion(
+        Svg("<style>.d { stroke : red; stroke-dasharray : 5 3\n 2 1 }</style><line class='d' x2='9'/>"));
+    EXPECT_TRUE(Matches(conversion.Graphic(0)->Symbol(),
+                        R"({"SymbolLayers": [{"Effects": [{"DashTemplate": [5, 3, 2, 1]}]}]})"));
+
+    const SvgConversion text(
+        Svg("<style>.t { font-family : Liberation Serif }</style><text class='t'>A</text>"));
+    EXPECT_TRUE(Matches(text.Graphic(0)->Symbol(), R"({"FontFamilyName": "Liberation Serif"})"));
+}
+
+}  // namespace
+}  // namespace test
