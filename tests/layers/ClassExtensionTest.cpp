@@ -112,6 +112,19 @@ TEST_F(ClassExtensionTest, AnnotationSettingsAreConverted) {
         ElementsAre("274691 Layer contains representation rules which use custom geometric effects."));
 }
 
+TEST_F(ClassExtensionTest, AnAnnotationClassWithoutAPlacementIsDroppedAndNamed) {
+    const auto result = ConvertAnnotation(R"("Version": 1, "RequireSymbolID": 0, "AllowSymbolOverrides": 0,
+        "ReferenceScale": {"$class": "ReferenceScale", "ReferenceScale": 2400, "ScaleUnits": 9},
+        "SymbolCollection": {"$class": "SymbolCollection", "Identifiers": []},
+        "AnnoProperties": {"$class": "LabelClassCollection", "Items": [
+            {"$class": "LabelClass", "Name": "Ghost", "Placement": null},
+            {"$class": "LabelClass", "Name": "Rivers",
+             "Placement": {"$class": "VardoPlacementProperties", "FeatureType": 1}}]})");
+    EXPECT_TRUE(Matches(result->GetLabelClasses(), R"({"Items": [{"Name": "Rivers"}]})"));
+    EXPECT_THAT(TakeMessages(), testing::Contains("274693 Label class (Ghost) has no placement that can be "
+                                                  "converted and was dropped in AnnoExtensionPropConverter"));
+}
+
 TEST_F(ClassExtensionTest, MissingDimensionSettingsAreReported) {
     EXPECT_EQ(ConvertDimensions("")->GetStyles()->Count(), 0);
     EXPECT_THAT(

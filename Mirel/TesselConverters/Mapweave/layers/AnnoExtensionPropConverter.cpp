@@ -161,8 +161,12 @@ Ref<ICIMLabelClassArray> AnnoExtensionPropConverter::ConvertLabelClasses(
         reference->SetName(Format(u"%d", engine->SymbolID()));
         target->SetTextSymbol(reference);
     };
+    const auto dropped = [](ILabelClass* labelClass) {
+        MappingErrorUtil::SetErrorMsg(kAnnotationPropertyNote,
+                                      Format(LoadText(strings::AnnoLabelClassDropped), labelClass->Name()));
+    };
     const auto list = Create<CIMLabelClassArray>();
-    AppendLabelClasses(source, list, {convertOwnParts});
+    AppendLabelClasses(source, list, {convertOwnParts, {}, dropped});
     return list;
 }
 
