@@ -134,6 +134,11 @@ TEST(SvgConverterTest, AFillWithoutAreaAddsNoGraphic) {
         {"<path d='M0 0 10 10 20 20z' fill='red' stroke='blue'/>", "(0 80 20 100) stroke #0000ff 1"},
         {"<polygon points='0 0 10 0 10 0 0 0' fill='red'/><rect width='5' height='5' fill='lime'/>",
          "(0 95 5 100) fill #00ff00"},
+        // Where a clip keeps the clean-up out.
+        {"<clipPath id='c'><rect width='8' height='8'/></clipPath><g clip-path='url(#c)'><path d='M0 0 10 "
+         "10z' "
+         "fill='red'/><rect width='5' height='5' fill='lime'/></g><rect x='20' width='5' height='5'/>",
+         "clip (0 92 8 100) {(0 95 5 100) fill #00ff00}; (20 95 25 100) fill #000000"},
     });
 }
 
