@@ -89,7 +89,7 @@ const Value* Object::Get(const Property& property) {
 
     Ref<IUnknown> child;
     New(*FindClass(newClass))->QueryInterface(property.iid, child.PutVoid());
-    m_entries.emplace_back(&property, child, true);
+    m_entries.emplace_back(&property, std::move(child), true);
     return &m_entries.back().value;
 }
 

@@ -73,7 +73,7 @@ public:
     // sub-object, made because someone asked for it) rides in the low bit of the property's address.
     class Entry {
     public:
-        Entry(const Property* property, Value value, bool implicit = false)
+        Entry(const Property* property, Value&& value, bool implicit = false)
             : m_property(reinterpret_cast<uintptr_t>(property) | implicit), value(std::move(value)) {}
 
         const Property* property() const {
