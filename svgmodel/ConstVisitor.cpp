@@ -37,6 +37,7 @@ template struct Visitable<UseElement>;
 template struct Visitable<SymbolElement>;
 template struct Visitable<SvgElement>;
 template struct Visitable<GElement>;
+template struct Visitable<SwitchElement>;
 template struct Visitable<PolygonElement, PolylineShape>;
 template struct Visitable<PolylineElement, PolylineShape>;
 template struct Visitable<LineElement, Shape>;

@@ -28,6 +28,7 @@ public:
     virtual void visit(const SymbolElement& e) { defaultVisit(e, e); }
     virtual void visit(const SvgElement& e) { defaultVisit(e, e); }
     virtual void visit(const GElement& e) { defaultVisit(e, e); }
+    virtual void visit(const SwitchElement& e) { defaultVisit(e); }
     virtual void visit(const PolygonElement& e) { defaultVisit(e); }
     virtual void visit(const PolylineElement& e) { defaultVisit(e); }
     virtual void visit(const LineElement& e) { defaultVisit(e); }

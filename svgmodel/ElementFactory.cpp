@@ -274,6 +274,7 @@ constexpr std::pair<TextView, NewElement (*)(const StartTag&)> kParseSteps[] = {
     {u"textPath", Leaf<TextPathElement>},
     {u"pattern", Parent<PatternElement>},
     {u"a", Parent<AElement>},
+    {u"switch", Leaf<SwitchElement>},
 };
 
 }  // namespace

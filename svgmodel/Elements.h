@@ -105,6 +105,8 @@ struct UseElement : Visitable<UseElement>, Transformable, Referencing, Rectangle
 struct SymbolElement : Visitable<SymbolElement>, Container, ViewBoxed, AspectRatioed, Styleable {};
 struct SvgElement : Visitable<SvgElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {};
 struct GElement : Visitable<GElement>, Container, Transformable, Styleable {};
+// Its content is not read, so that it stands only for what is left out.
+struct SwitchElement : Visitable<SwitchElement>, Transformable, Styleable {};
 
 // What it does not give, it takes from the pattern it refers to; nothing of its rectangle is given by
 // default.

@@ -273,6 +273,9 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
          "(0 90 10 100) stroke #0000ff 1 fill #ff0000 fill #000000 stroke #0000ff 1"},
         {"<g style='mix-blend-mode:multiply'>" + rect + "/></g>", box, true},
         {"<g style='mix-blend-mode:normal'>" + rect + "/></g>", box},
+        // nothing of a switch is drawn
+        {"<switch>" + rect + "/></switch>" + rect + "/>", box, true},
+        {"<defs><switch>" + rect + "/></switch></defs><switch display='none'><g/></switch>", ""},
     });
     // A text that runs from top to bottom or from right to left is laid out from left to right; the font
     // shorthand is not read.

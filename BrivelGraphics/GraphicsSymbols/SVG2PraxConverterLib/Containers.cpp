@@ -132,4 +132,11 @@ void SVGFunctions::visit(const StyleElement& style) {
     if (RegisterStyle(style)) applyClassRules();
 }
 
+// None of its choices is drawn.
+void SVGFunctions::visit(const SwitchElement& choice) {
+    DrawVisible(choice, choice.transformations, [&] {
+        if (!m_inDefinitions) impReportUnsupported();
+    });
+}
+
 }  // namespace Prax

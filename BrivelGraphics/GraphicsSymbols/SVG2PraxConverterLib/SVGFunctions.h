@@ -174,6 +174,7 @@ private:
     void visit(const svgmodel::SymbolElement& symbol) override { WalkDefinitions(symbol, symbol); }
     void visit(const svgmodel::AElement& link) override;
     void visit(const svgmodel::StyleElement& style) override;
+    void visit(const svgmodel::SwitchElement& choice) override;
     void renderSvgElement(const Viewport& viewport);
     void DrawViewport(Viewport viewport);
     Vollat::DRect DeviceEnvelope(const Vollat::DRect& rect) const;
