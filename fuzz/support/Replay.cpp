@@ -1,5 +1,7 @@
 // Without libFuzzer a target reads the files and folders that it is given, one input a file, so that inputs
 // that once went wrong are run again by the ordinary build and its sanitizers.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 namespace fs = std::filesystem;
+
+// As make fuzz counts a blow-up, with the sanitizers' own share: an input that once took more fails again
+// here, where nothing else would notice it.
+constexpr long kPeakKilobytes = 2048L * 1024;
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 std::vector<fs::path> InputsOf(const fs::path& path) {
     if (!fs::is_directory(path)) return {path};
@@ -43,6 +55,11 @@ int main(int argc, char** argv) {
         std::printf("%s\n", input.c_str());
         std::fflush(stdout);
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(content.data()), content.size());
+        if (const long peak = PeakKilobytes(); peak > kPeakKilobytes) {
+            std::fprintf(stderr, "%s: took %ld MB, more than %ld MB\n", input.c_str(), peak / 1024,
+                         kPeakKilobytes / 1024);
+            return 1;
+        }
     }
     std::printf("%zu inputs replayed\n", inputs.size());
     return inputs.empty() ? 1 : 0;
