@@ -52,12 +52,14 @@ TEST_F(GridsTest, NamesAreUniqueWithinAFrameAndLossesAreReported) {
     EXPECT_FALSE(InFrame("MeasuredGrid", R"(, "Units": 11)"));
 }
 
-TEST_F(GridsTest, AMapThatIsNowhereOnEarthHasNoGrids) {
-    EXPECT_FALSE(
-        ConvertFrame(Member("SpatialReference", Object("EmptySpatialReference")), List({Object("Graticule")}))
-            ->Grids());
+TEST_F(GridsTest, AMapThatIsNowhereOnEarthHasNoGridsAndSaysSo) {
+    const std::string nowhere = Member("SpatialReference", Object("EmptySpatialReference"));
+    EXPECT_FALSE(ConvertFrame(nowhere, "[]")->Grids());
     EXPECT_FALSE(ConvertFrame(kMercator, "[]")->Grids());
     EXPECT_THAT(run.Codes(), IsEmpty());
+
+    EXPECT_FALSE(ConvertFrame(nowhere, List({Object("Graticule")}))->Grids());
+    EXPECT_THAT(run.Codes(), testing::ElementsAre(ResultCode::MapGridsDropped));
 }
 
 TEST_F(GridsTest, LoneGraticule) {

@@ -115,6 +115,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::ScaleTextDropped, strings::ResultScaleTextDropped},
     {ResultCode::GraphicsElementsDropped, strings::ResultGraphicsElementsDropped},
     {ResultCode::LabelClassDropped, strings::ResultLabelClassDropped},
+    {ResultCode::MapGridsDropped, strings::ResultMapGridsDropped},
     {ResultCode::Information30001, strings::ResultInformation30001},
     {ResultCode::Information30002, strings::ResultInformation30002},
     {ResultCode::Information30003, strings::ResultInformation30003},

@@ -78,8 +78,12 @@ Ref<ICIMMapGrid> LayoutConverter::ConvertLoneGrid(IMapGrid* grid) {
 
 void LayoutConverter::ConvertMapGrids(IMapFrame* frame, ILinearUnit* pageUnit, ICIMMapFrame* converted) {
     const auto map = frame->Map();
-    if (map && Answers<IUnprojectedCoordinateSystem>(map->SpatialReference())) return;
     const auto grids = Query<IMapGrids>(frame);
+    // Grids need the map's place on earth; without one they are left out, which the log says.
+    if (map && Answers<IUnprojectedCoordinateSystem>(map->SpatialReference())) {
+        if (grids && grids->GridCount() > 0) ReportOnLayout(ResultCode::MapGridsDropped);
+        return;
+    }
     const auto array = grids && grids->GridCount() > 0 ? Create<CIMMapGridArray>() : nullptr;
     if (!array) return;
     converted->SetGrids(array);
