@@ -5,7 +5,6 @@ The aim is that 95% of the icons that use only supported features look the same.
 """
 import os
 import random
-import re
 import subprocess
 import sys
 import tempfile
@@ -15,9 +14,6 @@ from support.measure import program
 from support.pictures import TOLERATED, differing_pixels
 
 SAMPLE = 300
-
-# What the README lists as not converted, where the converter does not report it itself.
-UNSUPPORTED = re.compile(r"<switch")
 
 
 def main():
@@ -32,7 +28,7 @@ def main():
             run = subprocess.run([mapweave, "marker", icon, "--out", marker], capture_output=True, text=True)
             if run.returncode != 0:
                 sys.exit(f"{icon}: status {run.returncode}: {run.stderr}")
-            if run.stderr or UNSUPPORTED.search(icon.read_text(errors="replace")):
+            if run.stderr:
                 continue
             drawn = subprocess.run([mapweave.with_name("marker2svg")], input=marker.read_bytes(), capture_output=True, check=True)
             difference = differing_pixels(icon.read_bytes(), drawn.stdout, Path(name))

@@ -216,6 +216,15 @@ StyleValue parseEnableBackground(TextView text) {
     return value;
 }
 
+// Whether the weight is that of a bold face, or bolder than the weight around it.
+StyleValue WeightOf(TextView text) {
+    if (text == u"normal" || text == u"lighter") return {StyleValueKind::Normal, 0};
+    if (text == u"bold" || text == u"bolder") return {StyleValueKind::Normal, 1};
+    const StyleValue weight = Number(text, 1, 1000);
+    if (weight.kind != StyleValueKind::Normal) return {};
+    return {StyleValueKind::Normal, weight.number >= 600 ? 1u : 0u};
+}
+
 // Layers that are not named follow those that are, in the order fill, stroke, markers.
 StyleValue PaintOrderOf(TextView text) {
     if (text == u"normal") return {StyleValueKind::Normal};
@@ -291,6 +300,10 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
             return Keyword(text, kWritingModes);
         case StyleProperty::Direction:
             return Keyword(text, kDirections);
+        case FontWeight:
+            return WeightOf(text);
+        case FontStretch:
+            return {StyleValueKind::Normal, text == u"normal" ? 0u : 1u};
         case StyleProperty::XmlSpace:
             return Keyword(text, kSpaces);
         case StyleProperty::PaintOrder:

@@ -279,12 +279,16 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
     });
     // A text that runs from top to bottom or from right to left is laid out from left to right; the font
     // shorthand is not read.
-    for (const auto& [text, vertical] : {std::pair{"<text writing-mode='tb'>A</text>", true},
-                                         {"<g style='writing-mode:vertical-rl'><text>A</text></g>", true},
-                                         {"<text style='font:20px serif'>A</text>", true},
-                                         {"<g direction='rtl'><text>A</text></g>", true},
-                                         {"<text direction='ltr'>A</text>", false},
-                                         {"<text writing-mode='lr-tb'>A</text>", false}}) {
+    for (const auto& [text, vertical] :
+         {std::pair{"<text writing-mode='tb'>A</text>", true},
+          {"<g style='writing-mode:vertical-rl'><text>A</text></g>", true},
+          {"<text style='font:20px serif'>A</text>", true},
+          {"<g direction='rtl'><text>A</text></g>", true},
+          {"<text direction='ltr'>A</text>", false},
+          {"<text font-weight='bold'>A</text>", true},
+          {"<g font-weight='600'><text font-stretch='condensed'>A</text></g>", true},
+          {"<text font-weight='400' font-stretch='normal'>A</text>", false},
+          {"<text writing-mode='lr-tb'>A</text>", false}}) {
         EXPECT_EQ(SvgConversion(Svg(text)).unsupported, vertical) << text;
     }
 }

@@ -31,6 +31,19 @@ bool IsVertical(const StyleValue* mode) {
            value == WritingMode::VerticalLr;
 }
 
+// A text that runs from top to bottom or from right to left is laid out from left to right, a bold or
+// stretched face gives way to the regular one, and the font shorthand is not read.
+bool IsDrawnOtherwise(const StyleStack& styles) {
+    const auto set = [&](StyleProperty property) {
+        const StyleValue* value = styles.get(property);
+        return value && value->keyword != 0;
+    };
+    const StyleValue* direction = styles.get(StyleProperty::Direction);
+    return IsVertical(styles.get(StyleProperty::WritingMode)) || styles.get(StyleProperty::Font) ||
+           (direction && direction->As<Direction>() == Direction::Rtl) || set(StyleProperty::FontWeight) ||
+           set(StyleProperty::FontStretch);
+}
+
 // The share of a text's width that lies before its position.
 double AnchorShare(const StyleValue* anchor) {
     if (!anchor || anchor->As<TextAnchor>() == TextAnchor::Start) return 0;
@@ -89,13 +102,7 @@ void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPr
                                const Paint& paint) {
     if (text.string.empty()) return;
     SpendIfReferenced(text.string.size() * limits::kSvgElementWork);
-    // A text that runs from top to bottom or from right to left is laid out from left to right, and the font
-    // shorthand is not read.
-    const StyleValue* direction = m_styles.get(StyleProperty::Direction);
-    if (IsVertical(m_styles.get(StyleProperty::WritingMode)) || m_styles.get(StyleProperty::Font) ||
-        (direction && direction->As<Direction>() == Direction::Rtl)) {
-        impReportUnsupported();
-    }
+    if (IsDrawnOtherwise(m_styles)) impReportUnsupported();
 
     const TextExtent extent = text.Extent();
     const double shift = Width(extent.box) * AnchorShare(m_styles.get(StyleProperty::TextAnchor));
