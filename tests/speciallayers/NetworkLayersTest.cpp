@@ -53,6 +53,10 @@ TEST(NetworkLayers, PlainLinesComeWithTheSetting) {
                 "PlainLineClass": {"Symbol": {"Symbol": {"SymbolLayers": [{"Width": 3}]}}}}})"))
             << versioned;
     }
+    // The installation's own key comes first.
+    const test::Setting off(u"Software\\OLVAN\\NetworkDataset", u"ShowCIMOnlyRenderers", Variant(0));
+    const test::Setting on(u"Software\\OLVAN\\NetworkDataset", u"ShowCIMOnlyRenderers", Variant(1), false);
+    EXPECT_TRUE(Matches(Conversion().Convert(source), R"({"OneWayRenderer": {"PlainLineClass": null}})"));
 }
 
 TEST(NetworkLayers, VisibleClassBreaksTakeOverTheEdges) {
