@@ -66,22 +66,26 @@ void Write(const fs::path& path, std::string_view content) {
 
 }  // namespace
 
-void RunCommand(const std::string& command, const std::vector<InputFile>& files, const std::string& out) {
+void RunLibrary(const std::vector<InputFile>& files, const std::function<void(const String& path)>& call) {
     const Scratch& scratch = Scratch::Get();
     // Loaded once: the program loads it for each run, which would cost more than most inputs.
     static const auto* const library = new host::Library;
     (void)library;
 
     for (const InputFile& file : files) Write(scratch.folder / file.name, file.content);
-    const cli::Invocation invocation{{FromUtf8((scratch.folder / files.front().name).string())},
-                                     FromUtf8((scratch.folder / out).string())};
     try {
-        cli::Commands().at(command).run(invocation);
+        call(FromUtf8((scratch.folder / files.front().name).string()));
     } catch (const std::exception&) {
         // The program's exit status 1 or 2, with its reason.
     }
     MappingErrorUtil::TakeErrorMessages();
     scratch.Empty();
+}
+
+void RunCommand(const std::string& command, const std::vector<InputFile>& files, const std::string& out) {
+    RunLibrary(files, [&](const String& path) {
+        cli::Commands().at(command).run({{path}, FromUtf8((Scratch::Get().folder / out).string())});
+    });
 }
 
 }  // namespace fuzz
