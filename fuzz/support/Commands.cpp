@@ -82,9 +82,16 @@ void RunLibrary(const std::vector<InputFile>& files, const std::function<void(co
     scratch.Empty();
 }
 
-void RunCommand(const std::string& command, const std::vector<InputFile>& files, const std::string& out) {
+void RunCommand(const std::string& command, const std::vector<InputFile>& files, const std::string& out,
+                const std::vector<FileOption>& options) {
+    const auto inScratch = [](const std::string& name) {
+        return FromUtf8((Scratch::Get().folder / name).string());
+    };
+    cli::Invocation invocation{{}, inScratch(out)};
+    for (const auto& [flag, file] : options) invocation.options[flag].push_back(inScratch(file));
     RunLibrary(files, [&](const String& path) {
-        cli::Commands().at(command).run({{path}, FromUtf8((Scratch::Get().folder / out).string())});
+        invocation.inputs = {path};
+        cli::Commands().at(command).run(invocation);
     });
 }
 

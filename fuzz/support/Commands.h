@@ -18,9 +18,16 @@ struct InputFile {
     std::string_view content;
 };
 
+// A flag of the command and the file that it names.
+struct FileOption {
+    std::string flag;
+    std::string file;
+};
+
 // Runs the command on the first file, the others lying beside it. A failure that the command reports is its
 // answer to the input, not a fault; the scratch folder is emptied afterwards.
-void RunCommand(const std::string& command, const std::vector<InputFile>& files, const std::string& out);
+void RunCommand(const std::string& command, const std::vector<InputFile>& files, const std::string& out,
+                const std::vector<FileOption>& options = {});
 
 // Hands the path of the first file to `call`, as a host that embeds the library would for a file that the
 // program has no command for; whatever the call answers is its answer to the input.
