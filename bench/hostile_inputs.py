@@ -2,6 +2,7 @@
 """Small inputs that ask for much: each must end within 10 s and 1 GiB. Prints the time, the peak memory and the
 status of `mapweave` for each. Servers listen on the loopback interface only.
 """
+import base64
 import http.server
 import json
 import os
@@ -32,13 +33,20 @@ def measured(command, environment=None):
         return time.monotonic() - start, float(user) + float(system), int(kilobytes) / 1024, status
 
 
-def shared_groups(levels):
+def shared_groups(levels, leaf='"Name": "leaf"'):
     """Groups that each name the one below twice."""
-    text = '{"$class": "FeatureLayer", "$id": "l0", "Name": "leaf"}'
+    text = f'{{"$class": "FeatureLayer", "$id": "l0", {leaf}}}'
     for level in range(1, levels + 1):
         text = (f'{{"$class": "GroupLayer", "$id": "l{level}", "Name": "g{level}", '
                 f'"Layers": [{text}, {{"$ref": "l{level - 1}"}}]}}')
     return text
+
+
+def pictured_leaf(kilobytes):
+    """A layer drawn with a picture line of that size."""
+    picture = base64.b64encode(b"BM" + bytes(kilobytes * 1024)).decode()
+    return ('"Name": "leaf", "Renderer": {"$class": "SimpleRenderer", "Symbol": {"$class": "PictureLineSymbol", '
+            f'"Width": 4, "Picture": {{"$class": "Picture", "Content": "{picture}"}}}}}}')
 
 
 def claims_more(jpeg, side):
@@ -81,6 +89,7 @@ def main():
         (folder / "groups.json").write_text(shared_groups(17))
         (folder / "groups.pld").write_text(
             f'{{"$class": "MapDocument", "Maps": [{{"$class": "Map", "Name": "M", "Layers": [{shared_groups(20)}]}}]}}')
+        (folder / "pictured.json").write_text(shared_groups(17, pictured_leaf(600)))
         (folder / "claims.jpg").write_bytes(claims_more(PROGRESSIVE_JPEG, 11585))
         (folder / "cut.jpg").write_bytes(PROGRESSIVE_JPEG[:-40])
         with zipfile.ZipFile(folder / "bomb.kmz", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
@@ -99,6 +108,8 @@ def main():
         runs = [
             ("object of 17 groups naming the one below twice", "object", "groups.json", "o.json", "groups.json", None),
             ("document of 20 such groups", "convert", "groups.pld", "out", "groups.pld", None),
+            ("object of 17 such groups over a layer with a picture of 600 KB", "object", "pictured.json", "p.json",
+             "pictured.json", None),
             ("progressive JPEG claiming 11,585 pixels square", "thumbnail", "claims.jpg", "c.png", "claims.jpg", None),
             ("progressive JPEG cut short", "thumbnail", "cut.jpg", "t.png", "cut.jpg", None),
             ("KMZ download of 250 MiB of KML", "webmap", "kmz.json", "k.pld", "bomb.kmz", None),

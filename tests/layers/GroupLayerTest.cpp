@@ -128,10 +128,21 @@ Ref<ILayer> RenderedRoads(int count) {
                                        classes + "]}]}"));
 }
 
-// Groups that each name the one below twice: 17 levels of empty groups, or 12 over a layer whose renderer has
-// 40 classes, which costs as much through its symbols.
+// A layer drawn with a picture line of about 100 KB, which each conversion writes out whole.
+Ref<ILayer> PicturedRoads() {
+    Bytes picture(100'000, 7);
+    picture[0] = 'B', picture[1] = 'M';
+    return FromJson<ILayer>(RoadsLayer(R"(, "Renderer": {"$class": "SimpleRenderer", "Symbol": {
+        "$class": "PictureLineSymbol", "Width": 4, "Picture": {"$class": "Picture", "Content": ")" +
+                                       EncodeBase64(picture) + R"("}}})"));
+}
+
+// Groups that each name the one below twice: 17 levels of empty groups, 12 over a layer whose renderer has 40
+// classes, which costs as much through its symbols, or 11 over a layer whose picture would be written out
+// 2,048 times.
 TEST_F(GroupLayerTest, StopsWhenSharedGroupsExpandPastTheBudget) {
-    for (const auto& [leaf, levels] : {std::pair{Group(0, {}), 17}, std::pair{RenderedRoads(40), 12}}) {
+    for (const auto& [leaf, levels] :
+         {std::pair{Group(0, {}), 17}, std::pair{RenderedRoads(40), 12}, std::pair{PicturedRoads(), 11}}) {
         auto below = leaf;
         for (int level = 0; level < levels; ++level) below = Group(0, {below, below});
         Conversion bounded;

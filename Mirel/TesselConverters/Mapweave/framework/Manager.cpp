@@ -11,6 +11,7 @@
 #include "model/older/layers.h"
 #include "model/older/maps.h"
 #include "model/older/symbols.h"
+#include "platform/mapping/SymbolPictures.h"
 #include "platform/runtime/Files.h"
 
 namespace mapweave {
@@ -45,6 +46,12 @@ constexpr CLSID kDefaultConverterClasses[] = {
 
 bool IsSymbolKind(IUnknown* object) {
     return Answers<ISymbol>(object) || Answers<IFrameDecoration>(object) || Answers<ITextBackground>(object);
+}
+
+// A symbol's picture is written out whole at every conversion of it, so a shared one costs by its size.
+size_t RepeatedLookupCost(IUnknown* source) {
+    const auto picture = IsSymbolKind(source) ? Mirel::GetPicture(source) : nullptr;
+    return 1 + (picture ? picture->Content().size() / limits::kRepeatedPictureBytes : 0);
 }
 
 String MakeDefaultLogFolder() {
@@ -109,7 +116,7 @@ HRESULT CConverterBaseAdmin::ClearConverters() {
 HRESULT CConverterBaseAdmin::FindConverter(IUnknown* source, IObjectConverter** converter) {
     if (!converter) return E_INVALIDARG;
     *converter = nullptr;
-    if (!SpendConversionWork(source, CLSID{})) return E_ABORT;
+    if (!SpendConversionWork(source, CLSID{}, RepeatedLookupCost)) return E_ABORT;
     if (IsSymbolKind(source)) return FindSymbolConverter(converter);
 
     return Guarded([&] {
@@ -134,18 +141,17 @@ size_t CConverterBaseAdmin::ConversionHash::operator()(const Conversion& convers
 // Shared parts that name one another over and over make the same objects be converted again and again, which
 // is what the count bounds; a document of many distinct layers or classes costs nothing. Once it is spent the
 // conversion ends, as when it is cancelled.
-bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by) {
+bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by, size_t (*cost)(IUnknown*)) {
     const auto identity = Query<IUnknown>(source);
     if (!identity) return true;
     if (m_conversions.insert({identity.Get(), by}).second) {
         m_convertedSources.push_back(identity);
         return true;
     }
-    if (m_convertedObjects < limits::kConvertedObjects) {
-        ++m_convertedObjects;
-        return true;
-    }
-    if (m_convertedObjects++ == limits::kConvertedObjects) AddPrepareResult(ResultCode::ConversionTooLarge);
+    if (m_convertedObjects >= limits::kConvertedObjects) return false;
+    m_convertedObjects += cost ? cost(identity) : 1;
+    if (m_convertedObjects < limits::kConvertedObjects) return true;
+    AddPrepareResult(ResultCode::ConversionTooLarge);
     return false;
 }
 

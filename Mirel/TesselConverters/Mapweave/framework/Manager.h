@@ -53,7 +53,8 @@ public:
 
     // An object that is looked up or converted again by the same class of converter costs one unit of work;
     // the first time is free, so that the size of an honest document is not capped.
-    bool SpendConversionWork(IUnknown* source, const CLSID& by);
+    // A repeat costs `cost(source)` units where it is given.
+    bool SpendConversionWork(IUnknown* source, const CLSID& by, size_t (*cost)(IUnknown*) = nullptr);
 
     // ManagerOptions.cpp
     HRESULT PutOptions(IArrayOfIObjectAndConverterOptions* options) override;
