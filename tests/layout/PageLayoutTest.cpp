@@ -112,7 +112,7 @@ TEST(Layout, ReportsWhatItDropsOrChanges) {
         {Object("SubstituteElement", kBox + R"(, "ElementClass": "TableFrame")"), {TableFramesDropped}},
         {SurroundFrame(Object("TitleSurround")), {TitleElementsDropped}},
         {SurroundFrame(Object("SecondMapInset")), {MapInsetsDropped}},
-        {SurroundFrame(Object("ScaleText")), {ScaleTextConverted, ScaleTextDropped}},
+        {SurroundFrame(Object("ScaleText")), {ScaleTextDropped}},
         {SurroundFrame("null"), {UnknownElementsDropped}},
         {Object("LineElement", R"(, "Geometry": {"$class": "Polyline"})"), {UnknownElementsDropped}},
         {Object("MapFrame"), {UnknownElementsDropped}},

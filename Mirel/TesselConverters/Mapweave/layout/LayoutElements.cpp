@@ -59,10 +59,12 @@ void LayoutConverter::ConvertLayoutElements(std::span<const Ref<IElement>> eleme
                                             IArrayOfCIMElement* target, LayoutElementState& state) {
     for (const auto& element : elements) {
         if (!Answers<IPersistStream>(element)) continue;
+        const size_t leftOver = state.scaleTexts.size();
         const auto converted = RouteElement(element, state);
         if (IsConvertedElementKept(converted)) {
             target->Add(converted);
-        } else {
+        } else if (state.scaleTexts.size() == leftOver) {
+            // A scale text left over is reported by the pass that converts it, as converted or as dropped.
             ReportDroppedElement(ReportedClassOf(element));
         }
     }

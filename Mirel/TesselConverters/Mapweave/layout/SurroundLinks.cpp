@@ -35,11 +35,9 @@ void LayoutConverter::ResolveMapFrameReferences(const LayoutElementState& state,
         if (const auto frame = FindMapFrameOf(map, state)) surround->SetMapFrameName(frame->Name());
     }
     for (const auto& frame : state.scaleTexts) {
-        if (const auto text = ConvertScaleText(frame, state)) {
-            target->Add(text);
-        } else {
-            ReportOnLayout(ResultCode::ScaleTextDropped);
-        }
+        const auto text = ConvertScaleText(frame, state);
+        if (text) target->Add(text);
+        ReportOnLayout(text ? ResultCode::ScaleTextConverted : ResultCode::ScaleTextDropped);
     }
 }
 
