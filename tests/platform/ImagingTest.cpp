@@ -111,6 +111,15 @@ TEST(Imaging, RefusesSizesBeyondTheLimit) {
     EXPECT_FALSE(Image::New(1 << 20, 1 << 20));
     EXPECT_FALSE(Image::New(-1, -1));
     EXPECT_FALSE(Image::FromChannels(2, 2, 3, Bytes(11)));
+
+    // Two bytes of runs that claim 2 x 33,554,432 pixels.
+    Bytes runs{'B', 'M'};
+    AppendValue(runs, std::array<uint32_t, 4>{56, 0, 54, 40});
+    AppendValue(runs, std::array<int32_t, 2>{2, 1 << 25});
+    AppendValue(runs, std::array<uint16_t, 2>{1, 8});
+    AppendValue(runs, std::array<uint32_t, 6>{1, 2, 0, 0, 0, 0});
+    runs.insert(runs.end(), {0, 1});
+    EXPECT_FALSE(Decode(runs));
 }
 
 TEST(Imaging, ResamplingKeepsInvisibleColoursOut) {

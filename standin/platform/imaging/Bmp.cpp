@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "com/Limits.h"
 #include "platform/imaging/Codecs.h"
 
 namespace imaging {
@@ -107,6 +108,9 @@ std::optional<Image> ReadRows(const Header& header, ByteView bits) {
 // Pixels that the runs skip stay transparent.
 std::optional<Image> ReadRuns(const Header& header, ByteView bits) {
     enum Escape { kEndOfRow, kEndOfPicture, kMove };
+    if (uint64_t(std::max<int64_t>(header.width, 0)) * uint64_t(std::max<int64_t>(header.height, 0)) >
+        bits.size() * limits::kDibPixelsPerByte)
+        return std::nullopt;
     auto image = Image::New(header.width, header.height);
     if (!image) return std::nullopt;
 
