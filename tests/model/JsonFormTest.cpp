@@ -204,5 +204,39 @@ TEST(Object, EqualityWeighsWhatEitherSideSetAgainstTheOthersDefault) {
     EXPECT_TRUE(AreEqualObjects(Create<CIMPresetColorRamp>(), asked));
 }
 
+TEST(Object, EveryInterfaceLeadsToOneIdentityAndARefusedOneToNone) {
+    const auto color = FromJson(R"({"$class":"RgbColor","$without":["IRgbColor"],"Red":1})");
+    IUnknown* identity = nullptr;
+    ASSERT_EQ(color->QueryInterface(IUnknown::kIID, reinterpret_cast<void**>(&identity)), S_OK);
+    identity->Release();
+    EXPECT_EQ(model::Object::From(color)->AsUnknown(), identity);
+
+    const auto asColor = Query<IColor>(color);
+    ASSERT_TRUE(asColor);
+    EXPECT_EQ(Query<IColor>(color).Get(), asColor.Get());
+    for (IUnknown* from : {color.Get(), static_cast<IUnknown*>(asColor.Get())}) {
+        for (const IID& iid : {IUnknown::kIID, model::IDescribedObject::kIID}) {
+            void* answer = nullptr;
+            EXPECT_EQ(from->QueryInterface(iid, &answer), S_OK);
+            EXPECT_EQ(answer, identity);
+            static_cast<IUnknown*>(answer)->Release();
+        }
+        EXPECT_EQ(model::Object::From(from), model::Object::From(color));
+        void* refused = &refused;
+        EXPECT_EQ(from->QueryInterface(IRgbColor::kIID, &refused), E_NOINTERFACE);
+        EXPECT_EQ(refused, nullptr);
+        void* foreign = &foreign;
+        EXPECT_EQ(from->QueryInterface(ILayer::kIID, &foreign), E_NOINTERFACE);
+        EXPECT_EQ(foreign, nullptr);
+    }
+    EXPECT_EQ(asColor->QueryInterface(IUnknown::kIID, nullptr), E_POINTER);
+
+    // A model object is never a part of another.
+    void* aggregated = &aggregated;
+    EXPECT_EQ(QoCreateInstance(RgbColor::kClassID, color, 0, IUnknown::kIID, &aggregated),
+              CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(aggregated, nullptr);
+}
+
 }  // namespace
 }  // namespace test
