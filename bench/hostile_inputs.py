@@ -49,6 +49,14 @@ def pictured_leaf(kilobytes):
             f'"Width": 4, "Picture": {{"$class": "Picture", "Content": "{picture}"}}}}}}')
 
 
+def modelled_leaf(points):
+    """A layer drawn with a 3D marker whose model has that many points."""
+    coordinates = ",".join(f"{i % 97},{i % 89},{i % 83}" for i in range(points))
+    return ('"Name": "leaf", "Renderer": {"$class": "SimpleRenderer", "Symbol": {"$class": "Marker3DSymbol", '
+            f'"Model": {{"$class": "MultiPatch", "Points": [{coordinates}], '
+            '"Parts": [{"$class": "MultiPatchPart", "Kind": 6}]}}}')
+
+
 def claims_more(jpeg, side):
     """The same file with a frame that claims `side` pixels square."""
     data = bytearray(jpeg)
@@ -90,6 +98,7 @@ def main():
         (folder / "groups.pld").write_text(
             f'{{"$class": "MapDocument", "Maps": [{{"$class": "Map", "Name": "M", "Layers": [{shared_groups(20)}]}}]}}')
         (folder / "pictured.json").write_text(shared_groups(17, pictured_leaf(600)))
+        (folder / "modelled.json").write_text(shared_groups(17, modelled_leaf(100_000)))
         (folder / "claims.jpg").write_bytes(claims_more(PROGRESSIVE_JPEG, 11585))
         (folder / "cut.jpg").write_bytes(PROGRESSIVE_JPEG[:-40])
         with zipfile.ZipFile(folder / "bomb.kmz", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
@@ -110,6 +119,8 @@ def main():
             ("document of 20 such groups", "convert", "groups.pld", "out", "groups.pld", None),
             ("object of 17 such groups over a layer with a picture of 600 KB", "object", "pictured.json", "p.json",
              "pictured.json", None),
+            ("object of 17 such groups over a layer with a 3D model of 100,000 points", "object", "modelled.json",
+             "m.json", "modelled.json", None),
             ("progressive JPEG claiming 11,585 pixels square", "thumbnail", "claims.jpg", "c.png", "claims.jpg", None),
             ("progressive JPEG cut short", "thumbnail", "cut.jpg", "t.png", "cut.jpg", None),
             ("KMZ download of 250 MiB of KML", "webmap", "kmz.json", "k.pld", "bomb.kmz", None),

@@ -21,10 +21,10 @@ inline constexpr size_t kExpandedObjects = 20'000'000;
 // size of a document is not capped, only its repetition.
 inline constexpr size_t kConvertedObjects = 100'000;
 
-// A shared symbol's picture is written out again at each repeat of it, and a file of 800 KB can repeat one many
-// thousand times: a repeat costs one of kConvertedObjects for each this many bytes of its picture, which bounds
-// what the repeats write to some 100 MB of pictures.
-inline constexpr size_t kRepeatedPictureBytes = 1024;
+// A shared layer or symbol is written out again at each repeat of it, with all its pictures and models, and a
+// file of 800 KB can repeat one many thousand times: a repeat costs one of kConvertedObjects for each this
+// many bytes of its source, which bounds what the repeats write to some 100 MB of sources.
+inline constexpr size_t kRepeatedSourceBytes = 1024;
 
 // A few bytes of a picture file can claim any size, and each pixel takes four bytes once decoded.
 inline constexpr size_t kImagePixels = size_t{1} << 27;

@@ -5,13 +5,13 @@
 #include <tuple>
 
 #include "com/Limits.h"
+#include "com/Persistence.h"
 #include "framework/Setters.h"
 #include "model/cim/definitions.h"
 #include "model/older/elements.h"
 #include "model/older/layers.h"
 #include "model/older/maps.h"
 #include "model/older/symbols.h"
-#include "platform/mapping/SymbolPictures.h"
 #include "platform/runtime/Files.h"
 
 namespace mapweave {
@@ -48,10 +48,14 @@ bool IsSymbolKind(IUnknown* object) {
     return Answers<ISymbol>(object) || Answers<IFrameDecoration>(object) || Answers<ITextBackground>(object);
 }
 
-// A symbol's picture is written out whole at every conversion of it, so a shared one costs by its size.
-size_t RepeatedLookupCost(IUnknown* source) {
-    const auto picture = IsSymbolKind(source) ? Mirel::GetPicture(source) : nullptr;
-    return 1 + (picture ? picture->Content().size() / limits::kRepeatedPictureBytes : 0);
+// What a conversion writes grows with what it reads, so a repeat costs by the size of its source: a shared
+// layer or symbol with a large picture or model would otherwise be written out whole thousands of times. Only
+// repeats are measured.
+size_t RepeatCost(IUnknown* source) {
+    uint64_t size = 0;
+    const auto persisted = Query<IPersistStream>(source);
+    if (!persisted || FAILED(persisted->GetSizeMax(&size))) return 1;
+    return 1 + static_cast<size_t>(size / limits::kRepeatedSourceBytes);
 }
 
 String MakeDefaultLogFolder() {
@@ -116,7 +120,7 @@ HRESULT CConverterBaseAdmin::ClearConverters() {
 HRESULT CConverterBaseAdmin::FindConverter(IUnknown* source, IObjectConverter** converter) {
     if (!converter) return E_INVALIDARG;
     *converter = nullptr;
-    if (!SpendConversionWork(source, CLSID{}, RepeatedLookupCost)) return E_ABORT;
+    if (!SpendConversionWork(source, CLSID{})) return E_ABORT;
     if (IsSymbolKind(source)) return FindSymbolConverter(converter);
 
     return Guarded([&] {
@@ -141,7 +145,7 @@ size_t CConverterBaseAdmin::ConversionHash::operator()(const Conversion& convers
 // Shared parts that name one another over and over make the same objects be converted again and again, which
 // is what the count bounds; a document of many distinct layers or classes costs nothing. Once it is spent the
 // conversion ends, as when it is cancelled.
-bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by, size_t (*cost)(IUnknown*)) {
+bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by) {
     const auto identity = Query<IUnknown>(source);
     if (!identity) return true;
     if (m_conversions.insert({identity.Get(), by}).second) {
@@ -149,7 +153,7 @@ bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by,
         return true;
     }
     if (m_convertedObjects >= limits::kConvertedObjects) return false;
-    m_convertedObjects += cost ? cost(identity) : 1;
+    m_convertedObjects += RepeatCost(identity);
     if (m_convertedObjects < limits::kConvertedObjects) return true;
     AddPrepareResult(ResultCode::ConversionTooLarge);
     return false;

@@ -51,10 +51,9 @@ public:
     HRESULT AddPrepareResult(ResultCode code, IMap* map, IUnknown* object, IUnknown* extra1, IUnknown* extra2,
                              IUnknown* extra3, const VARIANT& value1, const VARIANT& value2) override;
 
-    // An object that is looked up or converted again by the same class of converter costs one unit of work;
+    // An object that is looked up or converted again by the same class of converter costs work by its size;
     // the first time is free, so that the size of an honest document is not capped.
-    // A repeat costs `cost(source)` units where it is given.
-    bool SpendConversionWork(IUnknown* source, const CLSID& by, size_t (*cost)(IUnknown*) = nullptr);
+    bool SpendConversionWork(IUnknown* source, const CLSID& by);
 
     // ManagerOptions.cpp
     HRESULT PutOptions(IArrayOfIObjectAndConverterOptions* options) override;
