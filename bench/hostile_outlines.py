@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""`mapweave marker` on outlines made to be costly to clean up: combs and stacks of curves.
+"""`mapweave marker` on outlines made to be costly to clean up: combs, stacks of curves and crossed combs.
 
 Each drawing is converted at its size and at twice its size. The aim is a small cost for a small file, and at most
 about 2.5 times the time for twice the outline.
@@ -35,6 +35,17 @@ def comb_svg(teeth):
             f'<path d="M0,100{steps}V100z" fill="#204080"/></svg>\n').encode()
 
 
+def crossed_svg(teeth, paths=1):
+    """Two combs in one path, the teeth of one lying across those of the other: every tooth crosses every
+    other one, and each crossing cuts a hole."""
+    side = 2 * teeth + 2
+    upright = "".join(f"V{side}h1V2h1" for _ in range(teeth))
+    lying = "".join(f"H{side}v1H2v1" for _ in range(teeth))
+    path = f'<path d="M0,0{upright}V0zM0,0{lying}H0z" fill="#204080"/>\n'
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{side}" height="{side}">\n'
+            f'{path * paths}</svg>\n').encode()
+
+
 def filled(*records):
     brush = (record(SELECTOBJECT, NULL_PEN), record(CREATEBRUSH, 2, 0, 0x2040C0, 0), record(SELECTOBJECT, 2))
     return metafile([*brush, record(SETPOLYFILLMODE, WINDING), *records])
@@ -67,6 +78,8 @@ DRAWINGS = {
     "comb.svg": lambda scale: comb_svg(TEETH * scale),
     "comb.emf": lambda scale: comb_emf(TEETH // 2 * scale),
     "stacked.emf": lambda scale: stacked_emf(4_000 * scale),
+    "crossed.svg": lambda scale: crossed_svg(90 * scale),
+    "crossed_many.svg": lambda scale: crossed_svg(45, 1_000 * scale),
 }
 
 

@@ -61,6 +61,15 @@ inline constexpr size_t kDibPixelsPerByte = 1024;
 // The crossings of a path, each of which becomes a vertex of its outline, grow with the square of its points.
 inline constexpr size_t kPathCrossings = 250'000;
 
+// Joining the holes that crossings make costs about the square of their number: two combs of 250 teeth laid
+// across each other in one path of 5 KB take 5 s. In crossings times crossings, for one path: two combs of
+// 90 teeth make a billion, and take 0.2 s.
+inline constexpr double kPathCrossingWork = 1e9;
+
+// The same for all the paths of one drawing, so that many such paths, each below kPathCrossingWork, still end
+// in seconds. Areas of one colour are also united at the end, which costs as much again.
+inline constexpr double kDrawingCrossingWork = 2e9;
+
 // Outlines that cut each other are found by a scan whose steps grow with the edges that each level meets,
 // which a comb of crossed teeth or a spiral makes the square of its size. Some tenths of a second for one
 // path, so that a file of many still ends in seconds.

@@ -1,7 +1,9 @@
+#include <cmath>
 #include <numbers>
 
 #include "platform/geometry/Regions.h"
 #include "platform/geometry/Stroke.h"
+#include "platform/graphics/Path.h"
 #include "support/Test.h"
 
 namespace geometry {
@@ -63,6 +65,21 @@ TEST(Path, ShapesRunClockwise) {
     EXPECT_NEAR(Area(rounded), 36 + 6 * pi, 0.1);
     EXPECT_NEAR(Area(ellipse), 15 * pi, 0.1);
     EXPECT_NEAR(Area(ellipse.Reversed()), -15 * pi, 0.1);
+}
+
+// A regular star that joins every `step`th of its points crosses itself points * (step - 1) times.
+TEST(Path, CrossingsAreCountedOrFairlySampled) {
+    for (const auto& [points, step] : {std::pair{7, 3}, {1003, 33}, {4001, 20}}) {
+        IPraxPath star;
+        for (int i = 0; i < points; ++i) {
+            const double angle = 2 * pi * (i * step % points) / points;
+            const Vollat::DPoint point = {std::cos(angle), std::sin(angle)};
+            i ? star.LineTo(point) : star.MoveTo(point);
+        }
+        star.CloseFigure();
+        // The largest star has too many pairs of edges side by side to try each.
+        EXPECT_NEAR(star.Crossings(), points * (step - 1), points * (step - 1) * 0.05) << points;
+    }
 }
 
 TEST(Regions, FollowTheFillRule) {

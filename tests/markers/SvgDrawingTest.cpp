@@ -1,3 +1,5 @@
+#include <cmath>
+#include <numbers>
 #include <regex>
 
 #include "SvgConversion.h"
@@ -19,6 +21,32 @@ size_t ClipFigures(const SvgConversion& conversion) {
     }
     ADD_FAILURE() << "no clip in " << conversion.Outline();
     return 0;
+}
+
+// A regular star of `points` that joins every `step`th one, whose edges cross points * (step - 1) times. Its
+// outline has no holes, so that finding it takes little time.
+std::string Star(int points, int step, const std::string& fill) {
+    std::string d;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2 * std::numbers::pi * (i * step % points) / points;
+        d += (i ? " L" : "M") + std::to_string(50 + 40 * std::cos(angle)) + "," +
+             std::to_string(50 + 40 * std::sin(angle));
+    }
+    return "<path d='" + d + "z' fill='" + fill + "'/>";
+}
+
+TEST(SvgDrawingTest, PathsWhoseCrossingsWouldTakeTooLongAreLeftOut) {
+    // 32,096 crossings are past the limit of one path, 30,090 are not.
+    const SvgConversion past(Svg(Star(1003, 33, "red"))), within(Svg(Star(1003, 31, "red")));
+    EXPECT_EQ(past.marker->MarkerGraphics()->Count(), 0);
+    EXPECT_TRUE(past.unsupported);
+    EXPECT_EQ(within.marker->MarkerGraphics()->Count(), 1);
+    EXPECT_FALSE(within.unsupported);
+
+    // Two paths of 26,026 crossings fit in the drawing's budget, a third does not.
+    const SvgConversion drawing(Svg(Star(1001, 27, "red") + Star(1001, 27, "lime") + Star(1001, 27, "blue")));
+    EXPECT_EQ(drawing.Outline(), "(10 10 90 90) fill #00ff00 fill #ff0000");
+    EXPECT_TRUE(drawing.unsupported);
 }
 
 TEST(SvgDrawingTest, AnInnerViewportFitsItsViewBoxAndHidesWhatLiesOutside) {

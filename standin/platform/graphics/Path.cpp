@@ -71,24 +71,50 @@ bool IPraxPath::HasArea() const {
     return area;
 }
 
-// Tries a sample of the pairs of edges; a curve counts as the lines between its control points.
-bool IPraxPath::IsTangled() const {
+// Pairs of edges whose spans across x overlap are tried one by one, which costs little for most shapes. Where
+// there are too many, as for a stack of long lines, a sample of all pairs is tried instead; it is large
+// enough to tell the crossings that approach the limits from few.
+double IPraxPath::Crossings() const {
+    // The order of edges along x means nothing for such points, and the path is refused for them anyway.
+    if (!IsFinite()) return 0;
+    struct Edge {
+        double left, right;
+        WKSPoint from, to;
+    };
+    std::vector<Edge> edges;
+    // A fill closes every figure.
+    ForEachFigure(m_figures, [&](std::span<const WKSPoint> points, bool) {
+        for (size_t i = 0; i < points.size(); ++i) {
+            const WKSPoint from = points[i], to = points[(i + 1) % points.size()];
+            edges.push_back({std::min(from.X, to.X), std::max(from.X, to.X), from, to});
+        }
+    });
+    const auto cross = [](const Edge& a, const Edge& b) {
+        return Separates(a.from, a.to, b.from, b.to) && Separates(b.from, b.to, a.from, a.to);
+    };
+    constexpr size_t kTries = 1'000'000;
+    std::ranges::sort(edges, {}, &Edge::left);
+    size_t tries = 0, crossings = 0;
+    for (size_t i = 0; i < edges.size() && tries <= kTries; ++i) {
+        for (size_t j = i + 1; j < edges.size() && edges[j].left <= edges[i].right; ++j, ++tries)
+            crossings += cross(edges[i], edges[j]);
+    }
+    if (tries <= kTries) return double(crossings);
+
+    std::mt19937_64 random;
+    const size_t samples = std::max(kTries, 64 * edges.size());
+    size_t hits = 0;
+    for (size_t k = 0; k < samples; ++k)
+        hits += cross(edges[random() % edges.size()], edges[random() % edges.size()]);
+    // Each pair that crosses is drawn in either order.
+    const double count = edges.size();
+    return double(hits) * count * count / 2 / double(samples);
+}
+
+bool IPraxPath::IsTangled(double crossings) const {
+    if (crossings > limits::kPathCrossings || crossings * crossings > limits::kPathCrossingWork) return true;
     const double count = m_figures.Points().size();
     if (count * count / 2 <= limits::kPathCrossings) return false;
-
-    std::vector<const WKSPoint*> edges;
-    ForEachFigure(m_figures, [&](std::span<const WKSPoint> points, bool) {
-        for (const WKSPoint& point : points.first(points.size() - 1)) edges.push_back(&point);
-    });
-    std::mt19937 random;
-    size_t crossings = 0;
-    for (const WKSPoint* a : edges) {
-        const WKSPoint* b = edges[random() % edges.size()];
-        crossings += Separates(a[0], a[1], b[0], b[1]) && Separates(b[0], b[1], a[0], a[1]);
-    }
-    // Fewer hits than this could be chance.
-    constexpr size_t kTelling = 20;
-    if (crossings >= kTelling && crossings * edges.size() / 2 > limits::kPathCrossings) return true;
     // Few crossings can still cost much where the edges stand side by side, as the teeth of a comb do.
     return geometry::IsCostlyToSimplify(m_figures);
 }

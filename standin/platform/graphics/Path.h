@@ -33,8 +33,13 @@ public:
     // Whether some figure is more than a line, so that filling it covers something.
     bool HasArea() const;
 
+    // About how many times its edges cross each other, a curve counting as the lines between its control
+    // points. Finding the outline costs about the square of that, for joining the holes that crossings make.
+    double Crossings() const;
+
     // Whether it cuts itself where finding its outline would take too long. An estimate.
-    bool IsTangled() const;
+    bool IsTangled() const { return IsTangled(Crossings()); }
+    bool IsTangled(double crossings) const;
 
     void Reset() { *this = {}; }
     void MoveTo(Vollat::DPoint point) { m_figures.MoveTo(point); }

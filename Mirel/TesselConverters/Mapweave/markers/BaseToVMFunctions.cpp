@@ -77,7 +77,7 @@ HRESULT BaseToVMFunctions::IntBracketClose(int32_t handle) {
 }
 
 HRESULT BaseToVMFunctions::openClipping(const IPraxCanvas& canvas, const IPraxPath& path, bool exclude) {
-    if (m_level.depth >= limits::kMarkerNesting || path.IsTangled()) return Unsupported();
+    if (m_level.depth >= limits::kMarkerNesting || IsTooTangled(path)) return Unsupported();
     const IPraxPath outline = InMarkerCoordinates(canvas, path, true);
     if (!outline.IsFinite()) return Unsupported();
 
@@ -123,6 +123,16 @@ void BaseToVMFunctions::PopState() {
     m_stateStack.pop_back();
 }
 
+// A path refused here costs nothing, so that the drawing keeps as many of the others as it can.
+bool BaseToVMFunctions::IsTooTangled(const IPraxPath& path) {
+    const double crossings = path.Crossings();
+    if (path.IsTangled(crossings)) return true;
+    const double work = m_crossingWork + crossings * crossings;
+    if (work > limits::kDrawingCrossingWork) return true;
+    m_crossingWork = work;
+    return false;
+}
+
 // A polygon has no fill rule, so an area that depends on winding is replaced by its outline.
 IPraxPath BaseToVMFunctions::InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path,
                                                  bool filled) const {
@@ -152,7 +162,7 @@ HRESULT BaseToVMFunctions::DrawPath(const IPraxCanvas& canvas, const IPraxPath& 
 
 HRESULT BaseToVMFunctions::AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path,
                                           Prax::DrawOperations kind, bool line) {
-    if (!line && path.IsTangled()) return Unsupported();
+    if (!line && IsTooTangled(path)) return Unsupported();
     const IPraxPath placed = InMarkerCoordinates(canvas, path, kind & kFill);
     if (!placed.IsFinite()) return Unsupported();
     if (kind == kFill && !placed.HasArea()) return S_OK;

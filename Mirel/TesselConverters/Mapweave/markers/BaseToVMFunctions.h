@@ -56,6 +56,7 @@ private:
     // BaseToVMFunctions.cpp
     HRESULT OpenNestedMarker(int32_t handle, ICIMClippingPath* clip);
     void PopState();
+    bool IsTooTangled(const IPraxPath& path);
     IPraxPath InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path, bool filled) const;
     Ref<IGeometry> pathToGeometry(const IPraxPath& path) const;
     HRESULT AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path, Prax::DrawOperations kind,
@@ -82,6 +83,7 @@ private:
     Ref<ISpatialReference> m_spatialReference;
     AffineMatrix m_transform = Prax::kIdentity;  // from the canvas to the marker
     size_t m_pictureBytes = 0;                   // of all the pictures embedded so far
+    double m_crossingWork = 0;                   // of all the paths whose outline was sought so far
 };
 
 }  // namespace mapweave
