@@ -61,6 +61,8 @@ public:
 };
 
 void Write(const fs::path& path, std::string_view content) {
+    std::error_code ignored;
+    fs::create_directories(path.parent_path(), ignored);
     std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 

@@ -1,5 +1,6 @@
 // A package folder: its connection list, its schema from the first `<Schema` on, and from the first compound
-// file signature on, the layer file `a.znt` that the list may name. Its data goes into an empty workspace.
+// file signature on, the layer file `a.znt` that the list may name, both beside the list and in `GSLayers`,
+// where the list of group layers looks for it. Its data goes into an empty workspace.
 #include <algorithm>
 
 #include "model/library/classes.h"
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t schema = std::min(text.substr(0, layerFile).find("<Schema"), layerFile);
     const std::vector<fuzz::InputFile> files = {{"Connection.lut", text.substr(0, schema)},
                                                 {"DBSchema.xml", text.substr(schema, layerFile - schema)},
-                                                {"a.znt", text.substr(layerFile)}};
+                                                {"a.znt", text.substr(layerFile)},
+                                                {"GSLayers/a.znt", text.substr(layerFile)}};
     fuzz::RunLibrary(files, [](const String& path) {
         const auto folder = path.substr(0, path.rfind(u'/'));
         const auto workspace = Create<FileWorkspaceFactory>()->OpenFromFile(folder + u"/tmp", 0);
