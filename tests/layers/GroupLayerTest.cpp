@@ -153,8 +153,8 @@ TEST_F(GroupLayerTest, StopsWhenSharedGroupsExpandPastTheBudget) {
         EXPECT_EQ(bounded.status, E_ABORT);
         EXPECT_LE(bounded.StoredDefinitions().size(), limits::kConvertedObjects);
         EXPECT_THAT(bounded.Messages(),
-                    Contains("The conversion was stopped after 100000 objects: the document's "
-                             "shared layers or elements repeat too often."));
+                    Contains("The conversion was stopped: the document's shared layers or "
+                             "elements repeat too often."));
     }
 }
 
