@@ -1,12 +1,11 @@
 #include "platform/meshes/ObjFiles.h"
 
-#include <tiny_obj_loader.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "platform/geometry/Space.h"
 #include "platform/imaging/TextureFiles.h"
+#include "platform/meshes/ObjText.h"
 #include "platform/meshes/Tessellator.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
@@ -56,53 +55,6 @@ private:
     TextView m_model;
 };
 
-// The faces as the file gives them, their corners numbered from 0; -1 where a number is missing.
-struct Faces {
-    tinyobj::attrib_t attributes;
-    std::vector<tinyobj::material_t> materials;
-    std::vector<tinyobj::index_t> corners;
-    std::vector<std::pair<size_t, int>> ends;  // the end of each face in the corners, and its material
-    int material = -1;
-
-    // From the file's count, from 1, or back from the last one read, to an index.
-    static int Resolve(int given, size_t count) {
-        if (given > 0) return given - 1;
-        return given < 0 && size_t(-int64_t(given)) <= count ? int(count) + given : -1;
-    }
-
-    static tinyobj::callback_t Callbacks() {
-        tinyobj::callback_t callbacks;
-        callbacks.vertex_cb = [](void* faces, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z,
-                                 tinyobj::real_t) {
-            Append(Read(faces).attributes.vertices, {x, y, z});
-        };
-        callbacks.normal_cb = [](void* faces, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z) {
-            Append(Read(faces).attributes.normals, {x, y, z});
-        };
-        callbacks.texcoord_cb = [](void* faces, tinyobj::real_t u, tinyobj::real_t v, tinyobj::real_t) {
-            Append(Read(faces).attributes.texcoords, {u, v});
-        };
-        callbacks.index_cb = [](void* data, tinyobj::index_t* corners, int count) {
-            Faces& faces = Read(data);
-            const tinyobj::attrib_t& read = faces.attributes;
-            for (const tinyobj::index_t& corner : std::span(corners, size_t(count))) {
-                faces.corners.push_back({Resolve(corner.vertex_index, read.vertices.size() / 3),
-                                         Resolve(corner.normal_index, read.normals.size() / 3),
-                                         Resolve(corner.texcoord_index, read.texcoords.size() / 2)});
-            }
-            faces.ends.emplace_back(faces.corners.size(), faces.material);
-        };
-        callbacks.usemtl_cb = [](void* faces, const char*, int material) { Read(faces).material = material; };
-        callbacks.mtllib_cb = [](void* faces, const tinyobj::material_t* materials, int count) {
-            Read(faces).materials.assign(materials, materials + count);
-        };
-        return callbacks;
-    }
-
-private:
-    static Faces& Read(void* faces) { return *static_cast<Faces*>(faces); }
-};
-
 class ObjModel {
 public:
     HRESULT Load(TextView path) {
@@ -110,10 +62,8 @@ public:
         std::ifstream file(NativePath(path), std::ios::binary);
         if (!file) return E_ACCESSDENIED;
         MaterialFiles materialFiles(path);
-        Faces faces;
-        std::string warning, error;
-        if (!tinyobj::LoadObjWithCallback(file, Faces::Callbacks(), &faces, &materialFiles, &warning, &error))
-            return E_FAIL;
+        ObjFaces faces;
+        ReadObjFaces(file, materialFiles, faces);
         m_attributes = std::move(faces.attributes);
         m_materials = std::move(faces.materials);
         m_hasTexturePoints = !m_attributes.texcoords.empty();
