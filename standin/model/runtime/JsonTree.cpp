@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "com/Limits.h"
+#include "model/runtime/JsonQuickParser.h"
 #include "model/runtime/JsonSink.h"
 
 namespace model {
@@ -58,6 +59,11 @@ void JsonNode::Add(std::string_view name, JsonNode value) {
 }
 
 JsonNode ParseJson(std::string_view text) {
+    if (std::optional<JsonNode> plain = ParsePlainJson(text)) return std::move(*plain);
+    return ParseAnyJson(text);
+}
+
+JsonNode ParseAnyJson(std::string_view text) {
     Parser parser;
     nlohmann::json::sax_parse(text, &parser);
     return parser.TakeRoot();
