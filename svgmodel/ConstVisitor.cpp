@@ -8,7 +8,9 @@ void ConstVisitor::defaultVisit(const Element& element, const Container& contain
 }
 
 void ConstVisitor::visitChildren(const Container& container) {
-    for (const auto& child : container.children) child->accept(*this);
+    for (const auto& child : container.children) {
+        if (child) child->accept(*this);
+    }
 }
 
 template <class Self, class Base>

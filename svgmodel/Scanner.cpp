@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace svgmodel {
 namespace {
@@ -45,10 +46,39 @@ struct Conversion {
     size_t length = 0;
 };
 
+// Of a plain decimal such as "-12.75" with at most 15 digits: both the digits as a whole number and the power
+// of ten are exact doubles then, so one division rounds as a full conversion does. Anything else is left to
+// that.
+std::optional<double> ConvertPlainDecimal(TextView text) {
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr size_t kMostDigits = 15;
+    const bool negative = text.starts_with(u'-');
+    if (negative) text.remove_prefix(1);
+    const size_t point = text.find(u'.');
+    const size_t fraction = point == TextView::npos ? 0 : text.size() - point - 1;
+    const size_t digits = text.size() - (point == TextView::npos ? 0 : 1);
+    if (digits == 0 || digits > kMostDigits || (point != TextView::npos && fraction == 0))
+        return std::nullopt;
+
+    uint64_t whole = 0;
+    for (const char16_t c : text) {
+        if (c == u'.') continue;
+        if (!IsDigit(c)) return std::nullopt;
+        whole = whole * 10 + (c - u'0');
+    }
+    const double value = static_cast<double>(whole) / kPowersOfTen[fraction];
+    return negative ? -value : value;
+}
+
 // Converts as much of a number token as is a number.
 Conversion Convert(TextView token) {
     const size_t plus = token.starts_with(u'+') ? 1 : 0;
-    const std::string digits(token.begin() + plus, token.end());
+    token.remove_prefix(plus);
+    if (const std::optional<double> plain = ConvertPlainDecimal(token)) {
+        return {static_cast<float>(*plain), plus + token.size()};
+    }
+    const std::string digits(token.begin(), token.end());
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc()) return {};

@@ -211,6 +211,28 @@ TEST(SvgConverterTest, UseDrawsWhatItRefersToInItsOwnPlace) {
     });
 }
 
+// The player lets a shape go once it is drawn, unless something may draw it again.
+TEST(SvgConverterTest, AShapeIsDrawnAgainWhereverItCanBeReachedFrom) {
+    const std::string rect = "<rect width='10' height='10' fill='red'/>";
+    const std::string tile = "<rect width='2' height='2' fill='blue'/>";
+    const std::string tiled = "<rect width='10' height='10' fill='url(#t)'/>";
+    ExpectConversions({
+        {"<g id='g'>" + rect + "</g><use href='#g' x='20'/>", "(0 90 30 100) fill #ff0000"},
+        {"<g><g id='g'><g>" + rect + "</g></g></g><use href='#g' y='20'/><use href='#g' x='50'/>",
+         "(0 70 60 100) fill #ff0000"},
+        {"<path id='p' d='M0 0h10v10z'/><use href='#p' x='20'/>", "(0 90 30 100) fill #000000"},
+        {"<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='.5' height='1'/></clipPath>"
+         "<g clip-path='url(#c)'>" +
+             rect + "</g>" + rect,
+         "clip (0 90 5 100) {(0 90 10 100) fill #ff0000}; (0 90 10 100) fill #ff0000"},
+        {"<pattern id='t' patternUnits='userSpaceOnUse' width='5' height='5'>" + tile + "</pattern>" + tiled +
+             "<rect x='20' width='10' height='10' fill='url(#t)'/>",
+         "clip (20 90 30 100) {(20 98 22 100) fill #0000ff; (25 98 27 100) fill #0000ff; (20 93 22 95) fill "
+         "#0000ff; (25 93 27 95) fill #0000ff} clip (0 90 10 100) {(0 98 2 100) fill #0000ff; (5 98 7 100) "
+         "fill #0000ff; (0 93 2 95) fill #0000ff; (5 93 7 95) fill #0000ff}"},
+    });
+}
+
 TEST(SvgConverterTest, AClipIsTheUnionOfItsTransformedShapes) {
     const std::string clip =
         "<clipPath id='c' transform='translate(5) scale(2)'><rect width='5' height='5'/>"

@@ -1,4 +1,9 @@
+#include <bit>
+#include <charconv>
+#include <random>
+
 #include "support/Test.h"
+#include "svgmodel/Scanner.h"
 #include "svgmodel/Styles.h"
 #include "svgmodel/Values.h"
 
@@ -21,6 +26,44 @@ TEST(ValuesTest, LengthsKeepTheirUnitsAndConvertToPixels) {
     for (const auto& [text, length, pixels] : cases) {
         EXPECT_EQ(parseLength(text), length) << ToUtf8(text);
         EXPECT_FLOAT_EQ(length.toPixels(96, 16), pixels) << ToUtf8(text);
+    }
+}
+
+// Plain decimals take a short way; every number must read, to the bit, as a full conversion reads it.
+TEST(ValuesTest, NumbersReadAsAFullConversionWould) {
+    std::vector<std::string> texts = {"-0.0",
+                                      "0",
+                                      ".5",
+                                      "-.75",
+                                      "+3.25",
+                                      "5.",
+                                      "1e5",
+                                      "2.5E-3",
+                                      "007.50",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "99999999999999.9",
+                                      "0.000000000000001",
+                                      "3.4028235e38",
+                                      "1e-50"};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string whole = std::to_string(random() % 100000000000ULL);
+        std::string fraction = std::to_string(random());
+        fraction.resize(random() % 12);
+        texts.push_back((random() % 2 ? "-" : "") + whole.substr(0, random() % 12 + 1) +
+                        (fraction.empty() ? "" : "." + fraction));
+    }
+    for (const std::string& text : texts) {
+        const std::string_view unsigned_ = text.starts_with('+') ? std::string_view(text).substr(1) : text;
+        double expected = 0;
+        std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), expected);
+        const String wide = FromUtf8(text);
+        Scanner in(wide);
+        EXPECT_EQ(std::bit_cast<uint32_t>(readNumber(in)),
+                  std::bit_cast<uint32_t>(static_cast<float>(expected)))
+            << text;
+        EXPECT_TRUE(in.AtEnd()) << text;
     }
 }
 

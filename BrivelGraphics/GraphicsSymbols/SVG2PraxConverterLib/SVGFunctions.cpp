@@ -45,7 +45,7 @@ HRESULT SVGFunctions::SetOutputRect(IPraxCanvas& canvas, const Vollat::DRect&) {
     return S_OK;
 }
 
-HRESULT SVGFunctions::Play(const SvgElement& root) {
+HRESULT SVGFunctions::Play(SvgElement& root) {
     if (!m_canvas) return E_FAIL;
     return Guarded([&] {
         try {
@@ -63,13 +63,28 @@ HRESULT SVGFunctions::Play(const SvgElement& root) {
 void SVGFunctions::Draw(const Element& element) {
     const ScopedValue depth(m_depth, m_depth + 1);
     if (m_depth > limits::kSvgDrawingDepth) throw Exc("references are nested too deeply");
+    const ScopedValue underId(m_underId, m_underId || !element.id.empty());
     // Every look-up of a style passes the element's ancestors.
     SpendIfReferenced(limits::kSvgElementWork + m_depth);
     element.accept(*this);
 }
 
+// Play was given the tree to spend, so a child that is done with may go.
 void SVGFunctions::DrawChildren(const Container& container) {
-    for (const auto& child : container.children) Draw(*child);
+    for (const auto& child : container.children) {
+        if (!child) continue;
+        const bool spent = IsSpentWhenDrawn(*child);
+        Draw(*child);
+        if (spent) const_cast<std::unique_ptr<Element>&>(child).reset();
+    }
+}
+
+// Only shapes go: they hold nothing that a reference, a cache or the style sheet could point into. A bounding
+// box, a recording or a definition draws what is drawn again afterwards, or never.
+bool SVGFunctions::IsSpentWhenDrawn(const Element& element) const {
+    return !m_underId && element.id.empty() && m_followed.empty() && !IsRecording() && !m_measuringBox &&
+           !m_inDefinitions && dynamic_cast<const Shape*>(&element) &&
+           !dynamic_cast<const Container*>(&element);
 }
 
 // The rules of the element's classes come after its own declarations, which they win over; the style

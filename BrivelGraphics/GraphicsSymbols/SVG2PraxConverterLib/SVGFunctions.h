@@ -28,8 +28,10 @@ public:
 
     HRESULT SetOutputRect(IPraxCanvas& canvas, const Vollat::DRect& output) override;
 
-    // E_BOUNDS when references run too deep or multiply too far, or style rules are copied too often.
-    HRESULT Play(const svgmodel::SvgElement& root);
+    // E_BOUNDS when references run too deep or multiply too far, or style rules are copied too often. A shape
+    // that nothing can lead back to is drawn once, and released as soon as it is, so that the document
+    // shrinks while the drawing grows: the tree is spent by playing it.
+    HRESULT Play(svgmodel::SvgElement& root);
 
     // Clips to what any of the paths covers.
     virtual HRESULT impSetClippingPaths(const IPraxMultiPath& paths, olvanPraxClipCombineMode mode) = 0;
@@ -144,6 +146,7 @@ private:
     void defaultVisit(const svgmodel::Element&) override {}
     void Draw(const svgmodel::Element& element);
     void DrawChildren(const svgmodel::Container& container);
+    bool IsSpentWhenDrawn(const svgmodel::Element& element) const;
     void DrawStyled(const svgmodel::Styleable& style, const Content& content);
     void applyClassRules();
     void RegisterStyles(const svgmodel::Element& element);
@@ -272,6 +275,8 @@ private:
 
     // Against documents that would never end.
     std::vector<const svgmodel::Element*> m_followed;
+    bool m_underId =
+        false;  // an element with an id holds the one being drawn, so a reference may draw it again
     size_t m_depth = 0;
     size_t m_work = 0;
 };

@@ -10,8 +10,8 @@ class SVGtoVMFunctions final : public MarkerBackEnd<Prax::SVGFunctions> {
 public:
     using MarkerBackEnd::MarkerBackEnd;
 
-    // Plays the document on a canvas of its own size.
-    HRESULT Render(const svgmodel::SvgElement& root) {
+    // Plays the document on a canvas of its own size, and spends it as Play does.
+    HRESULT Render(svgmodel::SvgElement& root) {
         const Vollat::DPoint size = GetSize(root);
         IPraxCanvas canvas(size);
         RETURN_IF_FAILED(SetOutputRect(canvas, {0, 0, size.X, size.Y}));
