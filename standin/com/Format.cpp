@@ -24,8 +24,8 @@ struct Conversion {
 
 class Formatter {
 public:
-    Formatter(TextView pattern, std::initializer_list<FormatArgument> arguments)
-        : m_pattern(pattern), m_next(arguments.begin()), m_end(arguments.end()) {}
+    Formatter(TextView pattern, std::span<const FormatArgument> arguments)
+        : m_pattern(pattern), m_next(arguments.data()), m_end(arguments.data() + arguments.size()) {}
 
     String Run() {
         String result;
@@ -132,6 +132,10 @@ private:
 }  // namespace
 
 String FormatList(TextView pattern, std::initializer_list<FormatArgument> arguments) {
+    return Formatter(pattern, {arguments.begin(), arguments.size()}).Run();
+}
+
+String FormatList(TextView pattern, std::span<const FormatArgument> arguments) {
     return Formatter(pattern, arguments).Run();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <type_traits>
 
 #include "com/Text.h"
@@ -25,6 +26,7 @@ struct FormatArgument {
 };
 
 String FormatList(TextView pattern, std::initializer_list<FormatArgument> arguments);
+String FormatList(TextView pattern, std::span<const FormatArgument> arguments);
 
 // printf's patterns (d i u x X c s f e g, with flags, width, precision and *) without the process locale.
 // Length prefixes are skipped, and a conversion without an argument writes nothing.

@@ -40,6 +40,8 @@ TEST_F(ColorConverterTest, EachModelKeepsItsComponentsAndGivesItsText) {
              "IsSpot": true, "SpotName": "Sea", "Tint": 80})",
          R"({"$class": "CIMSpotColor", "Name": "Sea", "Black": 4, "Tint": 80})",
          u"SpotA(Sea, 1, 2, 3, 4, 20, 80)"},
+        {R"({"$class": "CmykColor", "Cyan": 1, "Black": 4, "IsSpot": true, "SpotName": "Sea", "Tint": 100})",
+         R"({"$class": "CIMSpotColor", "Name": "Sea", "Tint": 100})", u"Spot(Sea, 1, 0, 0, 4, 100)"},
         {R"({"$class": "CmykColor", "Cyan": 1, "IsSpot": true, "SpotName": "Sea", "Tint": -1})",
          R"({"$class": "CIMCMYKColor", "Cyan": 1})", u"CMYK(1, 0, 0, 0)"},
         {R"({"$class": "HsvColor", "$without": ["IHSVColor"], "Hue": 240, "Saturation": 100, "Value": 100})",

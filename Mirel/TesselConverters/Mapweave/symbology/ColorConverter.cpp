@@ -26,7 +26,7 @@ HRESULT ColorConverter::Accepts(const ConversionRequest& request) {
 }
 
 HRESULT ColorConverter::Run(const ConversionRequest& request, Ref<IUnknown>& result) {
-    m_colorText.clear();
+    m_colorText = {};
     return ObjectConverter::Run(request, result);
 }
 
@@ -44,7 +44,7 @@ HRESULT ColorConverter::ConvertAccepted(IUnknown* source, Ref<IUnknown>& result)
 }
 
 HRESULT ColorConverter::Reset() {
-    m_colorText.clear();
+    m_colorText = {};
     return ObjectConverter::Reset();
 }
 
@@ -53,8 +53,9 @@ void ColorConverter::GetErrorText(IUnknown* object, HRESULT error) {
 }
 
 HRESULT ColorConverter::GetColorText(BSTR* text) {
-    RETURN_IF_FAILED(HandOut(m_colorText, text));
-    return m_colorText.empty() ? E_FAIL : S_OK;
+    const String written = m_colorText.Write();
+    RETURN_IF_FAILED(HandOut(written, text));
+    return written.empty() ? E_FAIL : S_OK;
 }
 
 HRESULT ColorConverter::ConvertToCIELabColor(IColor* color, ICIMColor** result) {

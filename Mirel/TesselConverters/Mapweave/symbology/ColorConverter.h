@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "framework/ObjectConverter.h"
 #include "model/library/symbology.h"
 
@@ -26,6 +28,17 @@ public:
     HRESULT GetColorText(BSTR* text) override;
     HRESULT ConvertToCIELabColor(IColor* color, ICIMColor** result) override;
 
+    // The text of the colour converted last, as in "RGB(0, 128, 255)". Few callers ask for it, so a
+    // conversion keeps the pattern and its values, and the text is written when asked for.
+    struct ColorText {
+        TextView pattern;  // a literal
+        String name;       // a spot colour's, which comes before the values where the pattern names it
+        std::array<int32_t, 7> values{};
+        size_t count = 0;
+
+        String Write() const;
+    };
+
 private:
     HRESULT Accepts(const ConversionRequest& request) override;
     HRESULT Run(const ConversionRequest& request, Ref<IUnknown>& result) override;
@@ -41,7 +54,7 @@ private:
     Ref<ICIMColorRamp> BuildPresetRamp(IPresetColorRamp* ramp);
     Ref<ICIMColorRamp> BuildMultipartRamp(IMultipartColorRamp* ramp);
 
-    String m_colorText;  // of the colour converted last, as in "RGB(0, 128, 255)"
+    ColorText m_colorText;
 };
 
 }  // namespace mapweave

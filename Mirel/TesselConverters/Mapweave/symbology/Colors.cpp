@@ -1,5 +1,7 @@
 #include "model/older/colors.h"
 
+#include <vector>
+
 #include "com/Format.h"
 #include "platform/mapping/Colors.h"
 #include "strings/colors.h"
@@ -7,6 +9,8 @@
 
 namespace mapweave {
 namespace {
+
+using ColorText = ColorConverter::ColorText;
 
 constexpr uint8_t kOpaque = 255;
 constexpr uint16_t kFullTint = 100;
@@ -20,8 +24,9 @@ public:
 
     // The pattern `translucent` has the alpha after the components.
     template <class... Components>
-    String Text(TextView opaque, TextView translucent, const Components&... components) const {
-        return Format(IsOpaque() ? opaque : translucent, components..., Whole());
+    ColorText Text(TextView opaque, TextView translucent, Components... components) const {
+        if (IsOpaque()) return {opaque, {}, {components...}, sizeof...(components)};
+        return {translucent, {}, {components..., Whole()}, sizeof...(components) + 1};
     }
 
     bool IsOpaque() const { return m_byte == kOpaque; }
@@ -33,7 +38,7 @@ private:
 
 struct BuiltColor {
     Ref<ICIMColor> color;
-    String text;
+    ColorText text;
 };
 
 BuiltColor FromCmyk(ICMYKColor* color, Alpha alpha) {
@@ -47,10 +52,12 @@ BuiltColor FromCmyk(ICMYKColor* color, Alpha alpha) {
 
     const String name = spot->SpotName();
     const int16_t tint = spot->Tint();
-    return {Mirel::CreateSpotColor(name, c, m, y, k, alpha.Value(), tint),
-            alpha.IsOpaque()
-                ? Format(u"Spot(%s, %d, %d, %d, %d, %d)", name, c, m, y, k, tint)
-                : Format(u"SpotA(%s, %d, %d, %d, %d, %d, %d)", name, c, m, y, k, alpha.Whole(), tint)};
+    BuiltColor built{
+        Mirel::CreateSpotColor(name, c, m, y, k, alpha.Value(), tint),
+        alpha.IsOpaque()
+            ? ColorText{u"Spot(%s, %d, %d, %d, %d, %d)", name, {c, m, y, k, tint}, 5}
+            : ColorText{u"SpotA(%s, %d, %d, %d, %d, %d, %d)", name, {c, m, y, k, alpha.Whole(), tint}, 6}};
+    return built;
 }
 
 BuiltColor FromGray(IGrayColor* color, Alpha alpha) {
@@ -94,8 +101,15 @@ Ref<ICIMColor> ColorConverter::BuildColor(IColor* color) {
     attempt(FromHls, strings::HlsColor);
     attempt(FromRgb, strings::RgbColor);
 
-    m_colorText = color->NullColor() ? u"NullColor" : built.text;
+    m_colorText = color->NullColor() ? ColorText{u"NullColor"} : std::move(built.text);
     return built.color;
+}
+
+String ColorConverter::ColorText::Write() const {
+    std::vector<FormatArgument> arguments;
+    if (!name.empty()) arguments.emplace_back(name);
+    for (size_t i = 0; i < count; ++i) arguments.emplace_back(values[i]);
+    return FormatList(pattern, arguments);
 }
 
 Ref<ICIMColor> ColorConverter::BuildLabColor(IColor* color) {
