@@ -5,9 +5,23 @@
 
 #include "com/Limits.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/runtime/OutsideLibrary.h"
 
 namespace imaging {
 namespace {
+
+// Only TIFF pictures need libtiff, and with it the codecs of its many compressions.
+const platform::OutsideLibrary kTiff{MAPWEAVE_TIFF_LIBRARY};
+OUTSIDE_FUNCTION(kTiff, TIFFClientOpenExt);
+OUTSIDE_FUNCTION(kTiff, TIFFClose);
+OUTSIDE_FUNCTION(kTiff, TIFFGetField);
+OUTSIDE_FUNCTION(kTiff, TIFFGetFieldDefaulted);
+OUTSIDE_FUNCTION(kTiff, TIFFOpenOptionsAlloc);
+OUTSIDE_FUNCTION(kTiff, TIFFOpenOptionsFree);
+OUTSIDE_FUNCTION(kTiff, TIFFOpenOptionsSetErrorHandlerExtR);
+OUTSIDE_FUNCTION(kTiff, TIFFOpenOptionsSetMaxSingleMemAlloc);
+OUTSIDE_FUNCTION(kTiff, TIFFOpenOptionsSetWarningHandlerExtR);
+OUTSIDE_FUNCTION(kTiff, TIFFReadRGBAImageOriented);
 
 struct Input {
     ByteView file;
@@ -34,8 +48,8 @@ toff_t InputSize(thandle_t handle) {
 }
 
 TIFF* Open(Input& input) {
-    const std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(),
-                                                                               TIFFOpenOptionsFree);
+    const std::unique_ptr<TIFFOpenOptions, platform::FreedBy<TIFFOpenOptionsFree>> options(
+        TIFFOpenOptionsAlloc());
     if (!options) return nullptr;
     const auto silence = [](TIFF*, void*, const char*, const char*, va_list) { return 1; };
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silence, nullptr);
@@ -57,7 +71,7 @@ Pixel Unpremultiplied(Pixel pixel) {
 
 std::optional<Image> DecodeTiff(ByteView file) {
     Input input{file};
-    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(Open(input), TIFFClose);
+    const std::unique_ptr<TIFF, platform::FreedBy<TIFFClose>> tiff(Open(input));
     if (!tiff) return std::nullopt;
 
     uint32_t width = 0, height = 0;

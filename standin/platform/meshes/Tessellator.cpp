@@ -4,8 +4,22 @@
 
 #include <memory>
 
+#include "platform/runtime/OutsideLibrary.h"
+
 namespace glu {
 namespace {
+
+// Only meshes need GLU, and with it the OpenGL dispatch.
+const platform::OutsideLibrary kGlu{MAPWEAVE_GLU_LIBRARY};
+OUTSIDE_FUNCTION(kGlu, gluDeleteTess);
+OUTSIDE_FUNCTION(kGlu, gluNewTess);
+OUTSIDE_FUNCTION(kGlu, gluTessBeginContour);
+OUTSIDE_FUNCTION(kGlu, gluTessBeginPolygon);
+OUTSIDE_FUNCTION(kGlu, gluTessCallback);
+OUTSIDE_FUNCTION(kGlu, gluTessEndContour);
+OUTSIDE_FUNCTION(kGlu, gluTessEndPolygon);
+OUTSIDE_FUNCTION(kGlu, gluTessNormal);
+OUTSIDE_FUNCTION(kGlu, gluTessVertex);
 
 struct Polygon {
     Triangulation result;
@@ -54,7 +68,7 @@ void OnTessEdgeFlag(GLboolean, Polygon*) {}
 }  // namespace
 
 Triangulation Tessellate(const std::vector<std::span<const WKSPointZ>>& contours, const WKSPointZ& normal) {
-    const std::unique_ptr<GLUtesselator, decltype(&gluDeleteTess)> owner(gluNewTess(), gluDeleteTess);
+    const std::unique_ptr<GLUtesselator, platform::FreedBy<gluDeleteTess>> owner(gluNewTess());
     GLUtesselator* const tessellator = owner.get();
     if (!tessellator) throw std::bad_alloc();
     gluTessCallback(tessellator, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(OnTessVertex));

@@ -6,9 +6,18 @@
 
 #include "com/Limits.h"
 #include "platform/registry/Registry.h"
+#include "platform/runtime/OutsideLibrary.h"
 
 namespace net {
 namespace {
+
+// Only downloads need libcurl, and with it a TLS stack and the clients of many protocols.
+const platform::OutsideLibrary kCurl{MAPWEAVE_CURL_LIBRARY};
+OUTSIDE_FUNCTION(kCurl, curl_easy_cleanup);
+OUTSIDE_FUNCTION(kCurl, curl_easy_getinfo);
+OUTSIDE_FUNCTION(kCurl, curl_easy_init);
+OUTSIDE_FUNCTION(kCurl, curl_easy_perform);
+OUTSIDE_FUNCTION(kCurl, curl_easy_setopt);
 
 constexpr const char* kSchemes = "http,https";
 
@@ -70,7 +79,7 @@ HRESULT Get(TextView url, Bytes& body) {
     if (!StartsWithNoCase(url, u"http://") && !StartsWithNoCase(url, u"https://")) return E_INVALIDARG;
     if (url.find(u'\0') != TextView::npos) return E_INVALIDARG;
 
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> request(curl_easy_init(), curl_easy_cleanup);
+    const std::unique_ptr<CURL, platform::FreedBy<curl_easy_cleanup>> request(curl_easy_init());
     if (!request) return E_FAIL;
     const auto set = [&](CURLoption option, auto value) {
         return curl_easy_setopt(request.get(), option, value) == CURLE_OK;

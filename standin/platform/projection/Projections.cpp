@@ -10,15 +10,39 @@
 #include <mutex>
 
 #include "com/Numbers.h"
+#include "platform/runtime/OutsideLibrary.h"
 
 namespace projection {
 namespace {
 
-template <auto Destroy>
-struct Deleter {
-    void operator()(auto* object) const { Destroy(object); }
-};
-using Handle = std::unique_ptr<PJ, Deleter<proj_destroy>>;
+// Only finding or moving between systems needs PROJ, and with it SQLite and a TLS stack.
+const platform::OutsideLibrary kProj{MAPWEAVE_PROJ_LIBRARY};
+OUTSIDE_FUNCTION(kProj, proj_as_wkt);
+OUTSIDE_FUNCTION(kProj, proj_context_create);
+OUTSIDE_FUNCTION(kProj, proj_context_destroy);
+OUTSIDE_FUNCTION(kProj, proj_context_set_enable_network);
+OUTSIDE_FUNCTION(kProj, proj_coord);
+OUTSIDE_FUNCTION(kProj, proj_create_crs_to_crs_from_pj);
+OUTSIDE_FUNCTION(kProj, proj_create_from_database);
+OUTSIDE_FUNCTION(kProj, proj_create_from_wkt);
+OUTSIDE_FUNCTION(kProj, proj_crs_get_coordinate_system);
+OUTSIDE_FUNCTION(kProj, proj_crs_get_geodetic_crs);
+OUTSIDE_FUNCTION(kProj, proj_crs_get_sub_crs);
+OUTSIDE_FUNCTION(kProj, proj_cs_get_axis_info);
+OUTSIDE_FUNCTION(kProj, proj_destroy);
+OUTSIDE_FUNCTION(kProj, proj_errno_reset);
+OUTSIDE_FUNCTION(kProj, proj_get_authorities_from_database);
+OUTSIDE_FUNCTION(kProj, proj_get_id_code);
+OUTSIDE_FUNCTION(kProj, proj_get_source_crs);
+OUTSIDE_FUNCTION(kProj, proj_get_type);
+OUTSIDE_FUNCTION(kProj, proj_log_level);
+OUTSIDE_FUNCTION(kProj, proj_normalize_for_visualization);
+OUTSIDE_FUNCTION(kProj, proj_string_list_destroy);
+OUTSIDE_FUNCTION(kProj, proj_trans);
+OUTSIDE_FUNCTION(kProj, proj_trans_bounds);
+OUTSIDE_FUNCTION(kProj, proj_uom_get_info_from_database);
+
+using Handle = std::unique_ptr<PJ, platform::FreedBy<proj_destroy>>;
 
 constexpr const char* kEpsg = "EPSG";
 
@@ -64,7 +88,7 @@ private:
         };
         Handle system = lookUp(kEpsg);
         if (system) return system;
-        const std::unique_ptr<char*, Deleter<proj_string_list_destroy>> authorities(
+        const std::unique_ptr<char*, platform::FreedBy<proj_string_list_destroy>> authorities(
             proj_get_authorities_from_database(Context()));
         for (char** name = authorities.get(); name && *name && !system; ++name) system = lookUp(*name);
         return system;
@@ -83,7 +107,7 @@ private:
         return system;
     }
 
-    std::unique_ptr<PJ_CONTEXT, Deleter<proj_context_destroy>> m_context{proj_context_create()};
+    std::unique_ptr<PJ_CONTEXT, platform::FreedBy<proj_context_destroy>> m_context{proj_context_create()};
     std::map<System, Handle> m_systems;
     std::map<std::pair<System, System>, Handle> m_operations;
 };

@@ -7,6 +7,7 @@
 
 #include "com/ComObject.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/OutsideLibrary.h"
 #include "platform/runtime/Paths.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,13 +23,36 @@
 
 namespace {
 
+// Only compound files need libgsf, and with it GLib's object system.
+const platform::OutsideLibrary kGsf{MAPWEAVE_GSF_LIBRARY};
+OUTSIDE_FUNCTION(kGsf, g_log_set_handler);
+OUTSIDE_FUNCTION(kGsf, g_object_unref);
+OUTSIDE_FUNCTION(kGsf, g_type_check_instance_cast);
+OUTSIDE_FUNCTION(kGsf, gsf_infile_child_by_index);
+OUTSIDE_FUNCTION(kGsf, gsf_infile_get_type);
+OUTSIDE_FUNCTION(kGsf, gsf_infile_msole_new);
+OUTSIDE_FUNCTION(kGsf, gsf_infile_num_children);
+OUTSIDE_FUNCTION(kGsf, gsf_input_memory_new);
+OUTSIDE_FUNCTION(kGsf, gsf_input_name);
+OUTSIDE_FUNCTION(kGsf, gsf_input_read);
+OUTSIDE_FUNCTION(kGsf, gsf_input_size);
+OUTSIDE_FUNCTION(kGsf, gsf_outfile_msole_new);
+OUTSIDE_FUNCTION(kGsf, gsf_outfile_new_child);
+OUTSIDE_FUNCTION(kGsf, gsf_output_close);
+OUTSIDE_FUNCTION(kGsf, gsf_output_get_type);
+OUTSIDE_FUNCTION(kGsf, gsf_output_memory_get_bytes);
+OUTSIDE_FUNCTION(kGsf, gsf_output_memory_get_type);
+OUTSIDE_FUNCTION(kGsf, gsf_output_memory_new);
+OUTSIDE_FUNCTION(kGsf, gsf_output_size);
+OUTSIDE_FUNCTION(kGsf, gsf_output_write);
+
 constexpr size_t kLongestStreamName = 31;
 
 using Contents = std::map<String, Bytes, LessNoCase>;
 
 template <class T>
 auto Own(T* object) {
-    return std::unique_ptr<T, void (*)(void*)>(object, g_object_unref);
+    return std::unique_ptr<T, platform::FreedBy<g_object_unref>>(object);
 }
 
 // A damaged file is reported through the result; the library would also print about it, partly in the unnamed
