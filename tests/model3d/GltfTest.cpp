@@ -113,6 +113,8 @@ TEST(Gltf, BuffersGoIntoTheBinaryChunkOrBesideTheFile) {
                         {.byteLength = 1, .uri = "b.bin", .data = {65}}};
     ASSERT_TRUE(gltf::SaveAsGlb(document, path, true));
     EXPECT_EQ(GlbFile(FromUtf8(path)).binary, (Bytes{1, 2, 3, 4, 5, 0, 0, 0}));
+    const string written = ReadText(FromUtf8(path));
+    EXPECT_EQ(Bytes(written.begin(), written.end()), gltf::PackGlb(document, true));
     EXPECT_EQ(gltf::LoadFromGlb(path, kQuotas).buffers[1].data, Bytes{65});
 
     std::istringstream withoutFolder(ReadText(FromUtf8(path)));

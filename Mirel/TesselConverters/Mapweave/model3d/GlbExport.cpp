@@ -113,9 +113,7 @@ HRESULT ConvertMultiPatch::ExportModelsToGLB(IStringArray* paths, TextView targe
         RETURN_IF_FAILED(AddModels(*this, models, options.materials, document));
         ArrangeLevels(document, options);
 
-        Ref<IMemoryBlobStream> glb;
-        RETURN_IF_FAILED(glTFUtils::SaveOptimalGLBToMemoryBlobStream(std::move(document), glb.Put()));
-        RETURN_IF_FAILED(glb->SaveToFile(target));
+        RETURN_IF_FAILED(Guarded([&] { return gltf::WriteGlb(document, target, true); }));
         const auto marker = CreateMarker(target, models.front().geometry);
         return marker ? HandOut(marker, result) : E_FAIL;
     });

@@ -118,4 +118,10 @@ void GltfExportCache::AppendImageBytes() {
     }
 }
 
+size_t GltfExportCache::ImageByteCount() const {
+    size_t count = 0;
+    for (const Picture& picture : m_pictures) count += picture.file.size();
+    return count;
+}
+
 }  // namespace mapweave

@@ -20,6 +20,9 @@ public:
     // Comes last: the pictures follow the geometry in the buffer.
     void AppendImageBytes();
 
+    // Of the pictures so far.
+    size_t ImageByteCount() const;
+
 private:
     struct Picture {
         Bytes file;

@@ -109,6 +109,17 @@ private:
     size_t m_count = 0;
 };
 
+// Room for the most that the groups can write and for the pictures that come after them, so that the buffer
+// is not copied, and held twice, on the way.
+void ReserveVertices(gltf::Buffer& buffer, const std::map<int32_t, Group>& groups, size_t pictureBytes) {
+    size_t size = buffer.data.size() + pictureBytes;
+    for (const auto& [material, parts] : groups) {
+        size += 3;  // the padding before the group
+        for (const MeshPart* part : parts) size += CornerCount(part) * (2 * sizeof(Vec3) + sizeof(Vec2));
+    }
+    if (size > buffer.data.capacity()) buffer.data.reserve(std::max(size, 2 * buffer.data.capacity()));
+}
+
 }  // namespace
 
 HRESULT AddModelMesh(const TessellationResult& tessellation, TextView name, GltfExportCache& cache,
@@ -121,6 +132,7 @@ HRESULT AddModelMesh(const TessellationResult& tessellation, TextView name, Gltf
     }
     if (groups.empty()) return E_FAIL;
 
+    ReserveVertices(document.buffers.back(), groups, cache.ImageByteCount());
     gltf::Mesh mesh{.name = ToUtf8(name)};
     for (const auto& [material, parts] : groups)
         mesh.primitives.push_back(PrimitiveWriter(document, parts).Write(material, tessellation.hasNormals));

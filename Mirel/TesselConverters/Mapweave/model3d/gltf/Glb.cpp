@@ -156,6 +156,29 @@ size_t PaddedSize(size_t size) {
     return (size + 3) / 4 * 4;
 }
 
+template <class T>
+ByteView BytesOf(const T& value) {
+    return {reinterpret_cast<const uint8_t*>(&value), sizeof value};
+}
+
+// A GLB file in its order; zeros pad the binary chunk to its length.
+struct Container {
+    FileHeader header;
+    std::string json;  // padded with spaces
+    ChunkHeader binaryHeader;
+    ByteView binary;
+};
+
+Container LayOut(const Document& document, bool firstBufferInBinaryChunk) {
+    std::string text = Json(document).dump();
+    text.resize(PaddedSize(text.size()), ' ');
+    const ByteView binary = firstBufferInBinaryChunk ? ContentOf(document.buffers.at(0)) : ByteView();
+    const size_t length = sizeof(FileHeader) + text.size() + sizeof(ChunkHeader) + PaddedSize(binary.size());
+    if (length > UINT32_MAX) throw std::length_error("the document is too large for a GLB file");
+    const FileHeader header{kMagic, kVersion, uint32_t(length), {uint32_t(text.size()), kJsonChunk}};
+    return {header, std::move(text), {uint32_t(PaddedSize(binary.size())), kBinaryChunk}, binary};
+}
+
 }  // namespace
 
 Document LoadFromGlb(std::istream& stream, const std::optional<std::string>& documentRootPath,
@@ -179,25 +202,33 @@ Document LoadFromGlb(const std::string& path, const ReadQuotas& readQuotas) {
 }
 
 Bytes PackGlb(const Document& document, bool firstBufferInBinaryChunk) {
-    std::string text = Json(document).dump();
-    text.resize(PaddedSize(text.size()), ' ');
-    const ByteView binary = firstBufferInBinaryChunk ? ContentOf(document.buffers.at(0)) : ByteView();
-    const size_t length = sizeof(FileHeader) + text.size() + sizeof(ChunkHeader) + PaddedSize(binary.size());
-    if (length > UINT32_MAX) throw std::length_error("the document is too large for a GLB file");
+    const Container glb = LayOut(document, firstBufferInBinaryChunk);
+    Bytes bytes;
+    bytes.reserve(glb.header.length);
+    AppendValue(bytes, glb.header);
+    AppendBytes(bytes, AsBytes(glb.json));
+    AppendValue(bytes, glb.binaryHeader);
+    AppendBytes(bytes, glb.binary);
+    bytes.resize(glb.header.length);
+    return bytes;
+}
 
-    Bytes glb;
-    glb.reserve(length);
-    AppendValue(glb, FileHeader{kMagic, kVersion, uint32_t(length), {uint32_t(text.size()), kJsonChunk}});
-    AppendBytes(glb, AsBytes(text));
-    AppendValue(glb, ChunkHeader{uint32_t(PaddedSize(binary.size())), kBinaryChunk});
-    AppendBytes(glb, binary);
-    glb.resize(length);
-    return glb;
+HRESULT WriteGlb(const Document& document, TextView path, bool firstBufferInBinaryChunk) {
+    const Container glb = LayOut(document, firstBufferInBinaryChunk);
+    return ReplaceFile(path, [&](std::ostream& file) {
+        const auto write = [&](ByteView bytes) { file.write(AsChars(bytes).data(), std::ssize(bytes)); };
+        write(BytesOf(glb.header));
+        write(AsBytes(glb.json));
+        write(BytesOf(glb.binaryHeader));
+        write(glb.binary);
+        constexpr uint8_t kPadding[3] = {};
+        write(ByteView(kPadding).first(glb.binaryHeader.length - glb.binary.size()));
+    });
 }
 
 bool SaveAsGlb(const Document& document, const std::string& path, bool firstBufferInBinaryChunk) noexcept {
     return SUCCEEDED(Guarded([&] {
-        RETURN_IF_FAILED(ReplaceFile(FromUtf8(path), PackGlb(document, firstBufferInBinaryChunk)));
+        RETURN_IF_FAILED(WriteGlb(document, FromUtf8(path), firstBufferInBinaryChunk));
         for (const Buffer& buffer : std::span(document.buffers).subspan(firstBufferInBinaryChunk ? 1 : 0)) {
             if (buffer.HasDataUri()) continue;
             const std::string file = MakeBufferFilePath(GetDocumentFolder(path), buffer.uri);
