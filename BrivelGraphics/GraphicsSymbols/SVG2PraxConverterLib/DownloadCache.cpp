@@ -1,7 +1,5 @@
 #include "SVG2PraxConverterLib/DownloadCache.h"
 
-#include <openssl/sha.h>
-
 #include <mutex>
 
 #include "com/Format.h"
@@ -9,6 +7,7 @@
 #include "model/core/basics.h"
 #include "model/core/net.h"
 #include "platform/net/Http.h"
+#include "platform/runtime/Digests.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
@@ -23,8 +22,8 @@ String CachePath(TextView url) {
     if (folder.empty()) return {};
 
     const std::lock_guard lock(g_cacheMutex);
-    uint8_t digest[SHA512_DIGEST_LENGTH];
-    SHA512(reinterpret_cast<const uint8_t*>(url.data()), url.size() * sizeof(char16_t), digest);
+    const Bytes digest =
+        digest::Sha512({reinterpret_cast<const uint8_t*>(url.data()), url.size() * sizeof(char16_t)});
     // Padded with spaces, not zeros: files that are already in the cache carry such names.
     String name;
     for (const uint8_t byte : digest) name += Format(u"%2x", byte);

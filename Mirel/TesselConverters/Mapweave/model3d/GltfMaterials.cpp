@@ -1,11 +1,10 @@
 #include "model3d/GltfMaterials.h"
 
-#include <openssl/evp.h>
-
 #include "model/older/pictures.h"
 #include "model3d/GltfExtras.h"
 #include "model3d/GltfMeshes.h"
 #include "platform/imaging/Textures.h"
+#include "platform/runtime/Digests.h"
 #include "symbology/TextureEncoding.h"
 
 namespace mapweave {
@@ -15,13 +14,6 @@ using AlphaMode = gltf::Material::AlphaMode;
 
 constexpr float kMaskCutoff = 0.1f;
 constexpr int32_t kFullTransparency = 255;
-
-Bytes MD5Digest(ByteView bytes) {
-    Bytes digest(EVP_MD_size(EVP_md5()));
-    if (!EVP_Digest(bytes.data(), bytes.size(), digest.data(), nullptr, EVP_md5(), nullptr))
-        throw std::runtime_error("MD5 is not available");
-    return digest;
-}
 
 std::optional<TextureFile> EncodeForScenes(ITextureImage* texture, ByteView pixels) {
     if (!IsJpegFile(texture))
@@ -88,7 +80,7 @@ int32_t GltfExportCache::GetOrCreateTexture(int32_t multipatchMaterial) {
     const Bytes pixels = texture ? texture->Pixels() : Bytes();
     if (pixels.empty()) return gltf::kNone;
 
-    const Bytes digest = MD5Digest(pixels);
+    const Bytes digest = digest::Md5(pixels);
     if (const auto known = m_textureByDigest.find(digest); known != m_textureByDigest.end())
         return known->second;
     auto file = EncodeForScenes(texture, pixels);
