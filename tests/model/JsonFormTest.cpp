@@ -2,11 +2,13 @@
 
 #include "com/Persistence.h"
 #include "model/cim/colors.h"
+#include "model/cim/colors.stored.h"
 #include "model/core/basics.h"
 #include "model/older/colors.h"
 #include "model/older/layers.h"
 #include "model/older/maps.h"
 #include "model/older/surrounds.h"
+#include "model/runtime/Behaviour.h"
 #include "model/runtime/Graph.h"
 #include "model/runtime/JsonForm.h"
 #include "model/runtime/Object.h"
@@ -236,6 +238,23 @@ TEST(Object, EveryInterfaceLeadsToOneIdentityAndARefusedOneToNone) {
     EXPECT_EQ(QoCreateInstance(RgbColor::kClassID, color, 0, IUnknown::kIID, &aggregated),
               CLASS_E_NOAGGREGATION);
     EXPECT_EQ(aggregated, nullptr);
+}
+
+class LevelOfLateBehaviour : public model::Stored<ICIMGrayColor> {
+    HRESULT get_Level(double* out) override { return HandOut(42.0, out); }
+};
+
+TEST(Object, ABehaviourRegisteredAfterItsClassWasAskedStillTakesItsPlace) {
+    const auto before = Create<CIMGrayColor>();
+    before->SetLevel(7);
+    EXPECT_EQ(before->Level(), 7);
+    EXPECT_FALSE(Query<ILayer>(before));
+
+    const model::Behaviour<LevelOfLateBehaviour, CIMGrayColor> late;
+    EXPECT_EQ(Create<CIMGrayColor>()->Level(), 42);
+    EXPECT_EQ(Query<ICIMColor>(Create<CIMGrayColor>())->Alpha(), 100);
+    // The part that an object already has stays.
+    EXPECT_EQ(before->Level(), 7);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "model/runtime/Behaviour.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -15,11 +16,14 @@ std::unordered_map<IID, MakersByClass, GuidHash>& Behaviours() {
 
 }  // namespace
 
+std::atomic<uint64_t> behavioursRegistered{0};
+
 void RegisterBehaviour(const IID& iid, const CLSID& classID, PartMaker maker) {
     if (!Behaviours()[iid].emplace(classID, maker).second) {
         throw std::logic_error("two behaviours for interface " +
                                ToUtf8(GuidText(iid) + u" of " + GuidText(classID)));
     }
+    behavioursRegistered.fetch_add(1, std::memory_order_release);
 }
 
 PartMaker FindPartMaker(const ClassInfo& info, const InterfaceInfo& answered) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "model/runtime/Part.h"
 
 namespace model {
@@ -8,6 +10,12 @@ using PartMaker = Part* (*)();
 
 // GUID_NULL stands for every class that answers the interface.
 void RegisterBehaviour(const IID& iid, const CLSID& classID, PartMaker maker);
+
+// How many have been registered so far: what is looked up before may have changed when this has.
+extern std::atomic<uint64_t> behavioursRegistered;
+inline uint64_t BehavioursRegistered() {
+    return behavioursRegistered.load(std::memory_order_acquire);
+}
 
 // The behaviour for the class, else the one for every class, else the stored implementation.
 PartMaker FindPartMaker(const ClassInfo& info, const InterfaceInfo& answered);

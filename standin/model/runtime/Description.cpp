@@ -3,8 +3,8 @@
 #include <unordered_map>
 
 #include "com/ClassRegistry.h"
+#include "model/runtime/InterfaceIndex.h"
 #include "model/runtime/Object.h"
-#include "model/runtime/SameGuid.h"
 
 namespace model {
 namespace {
@@ -38,10 +38,9 @@ const ClassInfo* LookUp(const Index& index, const Key& key) {
 }  // namespace
 
 const InterfaceInfo* ClassInfo::FindInterface(const IID& iid) const {
-    for (const InterfaceInfo* answered : interfaces) {
-        if (SameGuid(answered->iid, iid)) return answered;
-    }
-    return nullptr;
+    if (interfaces.count == 0) return nullptr;  // a coclass, which has no index
+    const int place = IndexOf(*this).Find(iid);
+    return place < 0 ? nullptr : interfaces.rows[place];
 }
 
 const InterfaceInfo* ClassInfo::FindInterface(std::string_view interfaceName) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string_view>
 
 #include "com/Guid.h"
@@ -8,7 +9,11 @@
 // The model as data. The generator writes these records; everything generic about objects reads them.
 namespace model {
 
+class InterfaceIndex;
 class Part;
+
+// Where a class keeps the index of its interfaces once it is made (model/runtime/InterfaceIndex.h).
+using IndexCell = std::atomic<const InterfaceIndex*>;
 
 enum class Kind {
     Flag,
@@ -81,6 +86,7 @@ struct ClassInfo {
     Table<const InterfaceInfo*> interfaces{};
     Table<Member> members{};
     Table<Initialiser> initialisers{};
+    IndexCell* index = nullptr;  // of a described class
 
     const InterfaceInfo* FindInterface(const IID& iid) const;
     const InterfaceInfo* FindInterface(std::string_view interfaceName) const;

@@ -4,6 +4,7 @@
 
 #include "model/runtime/Behaviour.h"
 #include "model/runtime/Graph.h"
+#include "model/runtime/InterfaceIndex.h"
 #include "model/runtime/JsonForm.h"
 #include "model/runtime/SameGuid.h"
 
@@ -152,13 +153,15 @@ bool Object::Refuses(const IID& iid) const {
 }
 
 Part* Object::FindPart(const IID& iid) {
+    const InterfaceIndex& index = IndexOf(m_class);
+    const int place = index.Find(iid);
+    if (place < 0) return nullptr;
+    const InterfaceInfo* info = m_class.interfaces.rows[place];
     // The parts made so far are fewer than the interfaces of most classes.
     for (Part* part = m_parts.get(); part; part = part->m_next.get()) {
-        if (SameGuid(part->m_info->iid, iid)) return part;
+        if (part->m_info == info) return part;
     }
-    const InterfaceInfo* info = m_class.FindInterface(iid);
-    if (!info) return nullptr;
-    std::unique_ptr<Part> part(FindPartMaker(m_class, *info)());
+    std::unique_ptr<Part> part(index.MakerAt(place)());
     part->m_owner = this;
     part->m_info = info;
     part->m_next = std::move(m_parts);

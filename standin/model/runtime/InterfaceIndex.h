@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+#include "model/runtime/Behaviour.h"
+
+namespace model {
+
+// Which of a class's interfaces an identity is, and what makes that interface's part: QueryInterface asks
+// this millions of times, of classes that answer up to dozens of interfaces, and most often of an interface
+// that the class does not answer at all.
+class InterfaceIndex {
+public:
+    InterfaceIndex(const ClassInfo& info, uint64_t behaviours);
+
+    // The place of the interface in the class's table, or -1.
+    int Find(const IID& iid) const;
+
+    PartMaker MakerAt(int place) const { return m_makers[place]; }
+
+    // How many behaviours had been registered when the makers were looked up.
+    uint64_t Behaviours() const { return m_behaviours; }
+
+private:
+    struct Slot {
+        uint64_t identity[2];
+        int place;  // -1 in an empty slot
+    };
+
+    std::vector<Slot> m_slots;  // open addressing, at most half full
+    std::vector<PartMaker> m_makers;
+    uint64_t m_behaviours;
+};
+
+// Made when the class is first asked, and again after a behaviour has been registered.
+const InterfaceIndex& MakeIndex(const ClassInfo& info);
+
+inline const InterfaceIndex& IndexOf(const ClassInfo& info) {
+    const InterfaceIndex* index = info.index ? info.index->load(std::memory_order_acquire) : nullptr;
+    if (index && index->Behaviours() == BehavioursRegistered()) [[likely]]
+        return *index;
+    return MakeIndex(info);
+}
+
+}  // namespace model
