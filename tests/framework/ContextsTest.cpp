@@ -88,6 +88,30 @@ TEST(Contexts, AreClonedFromAListAndSharedSingly) {
     EXPECT_TRUE(IsSameObject(probe->LayerContext(), shared));
 }
 
+TEST(Contexts, AreFoundAgainWhenTheirListChangesFromOutside) {
+    Conversion run;
+    run.InMap();
+    IConverterContextLayer* first = run.SharingLayer();
+    const auto probe = Probe::Within(run);
+    ASSERT_TRUE(IsSameObject(probe->LayerContext(), first) && probe->MapContext());
+
+    Ref<IArrayOfIConverterContext> list;
+    ASSERT_EQ(probe->GetContexts(list.Put()), S_OK);
+    const int32_t count = list->GetCount();
+    const auto second = Create<IConverterContextLayer>(CLSID_ConverterContextLayer);
+    for (int32_t i = 0; i < count; ++i) {
+        if (list->GetElement(i)->GetContextType() == ContextKind::Layer) list->Remove(i);
+    }
+    list->Add(second);
+    ASSERT_EQ(list->GetCount(), count);
+    EXPECT_TRUE(IsSameObject(probe->LayerContext(), second));
+
+    list->RemoveAll();
+    EXPECT_FALSE(probe->LayerContext() || probe->MapContext());
+    list->Add(first);
+    EXPECT_TRUE(IsSameObject(probe->LayerContext(), first));
+}
+
 TEST(Contexts, SupplyTheMapAndLayerOfAResult) {
     Conversion run;
     const auto map = run.InMap()->GetSourceMap();

@@ -1,6 +1,7 @@
 #include "framework/ConverterBase.h"
 
 #include "com/Persistence.h"
+#include "framework/ObjectArray.h"
 #include "model/cim/definitions.h"
 #include "model/core/basics.h"
 #include "model/library/classes.h"
@@ -38,6 +39,7 @@ HRESULT CConverterBase::AddContexts(IArrayOfIConverterContext* contexts, IConver
         m_contexts->Add(shared);
     }
     m_documentContext = nullptr;
+    m_lookups = {};
     return S_OK;
 }
 
@@ -47,6 +49,14 @@ int32_t CConverterBase::IndexOfContext(ContextKind kind) const {
         if (context && context->GetContextType() == kind) return i;
     }
     return -1;
+}
+
+CConverterBase::ContextLookups* CConverterBase::CurrentLookups() const {
+    if (!m_contextsOrder) return nullptr;
+    const int32_t count = m_contexts->GetCount();
+    const uint64_t orderChanges = m_contextsOrder->OrderChanges();
+    if (count != m_lookups.count || orderChanges != m_lookups.orderChanges) m_lookups = {count, orderChanges};
+    return &m_lookups;
 }
 
 Ref<IConverterContext> CConverterBase::ContextOf(ContextKind kind) const {
@@ -76,8 +86,12 @@ HRESULT CConverterBase::Reset() {
     m_converting = false;
     m_text.clear();
     m_conversionName.clear();
-    if (!m_contexts) m_contexts = Create<IArrayOfIConverterContext>(CLSID_ArrayOfIConverterContext);
+    if (!m_contexts) {
+        m_contexts = Create<IArrayOfIConverterContext>(CLSID_ArrayOfIConverterContext);
+        m_contextsOrder = Query<olvan::IArrayOrder>(m_contexts);
+    }
     if (m_contexts) m_contexts->RemoveAll();
+    m_lookups = {};
     return S_OK;
 }
 
@@ -99,12 +113,27 @@ Ref<ICIMRepository> CConverterBase::Repository() const {
     return Query<ICIMRepository>(m_target);
 }
 
+namespace {
+
+// `known` is null where nothing can be kept.
+template <class I>
+Ref<I> Remembered(std::optional<Ref<I>>* known, const CConverterBase& converter, ContextKind kind) {
+    if (known && *known) return **known;
+    auto found = Query<I>(converter.ContextOf(kind));
+    if (known) *known = found;
+    return found;
+}
+
+}  // namespace
+
 Ref<IConverterContextMap> CConverterBase::MapContext() const {
-    return Query<IConverterContextMap>(ContextOf(ContextKind::Map));
+    const auto lookups = CurrentLookups();
+    return Remembered(lookups ? &lookups->map : nullptr, *this, ContextKind::Map);
 }
 
 Ref<IConverterContextLayer> CConverterBase::LayerContext() const {
-    return Query<IConverterContextLayer>(ContextOf(ContextKind::Layer));
+    const auto lookups = CurrentLookups();
+    return Remembered(lookups ? &lookups->layer : nullptr, *this, ContextKind::Layer);
 }
 
 Ref<IConverterContextLayout> CConverterBase::LayoutContext() const {

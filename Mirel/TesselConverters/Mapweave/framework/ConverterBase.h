@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "com/Variant.h"
 #include "model/library/codes.h"
 #include "model/library/contexts.h"
@@ -13,6 +15,10 @@ struct ICIMDefinition;
 struct ICIMSymbolReference;
 struct ICIMTablePart;
 struct IUnit;
+
+namespace olvan {
+struct IArrayOrder;
+}
 
 namespace mapweave {
 
@@ -186,6 +192,18 @@ private:
     // -1 when there is no context of the kind.
     int32_t IndexOfContext(ContextKind kind) const;
 
+    // Every symbol and colour asks for the map and layer contexts, so the answers are kept while the list
+    // has the count and the order changes (any change but an append) that it had when they were found.
+    struct ContextLookups {
+        int32_t count = -1;
+        uint64_t orderChanges = 0;
+        std::optional<Ref<IConverterContextMap>> map;
+        std::optional<Ref<IConverterContextLayer>> layer;
+    };
+
+    // Null when the list cannot tell its changes.
+    ContextLookups* CurrentLookups() const;
+
     // Returns the URIs of the masking layers; one that cannot be converted is reported and left out.
     std::vector<String> ConvertMasksOf(ILayer* masked, IUnknown* masking, IMap* map);
 
@@ -196,6 +214,8 @@ private:
 
     Ref<IObjectConverter> m_subConverter;  // for colours and colour ramps
     mutable Ref<IConverterContextPLD> m_documentContext;
+    Ref<olvan::IArrayOrder> m_contextsOrder;  // of m_contexts
+    mutable ContextLookups m_lookups;
 };
 
 // False when the caller's cancel object asks to stop, and also without a document context or its updater.

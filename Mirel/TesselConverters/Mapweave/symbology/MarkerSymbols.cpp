@@ -1,5 +1,4 @@
 #include "com/ScopedValue.h"
-#include "framework/Settings.h"
 #include "model/older/colors.h"
 #include "model/older/display.h"
 #include "model/older/layers.h"
@@ -18,9 +17,7 @@ bool HasDrawnOutline(IMarkerSymbol* marker) {
 }  // namespace
 
 void SymbolConverter::ApplyPointSymbolSettings(IMarkerSymbol* marker, ICIMPointSymbol* symbol) {
-    const bool rotates =
-        ReadUserSetting(u"Software\\OLVAN\\Symbology\\Settings", u"RotateWithTransform", 1) != 0;
-    symbol->SetRotateWithTransform(rotates ? 1 : 0);
+    symbol->SetRotateWithTransform(m_rotateWithTransform ? 1 : 0);
 
     const auto haloFill = m_state.haloMask ? m_state.haloMask->MaskSymbol() : nullptr;
     const auto halo =

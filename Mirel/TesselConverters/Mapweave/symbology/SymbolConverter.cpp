@@ -70,7 +70,9 @@ SymbolConverter::SymbolConverter()
     : ObjectConverter(kClassName),
       m_pictureDpi(ReadUserSetting(kSettingsKey, u"Picture Conversion DPI", 96)),
       m_parseEmf(ReadUserSetting(kSettingsKey, u"Parse EMF", 1) != 0),
-      m_parseEmfFallback(ReadUserSetting(kSettingsKey, u"Parse EMF Fallback", 1) != 0) {}
+      m_parseEmfFallback(ReadUserSetting(kSettingsKey, u"Parse EMF Fallback", 1) != 0),
+      m_rotateWithTransform(
+          ReadUserSetting(u"Software\\OLVAN\\Symbology\\Settings", u"RotateWithTransform", 1) != 0) {}
 
 SymbolConverter::~SymbolConverter() = default;
 

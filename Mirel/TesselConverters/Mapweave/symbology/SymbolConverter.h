@@ -253,6 +253,7 @@ private:
     const int32_t m_pictureDpi;
     const bool m_parseEmf;
     const bool m_parseEmfFallback;
+    const bool m_rotateWithTransform;
 
     Ref<IFontInfoResolver> m_fontInfoResolver;
 
