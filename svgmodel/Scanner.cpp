@@ -50,23 +50,26 @@ struct Conversion {
 // of ten are exact doubles then, so one division rounds as a full conversion does. Anything else is left to
 // that.
 std::optional<double> ConvertPlainDecimal(TextView text) {
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr size_t kMostDigits = 15;
     const bool negative = text.starts_with(u'-');
-    if (negative) text.remove_prefix(1);
-    const size_t point = text.find(u'.');
-    const size_t fraction = point == TextView::npos ? 0 : text.size() - point - 1;
-    const size_t digits = text.size() - (point == TextView::npos ? 0 : 1);
-    if (digits == 0 || digits > kMostDigits || (point != TextView::npos && fraction == 0))
-        return std::nullopt;
-
-    uint64_t whole = 0;
-    for (const char16_t c : text) {
-        if (c == u'.') continue;
-        if (!IsDigit(c)) return std::nullopt;
-        whole = whole * 10 + (c - u'0');
+    uint64_t whole = 0;  // wraps around only for more digits than are taken
+    size_t digits = 0, fraction = 0;
+    bool point = false;
+    for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'.' && !point) {
+            point = true;
+        } else if (IsDigit(c)) {
+            whole = whole * 10 + (c - u'0');
+            ++digits;
+            fraction += point ? 1 : 0;
+        } else {
+            return std::nullopt;
+        }
     }
+    if (digits == 0 || digits > kMostDigits || (point && fraction == 0)) return std::nullopt;
     const double value = static_cast<double>(whole) / kPowersOfTen[fraction];
     return negative ? -value : value;
 }

@@ -109,6 +109,13 @@ String FromUtf8(std::string_view text) {
     String result;
     result.reserve(text.size());
     while (!text.empty()) {
+        // A run of ASCII, which most texts are nearly all of, is copied as it stands.
+        const size_t ascii = std::ranges::find_if(text, [](char c) { return c & 0x80; }) - text.begin();
+        const size_t end = result.size();
+        result.resize(end + ascii);
+        std::copy_n(text.begin(), ascii, result.begin() + end);
+        text.remove_prefix(ascii);
+        if (text.empty()) break;
         const char32_t c = TakeUtf8(text);
         if (c < 0x10000) {
             result += static_cast<char16_t>(c);

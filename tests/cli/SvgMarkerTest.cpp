@@ -38,5 +38,22 @@ TEST(SvgMarkerTest, ARefusedDocumentIsSaidToBeMalformedOrToGoTooFar) {
     }
 }
 
+// The document is read as it is parsed, and what cannot be read is refused before that, as any input is.
+TEST(SvgMarkerTest, AFileThatCannotBeReadIsSaidToBeMissingOrEmpty) {
+    const Folder folder;
+    CreateFolder(folder.Path(u"folder.svg"));
+    const std::pair<String, std::string> cases[] = {
+        {folder.Path(u"missing.svg"), "missing.svg: there is no such file\n"},
+        {folder.Path(u"folder.svg"), "folder.svg: there is no such file\n"},
+        {folder.Write(u"empty.svg", ""), "empty.svg: the file is empty\n"},
+    };
+    for (const auto& [input, message] : cases) {
+        const ProgramResult refused = RunProgram({u"marker", input, u"--out", folder.Path(u"m.json")});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_TRUE(refused.errors.ends_with(message)) << refused.errors;
+        EXPECT_FALSE(FileExists(folder.Path(u"m.json")));
+    }
+}
+
 }  // namespace
 }  // namespace test

@@ -19,6 +19,7 @@ TEST(Text, FormatFollowsPrintf) {
 TEST(Text, Utf8SurvivesAndDamageBecomesTheReplacementCharacter) {
     EXPECT_EQ(FromUtf8(ToUtf8(u"aé€😀")), u"aé€😀");
     EXPECT_EQ(FromUtf8("a\xC0\xAF\xED\xA0\x80z\xE2\x82"), u"a\uFFFD\uFFFD\uFFFDz\uFFFD");
+    EXPECT_EQ(FromUtf8("plain \xC3\xA9t\xC3\xA9 and more\xF0\x9F\x98\x80!"), u"plain été and more😀!");
     EXPECT_EQ(ToUtf8(String(1, 0xD800)), "\xEF\xBF\xBD");
     EXPECT_TRUE(EqualsNoCase(u"ÉΩ", u"éω"));
 }

@@ -5,6 +5,7 @@
 
 #include "com/Format.h"
 #include "model/runtime/JsonForm.h"
+#include "platform/graphics/ImageExport.h"
 #include "platform/runtime/Files.h"
 
 namespace cli {
@@ -48,6 +49,18 @@ Bytes ReadInput(TextView path) {
     if (const HRESULT result = ReadFile(path, content); FAILED(result)) throw Failure(path, Describe(result));
     if (content.empty()) throw Failure(path, u"the file is empty");
     return content;
+}
+
+Ref<IStream> OpenInput(TextView path) {
+    const std::optional<uint64_t> size = FileSize(path);
+    if (!size) throw Failure(path, Describe(STG_E_FILENOTFOUND));
+    if (*size == 0) throw Failure(path, u"the file is empty");
+    Ref<IStream> stream;
+    if (const HRESULT result = Prax::CreatePraxFileStream(path, Prax::FileMode::Read, stream);
+        FAILED(result)) {
+        throw Failure(path, Describe(result));
+    }
+    return stream;
 }
 
 Ref<IUnknown> ReadObject(TextView path) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "com/Bytes.h"
+#include "com/Stream.h"
 #include "com/Text.h"
 #include "com/Unknown.h"
 
@@ -50,6 +51,9 @@ struct UsageError : std::runtime_error {
 
 // These throw Failure, or model::JsonError, which the program treats alike.
 Bytes ReadInput(TextView path);
+// Refuses what ReadInput refuses, and reads the file only as the stream is read, so that a large input is not
+// held in memory for as long as the stream lives.
+Ref<IStream> OpenInput(TextView path);
 Ref<IUnknown> ReadObject(TextView path);
 void WriteOutput(TextView path, ByteView content);
 void WriteObject(TextView path, IUnknown* object);

@@ -22,8 +22,7 @@ bool ConvertEmf(const String& path, ICIMVectorMarker* marker) {
 
 bool ConvertSvg(const String& path, ICIMVectorMarker* marker) {
     const auto converter = Create<ISVGToMarkerConverter>(CLSID_SVGToMarkerConverter);
-    const HRESULT result =
-        converter->ConvertToMarker({}, CreateMemoryStream(ReadInput(path)), nullptr, marker);
+    const HRESULT result = converter->ConvertToMarker({}, OpenInput(path), nullptr, marker);
     if (result == E_FAIL) throw Failure(path, u"not a well-formed SVG document");
     if (result == E_BOUNDS) throw Failure(path, u"the SVG document nests or repeats too much");
     if (FAILED(result)) throw Failure(path, Describe(result));
