@@ -5,8 +5,10 @@
 #include <stdexcept>
 
 // The code stays mapped after dlclose: statics of the stand-in and leak reports may still point into it.
+// Functions are bound at their first call, since a command calls few of the module's thousands of imports;
+// the link already refuses a module with an unresolved one.
 ServerModule::ServerModule(const std::string& path)
-    : m_instance{FromUtf8(path)}, m_library(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
+    : m_instance{FromUtf8(path)}, m_library(dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE)) {
     if (!m_library) throw std::runtime_error(dlerror());
 
     m_entryPoint = reinterpret_cast<EntryPoint>(dlsym(m_library, "DllMain"));
