@@ -114,6 +114,27 @@ TEST(Regions, UncutFiguresKeepTheirCurvesAndHolesAreTurned) {
     EXPECT_EQ(Simplify(given, FillRule::EvenOdd), expected);
 }
 
+// A lone figure that evidently bounds its area is turned without a union; beside another it goes through the
+// union, which must give the same. A stored ring comes back without its closing verb.
+TEST(Regions, ALoneFigureSimplifiesAsTheUnionDoes) {
+    Path ellipse, open, cubic;
+    ellipse.AddEllipse({1, 1, 5, 3});
+    const auto& p = ellipse.Points();
+    open.MoveTo(p[0]);
+    open.Add(Segment{Verb::Arc, p[0], p[1], p[2], p[3]});
+    cubic.MoveTo({0, 0});
+    cubic.CubicTo({1, 3}, {3, 3}, {4, 0});
+    const Path far = Rectangles({{100, 100, 101, 101}});
+    for (const Path& lone :
+         {ellipse, ellipse.Reversed(), open, open.Reversed(), cubic, cubic.Reversed(),
+          Lines({{0, 0}, {0, 2}, {3, 2}, {3, 0}}), Lines({{0, 0}, {3, 0}, {3, 2}}, true)}) {
+        Path both = lone, alone = Simplify(lone, FillRule::EvenOdd);
+        both.Add(far);
+        alone.Add(Simplify(far, FillRule::EvenOdd));
+        EXPECT_EQ(alone, Simplify(both, FillRule::EvenOdd));
+    }
+}
+
 // Teeth of width 1 standing 1 apart on a back 10 high, the outline drawn clockwise from the origin. A scan
 // along y meets every tooth.
 Path Comb(int teeth, double height) {

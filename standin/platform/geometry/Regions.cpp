@@ -314,11 +314,12 @@ double TurnAboutMean(std::span<const WKSPoint> points) {
 }
 
 // Like TurnAboutMean, for a lone figure that evidently does not cross itself, as most shapes don't. A Bézier
-// curve turns back no more than its control points do.
+// curve turns back no more than its control points do. A ring read back from a polygon has no closing verb,
+// as an ellipse that is one arc shows.
 double EvidentTurn(const Path& path) {
     const auto& verbs = path.Verbs();
     const auto& points = path.Points();
-    if (verbs.size() < 3 || std::ranges::count(verbs, Verb::Move) != 1) return 0;
+    if (verbs.size() < 2 || std::ranges::count(verbs, Verb::Move) != 1) return 0;
     if (verbs[1] == Verb::Arc && points.size() == 4 && points[3] == points[0]) {
         const double turn = Cross(points[0] - points[1], points[2] - points[1]);
         return std::isnormal(turn) ? turn : 0;

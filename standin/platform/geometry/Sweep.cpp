@@ -173,13 +173,19 @@ double ScanWork(const ClipperLib::Paths& rings) {
     std::ranges::sort(lows);
     std::ranges::sort(highs);
     std::ranges::sort(levels);
+    std::ranges::sort(minima);
     levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    // The edges that a level passes are those that start at or below it and end above it. Levels in rising
+    // order are met by walking along both ends once; each count is a whole number, so the sum is exact.
+    auto low = lows.begin(), high = highs.begin();
     const auto passed = [&](cInt level) {
-        return double(std::ranges::upper_bound(lows, level) - lows.begin()) -
-               double(std::ranges::upper_bound(highs, level) - highs.begin());
+        low = std::find_if(low, lows.end(), [&](cInt each) { return each > level; });
+        high = std::find_if(high, highs.end(), [&](cInt each) { return each > level; });
+        return double(low - lows.begin()) - double(high - highs.begin());
     };
     double work = 0;
     for (const cInt level : levels) work += passed(level);
+    low = lows.begin(), high = highs.begin();
     for (const cInt level : minima) work += passed(level);
     return work;
 }
