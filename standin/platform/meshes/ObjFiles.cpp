@@ -132,7 +132,12 @@ private:
         for (const tinyobj::index_t& corner : triangle) outwards = outwards + OwnNormal(corner);
         m_hasNormals |= outwards != WKSPointZ();
         if (geometry::Dot(outwards, ClockwiseNormal(triangle)) < 0) std::swap(triangle[0], triangle[2]);
-        m_triangles[material].push_back(triangle);
+        // Faces mostly come in long runs of one material.
+        if (!m_lastTriangles || material != m_lastMaterial) {
+            m_lastTriangles = &m_triangles[material];
+            m_lastMaterial = material;
+        }
+        m_lastTriangles->push_back(triangle);
         ++m_triangleCount;
         return S_OK;
     }
@@ -200,15 +205,15 @@ private:
 
     template <class Read>
     std::vector<double> Gather(size_t dimensions, Read read) const {
-        std::vector<double> values;
-        values.reserve(3 * dimensions * m_triangleCount);
+        std::vector<double> values(3 * dimensions * m_triangleCount);
+        double* place = values.data();
         for (const auto& [material, triangles] : m_triangles) {
             for (const Triangle& triangle : triangles) {
-                for (int corner = 0; corner < 3; ++corner) {
+                for (int corner = 0; corner < 3; ++corner, place += dimensions) {
                     const WKSPointZ value = read(triangle, corner);
-                    values.push_back(value.X);
-                    values.push_back(value.Y);
-                    if (dimensions == 3) values.push_back(value.Z);
+                    place[0] = value.X;
+                    place[1] = value.Y;
+                    if (dimensions == 3) place[2] = value.Z;
                 }
             }
         }
@@ -229,6 +234,8 @@ private:
     tinyobj::attrib_t m_attributes;
     std::vector<tinyobj::material_t> m_materials;
     std::map<int, std::vector<Triangle>> m_triangles;  // by material; -1 for none
+    std::vector<Triangle>* m_lastTriangles = nullptr;   // those of the material of the last face
+    int m_lastMaterial = 0;
     std::map<std::string, Ref<ITextureImage>> m_textures;
     size_t m_triangleCount = 0;
     bool m_hasNormals = false;

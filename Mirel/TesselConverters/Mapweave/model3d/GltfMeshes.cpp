@@ -43,16 +43,17 @@ public:
         const uint32_t stride = hasNormals ? 2 * sizeof(Vec3) : sizeof(Vec3);
         AddView(stride).byteStride = stride;
         primitive.attributes[glTFUtils::ATTR_POSITION] =
-            AddAccessor(0, [](const MeshPart& part, size_t i) { return ToYUp(part.positions[i]); });
+            AddAccessor(0, &MeshPart::positions, [](const WKSPointZ& point) { return ToYUp(point); });
         if (hasNormals)
             primitive.attributes[glTFUtils::ATTR_NORMAL] = AddAccessor(
-                sizeof(Vec3), [](const MeshPart& part, size_t i) { return ToUnitYUp(part.normals[i]); });
+                sizeof(Vec3), &MeshPart::normals, [](const WKSPointZ& normal) { return ToUnitYUp(normal); });
         if (!IsTextured(material)) return primitive;
 
         AddView(sizeof(Vec2));
-        primitive.attributes[glTFUtils::ATTR_TEXCOORD_0] = AddAccessor(0, [](const MeshPart& part, size_t i) {
-            return Vec2{ToFiniteFloat(part.texCoords[i].X), ToFiniteFloat(part.texCoords[i].Y)};
-        });
+        primitive.attributes[glTFUtils::ATTR_TEXCOORD_0] =
+            AddAccessor(0, &MeshPart::texCoords, [](const WKSPoint& point) {
+                return Vec2{ToFiniteFloat(point.X), ToFiniteFloat(point.Y)};
+            });
         return primitive;
     }
 
@@ -72,20 +73,22 @@ private:
     }
 
     // Writes one attribute into the last view, each part from its last vertex to its first.
-    template <class Read>
-    uint32_t AddAccessor(uint32_t offset, Read read) {
-        using Value = std::invoke_result_t<Read, const MeshPart&, size_t>;
+    template <class Point, class Convert>
+    uint32_t AddAccessor(uint32_t offset, std::vector<Point> MeshPart::*array, Convert convert) {
+        using Value = std::invoke_result_t<Convert, const Point&>;
         const gltf::BufferView& view = m_document.bufferViews.back();
         const size_t stride = view.byteLength / m_count;
         Value min, max;
         min.fill(FLT_MAX);
         max.fill(-FLT_MAX);
 
-        size_t place = view.byteOffset + offset;
+        // Bytes may alias anything, so what the loop reads stands in locals that a write cannot change.
+        uint8_t* place = m_buffer.data.data() + view.byteOffset + offset;
         for (const MeshPart* part : m_parts) {
+            const Point* points = (part->*array).data();
             for (size_t i = CornerCount(part); i-- > 0; place += stride) {
-                const Value value = read(*part, i);
-                std::memcpy(&m_buffer.data[place], &value, sizeof value);
+                const Value value = convert(points[i]);
+                std::memcpy(place, &value, sizeof value);
                 for (size_t axis = 0; axis < value.size(); ++axis) {
                     min[axis] = std::min(min[axis], value[axis]);
                     max[axis] = std::max(max[axis], value[axis]);
