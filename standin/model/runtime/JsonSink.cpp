@@ -11,9 +11,6 @@
 namespace model {
 namespace {
 
-// A stream gets the text in pieces of this size: few calls, and no copy of the whole.
-constexpr size_t kPieceSize = 1 << 18;
-
 bool NeedsEscape(char c) {
     return c == '"' || c == '\\' || static_cast<uint8_t>(c) < 0x20;
 }
@@ -135,7 +132,7 @@ void JsonPrinter::Text16(TextView value) {
 std::string JsonPrinter::Quoted(std::string_view name) {
     JsonPrinter printer(JsonLayout::Compact);
     printer.AppendEscaped(name);
-    return printer.TakeText();
+    return printer.TakeText() + ": ";
 }
 
 void JsonPrinter::Key(std::string_view name) {
@@ -146,8 +143,9 @@ void JsonPrinter::Key(std::string_view name) {
 
 void JsonPrinter::QuotedKey(std::string_view, std::string_view quoted) {
     StartItem();
-    m_out += quoted;
-    EndKey();
+    // The quoted name ends in the colon and space of the indented layout.
+    m_out.append(quoted.data(), quoted.size() - (m_indented ? 0 : 1));
+    m_afterKey = true;
 }
 
 void JsonPrinter::EndKey() {
@@ -170,7 +168,7 @@ void JsonPrinter::Close() {
 }
 
 void JsonPrinter::StartItem(bool number) {
-    if (m_stream && m_out.size() >= kPieceSize) {
+    if (m_out.size() >= m_flushAt) [[unlikely]] {
         *m_stream << m_out;
         m_out.clear();
     }
@@ -186,8 +184,12 @@ void JsonPrinter::StartItem(bool number) {
 }
 
 void JsonPrinter::StartLine() {
+    // A line break and the indentation of most depths, to be appended in one piece.
+    static const std::string kBreak = '\n' + std::string(2 * 64, ' ');
+    const size_t indentation = 2 * m_open.size();
+    if (indentation < kBreak.size()) return void(m_out.append(kBreak, 0, 1 + indentation));
     m_out += '\n';
-    m_out.append(2 * m_open.size(), ' ');
+    m_out.append(indentation, ' ');
 }
 
 }  // namespace model

@@ -61,7 +61,9 @@ class JsonPrinter final : public JsonSink {
 public:
     // With a stream, the text goes there as it grows and only its end is left to take.
     explicit JsonPrinter(JsonLayout layout, std::ostream* stream = nullptr)
-        : m_indented(layout == JsonLayout::Indented), m_stream(stream) {}
+        : m_indented(layout == JsonLayout::Indented),
+          m_stream(stream),
+          m_flushAt(stream ? kPieceSize : SIZE_MAX) {}
 
     std::string TakeText();
 
@@ -75,7 +77,8 @@ public:
     void Close() override;
     void Key(std::string_view name) override;
 
-    // The name as Key prints it, without the colon; given to QuotedKey, it saves the escaping.
+    // The name as Key prints it, with the colon and the space that follow it; given to QuotedKey, it saves
+    // the escaping.
     static std::string Quoted(std::string_view name);
     void QuotedKey(std::string_view name, std::string_view quoted);
 
@@ -95,8 +98,12 @@ private:
     void AppendEscaped(std::string_view value);
     void EndKey();
 
+    // A stream gets the text in pieces of this size: few calls, and no copy of the whole.
+    static constexpr size_t kPieceSize = 1 << 18;
+
     const bool m_indented;
     std::ostream* const m_stream;
+    const size_t m_flushAt;  // the size of text that goes to the stream
     std::vector<Container> m_open;
     bool m_afterKey = false;
     std::string m_out;

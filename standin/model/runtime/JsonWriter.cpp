@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <mutex>
 #include <ostream>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "model/runtime/Graph.h"
@@ -29,16 +31,39 @@ struct ClassPlan {
         std::string quoted;
     };
 
-    std::unordered_map<const Property*, uint32_t> places;
     std::vector<Key> keys;  // by place
 
-    explicit ClassPlan(const ClassInfo& info) {
+    explicit ClassPlan(const ClassInfo& info) : m_slots(std::bit_ceil(2 * info.members.count + 1)) {
         keys.reserve(info.members.count);
         for (const auto& [key, property] : info.members) {
-            places.emplace(property, static_cast<uint32_t>(keys.size()));
+            size_t slot = SlotOf(property);
+            while (m_slots[slot].property) slot = (slot + 1) & (m_slots.size() - 1);
+            m_slots[slot] = {property, static_cast<uint32_t>(keys.size())};
             keys.push_back({key, JsonPrinter::Quoted(key)});
         }
     }
+
+    // Every property of an entry is a member of the class.
+    uint32_t PlaceOf(const Property* property) const {
+        for (size_t slot = SlotOf(property);; slot = (slot + 1) & (m_slots.size() - 1)) {
+            if (m_slots[slot].property == property) return m_slots[slot].place;
+            if (!m_slots[slot].property) throw std::logic_error("a property that its class does not declare");
+        }
+    }
+
+private:
+    // Open addressing, at most half full: one probe for most properties.
+    struct Slot {
+        const Property* property = nullptr;
+        uint32_t place = 0;
+    };
+
+    size_t SlotOf(const Property* property) const {
+        return (reinterpret_cast<uintptr_t>(property) >> 3) * 0x9E3779B97F4A7C15u >> 40 &
+               (m_slots.size() - 1);
+    }
+
+    std::vector<Slot> m_slots;
 };
 
 // Plans live as long as the program, as the classes do; only those of classes that are written are made.
@@ -107,6 +132,7 @@ private:
     }
 
     Occurrence* FindOccurrence(IUnknown* identity) {
+        if (m_objects.empty()) return nullptr;
         const auto found = m_objects.find(identity);
         return found == m_objects.end() ? nullptr : &found->second;
     }
@@ -242,7 +268,7 @@ private:
         for (const Object::Entry& entry : object.Entries()) {
             if (!object.HasContent(entry)) continue;
             if (const auto* weak = std::get_if<WeakRef>(&entry.value); weak && !TargetOf(*weak)) continue;
-            m_written.push_back({plan.places.at(entry.property()), &entry});
+            m_written.push_back({plan.PlaceOf(entry.property()), &entry});
         }
         // Members go out in declaration order; a nested object uses the tail of the same list.
         std::sort(m_written.begin() + start, m_written.end());
@@ -290,7 +316,7 @@ private:
         const ClassInfo* info = described ? &described->Class() : FindClass(ClassIDOf(object));
         if (!info) throw JsonError("an object of an undeclared class cannot be written as JSON");
         m_out.OpenObject();
-        m_out.QuotedKey("$class", "\"$class\"");
+        m_out.QuotedKey("$class", "\"$class\": ");
         m_out.Text(info->name);
         if (shared) WriteId("$id", *occurrence);
         described ? WriteMembers(*described) : WriteData(object, *info);

@@ -106,6 +106,7 @@ private:
 
     Rare& EditRare();
 
+    void MakeRoom();
     Entry* FindEntry(const Property& property);
     const char* NewClassOf(const Property& property) const;
     bool IsUntouched() const;
