@@ -108,11 +108,11 @@ HRESULT ConverterContextMap::GetGroundSurfaceId(BSTR* id) {
     });
 }
 
-void ConverterContextMap::CopyTo(IConverterContextMap& clone) {
+void ConverterContextMap::CopyTo(ConverterContextMap& clone) const {
     clone.PutCIMMap(m_cimMap);
     clone.PutSourceMap(m_sourceMap);
     clone.PutStoreName(m_storeName);
-    clone.PutTargetKind(m_targetKind.Identifier());
+    clone.m_targetKind = m_targetKind;
 }
 
 HRESULT ConverterContextLayer::ClearMapLevels() {
@@ -166,7 +166,7 @@ HRESULT ConverterContextLayer::PutTransparency(int32_t percent) {
 }
 
 // The auxiliary object and the value belong to one step of one converter, and stay behind.
-void ConverterContextLayer::CopyTo(IConverterContextLayer& clone) {
+void ConverterContextLayer::CopyTo(ConverterContextLayer& clone) const {
     for (const int32_t level : m_mapLevels) clone.AddMapLevel(level);
     clone.PutLayer(m_layer);
     clone.PutUseSymbolLevels(m_useSymbolLevels);
@@ -179,7 +179,7 @@ void ConverterContextLayer::CopyTo(IConverterContextLayer& clone) {
     clone.PutInheritedObject(m_inherited);
 }
 
-void ConverterContextPLD::CopyTo(IConverterContextPLD& clone) {
+void ConverterContextPLD::CopyTo(ConverterContextPLD& clone) const {
     clone.PutStoreSwitch(m_storeSwitch);
     clone.PutCollector(m_collector);
     clone.PutResultsUpdater(m_updater);
@@ -187,10 +187,10 @@ void ConverterContextPLD::CopyTo(IConverterContextPLD& clone) {
     clone.PutAuxiliarySwitch(m_auxiliarySwitch);
 }
 
-void ConverterContextLayout::CopyTo(IConverterContextLayout& clone) {
+void ConverterContextLayout::CopyTo(ConverterContextLayout& clone) const {
     clone.PutObject(m_object);
     clone.PutName(m_name);
-    clone.PutTargetKind(m_targetKind.Identifier());
+    clone.m_targetKind = m_targetKind;
 }
 
 }  // namespace mapweave

@@ -18,27 +18,25 @@
 // The state that an enclosing conversion hands down to the converters it calls.
 namespace mapweave {
 
-template <class I, ContextKind kKind>
+// `Derived` copies itself with `void CopyTo(Derived& clone) const`.
+template <class Derived, class I, ContextKind kKind>
 class ConverterContext : public olvan::Implements<I, IClone> {
 public:
     HRESULT GetContextType(ContextKind* kind) override { return HandOut(kKind, kind); }
 
+    // The clone is made here rather than through the class table, since every symbol of a layer is
+    // converted with clones of its map's contexts.
     HRESULT Clone(IClone** copy) override {
         RETURN_IF_FAILED(HandOut(Ref<IClone>(), copy));
         return Guarded([&] {
-            CLSID classID{};
-            this->GetClassID(&classID);
-            const auto clone = Create<I>(classID);
-            if (clone) CopyTo(*clone.Get());
-            return HandOutOr(E_FAIL, Query<IClone>(clone), copy);
+            const auto clone = olvan::Make<Derived>();
+            static_cast<const Derived&>(*this).CopyTo(*clone.Get());
+            return HandOut(Ref<IClone>(static_cast<IClone*>(clone.Get())), copy);
         });
     }
     HRESULT Assign(IClone*) override { return E_NOTIMPL; }
     HRESULT IsEqual(IClone*, VARIANT_BOOL*) override { return E_NOTIMPL; }
     HRESULT IsIdentical(IClone*, VARIANT_BOOL*) override { return E_NOTIMPL; }
-
-private:
-    virtual void CopyTo(I& clone) = 0;
 };
 
 // The kind of target that a run writes into. It is exchanged as a UID.
@@ -54,7 +52,8 @@ private:
     GUID m_value;
 };
 
-class ConverterContextMap : public ConverterContext<IConverterContextMap, ContextKind::Map> {
+class ConverterContextMap
+    : public ConverterContext<ConverterContextMap, IConverterContextMap, ContextKind::Map> {
 public:
     static constexpr CLSID kClassID = CLSID_ConverterContextMap;
     static constexpr TextView kClassName = u"ConverterContextMap";
@@ -71,7 +70,8 @@ public:
     HRESULT GetGroundSurfaceId(BSTR* id) override;
 
 private:
-    void CopyTo(IConverterContextMap& clone) override;
+    friend ConverterContext;
+    void CopyTo(ConverterContextMap& clone) const;
     void BuildGroundIndex();
 
     Ref<ICIMMapDefinition> m_cimMap;
@@ -83,7 +83,8 @@ private:
     bool m_groundIndexBuilt = false;
 };
 
-class ConverterContextLayer : public ConverterContext<IConverterContextLayer, ContextKind::Layer> {
+class ConverterContextLayer
+    : public ConverterContext<ConverterContextLayer, IConverterContextLayer, ContextKind::Layer> {
 public:
     static constexpr CLSID kClassID = CLSID_ConverterContextLayer;
     static constexpr TextView kClassName = u"ConverterContextLayer";
@@ -118,7 +119,8 @@ public:
     HRESULT GetInheritedObject(IUnknown** object) override { return HandOut(m_inherited, object); }
 
 private:
-    void CopyTo(IConverterContextLayer& clone) override;
+    friend ConverterContext;
+    void CopyTo(ConverterContextLayer& clone) const;
 
     Ref<IUnknown> m_object;
     Ref<ILayer> m_layer;
@@ -134,7 +136,8 @@ private:
     Ref<IUnknown> m_inherited;
 };
 
-class ConverterContextPLD : public ConverterContext<IConverterContextPLD, ContextKind::Document> {
+class ConverterContextPLD
+    : public ConverterContext<ConverterContextPLD, IConverterContextPLD, ContextKind::Document> {
 public:
     static constexpr CLSID kClassID = CLSID_ConverterContextPLD;
     static constexpr TextView kClassName = u"ConverterContextPLD";
@@ -153,7 +156,8 @@ public:
     HRESULT GetAuxiliarySwitch(VARIANT_BOOL* on) override { return HandOut(m_auxiliarySwitch, on); }
 
 private:
-    void CopyTo(IConverterContextPLD& clone) override;
+    friend ConverterContext;
+    void CopyTo(ConverterContextPLD& clone) const;
 
     VARIANT_BOOL m_storeSwitch = VARIANT_TRUE;
     VARIANT_BOOL m_auxiliarySwitch = VARIANT_FALSE;
@@ -162,7 +166,8 @@ private:
     Ref<IPrepareResultsUpdater> m_updater;
 };
 
-class ConverterContextLayout : public ConverterContext<IConverterContextLayout, ContextKind::Layout> {
+class ConverterContextLayout
+    : public ConverterContext<ConverterContextLayout, IConverterContextLayout, ContextKind::Layout> {
 public:
     static constexpr CLSID kClassID = CLSID_ConverterContextLayout;
     static constexpr TextView kClassName = u"ConverterContextLayout";
@@ -175,7 +180,8 @@ public:
     HRESULT GetTargetKind(IUnknown** kind) override { return m_targetKind.Get(kind); }
 
 private:
-    void CopyTo(IConverterContextLayout& clone) override;
+    friend ConverterContext;
+    void CopyTo(ConverterContextLayout& clone) const;
 
     Ref<IUnknown> m_object;
     String m_name = u"Layout";
