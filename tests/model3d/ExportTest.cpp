@@ -63,6 +63,15 @@ TEST_F(GlbExport, ObjFacesKeepFacingTheirNormalsAndTheirPictureUpright) {
     EXPECT_EQ(imaging::DecodeJpeg(ByteView(glb.binary).subspan(96)).value().width, 2);
 }
 
+TEST_F(GlbExport, AMaterialWhoseFacesGiveNoTriangleAddsNothing) {
+    folder.Write(u"m.mtl", "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n");
+    const GlbFile glb = Exported({folder.Write(
+        u"m.obj",
+        "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2\nusemtl blue\nf 1 2 3\nf 3 2\n")});
+    EXPECT_TRUE(Matches(glb.json, R"({"meshes": [{"primitives": [{"material": 0}]}],
+        "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [0, 0, 1, 1]}}]})"));
+}
+
 TEST_F(GlbExport, PolygonFacesAreCutIntoTrianglesInTheirOwnPlane) {
     // Points of the plane z = x / 2 + y / 4, whose areas are sqrt(21) / 4 times those beneath them.
     const auto face = [&](const std::vector<std::pair<double, double>>& corners) {

@@ -67,24 +67,31 @@ public:
         m_attributes = std::move(faces.attributes);
         m_materials = std::move(faces.materials);
         m_hasTexturePoints = !m_attributes.texcoords.empty();
+        ReserveTriangles(faces);
         size_t first = 0;
         for (const auto& [end, material] : faces.ends) {
             RETURN_IF_FAILED(AddFace(std::span(faces.corners).subspan(first, end - first), material));
             first = end;
         }
+        std::erase_if(m_triangles, [](const auto& entry) { return entry.second.empty(); });
         return m_triangleCount > 0 ? S_OK : E_FAIL;
     }
 
-    // The arrays are made one after the other, so that only one of them is ever held twice.
+    // The arrays are made one after the other in one buffer, so that only one of them is ever held twice, and
+    // the memory of only one is ever fetched for them: fresh memory costs more than filling it.
     HRESULT Fill(IMultiPatchGeometry* mesh) {
-        RETURN_IF_FAILED(mesh->SetPoints(
-            Gather(3, [&](const Triangle& triangle, int corner) { return Position(triangle[corner]); })));
-        if (m_hasNormals)
-            RETURN_IF_FAILED(mesh->SetNormals(
-                Gather(3, [&](const Triangle& triangle, int corner) { return Normal(triangle, corner); })));
-        if (m_hasTexturePoints)
-            RETURN_IF_FAILED(mesh->SetTexturePoints(Gather(
-                2, [&](const Triangle& triangle, int corner) { return TexturePoint(triangle[corner]); })));
+        std::vector<double> values;
+        Gather(3, values, [&](const Triangle& triangle, int corner) { return Position(triangle[corner]); });
+        RETURN_IF_FAILED(mesh->SetPoints(values));
+        if (m_hasNormals) {
+            Gather(3, values, [&](const Triangle& triangle, int corner) { return Normal(triangle, corner); });
+            RETURN_IF_FAILED(mesh->SetNormals(values));
+        }
+        if (m_hasTexturePoints) {
+            Gather(2, values,
+                   [&](const Triangle& triangle, int corner) { return TexturePoint(triangle[corner]); });
+            RETURN_IF_FAILED(mesh->SetTexturePoints(values));
+        }
 
         int32_t firstPoint = 0;
         for (const auto& [materialIndex, triangles] : m_triangles) {
@@ -105,6 +112,13 @@ public:
     }
 
 private:
+    // Room for a triangle from each face, which is all that most faces give.
+    void ReserveTriangles(const ObjFaces& faces) {
+        std::map<int, size_t> counts;
+        for (const auto& [end, material] : faces.ends) ++counts[material];
+        for (const auto& [material, count] : counts) m_triangles[material].reserve(count);
+    }
+
     // A face of more corners is cut into triangles in its own plane.
     HRESULT AddFace(std::span<const tinyobj::index_t> corners, int material) {
         for (const tinyobj::index_t& corner : corners) {
@@ -204,8 +218,8 @@ private:
     }
 
     template <class Read>
-    std::vector<double> Gather(size_t dimensions, Read read) const {
-        std::vector<double> values(3 * dimensions * m_triangleCount);
+    void Gather(size_t dimensions, std::vector<double>& values, Read read) const {
+        values.resize(3 * dimensions * m_triangleCount);
         double* place = values.data();
         for (const auto& [material, triangles] : m_triangles) {
             for (const Triangle& triangle : triangles) {
@@ -217,7 +231,6 @@ private:
                 }
             }
         }
-        return values;
     }
 
     void FillMaterial(const tinyobj::material_t& source, IMultiPatchMaterial* material) {
@@ -234,7 +247,7 @@ private:
     tinyobj::attrib_t m_attributes;
     std::vector<tinyobj::material_t> m_materials;
     std::map<int, std::vector<Triangle>> m_triangles;  // by material; -1 for none
-    std::vector<Triangle>* m_lastTriangles = nullptr;   // those of the material of the last face
+    std::vector<Triangle>* m_lastTriangles = nullptr;  // those of the material of the last face
     int m_lastMaterial = 0;
     std::map<std::string, Ref<ITextureImage>> m_textures;
     size_t m_triangleCount = 0;
