@@ -38,6 +38,25 @@ Moments MomentsOf(const Path& path) {
     return sum;
 }
 
+// ForEachSegment for the verbs from a move on, whose points begin at `next`; a template, so that the loops
+// here call no std::function for each segment.
+template <class Visit>
+void VisitSegments(std::span<const Verb> verbs, const WKSPoint* next, Visit&& visit) {
+    WKSPoint start;
+    for (const Verb verb : verbs) {
+        if (verb == Verb::Move) {
+            start = next[0];
+        } else if (verb == Verb::Line) {
+            visit(Segment{verb, next[-1], {}, {}, next[0]});
+        } else if (verb != Verb::Close) {
+            visit(Segment{verb, next[-1], next[0], next[1], next[2]});
+        } else if (next[-1] != start) {
+            visit(Segment{Verb::Line, next[-1], {}, {}, start});
+        }
+        next += PointsOf(verb);
+    }
+}
+
 }  // namespace
 
 bool Path::IsEmpty() const {
@@ -164,20 +183,7 @@ void Path::Transform(const Matrix& matrix) {
 }
 
 void Path::ForEachSegment(const std::function<void(const Segment&)>& visit) const {
-    WKSPoint start;
-    const WKSPoint* next = m_points.data();
-    for (const Verb verb : m_verbs) {
-        if (verb == Verb::Move) {
-            start = next[0];
-        } else if (verb == Verb::Line) {
-            visit({verb, next[-1], {}, {}, next[0]});
-        } else if (verb != Verb::Close) {
-            visit({verb, next[-1], next[0], next[1], next[2]});
-        } else if (next[-1] != start) {
-            visit({Verb::Line, next[-1], {}, {}, start});
-        }
-        next += PointsOf(verb);
-    }
+    VisitSegments(m_verbs, m_points.data(), visit);
 }
 
 std::vector<Path> Path::Figures() const {
@@ -197,7 +203,8 @@ std::vector<Path> Path::Figures() const {
 
 WKSEnvelope Path::Bounds() const {
     WKSEnvelope bounds = kEmptyEnvelope;
-    ForEachSegment([&](const Segment& segment) { bounds = Union(bounds, segment.Bounds()); });
+    VisitSegments(m_verbs, m_points.data(),
+                  [&](const Segment& segment) { bounds = Union(bounds, segment.Bounds()); });
     return bounds;
 }
 
@@ -216,19 +223,27 @@ std::vector<WKSPoint> Path::FlattenedFigure(double tolerance) const {
         allowed = std::max(Width(bounds), Height(bounds)) * kFineness;
     }
     std::vector<WKSPoint> vertices{m_points.front()};
-    ForEachSegment([&](const Segment& segment) { segment.Flatten(allowed, vertices); });
+    VisitSegments(m_verbs, m_points.data(),
+                  [&](const Segment& segment) { segment.Flatten(allowed, vertices); });
     if (!HasOpenFigure() && vertices.size() > 2) vertices.pop_back();
     return vertices;
 }
 
+// Figure by figure as Figures() gives them, without copying each.
 Path Path::Reversed() const {
     Path reversed;
-    for (const Path& figure : Figures()) {
-        std::vector<Segment> segments;
-        figure.ForEachSegment([&](const Segment& segment) { segments.push_back(segment.Reversed()); });
-        reversed.MoveTo(segments.back().from);
-        std::for_each(segments.rbegin(), segments.rend(), [&](const Segment& each) { reversed.Add(each); });
-        if (!figure.HasOpenFigure()) reversed.Close();
+    std::vector<Segment> segments;
+    const WKSPoint* points = m_points.data();
+    for (auto verb = m_verbs.begin(); verb != m_verbs.end();) {
+        const auto end = std::find(verb + 1, m_verbs.end(), Verb::Move);
+        const std::span<const Verb> figure(verb, end);
+        segments.clear();
+        VisitSegments(figure, points, [&](const Segment& segment) { segments.push_back(segment); });
+        for (; verb != end; ++verb) points += PointsOf(*verb);
+        if (segments.empty()) continue;
+        reversed.MoveTo(segments.back().to);
+        for (auto each = segments.rbegin(); each != segments.rend(); ++each) reversed.Add(each->Reversed());
+        if (figure.back() == Verb::Close) reversed.Close();
     }
     return reversed;
 }

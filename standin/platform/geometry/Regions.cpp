@@ -105,9 +105,11 @@ Outline OutlineOf(Ring ring) {
     ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
     if (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
     Outline corners;
-    for (size_t i = 0; i < ring.size(); ++i) {
-        const IntPoint a = ring[(i + ring.size() - 1) % ring.size()], b = ring[i],
-                       c = ring[(i + 1) % ring.size()];
+    corners.reserve(ring.size());
+    const size_t count = ring.size();
+    for (size_t i = 0; i < count; ++i) {
+        const IntPoint a = ring[i == 0 ? count - 1 : i - 1], b = ring[i],
+                       c = ring[i + 1 == count ? 0 : i + 1];
         if ((b.X - a.X) * (c.Y - b.Y) != (b.Y - a.Y) * (c.X - b.X)) corners.emplace_back(b.X, b.Y);
     }
     if (ClipperLib::Orientation(ring)) std::ranges::reverse(corners);
