@@ -100,7 +100,12 @@ class Generator:
             yield f"    using Base = {base};"
             yield f"    static constexpr ::IID kIID = {guid_value(interface.guid)};"
             for function in self.functions[interface]:
-                yield f"    virtual {function.signature()} = 0;" if function.virtual else f"    {function.signature()};"
+                if function.virtual:
+                    yield f"    virtual {function.signature()} = 0;"
+                elif function.forwarding:
+                    yield f"    {function.signature()} {{ return {function.body}; }}"
+                else:
+                    yield f"    {function.signature()};"
             yield "};"
 
     def stored_header(self, topic, interfaces):
@@ -123,6 +128,8 @@ class Generator:
             scope = f"model::Stored<::{interface.name}>::"
             yield from self.descriptions(interface, scope)
             for function in self.functions[interface]:
+                if function.forwarding:
+                    continue
                 if not function.virtual:
                     yield f"{function.signature(interface.name + '::')} {{ return {function.body}; }}"
                 elif function.body:

@@ -44,6 +44,9 @@ class Function:
     body: str  # an expression; for a virtual function, that of its stored implementation
     result: str = "HRESULT"
     virtual: bool = True
+    # Defined in the interface itself: a call forwarded as it is, which would otherwise cost the model library an
+    # exported symbol for each, thousands that every start looks through.
+    forwarding: bool = False
 
     def signature(self, scope="", named=True):
         parameters = ", ".join(f"{type} {name}" if named else type for type, name in self.parameters)
@@ -84,7 +87,7 @@ def property_functions(model, member):
         yield Function(f"get_{name}", [out], stored("ReadMember({}, out)"))
         yield Function(f"put_{name}", [value], stored("WriteMember({}, value)"))
         yield short_getter(name, [], type, f"get_{name}(result_)")
-        yield Function(f"Set{name}", [value], f"put_{name}(value)", virtual=False)
+        yield Function(f"Set{name}", [value], f"put_{name}(value)", virtual=False, forwarding=True)
         return
 
     # The one member of a list has no element name, which leaves Count, Item, Add, Insert and Remove.
@@ -97,8 +100,8 @@ def property_functions(model, member):
     yield Function(f"RemoveAll{name if noun else ''}", [], stored("RemoveElements({})"))
     yield short_getter(f"{noun}Count", [], cpp_type(model, "long"), f"get_{noun}Count(result_)")
     yield short_getter(item, [index], type, f"get_{item}(index, result_)")
-    yield Function(f"Set{item}", [index, value], f"put_{item}(index, value)", virtual=False)
-    yield Function(f"Add{noun}", [value], f"Insert{noun}(-1, value)", virtual=False)
+    yield Function(f"Set{item}", [index, value], f"put_{item}(index, value)", virtual=False, forwarding=True)
+    yield Function(f"Add{noun}", [value], f"Insert{noun}(-1, value)", virtual=False, forwarding=True)
     every = f"model::FetchAll<{type.value}>({noun}Count(), [&](int32_t index) {{ return {item}(index); }})"
     yield Function(name, [], every, f"std::vector<{type.value}>", virtual=False)
 
