@@ -162,25 +162,52 @@ bool StartsStatement(const char* text, std::string_view keyword) {
     return std::strncmp(text, keyword.data(), keyword.size()) == 0 && IsBlank(text[keyword.size()]);
 }
 
+// Grows a list as the part of the text that made it so far foretells, so that a long list is copied, and its
+// memory fetched, about once instead of at each doubling. Fresh memory costs more than what is written into
+// it.
+class Foresight {
+public:
+    template <class T>
+    void MakeRoom(std::vector<T>& list, size_t adding, uint64_t offset, uint64_t total) {
+        m_start = std::min(m_start, offset);
+        if (list.size() + adding <= list.capacity()) return;
+        const size_t doubled = std::max(2 * list.capacity(), list.size() + adding);
+        const uint64_t read = offset - m_start;
+        if (read < kSample || total <= offset) return list.reserve(doubled);
+        // A little more than the rest at the same rate; a sample that foretells more than this is too small.
+        const double foreseen = double(list.size()) / double(read) * double(total - m_start) * 1.05;
+        list.reserve(size_t(std::clamp(foreseen, double(doubled), double(64 * doubled))));
+    }
+
+private:
+    static constexpr uint64_t kSample = uint64_t(1) << 20;  // bytes of text
+
+    uint64_t m_start = UINT64_MAX;  // of the first line that added to the list
+};
+
 class LineReader {
 public:
-    LineReader(tinyobj::MaterialReader& library, ObjFaces& faces) : m_library(library), m_faces(faces) {}
+    LineReader(tinyobj::MaterialReader& library, ObjFaces& faces, uint64_t size)
+        : m_library(library), m_faces(faces), m_size(size) {}
 
-    // A line without its end, which is a zero byte.
-    void Read(const char* line) {
+    // A line without its end, which is a zero byte, and where it starts in the text.
+    void Read(const char* line, uint64_t offset) {
+        m_offset = offset;
         const char* text = SkipBlanks(line);
-        if (text[0] == 'v' && IsBlank(text[1])) return Append(m_faces.attributes.vertices, text + 2, 3);
+        tinyobj::attrib_t& read = m_faces.attributes;
+        if (text[0] == 'v' && IsBlank(text[1])) return Append(read.vertices, m_vertices, text + 2, 3);
         if (text[0] == 'v' && text[1] == 'n' && IsBlank(text[2]))
-            return Append(m_faces.attributes.normals, text + 3, 3);
+            return Append(read.normals, m_normals, text + 3, 3);
         if (text[0] == 'v' && text[1] == 't' && IsBlank(text[2]))
-            return Append(m_faces.attributes.texcoords, text + 3, 2);
+            return Append(read.texcoords, m_texturePoints, text + 3, 2);
         if (text[0] == 'f' && IsBlank(text[1])) return AddFace(text + 2);
         if (StartsStatement(text, "usemtl")) return UseMaterial(text + 7);
         if (StartsStatement(text, "mtllib")) return LoadLibrary(text + 7);
     }
 
 private:
-    static void Append(std::vector<tinyobj::real_t>& values, const char* text, int count) {
+    void Append(std::vector<tinyobj::real_t>& values, Foresight& foresight, const char* text, int count) {
+        foresight.MakeRoom(values, size_t(count), m_offset, m_size);
         for (int i = 0; i < count; ++i) values.push_back(ReadReal(text));
     }
 
@@ -190,11 +217,14 @@ private:
         for (text = SkipBlanks(text); *text != '\0'; text = SkipBlanks(text)) {
             int numbers[3] = {};
             text = ReadCorner(text, numbers);
+            m_cornerRoom.MakeRoom(m_faces.corners, 1, m_offset, m_size);
             m_faces.corners.push_back({Resolve(numbers[0], read.vertices.size() / 3),
                                        Resolve(numbers[2], read.normals.size() / 3),
                                        Resolve(numbers[1], read.texcoords.size() / 2)});
         }
-        if (m_faces.corners.size() > first) m_faces.ends.emplace_back(m_faces.corners.size(), m_material);
+        if (m_faces.corners.size() == first) return;
+        m_faceRoom.MakeRoom(m_faces.ends, 1, m_offset, m_size);
+        m_faces.ends.emplace_back(m_faces.corners.size(), m_material);
     }
 
     void UseMaterial(const char* name) {
@@ -222,6 +252,9 @@ private:
 
     tinyobj::MaterialReader& m_library;
     ObjFaces& m_faces;
+    const uint64_t m_size;  // of the text; 0 when unknown
+    uint64_t m_offset = 0;  // of the line
+    Foresight m_vertices, m_normals, m_texturePoints, m_cornerRoom, m_faceRoom;
     std::vector<tinyobj::material_t> m_materials;
     std::map<std::string, int> m_materialIndices;
     std::set<std::string> m_libraries;
@@ -238,10 +271,20 @@ char* LineEnd(char* text, char* end, bool returns) {
     return std::find_if(text, end, [](char c) { return c == '\n' || c == '\r'; });
 }
 
+// What is left of a seekable stream; 0 for another.
+uint64_t RemainingSize(std::istream& text) {
+    const std::streampos start = text.tellg();
+    if (start < 0 || !text.seekg(0, std::ios::end)) return text.clear(), 0;
+    const std::streampos end = text.tellg();
+    text.seekg(start);
+    return end > start ? uint64_t(end - start) : 0;
+}
+
 }  // namespace
 
 void ReadObjFaces(std::istream& text, tinyobj::MaterialReader& library, ObjFaces& faces) {
-    LineReader reader(library, faces);
+    LineReader reader(library, faces, RemainingSize(text));
+    uint64_t offset = 0;  // of the block in the text
     std::vector<char> block(kBlockSize);
     size_t held = 0;  // the start of a line that the block has not ended yet
     for (bool more = true; more;) {
@@ -256,14 +299,15 @@ void ReadObjFaces(std::istream& text, tinyobj::MaterialReader& library, ObjFaces
         const bool returns = std::memchr(line, '\r', size) != nullptr;
         for (char* at = LineEnd(line, end, returns); at != end; at = LineEnd(line, end, returns)) {
             *at = '\0';
-            if (at != line) reader.Read(line);
+            if (at != line) reader.Read(line, offset + uint64_t(line - block.data()));
             line = at + 1;
         }
         held = size_t(end - line);
         if (!more) {
             *end = '\0';
-            if (held > 0) reader.Read(line);
+            if (held > 0) reader.Read(line, offset + uint64_t(line - block.data()));
         } else {
+            offset += uint64_t(line - block.data());
             std::memmove(block.data(), line, held);
         }
     }
