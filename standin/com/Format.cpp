@@ -139,16 +139,19 @@ String FormatList(TextView pattern, std::span<const FormatArgument> arguments) {
     return Formatter(pattern, arguments).Run();
 }
 
-void AppendNumber(std::string& text, double value) {
+char* WriteNumber(char* first, double value) {
     const bool plain = value == 0 || (std::abs(value) >= 1e-5 && std::abs(value) < 1e16);
     const auto style = plain ? std::chars_format::fixed : std::chars_format::scientific;
-    char digits[40];
+    char* const last = first + kNumberRoom;
     // Whole numbers are common, and much quicker to write as integers.
     const auto whole = Truncate(value);
-    const auto end = whole == value && !std::signbit(value)
-                         ? std::to_chars(digits, std::end(digits), whole)
-                         : std::to_chars(digits, std::end(digits), value, style);
-    text.append(digits, end.ptr - digits);
+    return whole == value && !std::signbit(value) ? std::to_chars(first, last, whole).ptr
+                                                  : std::to_chars(first, last, value, style).ptr;
+}
+
+void AppendNumber(std::string& text, double value) {
+    char digits[kNumberRoom];
+    text.append(digits, WriteNumber(digits, value));
 }
 
 String NumberText(double value) {

@@ -38,3 +38,7 @@ String Format(TextView pattern, const Arguments&... arguments) {
 // The shortest text that reads back as the same number.
 String NumberText(double value);
 void AppendNumber(std::string& text, double value);
+
+// The same into `first`, which has room for kNumberRoom characters; returns the end of what it wrote.
+inline constexpr size_t kNumberRoom = 40;
+char* WriteNumber(char* first, double value);

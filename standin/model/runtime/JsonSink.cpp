@@ -66,48 +66,50 @@ void JsonTreeBuilder::Close() {
 }
 
 std::string JsonPrinter::TakeText() {
-    if (m_indented) m_out += '\n';
+    if (m_indented) Put('\n');
+    m_out.resize(std::exchange(m_used, 0));
     return std::move(m_out);
+}
+
+void JsonPrinter::Grow(size_t count) {
+    m_out.resize(std::max(2 * m_out.size(), m_used + count + 256));
 }
 
 void JsonPrinter::Null() {
     StartItem();
-    m_out += "null";
+    Put("null");
 }
 
 void JsonPrinter::Bool(bool value) {
     StartItem();
-    m_out += value ? "true" : "false";
+    Put(value ? "true" : "false");
 }
 
 void JsonPrinter::Integer(int64_t value) {
     StartItem(true);
-    char digits[24];
-    m_out.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
+    char* const at = Room(24);
+    m_used += std::to_chars(at, at + 24, value).ptr - at;
 }
 
 void JsonPrinter::Real(double value) {
     StartItem(true);
-    const size_t start = m_out.size();
-    if (!std::isfinite(value)) {
-        m_out += "null";
-        return;
-    }
-    AppendNumber(m_out, value);
-    if (std::none_of(m_out.begin() + start, m_out.end(), [](char c) { return c == '.' || c == 'e'; }))
-        m_out += ".0";
+    if (!std::isfinite(value)) return Put("null");
+    char* const at = Room(kNumberRoom + 2);
+    char* end = WriteNumber(at, value);
+    if (std::none_of(at, end, [](char c) { return c == '.' || c == 'e'; })) end = std::copy_n(".0", 2, end);
+    m_used += end - at;
 }
 
 void JsonPrinter::AppendEscaped(std::string_view value) {
-    m_out += '"';
+    Put('"');
     for (auto plain = value.begin();; ++plain) {
         const auto special = std::find_if(plain, value.end(), [](char c) { return NeedsEscape(c); });
-        m_out.append(plain, special);
+        Put(std::string_view(plain, special));
         if (special == value.end()) break;
-        m_out += Escape(*special);
+        Put(Escape(*special));
         plain = special;
     }
-    m_out += '"';
+    Put('"');
 }
 
 void JsonPrinter::Text(std::string_view value) {
@@ -118,21 +120,26 @@ void JsonPrinter::Text(std::string_view value) {
 void JsonPrinter::Text16(TextView value) {
     if (!std::ranges::all_of(value, [](char16_t c) { return c < 0x80; })) return Text(ToUtf8(value));
     StartItem();
-    m_out += '"';
+    Put('"');
     for (const char16_t c : value) {
         if (NeedsEscape(static_cast<char>(c))) {
-            m_out += Escape(static_cast<char>(c));
+            Put(Escape(static_cast<char>(c)));
         } else {
-            m_out += static_cast<char>(c);
+            Put(static_cast<char>(c));
         }
     }
-    m_out += '"';
+    Put('"');
 }
 
 std::string JsonPrinter::Quoted(std::string_view name) {
     JsonPrinter printer(JsonLayout::Compact);
     printer.AppendEscaped(name);
-    return printer.TakeText() + ": ";
+    return printer.TakeText();
+}
+
+void JsonPrinter::QuotedText(std::string_view, std::string_view quoted) {
+    StartItem();
+    Put(quoted);
 }
 
 void JsonPrinter::Key(std::string_view name) {
@@ -144,19 +151,18 @@ void JsonPrinter::Key(std::string_view name) {
 void JsonPrinter::QuotedKey(std::string_view, std::string_view quoted) {
     StartItem();
     // The quoted name ends in the colon and space of the indented layout.
-    m_out.append(quoted.data(), quoted.size() - (m_indented ? 0 : 1));
+    Put(quoted.substr(0, quoted.size() - (m_indented ? 0 : 1)));
     m_afterKey = true;
 }
 
 void JsonPrinter::EndKey() {
-    m_out += ':';
-    if (m_indented) m_out += ' ';
+    Put(m_indented ? ": " : ":");
     m_afterKey = true;
 }
 
 void JsonPrinter::Open(char opener, char closer) {
     StartItem();
-    m_out += opener;
+    Put(opener);
     m_open.push_back({closer});
 }
 
@@ -164,21 +170,19 @@ void JsonPrinter::Close() {
     const Container container = m_open.back();
     m_open.pop_back();
     if (container.lines) StartLine();
-    m_out += container.closer;
+    Put(container.closer);
 }
 
 void JsonPrinter::StartItem(bool number) {
-    if (m_out.size() >= m_flushAt) [[unlikely]] {
-        *m_stream << m_out;
-        m_out.clear();
+    if (m_used >= m_flushAt) [[unlikely]] {
+        m_stream->write(m_out.data(), static_cast<std::streamsize>(std::exchange(m_used, 0)));
     }
     if (std::exchange(m_afterKey, false) || m_open.empty()) return;
     Container& container = m_open.back();
     if (std::exchange(container.empty, false)) {
         container.lines = m_indented && !number;
     } else {
-        m_out += ',';
-        if (m_indented && !container.lines) m_out += ' ';
+        Put(m_indented && !container.lines ? ", " : ",");
     }
     if (container.lines) StartLine();
 }
@@ -187,9 +191,10 @@ void JsonPrinter::StartLine() {
     // A line break and the indentation of most depths, to be appended in one piece.
     static const std::string kBreak = '\n' + std::string(2 * 64, ' ');
     const size_t indentation = 2 * m_open.size();
-    if (indentation < kBreak.size()) return void(m_out.append(kBreak, 0, 1 + indentation));
-    m_out += '\n';
-    m_out.append(indentation, ' ');
+    if (indentation < kBreak.size()) return Put(std::string_view(kBreak).substr(0, 1 + indentation));
+    Put('\n');
+    std::fill_n(Room(indentation), indentation, ' ');
+    m_used += indentation;
 }
 
 }  // namespace model

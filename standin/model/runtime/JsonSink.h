@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <iosfwd>
 
 #include "com/Text.h"
@@ -46,6 +47,7 @@ public:
 
     // What the printer's quicker forms of Key and Text are to the tree.
     void QuotedKey(std::string_view name, std::string_view) { Key(name); }
+    void QuotedText(std::string_view text, std::string_view) { Text(text); }
     void Text16(TextView value) { Text(ToUtf8(value)); }
 
 private:
@@ -77,9 +79,10 @@ public:
     void Close() override;
     void Key(std::string_view name) override;
 
-    // The name as Key prints it, with the colon and the space that follow it; given to QuotedKey, it saves
-    // the escaping.
-    static std::string Quoted(std::string_view name);
+    // The text as Text prints it. Given to QuotedText, or followed by a colon and a space to QuotedKey, it
+    // saves the escaping.
+    static std::string Quoted(std::string_view text);
+    void QuotedText(std::string_view text, std::string_view quoted);
     void QuotedKey(std::string_view name, std::string_view quoted);
 
     // The same as Text of the text in UTF-8.
@@ -91,6 +94,22 @@ private:
         bool empty = true;
         bool lines = false;
     };
+
+    // Where the next `count` characters go; they count once m_used is advanced.
+    char* Room(size_t count) {
+        if (m_out.size() - m_used < count) [[unlikely]]
+            Grow(count);
+        return m_out.data() + m_used;
+    }
+    void Grow(size_t count);
+    void Put(char c) {
+        *Room(1) = c;
+        ++m_used;
+    }
+    void Put(std::string_view text) {
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        m_used += text.size();
+    }
 
     void Open(char opener, char closer);
     void StartItem(bool number = false);
@@ -106,7 +125,8 @@ private:
     const size_t m_flushAt;  // the size of text that goes to the stream
     std::vector<Container> m_open;
     bool m_afterKey = false;
-    std::string m_out;
+    std::string m_out;  // all of it room, of which the first m_used characters are written
+    size_t m_used = 0;
 };
 
 }  // namespace model

@@ -31,15 +31,19 @@ struct ClassPlan {
         std::string quoted;
     };
 
-    std::vector<Key> keys;  // by place
+    std::vector<Key> keys;  // by place; quoted with the colon and space that follow
+    std::string quotedName;
+    const Property* items = nullptr;  // of a list
 
-    explicit ClassPlan(const ClassInfo& info) : m_slots(std::bit_ceil(2 * info.members.count + 1)) {
+    explicit ClassPlan(const ClassInfo& info)
+        : quotedName(JsonPrinter::Quoted(info.name)), m_slots(std::bit_ceil(2 * info.members.count + 1)) {
         keys.reserve(info.members.count);
         for (const auto& [key, property] : info.members) {
             size_t slot = SlotOf(property);
             while (m_slots[slot].property) slot = (slot + 1) & (m_slots.size() - 1);
             m_slots[slot] = {property, static_cast<uint32_t>(keys.size())};
-            keys.push_back({key, JsonPrinter::Quoted(key)});
+            keys.push_back({key, JsonPrinter::Quoted(key) + ": "});
+            if (info.isList && key == "Items") items = property;
         }
     }
 
@@ -262,8 +266,7 @@ private:
             m_out.Key("$without");
             WriteEach(object.Refused(), [&](const std::string& name) { m_out.Text(name); });
         }
-        if (m_planned != &object.Class()) m_plan = &PlanOf(*(m_planned = &object.Class()));
-        const ClassPlan& plan = *m_plan;
+        const ClassPlan& plan = PlanFor(object.Class());
         const size_t start = m_written.size();
         for (const Object::Entry& entry : object.Entries()) {
             if (!object.HasContent(entry)) continue;
@@ -271,7 +274,8 @@ private:
             m_written.push_back({plan.PlaceOf(entry.property()), &entry});
         }
         // Members go out in declaration order; a nested object uses the tail of the same list.
-        std::sort(m_written.begin() + start, m_written.end());
+        if (!std::is_sorted(m_written.begin() + start, m_written.end()))
+            std::sort(m_written.begin() + start, m_written.end());
         for (size_t i = start; i < m_written.size(); ++i) {
             const auto [place, entry] = m_written[i];
             m_out.QuotedKey(plan.keys[place].name, plan.keys[place].quoted);
@@ -291,12 +295,22 @@ private:
         m_out.Text(EncodeBase64(data));
     }
 
+    // Plans are looked up for nearly every object, as classes alternate; a few recent ones are at hand.
+    const ClassPlan& PlanFor(const ClassInfo& info) {
+        auto& [planned, plan] = m_plans[(reinterpret_cast<uintptr_t>(&info) >> 4) % std::size(m_plans)];
+        if (planned != &info) plan = &PlanOf(*(planned = &info));
+        return *plan;
+    }
+
     // A list is written as its items when reading them for the property would give the same.
-    static bool IsBareList(const Object& object, const Property& holder) {
+    bool IsBareList(const Object& object, const Property& holder) {
         const ClassInfo& info = object.Class();
-        if (!info.isList || &info != FindListClass(holder.iid) || !object.Refused().empty()) return false;
+        if (!info.isList || !object.Refused().empty()) return false;
+        if (m_listHolder != &holder) m_holderList = FindListClass((m_listHolder = &holder)->iid);
+        if (&info != m_holderList) return false;
+        const Property* items = PlanFor(info).items;
         return std::ranges::none_of(info.members, [&](const Member& member) {
-            return member.key != "Items" && object.FindContent(*member.property);
+            return member.property != items && object.FindContent(*member.property);
         });
     }
 
@@ -308,7 +322,7 @@ private:
 
         const bool shared = occurrence && occurrence->shared;
         if (described && holder && !shared && IsBareList(*described, *holder)) {
-            const Property& items = *described->Class().FindMember("Items");
+            const Property& items = *PlanFor(described->Class()).items;
             const Value* value = described->Find(items);
             return value ? WriteValue(*value, items) : WriteValue(Elements(), items);
         }
@@ -317,15 +331,16 @@ private:
         if (!info) throw JsonError("an object of an undeclared class cannot be written as JSON");
         m_out.OpenObject();
         m_out.QuotedKey("$class", "\"$class\": ");
-        m_out.Text(info->name);
+        m_out.QuotedText(info->name, PlanFor(*info).quotedName);
         if (shared) WriteId("$id", *occurrence);
         described ? WriteMembers(*described) : WriteData(object, *info);
         m_out.Close();
     }
 
     Sink& m_out;
-    const ClassInfo* m_planned = nullptr;
-    const ClassPlan* m_plan = nullptr;
+    std::pair<const ClassInfo*, const ClassPlan*> m_plans[64]{};
+    const Property* m_listHolder = nullptr;
+    const ClassInfo* m_holderList = nullptr;  // what a bare array stands for in that property
     std::vector<std::pair<uint32_t, const Object::Entry*>> m_written;  // of the objects being written
     std::unordered_map<IUnknown*, Occurrence> m_objects;
     std::vector<Object*> m_weakTargets;
