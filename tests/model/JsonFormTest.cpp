@@ -1,3 +1,4 @@
+#include <sstream>
 #include <tuple>
 
 #include "com/Persistence.h"
@@ -238,6 +239,21 @@ TEST(Object, EveryInterfaceLeadsToOneIdentityAndARefusedOneToNone) {
     EXPECT_EQ(QoCreateInstance(RgbColor::kClassID, color, 0, IUnknown::kIID, &aggregated),
               CLASS_E_NOAGGREGATION);
     EXPECT_EQ(aggregated, nullptr);
+}
+
+TEST(JsonForm, AStreamGetsTheSameTextInPiecesAsAStringDoesWhole) {
+    std::string json = R"({"$class": "ObjectSet", "Items": [)";
+    for (int i = 0; i < 20'000; ++i) {
+        json += (i ? ", " : "") + std::string(R"({"$class": "RgbColor", "Red": )") + std::to_string(i % 256) +
+                R"(, "Blue": 7, "NullColor": false})";
+    }
+    const auto set = FromJson(json + "]}");
+    const std::string whole = model::WriteJson(set);
+    ASSERT_GT(whole.size(), 1u << 20);
+    std::ostringstream pieces;
+    model::WriteJson(set, pieces);
+    EXPECT_EQ(pieces.str(), whole);
+    EXPECT_TRUE(AreEqualObjects(model::ReadJson(whole, "set.json"), set));
 }
 
 class LevelOfLateBehaviour : public model::Stored<ICIMGrayColor> {
