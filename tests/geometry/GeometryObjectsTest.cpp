@@ -95,5 +95,30 @@ TEST(GeometryObjects, ManyCurvedPolygonsMergeIntoOne) {
     EXPECT_EQ(Query<IGeometryParts>(merged)->GeometryCount(), kSide * kSide);
 }
 
+// A ring drawn the other way round starts where it did, a line at its other end; a move that another
+// replaces is not where the path starts.
+TEST(GeometryObjects, IdenticalGeometriesRunThroughTheSamePoints) {
+    const char* const ring = R"({"$class": "Polygon", "Coordinates": [0,0, 0,2, 4,2, 0,0]})";
+    const struct {
+        const char* a;
+        const char* b;
+        bool eitherWay, identical;
+    } cases[] = {
+        {ring, ring, false, true},
+        {ring, R"({"$class": "Polygon", "Coordinates": [0,0, 4,2, 0,2, 0,0]})", false, false},
+        {ring, R"({"$class": "Polygon", "Coordinates": [0,0, 4,2, 0,2, 0,0]})", true, true},
+        {ring, R"({"$class": "Polygon", "Coordinates": [0,2, 4,2, 0,0, 0,2]})", true, false},
+        {ring, R"({"$class": "Polygon", "Commands": "MMLLL", "Coordinates": [9,9, 0,0, 0,2, 4,2, 0,0]})",
+         false, true},
+        {R"({"$class": "Polyline", "Coordinates": [0,0, 1,1, 2,0]})",
+         R"({"$class": "Polyline", "Coordinates": [2,0, 1,1, 0,0]})", true, true},
+        {R"({"$class": "Polyline", "Coordinates": [0,0, 1,1, 2,0]})",
+         R"({"$class": "Polyline", "Coordinates": [2,0, 1,1, 0,0]})", false, false},
+    };
+    for (const auto& [a, b, eitherWay, identical] : cases)
+        EXPECT_EQ(IsIdentical(FromJson<IGeometry>(a), FromJson<IGeometry>(b), eitherWay), identical)
+            << a << b;
+}
+
 }  // namespace
 }  // namespace geometry

@@ -21,6 +21,18 @@ auto MakeFromPath(const Path& path, bool rings, ISpatialReference* reference) {
     return object;
 }
 
+// The first point of the path as stored, without reading the rest: that of the last move before anything
+// else. Nothing where the commands do not begin with a move.
+std::optional<WKSPoint> StoredStart(IPathData& data) {
+    const String commands = data.Commands();
+    const size_t moves = commands.find_first_not_of(char16_t(Verb::Move));
+    if (!commands.empty() && moves == 0) return std::nullopt;
+    const size_t first = commands.empty() ? 0 : std::min(moves, commands.size()) - 1;
+    const std::vector<double> xy = data.Coordinates();
+    if (xy.size() < 2 * first + 2) return std::nullopt;
+    return WKSPoint{xy[2 * first], xy[2 * first + 1]};
+}
+
 Path RectanglePath(const WKSEnvelope& box) {
     Path path;
     if (!IsEmpty(box)) path.AddRectangle(box);
@@ -93,6 +105,13 @@ bool IsIdentical(IGeometry* a, IGeometry* b, bool eitherWay) {
     const auto coincide = [](WKSPoint p, WKSPoint q) { return p == q || Length(p - q) <= 1e-12 * Length(p); };
     if (const auto point = Query<IPoint>(a))
         return coincide(CoordinatesOf(point), CoordinatesOf(Query<IPoint>(b)));
+
+    // Most geometries part at their first point. A ring turned the other way starts where it did.
+    const auto data = Query<IPathData>(a), other = Query<IPathData>(b);
+    if (data && other && (!eitherWay || HasRings(a->GeometryType()))) {
+        const auto start = StoredStart(*data), otherStart = StoredStart(*other);
+        if (start && otherStart && !coincide(*start, *otherStart)) return false;
+    }
 
     const Path first = PathOf(a);
     const Path second = PathOf(b);
