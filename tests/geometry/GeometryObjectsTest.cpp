@@ -1,6 +1,8 @@
+#include <cstring>
 #include <numbers>
 
 #include "com/Persistence.h"
+#include "model/older/meshes.h"
 #include "platform/geometry/Objects.h"
 #include "platform/geometry/Regions.h"
 #include "support/Test.h"
@@ -28,6 +30,31 @@ TEST(GeometryObjects, EnvelopesOrderTheirSidesAndUnite) {
     envelope->Union(MakePointZ({5, 0, 7})->Envelope());
     envelope->Union(Create<Envelope>());
     EXPECT_TRUE(Matches(envelope, R"({"XMin": 1, "YMin": 0, "XMax": 5, "YMax": 4, "ZMin": 7, "ZMax": 7})"));
+}
+
+TEST(GeometryObjects, AMultipatchIsBoundedByItsPointsThatAreNumbers) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        std::vector<double> points;
+        std::optional<WKSEnvelope> bounds;
+    } cases[] = {
+        {{nan, 1, 0, 2, nan, 0, 3, 4, 0, -1, 5, nan, 10, nan, 0, nan, -10, 0, nan, nan, nan, 0, 4.5, 9},
+         WKSEnvelope{-1, 4, 3, 5}},
+        {{-0.0, 0, 0, 0, -0.0, 0}, WKSEnvelope{-0.0, 0, -0.0, 0}},
+        {{nan, 0, 0, 0, nan, 0}, std::nullopt},
+        {{1, 2}, std::nullopt},
+    };
+    for (const auto& [points, bounds] : cases) {
+        const auto mesh = Create<MultiPatch, IMultiPatchGeometry>();
+        mesh->SetPoints(points);
+        const auto envelope = Query<IGeometry>(mesh)->Envelope();
+        ASSERT_TRUE(envelope);
+        EXPECT_EQ(envelope->IsEmpty(), !bounds);
+        if (!bounds) continue;
+        const WKSEnvelope found{envelope->XMin(), envelope->YMin(), envelope->XMax(), envelope->YMax()};
+        EXPECT_EQ(std::memcmp(&found, &*bounds, sizeof found), 0)
+            << found.XMin << " " << found.YMin << " " << found.XMax << " " << found.YMax;
+    }
 }
 
 TEST(GeometryObjects, ARectangleTurnsAboutItsCentre) {

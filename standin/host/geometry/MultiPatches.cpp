@@ -25,9 +25,17 @@ class MultiPatchShape : public GeometryBehaviour {
 
     WKSEnvelope Bounds() override {
         const auto xyz = Mesh()->ViewPoints();
-        WKSEnvelope bounds = geometry::kEmptyEnvelope;
-        for (size_t i = 0; i + 2 < xyz.size(); i += 3)
-            bounds = geometry::Union(bounds, {xyz[i], xyz[i + 1], xyz[i], xyz[i + 1]});
+        // The union of the points' own boxes, those of a point without a number being empty.
+        size_t i = 0;
+        while (i + 2 < xyz.size() && (std::isnan(xyz[i]) || std::isnan(xyz[i + 1]))) i += 3;
+        if (i + 2 >= xyz.size()) return geometry::kEmptyEnvelope;
+        WKSEnvelope bounds{xyz[i], xyz[i + 1], xyz[i], xyz[i + 1]};
+        for (i += 3; i + 2 < xyz.size(); i += 3) {
+            const double x = xyz[i], y = xyz[i + 1];
+            if (std::isnan(x) || std::isnan(y)) continue;
+            bounds = {std::min(bounds.XMin, x), std::min(bounds.YMin, y), std::max(bounds.XMax, x),
+                      std::max(bounds.YMax, y)};
+        }
         return bounds;
     }
 
