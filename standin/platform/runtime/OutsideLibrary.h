@@ -12,7 +12,7 @@ class OutsideLibrary {
 public:
     explicit constexpr OutsideLibrary(const char* soname) : m_soname(soname) {}
 
-    // The address of an exported function; never null.
+    // The address of an exported function or variable; never null.
     void* Find(const char* name) const;
 
 private:

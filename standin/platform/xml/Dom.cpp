@@ -8,13 +8,51 @@
 #include <utility>
 
 #include "platform/runtime/Files.h"
+#include "platform/xml/Libxml.h"
 
 namespace xml {
 namespace {
 
-template <class T>
-auto Own(T* value, auto free) {
-    return std::unique_ptr<T, decltype(free)>(value, free);
+// The handler's type carries a format attribute, which a template argument cannot keep.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+OUTSIDE_FUNCTION(kLibxml, __xmlGenericError);
+OUTSIDE_FUNCTION(kLibxml, __xmlGenericErrorContext);
+OUTSIDE_FUNCTION(kLibxml, xmlSetGenericErrorFunc);
+#pragma GCC diagnostic pop
+OUTSIDE_FUNCTION(kLibxml, xmlAddChild);
+OUTSIDE_FUNCTION(kLibxml, xmlAllocOutputBuffer);
+OUTSIDE_FUNCTION(kLibxml, xmlCtxtGetLastError);
+OUTSIDE_FUNCTION(kLibxml, xmlCtxtReadMemory);
+OUTSIDE_FUNCTION(kLibxml, xmlDocCopyNode);
+OUTSIDE_FUNCTION(kLibxml, xmlDocGetRootElement);
+OUTSIDE_FUNCTION(kLibxml, xmlDocSetRootElement);
+OUTSIDE_FUNCTION(kLibxml, xmlFirstElementChild);
+OUTSIDE_FUNCTION(kLibxml, xmlFreeDoc);
+OUTSIDE_FUNCTION(kLibxml, xmlFreeNode);
+OUTSIDE_FUNCTION(kLibxml, xmlFreeParserCtxt);
+OUTSIDE_FUNCTION(kLibxml, xmlGetProp);
+OUTSIDE_FUNCTION(kLibxml, xmlNewDoc);
+OUTSIDE_FUNCTION(kLibxml, xmlNewDocNode);
+OUTSIDE_FUNCTION(kLibxml, xmlNewParserCtxt);
+OUTSIDE_FUNCTION(kLibxml, xmlNextElementSibling);
+OUTSIDE_FUNCTION(kLibxml, xmlNodeAddContent);
+OUTSIDE_FUNCTION(kLibxml, xmlNodeDumpOutput);
+OUTSIDE_FUNCTION(kLibxml, xmlNodeGetContent);
+OUTSIDE_FUNCTION(kLibxml, xmlNodeSetContent);
+OUTSIDE_FUNCTION(kLibxml, xmlOutputBufferClose);
+OUTSIDE_FUNCTION(kLibxml, xmlOutputBufferGetContent);
+OUTSIDE_FUNCTION(kLibxml, xmlSetProp);
+OUTSIDE_FUNCTION(kLibxml, xmlUnlinkNode);
+OUTSIDE_FUNCTION(kLibxml, xmlValidateName);
+OUTSIDE_FUNCTION(kLibxml, xmlXPathFreeContext);
+OUTSIDE_FUNCTION(kLibxml, xmlXPathFreeObject);
+OUTSIDE_FUNCTION(kLibxml, xmlXPathNewContext);
+OUTSIDE_FUNCTION(kLibxml, xmlXPathNodeEval);
+
+template <class T, class Free>
+auto Own(T* value, const Free& free) {
+    return std::unique_ptr<T, const Free&>(value, free);
 }
 
 const xmlChar* Chars(const std::string& text) {
@@ -27,7 +65,7 @@ String TextOf(const xmlChar* text) {
 
 String TakeText(xmlChar* text) {
     String copy = TextOf(text);
-    xmlFree(text);
+    FreeXml(text);
     return copy;
 }
 
@@ -152,7 +190,7 @@ Document::Document() {
 }
 
 void Document::Hold(xmlDoc* document) {
-    m_document.reset(document ? document : xmlNewDoc(Chars("1.0")), xmlFreeDoc);
+    m_document.reset(document ? document : xmlNewDoc(Chars("1.0")), platform::FreedBy<xmlFreeDoc>());
     m_node = reinterpret_cast<xmlNode*>(m_document.get());
 }
 

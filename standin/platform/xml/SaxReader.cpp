@@ -12,8 +12,25 @@
 #include "platform/net/Http.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
+#include "platform/xml/Libxml.h"
 
 namespace {
+
+using xml::FreeXml;
+using xml::kLibxml;
+OUTSIDE_FUNCTION(kLibxml, xmlAddDocEntity);
+OUTSIDE_FUNCTION(kLibxml, xmlCreateIOParserCtxt);
+OUTSIDE_FUNCTION(kLibxml, xmlCreateIntSubset);
+OUTSIDE_FUNCTION(kLibxml, xmlCtxtUseOptions);
+OUTSIDE_FUNCTION(kLibxml, xmlFreeDoc);
+OUTSIDE_FUNCTION(kLibxml, xmlFreeParserCtxt);
+OUTSIDE_FUNCTION(kLibxml, xmlGetDocEntity);
+OUTSIDE_FUNCTION(kLibxml, xmlGetParameterEntity);
+OUTSIDE_FUNCTION(kLibxml, xmlGetPredefinedEntity);
+OUTSIDE_FUNCTION(kLibxml, xmlNewDoc);
+OUTSIDE_FUNCTION(kLibxml, xmlParseDocument);
+OUTSIDE_FUNCTION(kLibxml, xmlStrlen);
+OUTSIDE_FUNCTION(kLibxml, xmlURIUnescapeString);
 
 // What a reference costs besides its text, so that entities which expand to nothing count too.
 constexpr size_t kReferenceCost = 20;
@@ -31,7 +48,7 @@ HRESULT ReadLocation(TextView location, Bytes& content) {
     if (!PathIsURLW(location) || FileExists(location)) return ReadFile(location, content);
     if (!StartsWithNoCase(location, kFileScheme)) return net::Get(location, content);
     const std::unique_ptr<char, xmlFreeFunc> path(
-        xmlURIUnescapeString(ToUtf8(location.substr(kFileScheme.size())).c_str(), 0, nullptr), xmlFree);
+        xmlURIUnescapeString(ToUtf8(location.substr(kFileScheme.size())).c_str(), 0, nullptr), FreeXml);
     return path ? ReadFile(FromUtf8(path.get()), content) : E_INVALIDARG;
 }
 
@@ -50,9 +67,8 @@ public:
 
     HRESULT Run() {
         xmlSAXHandler handler = Callbacks();
-        const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(
-            xmlCreateIOParserCtxt(&handler, this, ReadInput, nullptr, this, XML_CHAR_ENCODING_NONE),
-            xmlFreeParserCtxt);
+        const std::unique_ptr<xmlParserCtxt, platform::FreedBy<xmlFreeParserCtxt>> context(
+            xmlCreateIOParserCtxt(&handler, this, ReadInput, nullptr, this, XML_CHAR_ENCODING_NONE));
         if (!context || !m_entities || !xmlCreateIntSubset(m_entities.get(), nullptr, nullptr, nullptr)) {
             return E_OUTOFMEMORY;
         }
@@ -164,7 +180,7 @@ private:
 
     const Settings& m_settings;
     IStream* m_input;
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> m_entities{xmlNewDoc(nullptr), xmlFreeDoc};
+    std::unique_ptr<xmlDoc, platform::FreedBy<xmlFreeDoc>> m_entities{xmlNewDoc(nullptr)};
     size_t m_expanded = 0;
     HRESULT m_result = S_OK;
 };

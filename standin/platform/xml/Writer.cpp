@@ -3,9 +3,19 @@
 #include <libxml/xmlwriter.h>
 
 #include "platform/xml/Dom.h"
+#include "platform/xml/Libxml.h"
 
 namespace xml {
 namespace {
+
+OUTSIDE_FUNCTION(kLibxml, xmlFreeTextWriter);
+OUTSIDE_FUNCTION(kLibxml, xmlNewTextWriter);
+OUTSIDE_FUNCTION(kLibxml, xmlOutputBufferCreateIO);
+OUTSIDE_FUNCTION(kLibxml, xmlTextWriterEndElement);
+OUTSIDE_FUNCTION(kLibxml, xmlTextWriterFlush);
+OUTSIDE_FUNCTION(kLibxml, xmlTextWriterStartElement);
+OUTSIDE_FUNCTION(kLibxml, xmlTextWriterWriteAttribute);
+OUTSIDE_FUNCTION(kLibxml, xmlTextWriterWriteString);
 
 int WriteToStream(void* stream, const char* bytes, int size) {
     return SUCCEEDED(QoStreamWrite(static_cast<IStream*>(stream), bytes, size)) ? size : -1;
