@@ -175,15 +175,22 @@ StyleValue PackedColor(uint32_t rgb) {
     return Color(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
 }
 
+std::optional<uint32_t> HexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return std::nullopt;
+}
+
 // Three or six digits. Four or eight carry an alpha, which a colour here cannot hold,
 // so they are passed over as rgba() is; any other text makes no colour.
 StyleValue ReadHexColor(Scanner& in) {
     uint32_t value = 0;
     int count = 0;
     for (; !in.AtEnd(); in.Take(1)) {
-        const size_t digit = TextView(u"0123456789abcdef0123456789ABCDEF").find(in.Peek());
-        if (digit == TextView::npos) break;
-        if (++count <= 8) value = value << 4 | digit % 16;
+        const std::optional<uint32_t> digit = HexDigit(in.Peek());
+        if (!digit) break;
+        if (++count <= 8) value = value << 4 | *digit;
     }
     if (count == 3) return Color((value >> 8) * 17, (value >> 4 & 0xF) * 17, (value & 0xF) * 17);
     if (count == 6) return PackedColor(value);

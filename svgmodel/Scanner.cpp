@@ -88,6 +88,21 @@ Conversion Convert(TextView token) {
     return {static_cast<float>(value), plus + static_cast<size_t>(end - digits.data())};
 }
 
+// The most common number, a plain decimal that no exponent, unit or second point follows, as the general way
+// would read it, but without scanning its text three times.
+std::optional<float> TakePlainDecimal(Scanner& in) {
+    const TextView rest = in.Rest();
+    size_t end = SkipDigits(rest, SkipSign(rest, 0));
+    if (end < rest.size() && rest[end] == u'.') end = SkipDigits(rest, end + 1);
+    if (end < rest.size() && (rest[end] == u'.' || rest[end] == u'e' || rest[end] == u'E'))
+        return std::nullopt;
+    const size_t plus = rest.starts_with(u'+') ? 1 : 0;
+    const std::optional<double> value = ConvertPlainDecimal(rest.substr(plus, end - plus));
+    if (!value) return std::nullopt;
+    in.Take(end);
+    return static_cast<float>(*value);
+}
+
 }  // namespace
 
 TextView Scanner::Take(size_t count) {
@@ -128,6 +143,7 @@ TextView readNumberToken(Scanner& in) {
 
 float readNumber(Scanner& in) {
     skipWhitespaceAndComma(in);
+    if (const std::optional<float> plain = TakePlainDecimal(in)) return *plain;
     const TextView token = readNumberToken(in);
     const Conversion number = Convert(token);
     return number.length == token.size() ? number.value : 0;

@@ -122,6 +122,7 @@ TEST(StylesTest, Paints) {
     } cases[] = {
         {u"#f80", Normal, 0x0088FF},
         {u"#FF8800", Normal, 0x0088FF},
+        {u"#09aFA0", Normal, 0xA0AF09},
         {u"#FF88001", Unspecified},
         {u"#ff88", Unsupported},
         {u"#FF880080", Unsupported},
