@@ -8,8 +8,39 @@
 #include <map>
 #include <mutex>
 
+#include "platform/runtime/OutsideLibrary.h"
+
 namespace fonts {
 namespace {
+
+// Only text needs FreeType and Fontconfig, and with them the parser of Fontconfig's settings.
+const platform::OutsideLibrary kFreeType{MAPWEAVE_FREETYPE_LIBRARY};
+OUTSIDE_FUNCTION(kFreeType, FT_Done_Face);
+OUTSIDE_FUNCTION(kFreeType, FT_Done_FreeType);
+OUTSIDE_FUNCTION(kFreeType, FT_Get_Char_Index);
+OUTSIDE_FUNCTION(kFreeType, FT_Get_Font_Format);
+OUTSIDE_FUNCTION(kFreeType, FT_Get_Kerning);
+OUTSIDE_FUNCTION(kFreeType, FT_Init_FreeType);
+OUTSIDE_FUNCTION(kFreeType, FT_Load_Glyph);
+OUTSIDE_FUNCTION(kFreeType, FT_New_Face);
+OUTSIDE_FUNCTION(kFreeType, FT_New_Memory_Face);
+OUTSIDE_FUNCTION(kFreeType, FT_Outline_Decompose);
+OUTSIDE_FUNCTION(kFreeType, FT_Select_Charmap);
+OUTSIDE_FUNCTION(kFreeType, FT_Set_Charmap);
+
+const platform::OutsideLibrary kFontconfig{MAPWEAVE_FONTCONFIG_LIBRARY};
+OUTSIDE_FUNCTION(kFontconfig, FcConfigDestroy);
+OUTSIDE_FUNCTION(kFontconfig, FcConfigSubstitute);
+OUTSIDE_FUNCTION(kFontconfig, FcDefaultSubstitute);
+OUTSIDE_FUNCTION(kFontconfig, FcFontMatch);
+OUTSIDE_FUNCTION(kFontconfig, FcInitLoadConfigAndFonts);
+OUTSIDE_FUNCTION(kFontconfig, FcPatternAddBool);
+OUTSIDE_FUNCTION(kFontconfig, FcPatternAddInteger);
+OUTSIDE_FUNCTION(kFontconfig, FcPatternAddString);
+OUTSIDE_FUNCTION(kFontconfig, FcPatternCreate);
+OUTSIDE_FUNCTION(kFontconfig, FcPatternDestroy);
+OUTSIDE_FUNCTION(kFontconfig, FcPatternGetInteger);
+OUTSIDE_FUNCTION(kFontconfig, FcPatternGetString);
 
 // Symbol fonts keep their characters in this private-use page.
 constexpr char32_t kSymbolPage = 0xF000;
@@ -170,7 +201,7 @@ public:
     }
 
 private:
-    using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+    using Pattern = std::unique_ptr<FcPattern, platform::FreedBy<FcPatternDestroy>>;
 
     static std::optional<std::string> TextOf(const Pattern& pattern, const char* property, int index) {
         FcChar8* text = nullptr;
@@ -179,7 +210,7 @@ private:
     }
 
     static Pattern Describe(TextView family, TextView style) {
-        Pattern pattern(FcPatternCreate(), FcPatternDestroy);
+        Pattern pattern(FcPatternCreate());
         const auto add = [&](const char* property, TextView text) {
             FcPatternAddString(pattern.get(), property,
                                reinterpret_cast<const FcChar8*>(ToUtf8(text).c_str()));
@@ -199,7 +230,7 @@ private:
         FcConfigSubstitute(m_config.get(), wanted.get(), FcMatchPattern);
         FcDefaultSubstitute(wanted.get());
         FcResult result = FcResultNoMatch;
-        const Pattern found(FcFontMatch(m_config.get(), wanted.get(), &result), FcPatternDestroy);
+        const Pattern found(FcFontMatch(m_config.get(), wanted.get(), &result));
         const auto file = found ? TextOf(found, FC_FILE, 0) : std::nullopt;
         if (!file) return {};
 
@@ -216,8 +247,7 @@ private:
     }
 
     std::mutex m_mutex;
-    const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> m_config{FcInitLoadConfigAndFonts(),
-                                                                         FcConfigDestroy};
+    const std::unique_ptr<FcConfig, platform::FreedBy<FcConfigDestroy>> m_config{FcInitLoadConfigAndFonts()};
     std::map<std::pair<String, String>, Match> m_matches;
     std::map<std::pair<std::string, int>, TypefacePtr> m_faces;
 };
