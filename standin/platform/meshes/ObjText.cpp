@@ -174,9 +174,10 @@ public:
         const size_t doubled = std::max(2 * list.capacity(), list.size() + adding);
         const uint64_t read = offset - m_start;
         if (read < kSample || total <= offset) return list.reserve(doubled);
-        // A little more than the rest at the same rate; a sample that foretells more than this is too small.
+        // A little more than the rest at the same rate, but never more than eight times what the list holds,
+        // in case the rest of the text is unlike the part read.
         const double foreseen = double(list.size()) / double(read) * double(total - m_start) * 1.05;
-        list.reserve(size_t(std::clamp(foreseen, double(doubled), double(64 * doubled))));
+        list.reserve(size_t(std::clamp(foreseen, double(doubled), double(4 * doubled))));
     }
 
 private:
