@@ -208,9 +208,10 @@ bool AreEqualGraphs(Object& a, Object& b) {
     if (&a == &b) return true;
     if (&a.Class() != &b.Class()) return false;
     const auto same = [&](const Property& property) {
-        const Value unset = UnsetValue(property);
         const Value* first = a.Get(property);
         const Value* second = b.Get(property);
+        if (first && second) return Same(*first, *second);
+        const Value unset = UnsetValue(property);
         return Same(first ? *first : unset, second ? *second : unset);
     };
     // Only what one of them has set can differ. Get may add entries to the other of the two, so these go by
