@@ -135,5 +135,20 @@ TEST(Sweep, TouchingOrCrossingRingsAreLeftToTheUnion) {
     for (const auto& [what, rings] : cases) EXPECT_FALSE(WindingsOutside(rings)) << what;
 }
 
+// Many rings in a row, so that the sweep tries the leftmost first: a meeting anywhere must still tell.
+TEST(Sweep, ARowOfRingsMeetsWhereverTwoOfThemDo) {
+    const auto row = [](int overlapping) {
+        Paths rings;
+        for (int i = 0; i < 200; ++i) {
+            const ClipperLib::cInt x = 10 * i - (i == overlapping ? 5 : 0);
+            rings.push_back({{x, 0}, {x, 8}, {x + 8, 8}, {x + 8, 0}});
+        }
+        return rings;
+    };
+    EXPECT_TRUE(WindingsOutside(row(-1)));
+    for (const int overlapping : {1, 100, 199})
+        EXPECT_FALSE(WindingsOutside(row(overlapping))) << overlapping;
+}
+
 }  // namespace
 }  // namespace geometry::sweep

@@ -1,6 +1,7 @@
 #include "platform/geometry/Sweep.h"
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 
 namespace geometry::sweep {
@@ -86,9 +87,31 @@ Ring Corners(const Ring& ring) {
     return corners.size() >= 3 ? corners : Ring{};
 }
 
-}  // namespace
+std::optional<std::vector<int>> Sweep(const ClipperLib::Paths& rings);
 
-std::optional<std::vector<int>> WindingsOutside(const ClipperLib::Paths& rings) {
+// From so many rings on, a sweep across some of them first is worth its cost.
+constexpr size_t kFewRings = 64;
+
+// Rings that meet among some of the others meet among all. Where many rings cut each other, as a crowd of
+// shapes does, a sweep across the leftmost part of them finds it for a small share of a whole sweep's cost;
+// where none meet, the parts add a third to it.
+bool SomeMeetOnTheLeft(const ClipperLib::Paths& rings) {
+    std::vector<cInt> lefts;
+    for (const Ring& ring : rings)
+        lefts.push_back(ring.empty() ? 0 : std::ranges::min(ring, {}, &IntPoint::X).X);
+    std::vector<size_t> order(rings.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::sort(order, {}, [&](size_t i) { return lefts[i]; });
+    ClipperLib::Paths part;
+    for (const size_t share : {64, 16, 4}) {
+        part.clear();
+        for (size_t i = 0; i < rings.size() / share; ++i) part.push_back(rings[order[i]]);
+        if (!Sweep(part)) return true;
+    }
+    return false;
+}
+
+std::optional<std::vector<int>> Sweep(const ClipperLib::Paths& rings) {
     std::vector<Edge> edges;
     std::vector<int> turns;  // 1 for a counter-clockwise ring, else -1
     for (size_t ring = 0; ring < rings.size(); ++ring) {
@@ -155,6 +178,13 @@ std::optional<std::vector<int>> WindingsOutside(const ClipperLib::Paths& rings) 
         group = end;
     }
     return outside;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> WindingsOutside(const ClipperLib::Paths& rings) {
+    if (rings.size() >= kFewRings && SomeMeetOnTheLeft(rings)) return std::nullopt;
+    return Sweep(rings);
 }
 
 double ScanWork(const ClipperLib::Paths& rings) {
