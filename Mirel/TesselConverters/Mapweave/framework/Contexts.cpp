@@ -60,6 +60,12 @@ Ref<IUnknown> TargetKind::Identifier() const {
     return identity;
 }
 
+std::optional<GUID> ConverterContextMap::TargetKindOf(IConverterContextMap* context) {
+    if (const auto* own = dynamic_cast<ConverterContextMap*>(context)) return own->m_targetKind.Value();
+    const auto kind = context ? Query<IClassIdentity>(context->GetTargetKind()) : nullptr;
+    return kind ? std::optional(kind->Guid()) : std::nullopt;
+}
+
 HRESULT ConverterContextMap::PutCIMMap(IUnknown* map) {
     if (!map) return E_INVALIDARG;
     if (IsSameObject(map, m_cimMap)) return S_OK;

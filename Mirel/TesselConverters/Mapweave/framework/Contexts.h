@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -47,6 +48,7 @@ public:
     HRESULT Put(IUnknown* identifier);
     HRESULT Get(IUnknown** identifier) const;
     Ref<IUnknown> Identifier() const;
+    const GUID& Value() const { return m_value; }
 
 private:
     GUID m_value;
@@ -68,6 +70,9 @@ public:
     HRESULT GetTargetKind(IUnknown** kind) override { return m_targetKind.Get(kind); }
     HRESULT GetGroundSurfaceIdFor(IUnknown* connection, BSTR* id) override;
     HRESULT GetGroundSurfaceId(BSTR* id) override;
+
+    // Every symbol asks, so this one is read without making the UID.
+    static std::optional<GUID> TargetKindOf(IConverterContextMap* context);
 
 private:
     friend ConverterContext;

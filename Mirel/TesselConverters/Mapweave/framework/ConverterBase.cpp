@@ -1,6 +1,7 @@
 #include "framework/ConverterBase.h"
 
 #include "com/Persistence.h"
+#include "framework/Contexts.h"
 #include "framework/ObjectArray.h"
 #include "model/cim/definitions.h"
 #include "model/core/basics.h"
@@ -158,9 +159,7 @@ Ref<ILayer> CConverterBase::GetLayerContextLayer() const {
 }
 
 bool CConverterBase::GetMapContextObject() const {
-    const auto context = MapContext();
-    const auto kind = context ? Query<IClassIdentity>(context->GetTargetKind()) : nullptr;
-    return kind && kind->Guid() == GUID_PermissiveTargetKind;
+    return ConverterContextMap::TargetKindOf(MapContext()) == GUID_PermissiveTargetKind;
 }
 
 SymbolUse CConverterBase::SetDocumentContextValue(SymbolUse value) {
