@@ -35,5 +35,18 @@ TEST(Files, AFailedReplacementLeavesNothingBehindAndAMoveNeverOverwrites) {
     EXPECT_EQ(ReadText(second), "2");
 }
 
+TEST(Files, TheStartOfAFileIsAtMostTheFile) {
+    const Folder folder;
+    const String path = folder.Write(u"short", "abc");
+    const std::pair<size_t, std::string_view> cases[] = {{0, ""}, {2, "ab"}, {3, "abc"}, {8, "abc"}};
+    for (const auto& [count, expected] : cases) {
+        Bytes start{'x'};
+        ASSERT_EQ(ReadFileStart(path, count, start), S_OK);
+        EXPECT_EQ(AsChars(start), expected) << count;
+    }
+    Bytes start;
+    EXPECT_EQ(ReadFileStart(folder.Path(u"missing"), 2, start), STG_E_FILENOTFOUND);
+}
+
 }  // namespace
 }  // namespace test

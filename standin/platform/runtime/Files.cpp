@@ -38,12 +38,16 @@ std::optional<uint64_t> FileSize(TextView path) {
 }
 
 HRESULT ReadFile(TextView path, Bytes& content) {
+    return ReadFileStart(path, SIZE_MAX, content);
+}
+
+HRESULT ReadFileStart(TextView path, size_t count, Bytes& content) {
     const auto size = FileSize(path);
     if (!size) return STG_E_FILENOTFOUND;
     std::ifstream file(NativePath(path), std::ios::binary);
     if (!file) return E_ACCESSDENIED;
     return Guarded([&] {
-        content.resize(*size);
+        content.resize(std::min<uint64_t>(*size, count));
         return file.read(reinterpret_cast<char*>(content.data()), std::ssize(content)) ? S_OK
                                                                                        : STG_E_READFAULT;
     });

@@ -18,6 +18,9 @@ std::optional<uint64_t> FileSize(TextView path);
 // STG_E_FILENOTFOUND unless the path is a regular file; a device or pipe might never end.
 HRESULT ReadFile(TextView path, Bytes& content);
 
+// The first `count` bytes, or the whole file where it is shorter.
+HRESULT ReadFileStart(TextView path, size_t count, Bytes& content);
+
 // Writes beside the file and renames, so a failure leaves an existing file as it was.
 HRESULT ReplaceFile(TextView path, ByteView content);
 HRESULT ReplaceFile(TextView path, const std::function<void(std::ostream&)>& write);

@@ -181,14 +181,19 @@ private:
 
 }  // namespace
 
+constexpr std::string_view kCompoundSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
 bool IsCompoundFile(ByteView content) {
-    return AsChars(content).starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    return AsChars(content).starts_with(kCompoundSignature);
 }
 
 HRESULT StgOpenStorage(TextView path, IStorage** storage) {
     RETURN_IF_FAILED(HandOut(Ref<IStorage>(), storage));
     return Guarded([&] {
+        // Readers ask of documents of other forms too, which need not be read whole for that.
         Bytes file;
+        RETURN_IF_FAILED(ReadFileStart(path, kCompoundSignature.size(), file));
+        if (!IsCompoundFile(file)) return STG_E_INVALIDHEADER;
         RETURN_IF_FAILED(ReadFile(path, file));
         if (!IsCompoundFile(file)) return STG_E_INVALIDHEADER;
         Contents contents;
