@@ -180,6 +180,33 @@ std::optional<std::vector<int>> Sweep(const ClipperLib::Paths& rings) {
     return outside;
 }
 
+// Below so many values a comparison sort is as quick.
+constexpr size_t kFewValues = 4096;
+
+// Whole numbers that span less than 2^33, in three passes of eleven bits each: several times faster than a
+// comparison sort for the millions of levels of a large drawing.
+void SortWholeNumbers(std::vector<cInt>& values) {
+    if (values.size() < kFewValues) {
+        std::ranges::sort(values);
+        return;
+    }
+    const auto [low, high] = std::ranges::minmax(values);
+    constexpr int kBits = 11, kPasses = 3;
+    if (high - low >= cInt(1) << (kBits * kPasses)) {
+        std::ranges::sort(values);
+        return;
+    }
+    std::vector<cInt> sorted(values.size());
+    for (int shift = 0; shift < kBits * kPasses; shift += kBits) {
+        const auto digit = [&](cInt value) { return size_t((value - low) >> shift) & ((1 << kBits) - 1); };
+        std::vector<size_t> starts((1 << kBits) + 1);
+        for (const cInt value : values) ++starts[digit(value) + 1];
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        for (const cInt value : values) sorted[starts[digit(value)]++] = value;
+        values.swap(sorted);
+    }
+}
+
 }  // namespace
 
 std::optional<std::vector<int>> WindingsOutside(const ClipperLib::Paths& rings) {
@@ -200,10 +227,7 @@ double ScanWork(const ClipperLib::Paths& rings) {
             highs.push_back(std::max(here, after));
         }
     }
-    std::ranges::sort(lows);
-    std::ranges::sort(highs);
-    std::ranges::sort(levels);
-    std::ranges::sort(minima);
+    for (std::vector<cInt>* values : {&lows, &highs, &levels, &minima}) SortWholeNumbers(*values);
     levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
     // The edges that a level passes are those that start at or below it and end above it. Levels in rising
     // order are met by walking along both ends once; each count is a whole number, so the sum is exact.
