@@ -9,18 +9,6 @@
 namespace model {
 namespace {
 
-struct Identity {
-    uint64_t words[2];
-
-    explicit Identity(const GUID& guid) {
-        static_assert(sizeof(GUID) == sizeof words);
-        std::memcpy(words, &guid, sizeof words);
-    }
-
-    // GUIDs are random, or derived from a name by a digest, so a few bits of both words spread them well.
-    size_t Hash(size_t mask) const { return ((words[0] ^ words[1]) * 0x9E3779B97F4A7C15u >> 32) & mask; }
-};
-
 // Replaced indexes stay, as a lookup may still be reading one.
 struct Indexes {
     std::mutex guard;
@@ -42,21 +30,10 @@ InterfaceIndex::InterfaceIndex(const ClassInfo& info, uint64_t behaviours) : m_b
         const InterfaceInfo& answered = *info.interfaces.rows[place];
         m_makers.push_back(FindPartMaker(info, answered));
         if (Find(answered.iid) >= 0) continue;  // the first of two alike is the one that answers
-        const Identity identity(answered.iid);
+        const IndexedIdentity identity(answered.iid);
         size_t slot = identity.Hash(mask);
         while (m_slots[slot].place >= 0) slot = (slot + 1) & mask;
         m_slots[slot] = {{identity.words[0], identity.words[1]}, static_cast<int>(place)};
-    }
-}
-
-int InterfaceIndex::Find(const IID& iid) const {
-    const Identity identity(iid);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t slot = identity.Hash(mask);; slot = (slot + 1) & mask) {
-        const Slot& candidate = m_slots[slot];
-        if (candidate.place < 0) return -1;
-        if (((candidate.identity[0] ^ identity.words[0]) | (candidate.identity[1] ^ identity.words[1])) == 0)
-            return candidate.place;
     }
 }
 

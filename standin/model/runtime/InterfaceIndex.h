@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <vector>
 
 #include "model/runtime/Behaviour.h"
@@ -9,12 +10,35 @@ namespace model {
 // Which of a class's interfaces an identity is, and what makes that interface's part: QueryInterface asks
 // this millions of times, of classes that answer up to dozens of interfaces, and most often of an interface
 // that the class does not answer at all.
+// An identity as the index compares it: two words.
+struct IndexedIdentity {
+    uint64_t words[2];
+
+    explicit IndexedIdentity(const GUID& guid) {
+        static_assert(sizeof(GUID) == sizeof words);
+        std::memcpy(words, &guid, sizeof words);
+    }
+
+    // GUIDs are random, or derived from a name by a digest, so a few bits of both words spread them well.
+    size_t Hash(size_t mask) const { return ((words[0] ^ words[1]) * 0x9E3779B97F4A7C15u >> 32) & mask; }
+};
+
 class InterfaceIndex {
 public:
     InterfaceIndex(const ClassInfo& info, uint64_t behaviours);
 
     // The place of the interface in the class's table, or -1.
-    int Find(const IID& iid) const;
+    int Find(const IID& iid) const {
+        const IndexedIdentity identity(iid);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = identity.Hash(mask);; slot = (slot + 1) & mask) {
+            const Slot& candidate = m_slots[slot];
+            if (candidate.place < 0) return -1;
+            if (((candidate.identity[0] ^ identity.words[0]) | (candidate.identity[1] ^ identity.words[1])) ==
+                0)
+                return candidate.place;
+        }
+    }
 
     PartMaker MakerAt(int place) const { return m_makers[place]; }
 

@@ -189,7 +189,7 @@ HRESULT Object::QueryInterface(const IID& iid, void** out) {
         return S_OK;
     }
     *out = nullptr;
-    if (Refuses(iid)) return E_NOINTERFACE;
+    if (m_rare && Refuses(iid)) return E_NOINTERFACE;
     return Guarded([&] {
         Part* part = FindPart(iid);
         if (!part) return ComObject::QueryInterface(iid, out);
