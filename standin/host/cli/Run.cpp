@@ -82,8 +82,9 @@ void StagedFiles::Add(TextView path, ByteView content) {
         m_madeFolders.push_back(folder);
     }
 
+    // The staged name is new, so it is written in place: a failed write leaves only what the stage removes.
     auto staged = std::make_unique<TemporaryPath>(u".tmp", FolderOf(ResolvePath(path)));
-    if (FAILED(ReplaceFile(staged->Path(), content))) throw Failure(path, u"the file cannot be written");
+    if (FAILED(AppendToFile(staged->Path(), content))) throw Failure(path, u"the file cannot be written");
     m_entries.push_back({String(path), std::move(staged)});
 }
 
