@@ -5,15 +5,13 @@
 
 namespace RendererUtil {
 
-size_t CountClasses(ICIMRendererGroups* renderer) {
-    const auto groups = renderer->GetClassGroups();
+size_t CountClasses(IArray* groups) {
     size_t count = 0;
     for (int32_t i = 0; groups && i < groups->Count(); ++i) count += Query<IArray>(groups->Item(i))->Count();
     return count;
 }
 
-void UpdateRendererPatchShapes(ICIMRendererGroups* renderer, std::span<const ClassPatch> patches) {
-    const auto groups = renderer->GetClassGroups();
+void UpdateRendererPatchShapes(IArray* groups, std::span<const ClassPatch> patches) {
     if (!groups) return;
     for (const ClassPatch& patch : patches) {
         const auto classes = Query<IArray>(groups->Item(patch.groupIndex));

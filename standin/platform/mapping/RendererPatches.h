@@ -4,7 +4,7 @@
 
 #include "model/cim/patches.h"
 
-struct ICIMRendererGroups;
+struct IArray;
 
 namespace RendererUtil {
 
@@ -14,10 +14,10 @@ struct ClassPatch {
     olvanCIMPatchShape shape;
 };
 
-// In all of the renderer's groups.
-size_t CountClasses(ICIMRendererGroups* renderer);
+// Both take a renderer's class groups, as ICIMRendererGroups gives them, which cost a walk of the renderer.
+size_t CountClasses(IArray* groups);
 
 // A patch for a class that the renderer lacks is passed over.
-void UpdateRendererPatchShapes(ICIMRendererGroups* renderer, std::span<const ClassPatch> patches);
+void UpdateRendererPatchShapes(IArray* groups, std::span<const ClassPatch> patches);
 
 }  // namespace RendererUtil

@@ -112,11 +112,12 @@ void UpdatePatchShapes(ILegendItem* item, ILegendFormat* format, IUnknown* conve
 
     auto patches = CollectClassPatches(legend, areas);
     const Shape fallback = FallbackShape(item, format, areas);
-    const size_t classCount = RendererUtil::CountClasses(renderer);
+    const auto groups = renderer->GetClassGroups();
+    const size_t classCount = RendererUtil::CountClasses(groups);
     for (size_t i = 0; i < std::min(classCount, patches.size()); ++i) {
         if (patches[i].shape == Shape::Default) patches[i].shape = fallback;
     }
-    RendererUtil::UpdateRendererPatchShapes(renderer, patches);
+    RendererUtil::UpdateRendererPatchShapes(groups, patches);
 }
 
 }  // namespace mapweave
