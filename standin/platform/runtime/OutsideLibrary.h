@@ -22,9 +22,8 @@ private:
     mutable std::atomic<void*> m_handle{nullptr};
 };
 
-// One function of an outside library, called as the function itself. Declare it by the type of the function's
-// declaration, `LazyFunction<decltype(::name)> name{library, "name"}`, which takes no address and so adds no
-// link.
+// One function of an outside library, called as the function itself. It is declared by the type of the
+// function's declaration, which takes no address and so adds no link: see OUTSIDE_FUNCTION.
 template <class Signature>
 class LazyFunction;
 
