@@ -9,9 +9,28 @@
 
 #include "com/Limits.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/runtime/OutsideLibrary.h"
 
 namespace imaging {
 namespace {
+
+// Only JPEG pictures need libjpeg; its macros for creating a codec call the two functions of that name.
+const platform::OutsideLibrary kJpeg{MAPWEAVE_JPEG_LIBRARY};
+OUTSIDE_FUNCTION(kJpeg, jpeg_CreateCompress);
+OUTSIDE_FUNCTION(kJpeg, jpeg_CreateDecompress);
+OUTSIDE_FUNCTION(kJpeg, jpeg_destroy_compress);
+OUTSIDE_FUNCTION(kJpeg, jpeg_destroy_decompress);
+OUTSIDE_FUNCTION(kJpeg, jpeg_finish_compress);
+OUTSIDE_FUNCTION(kJpeg, jpeg_mem_dest);
+OUTSIDE_FUNCTION(kJpeg, jpeg_mem_src);
+OUTSIDE_FUNCTION(kJpeg, jpeg_read_header);
+OUTSIDE_FUNCTION(kJpeg, jpeg_read_scanlines);
+OUTSIDE_FUNCTION(kJpeg, jpeg_set_defaults);
+OUTSIDE_FUNCTION(kJpeg, jpeg_set_quality);
+OUTSIDE_FUNCTION(kJpeg, jpeg_start_compress);
+OUTSIDE_FUNCTION(kJpeg, jpeg_start_decompress);
+OUTSIDE_FUNCTION(kJpeg, jpeg_std_error);
+OUTSIDE_FUNCTION(kJpeg, jpeg_write_scanlines);
 
 // The library reports errors by a long jump. Everything that needs destroying therefore lives in a session
 // object outside the function that sets the jump's target. Of its warnings, the end of the file in the

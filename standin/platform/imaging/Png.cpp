@@ -3,9 +3,17 @@
 #include <memory>
 
 #include "platform/imaging/Codecs.h"
+#include "platform/runtime/OutsideLibrary.h"
 
 namespace imaging {
 namespace {
+
+// Only PNG pictures need libpng.
+const platform::OutsideLibrary kPng{MAPWEAVE_PNG_LIBRARY};
+OUTSIDE_FUNCTION(kPng, png_image_begin_read_from_memory);
+OUTSIDE_FUNCTION(kPng, png_image_finish_read);
+OUTSIDE_FUNCTION(kPng, png_image_free);
+OUTSIDE_FUNCTION(kPng, png_image_write_to_memory);
 
 int32_t StoredBitsPerPixel(ByteView file) {
     constexpr size_t kBitDepthOffset = 24;
@@ -25,7 +33,7 @@ Bytes RgbRows(const Image& image) {
 
 std::optional<Image> DecodePng(ByteView file) {
     png_image png{.version = PNG_IMAGE_VERSION};
-    const std::unique_ptr<png_image, void (*)(png_image*)> owner(&png, png_image_free);
+    const std::unique_ptr<png_image, platform::FreedBy<png_image_free>> owner(&png);
     if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) return std::nullopt;
 
     auto image = Image::New(png.width, png.height);
