@@ -82,7 +82,8 @@ ObjFaces Read(const std::string& text) {
 
 // Bit for bit, so that a coordinate that rounds the other way shows.
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 void ExpectSame(const std::string& text) {
