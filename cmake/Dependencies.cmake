@@ -3,6 +3,9 @@ find_package(PkgConfig REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(GIF REQUIRED)
+# As pkg-config would name them, for mapweave_opened_library.
+set(gif_LINK_LIBRARIES ${GIF_LIBRARIES})
+set(gif_INCLUDE_DIRS ${GIF_INCLUDE_DIRS})
 find_package(nlohmann_json REQUIRED)
 
 pkg_check_modules(clipper REQUIRED IMPORTED_TARGET polyclipping)

@@ -4,9 +4,21 @@
 #include <memory>
 
 #include "platform/imaging/Codecs.h"
+#include "platform/runtime/OutsideLibrary.h"
 
 namespace imaging {
 namespace {
+
+// Only GIF pictures need giflib.
+const platform::OutsideLibrary kGif{MAPWEAVE_GIF_LIBRARY};
+OUTSIDE_FUNCTION(kGif, DGifCloseFile);
+OUTSIDE_FUNCTION(kGif, DGifExtensionToGCB);
+OUTSIDE_FUNCTION(kGif, DGifGetExtension);
+OUTSIDE_FUNCTION(kGif, DGifGetExtensionNext);
+OUTSIDE_FUNCTION(kGif, DGifGetImageDesc);
+OUTSIDE_FUNCTION(kGif, DGifGetLine);
+OUTSIDE_FUNCTION(kGif, DGifGetRecordType);
+OUTSIDE_FUNCTION(kGif, DGifOpen);
 
 int ReadInput(GifFileType* gif, GifByteType* buffer, int size) {
     const ByteView bytes = static_cast<ByteReader*>(gif->UserData)->Take(size);

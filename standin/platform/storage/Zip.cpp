@@ -4,15 +4,28 @@
 
 #include <memory>
 
+#include "platform/runtime/OutsideLibrary.h"
 #include "platform/runtime/Paths.h"
 
 namespace zip {
 namespace {
 
-using Archive = std::unique_ptr<void, int (*)(unzFile)>;
+// Only KMZ files need minizip.
+const platform::OutsideLibrary kMinizip{MAPWEAVE_MINIZIP_LIBRARY};
+OUTSIDE_FUNCTION(kMinizip, unzClose);
+OUTSIDE_FUNCTION(kMinizip, unzCloseCurrentFile);
+OUTSIDE_FUNCTION(kMinizip, unzGetCurrentFileInfo64);
+OUTSIDE_FUNCTION(kMinizip, unzGoToFirstFile);
+OUTSIDE_FUNCTION(kMinizip, unzGoToNextFile);
+OUTSIDE_FUNCTION(kMinizip, unzLocateFile);
+OUTSIDE_FUNCTION(kMinizip, unzOpen64);
+OUTSIDE_FUNCTION(kMinizip, unzOpenCurrentFile);
+OUTSIDE_FUNCTION(kMinizip, unzReadCurrentFile);
+
+using Archive = std::unique_ptr<void, platform::FreedBy<unzClose>>;
 
 Archive Open(TextView path) {
-    return {unzOpen64(NativePath(path).c_str()), unzClose};
+    return Archive(unzOpen64(NativePath(path).c_str()));
 }
 
 }  // namespace
