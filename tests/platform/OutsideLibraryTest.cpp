@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
-#include <stdexcept>
-
 #include "platform/runtime/OutsideLibrary.h"
 
 namespace platform {
@@ -19,15 +17,14 @@ TEST(OutsideLibrary, AFunctionIsOpenedAtItsFirstCallAndAnswersAsItself) {
     EXPECT_EQ(adler32(1, text, 9), 0x11E60398u);
 }
 
-TEST(OutsideLibrary, AMissingLibraryOrFunctionThrowsAndNamesIt) {
+// As the loader would have at the start: no failure that a caller could take for an empty answer.
+TEST(OutsideLibrary, AMissingLibraryOrFunctionStopsTheProgramAndNamesIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const OutsideLibrary absent{"libabsent-mapweave.so.0"};
     const LazyFunction<decltype(::zlibVersion)> fromAbsent{absent, "zlibVersion"};
-    EXPECT_THAT([&] { fromAbsent(); },
-                testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("libabsent-mapweave.so.0")));
+    EXPECT_EXIT(fromAbsent(), testing::ExitedWithCode(127), "cannot load libabsent-mapweave\\.so\\.0");
     const LazyFunction<decltype(::zlibVersion)> lacking{kZlib, "zlibVersionOfNothing"};
-    EXPECT_THAT([&] { lacking(); },
-                testing::ThrowsMessage<std::runtime_error>(testing::AllOf(
-                    testing::HasSubstr("libz.so.1"), testing::HasSubstr("zlibVersionOfNothing"))));
+    EXPECT_EXIT(lacking(), testing::ExitedWithCode(127), "libz\\.so\\.1 lacks zlibVersionOfNothing");
 }
 
 }  // namespace

@@ -2,23 +2,41 @@
 
 #include <dlfcn.h>
 
-#include <stdexcept>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace platform {
+namespace {
+
+// The status with which the loader refuses a program whose library is missing or lacks a symbol.
+constexpr int kUnloadable = 127;
+
+// Linked, the library would have kept the program from starting at all. Opened late, it stops the program
+// at the first call in the same way: an exception would reach a barrier that answers only E_FAIL, which
+// many callers take for "no answer" and go on without, so that a command would succeed with a coordinate
+// system or a text symbol missing from what it writes.
+[[noreturn]] void Stop(const std::string& reason) {
+    std::fflush(nullptr);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, reason.c_str());
+    std::_Exit(kUnloadable);
+}
+
+}  // namespace
 
 // Opened once, and never closed: the library may keep threads or handlers of its own.
 void* OutsideLibrary::Handle() const {
     if (auto* handle = m_handle.load(std::memory_order_acquire)) return handle;
     auto* handle = dlopen(m_soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!handle) throw std::runtime_error(std::string("cannot load ") + m_soname + ": " + dlerror());
+    if (!handle) Stop(std::string("cannot load ") + m_soname + ": " + dlerror());
     m_handle.store(handle, std::memory_order_release);
     return handle;
 }
 
 void* OutsideLibrary::Find(const char* name) const {
     auto* function = dlsym(Handle(), name);
-    if (!function) throw std::runtime_error(std::string(m_soname) + " lacks " + name);
+    if (!function) Stop(std::string(m_soname) + " lacks " + name);
     return function;
 }
 
