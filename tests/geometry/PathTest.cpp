@@ -57,6 +57,32 @@ TEST(Path, BoundsAreTightAroundCurves) {
     ExpectBounds(ellipse, {-5, -4, 5, 4});
 }
 
+// Each figure runs back from where it ends, in its own place among the others, and stays open or closed.
+TEST(Path, ReversedRunsEachFigureBackInItsPlace) {
+    const Path open = Lines({{0, 0}, {2, 0}, {2, 1}});
+    Path curve;
+    curve.MoveTo({5, 5});
+    curve.CubicTo({6, 5}, {7, 6}, {7, 7});
+    curve.Close();
+    Path ellipse;
+    ellipse.AddEllipse({10, 0, 14, 2});
+
+    const Path backOpen = Lines({{2, 1}, {2, 0}, {0, 0}});
+    Path backCurve;
+    backCurve.MoveTo({5, 5});
+    backCurve.LineTo({7, 7});
+    backCurve.CubicTo({7, 6}, {6, 5}, {5, 5});
+    backCurve.Close();
+    EXPECT_EQ(open.Reversed(), backOpen);
+    EXPECT_EQ(curve.Reversed(), backCurve);
+    EXPECT_EQ(ellipse.Reversed().Reversed(), ellipse);
+
+    Path all = open, back = backOpen;
+    for (const Path& figure : {curve, ellipse, open}) all.Add(figure);
+    for (const Path& figure : {backCurve, ellipse.Reversed(), backOpen}) back.Add(figure);
+    EXPECT_EQ(all.Reversed(), back);
+}
+
 TEST(Path, ShapesRunClockwise) {
     Path rounded, ellipse;
     rounded.AddRoundedRectangle({0, 0, 10, 6}, {2, 9});
