@@ -40,14 +40,13 @@ endif()
 foreach(kind SHARED MODULE)
     string(APPEND CMAKE_${kind}_LINKER_FLAGS " ${link_checks}-Wl,-Bsymbolic")
 endforeach()
-# The libraries hold some 75,000 pointers to themselves, in vtables and the class tables; packed, their
-# relocations take some 20 kB instead of the 1.8 MB that every start would read.
-add_link_options(-Wl,-z,pack-relative-relocs)
 
 find_program(CCACHE ccache)
 if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})
 endif()
 
-# GNU ld, because mold 1.10 packs the relocations without the version that tells the loader to expect them.
-add_link_options(-fuse-ld=bfd)
+find_program(MOLD mold)
+if(MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
