@@ -32,11 +32,14 @@ struct ClassPlan {
     };
 
     std::vector<Key> keys;  // by place; quoted with the colon and space that follow
+    std::string_view name;
     std::string quotedName;
     const Property* items = nullptr;  // of a list
 
     explicit ClassPlan(const ClassInfo& info)
-        : quotedName(JsonPrinter::Quoted(info.name)), m_slots(std::bit_ceil(2 * info.members.count + 1)) {
+        : name(info.name),
+          quotedName(JsonPrinter::Quoted(name)),
+          m_slots(std::bit_ceil(2 * info.members.count + 1)) {
         keys.reserve(info.members.count);
         for (const auto& [key, property] : info.members) {
             size_t slot = SlotOf(property);
@@ -269,7 +272,7 @@ private:
         const ClassPlan& plan = PlanFor(object.Class());
         const size_t start = m_written.size();
         for (const Object::Entry& entry : object.Entries()) {
-            if (!object.HasContent(entry)) continue;
+            if (entry.implicit() && !object.HasContent(entry)) continue;
             if (const auto* weak = std::get_if<WeakRef>(&entry.value); weak && !TargetOf(*weak)) continue;
             m_written.push_back({plan.PlaceOf(entry.property()), &entry});
         }
@@ -331,7 +334,8 @@ private:
         if (!info) throw JsonError("an object of an undeclared class cannot be written as JSON");
         m_out.OpenObject();
         m_out.QuotedKey("$class", "\"$class\": ");
-        m_out.QuotedText(info->name, PlanFor(*info).quotedName);
+        const ClassPlan& plan = PlanFor(*info);
+        m_out.QuotedText(plan.name, plan.quotedName);
         if (shared) WriteId("$id", *occurrence);
         described ? WriteMembers(*described) : WriteData(object, *info);
         m_out.Close();
