@@ -67,6 +67,41 @@ TEST(ValuesTest, NumbersReadAsAFullConversionWould) {
     }
 }
 
+// Where a number stops and what it leaves to be read: a unit, a second point, an exponent cut short or a
+// sign without digits.
+TEST(ValuesTest, ANumberStopsWhereItsTextDoes) {
+    const struct {
+        TextView text;
+        float value;
+        TextView rest;
+    } cases[] = {
+        {u"1.5px", 1.5f, u"px"},
+        {u"12%", 12, u"%"},
+        {u"5em", 5, u"em"},
+        {u"5ex", 5, u"ex"},
+        {u"1.5.5", 1.5f, u".5"},
+        {u".5.5", 0.5f, u".5"},
+        {u"-2.25,3", -2.25f, u",3"},
+        {u"1.5e3 4", 1500, u" 4"},
+        {u"2E-1x", 0.2f, u"x"},
+        {u"5e", 0, u""},
+        {u"5e+", 0, u""},
+        {u"-+5", 0, u""},
+        {u"+-5", 0, u""},
+        {u"7.", 7, u""},
+        {u"7.e1", 70, u""},
+        {u"  +.5L", 0.5f, u"L"},
+        {u"-0", -0.0f, u""},
+        {u"0012.50z", 12.5f, u"z"},
+        {u"1234567890123456789 1", 1234567890123456789.0f, u" 1"},
+    };
+    for (const auto& [text, value, rest] : cases) {
+        Scanner in(text);
+        EXPECT_EQ(std::bit_cast<uint32_t>(readNumber(in)), std::bit_cast<uint32_t>(value)) << ToUtf8(text);
+        EXPECT_EQ(in.Rest(), rest) << ToUtf8(text);
+    }
+}
+
 TEST(ValuesTest, TransformListsEndAtTheFirstMalformedEntry) {
     using enum TransformKind;
     const std::pair<TextView, TransformList> cases[] = {
