@@ -1,4 +1,6 @@
 #include <cmath>
+#include <random>
+#include <ranges>
 
 #include "model/runtime/JsonQuickParser.h"
 #include "support/Test.h"
@@ -93,6 +95,45 @@ TEST(JsonQuickParser, LeavesToTheGeneralParserWhatItIsUnsureOf) {
     const std::string deepest = std::string(200, '[') + std::string(200, ']');
     EXPECT_TRUE(model::ParsePlainJson(deepest));
     EXPECT_THROW(model::ParseJson("[1,]"), model::JsonError);
+}
+
+// Texts cut, spliced and sprinkled with what is hard to read: whatever the quick parser takes, the general
+// one takes alike, and nothing that the general one refuses gets past the quick one.
+TEST(JsonQuickParser, AgreesWithTheGeneralParserOnDamagedTexts) {
+    const std::string seeds[] = {
+        R"({"$class": "SimpleLineSymbol", "Width": 1.5, "Color": {"$class": "RgbColor", "Red": 200}})",
+        R"([0, -0, 1e3, -1.5E-3, 0.1, 9223372036854775807, "a\u00e9\ud83d\ude00\n\/", true, false, null])",
+        "{\"a\": {\"b\": [[[1]], {}]}, \"\": \"d\xC3\xA9j\xC3\xA0\"}",
+    };
+    // Apart at each bar.
+    using namespace std::literals;
+    const std::string_view joined =
+        "\\u|\\ud800|\\udc00|\"|\\|\0|\x01|\f|\xC3|\xE0\x80|\xF4\x90|\xEF\xBB\xBF|e|-|+|.|0|[|]|{|}|,|:|tru|"
+        "1e999|4e-330|9223372036854775808|-9223372036854775809|18446744073709551616"sv;
+    std::vector<std::string_view> pieces;
+    for (const auto piece : std::views::split(joined, '|')) pieces.emplace_back(piece.begin(), piece.end());
+    std::mt19937 random(7);
+    const auto below = [&](size_t bound) { return static_cast<size_t>(random() % bound); };
+    for (int round = 0; round < 20'000 && !HasFailure(); ++round) {
+        std::string text = seeds[below(std::size(seeds))];
+        for (size_t change = below(4) + 1; change > 0; --change) {
+            const size_t at = below(text.size() + 1);
+            if (below(3) == 0 && at < text.size()) {
+                text.erase(at, below(3) + 1);
+            } else if (below(2) == 0 && at < text.size()) {
+                text[at] = static_cast<char>(random());
+            } else {
+                text.insert(at, pieces[below(pieces.size())]);
+            }
+        }
+        const auto quick = model::ParsePlainJson(text);
+        if (!quick) continue;
+        try {
+            ExpectSame(*quick, model::ParseAnyJson(text), text);
+        } catch (const model::JsonError& error) {
+            ADD_FAILURE() << "taken, though the general parser says " << error.what() << ": " << text;
+        }
+    }
 }
 
 }  // namespace

@@ -7,9 +7,6 @@
 
 namespace model {
 
-// Which of a class's interfaces an identity is, and what makes that interface's part: QueryInterface asks
-// this millions of times, of classes that answer up to dozens of interfaces, and most often of an interface
-// that the class does not answer at all.
 // An identity as the index compares it: two words.
 struct IndexedIdentity {
     uint64_t words[2];
@@ -23,6 +20,9 @@ struct IndexedIdentity {
     size_t Hash(size_t mask) const { return ((words[0] ^ words[1]) * 0x9E3779B97F4A7C15u >> 32) & mask; }
 };
 
+// Which of a class's interfaces an identity is, and what makes that interface's part: QueryInterface asks
+// this millions of times, of classes that answer up to dozens of interfaces, and most often of an interface
+// that the class does not answer at all.
 class InterfaceIndex {
 public:
     InterfaceIndex(const ClassInfo& info, uint64_t behaviours);
