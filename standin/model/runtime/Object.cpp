@@ -64,15 +64,6 @@ WeakRef Object::Weak() {
     return weak;
 }
 
-void Object::MakeRoom() {
-    const size_t count = m_entries.size();
-    if (count < m_entries.capacity()) return;
-    // An object holds a handful of values, and never more than its class has members: growing by at least
-    // four and at most to that bound spares reallocations and slack alike.
-    const size_t most = std::max(m_class.members.count, count + 1);
-    m_entries.reserve(std::min(std::max<size_t>(count + 4, 2 * count), most));
-}
-
 Object::Entry* Object::FindEntry(const Property& property) {
     for (Entry& entry : m_entries) {
         if (entry.property() == &property) return &entry;
@@ -99,7 +90,6 @@ const Value* Object::Get(const Property& property) {
 
     Ref<IUnknown> child;
     New(*FindClass(newClass))->QueryInterface(property.iid, child.PutVoid());
-    MakeRoom();
     m_entries.emplace_back(&property, std::move(child), true);
     return &m_entries.back().value;
 }
@@ -110,7 +100,6 @@ void Object::Set(const Property& property, Value value) {
         entry->MakeExplicit();
         entry->value.swap(value);
     } else {
-        MakeRoom();
         m_entries.emplace_back(&property, std::move(value));
     }
 }

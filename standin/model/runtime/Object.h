@@ -106,7 +106,6 @@ private:
 
     Rare& EditRare();
 
-    void MakeRoom();
     Entry* FindEntry(const Property& property);
     const char* NewClassOf(const Property& property) const;
     bool IsUntouched() const;
