@@ -57,8 +57,12 @@ TEST_F(EmfShapesTest, PensKeepTheirWidthsEndsAndDashes) {
     const std::pair<Record, const char*> cases[] = {
         {Pen(1, 1, 20), R"({"Width": 2, "Effects": [{"DashTemplate": [4, 4]}]})"},
         {Pen(1, 2, 0), R"({"Width": -0.1, "Effects": [{"DashTemplate": [0, 2]}]})"},
-        {Pen(1, 0, 9), R"({"Width": -0.1})"},
+        {Pen(1, 0, 0), R"({"Width": -0.1, "Effects": null})"},
+        {Pen(1, 0, 1), R"({"Width": 0.1})"},
+        {Pen(1, 0, 2), R"({"Width": 0.2})"},
+        {Pen(1, 0, 9), R"({"Width": 0.9})"},
         {Pen(1, 0, 10), R"({"Width": 1})"},
+        {extended(0x10000, 5), R"({"Width": 0.5})"},
         {extended(4, 0), R"({"CapStyle": 0, "Effects": [{"DashTemplate": [3, 1, 1, 1, 1, 1]}]})"},
         {extended(0x12100, 30), R"({"Width": 3, "CapStyle": 2, "JoinStyle": 2, "Effects": null})"},
         {extended(0x11207, 30, {2, 40, 20}),
@@ -230,6 +234,17 @@ TEST_F(EmfShapesTest, ClipsNestMarkers) {
 TEST_F(EmfShapesTest, AnInsideFramePenIsDoubledAndClippedToItsShape) {
     const auto graphic = PlayOne({Pen(1, 6, 3), Select(1), kBox});
     EXPECT_TRUE(Matches(TopLayer<IUnknown>(graphic), R"({"Width": 6})"));
+    EXPECT_TRUE(Covers(m_marker->ClippingPath()->Path(), {10, 25, 30, 45}));
+
+    // However thin it is drawn.
+    const auto thin = PlayOne({{SETMAPMODE, 8},
+                               {SETWINDOWEXTEX, 1000, 500},
+                               {SETVIEWPORTEXTEX, 100, 50},
+                               Pen(1, 6, 3),
+                               Select(1),
+                               {RECTANGLE, 100, 50, 300, 250}});
+    EXPECT_TRUE(Matches(TopLayer<IUnknown>(thin), R"({"Width": 0.6})"));
+    ASSERT_TRUE(m_marker->ClippingPath());
     EXPECT_TRUE(Covers(m_marker->ClippingPath()->Path(), {10, 25, 30, 45}));
 }
 

@@ -10,17 +10,11 @@ EMFFunctions::AutoClippingPush::~AutoClippingPush() {
     if (m_handle != kNoBracket) m_player.impBracketClose(m_handle);
 }
 
-// A pen thinner than a pixel of the picture's device is drawn one pixel wide, as one of no width is, so that
-// it shows however small the picture is drawn. A band of a picture keeps its width.
+// A pen keeps its width however thin it is drawn; only one of no width is a hairline.
 void EMFFunctions::UpdateCanvas() {
     if (m_transformDirty) UpdateCanvasTransform();
     if (std::exchange(m_strokeDirty, false)) m_canvas->Stroke() = m_dc.pen.operation;
     m_canvas->Stroke().miterLimit = m_dc.miterLimit;
-    const IPraxStroke& pen = m_dc.pen.operation;
-    const double width = pen.width;
-    const bool thin = width > 0 && std::holds_alternative<IPraxSolidPattern>(pen.pattern) &&
-                      MatrixScale(InvertMatrix(m_deviceMatrix) * m_canvas->Transformation(), width) < 1;
-    m_canvas->Stroke().width = thin ? kHairline : width;
     if (std::exchange(m_fillDirty, false)) m_canvas->Fill() = m_dc.brush.operation;
 }
 
