@@ -1,11 +1,13 @@
 # A thin front for the presets in CMakePresets.json.
 
-.PHONY: all packages demo test sanitize bench fuzz format clean
+.PHONY: all packages demo test install sanitize bench fuzz format clean
 
 # make fuzz SECONDS=1200 JOBS=4 runs each fuzz target for 20 minutes, four at a time; TARGETS picks some.
 SECONDS ?= 60
 JOBS ?= 1
 TARGETS ?=
+# make install PREFIX=/opt/mapweave puts the program, the library and what a host builds against there.
+PREFIX ?= /usr/local
 
 # Configures and builds the preset $(1).
 define build
@@ -24,6 +26,9 @@ demo: all
 
 test: all
 	ctest --preset release -j $$(nproc)
+
+install: all
+	cmake --install build --prefix $(PREFIX)
 
 sanitize: packages
 	$(call build,sanitize)

@@ -1,0 +1,45 @@
+# cmake --install puts the program in bin/, and the libraries, the module that the host loads from beside them and
+# the host's own files in one folder of lib/. Each finds the others relative to itself, so the tree may be moved.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(product_dir ${CMAKE_INSTALL_LIBDIR}/mapweave)
+set(header_dir ${CMAKE_INSTALL_INCLUDEDIR}/mapweave)
+set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Mapweave)
+set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+set(libraries StandinCom StandinModel StandinPlatform StandinHost)
+cmake_path(RELATIVE_PATH product_dir BASE_DIRECTORY ${CMAKE_INSTALL_BINDIR} OUTPUT_VARIABLE product_from_program)
+set_target_properties(mapweave PROPERTIES INSTALL_RPATH "$ORIGIN/${product_from_program}")
+set_target_properties(${libraries} Mapweave PROPERTIES INSTALL_RPATH "$ORIGIN")
+target_compile_features(MapweaveHost INTERFACE cxx_std_20)
+
+install(TARGETS mapweave RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${libraries} MapweaveHost EXPORT MapweaveTargets
+    LIBRARY DESTINATION ${product_dir}
+    INCLUDES DESTINATION ${header_dir})
+install(TARGETS Mapweave LIBRARY DESTINATION ${product_dir})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/HTMLPopup DESTINATION ${product_dir})
+
+# A host uses the interfaces and classes of the object models and the COM stand-in that they are built on; the
+# headers of the stored forms and of the platform are the library's own.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/standin/com DESTINATION ${header_dir} FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_SOURCE_DIR}/standin/host/Library.h DESTINATION ${header_dir}/host)
+install(FILES ${PROJECT_SOURCE_DIR}/standin/model/runtime/Types.h DESTINATION ${header_dir}/model/runtime)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/generated/model DESTINATION ${header_dir}
+    FILES_MATCHING PATTERN "*.h" PATTERN "*.stored.h" EXCLUDE)
+
+install(EXPORT MapweaveTargets NAMESPACE Mapweave:: DESTINATION ${package_dir})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/MapweaveConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/MapweaveConfig.cmake INSTALL_DESTINATION ${package_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/MapweaveConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/MapweaveConfig.cmake ${PROJECT_BINARY_DIR}/MapweaveConfigVersion.cmake
+    DESTINATION ${package_dir})
+
+# pkg-config finds the prefix from where the file lies, so this one too holds wherever the tree is moved.
+string(REGEX REPLACE "[^/]+" ".." prefix_from_pkgconfig ${pkgconfig_dir})
+list(TRANSFORM libraries PREPEND -l OUTPUT_VARIABLE link_flags)
+list(REVERSE link_flags)
+list(JOIN link_flags " " link_flags)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/mapweave.pc.in ${PROJECT_BINARY_DIR}/mapweave.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/mapweave.pc DESTINATION ${pkgconfig_dir})
