@@ -65,6 +65,10 @@ TEST(Layout, PageSizesAreTheNearestDoublesOfTheirRoundedValues) {
         {11.69296, 11.693},
         {-8.26806, -8.2681},
         {0.3, 0.3},
+        // Below the half step once divided by the step as it is stored, though not once multiplied by 10,000.
+        {2.00005, 2.0},
+        {-2.00005, -2.0},
+        {0.00065, 0.0006},
         {214747.12346, 214747.1235},
         {214748.00004, 214748.00004},
     };

@@ -9,14 +9,16 @@
 namespace mapweave {
 namespace {
 
-// The rounding passes through a 32-bit integer, so larger values stay as they are. Dividing by the whole
-// number of steps gives the double nearest to the rounded value, which multiplying by a step of 1e-4 does
-// not.
+// The rounding passes through a 32-bit integer, so larger values stay as they are. The count of steps comes
+// from dividing by the step, which rounds the stored double itself (2.00005 is stored just below it and gives
+// 2.0), where multiplying by 10,000 would round half a step up first. Dividing the whole count by 10,000 then
+// gives the double nearest to the rounded value, which multiplying by the step does not (A4 stays 29.7).
 double RoundToFourDecimals(double value) {
     constexpr double kLargest = 214748.0;
+    constexpr double kStep = 1e-4;
     constexpr double kStepsPerUnit = 10000.0;
     if (!(std::abs(value) <= kLargest)) return value;
-    return Truncate(value * kStepsPerUnit + (value < 0 ? -0.5 : 0.5)) / kStepsPerUnit;
+    return Truncate(value / kStep + (value < 0 ? -0.5 : 0.5)) / kStepsPerUnit;
 }
 
 void AddPageGuides(IGuideCollection* guides, ICIMPage* page, int32_t orientation) {
