@@ -23,6 +23,11 @@ TEST(ConvertCommand, ConvertsTheExample) {
                 AllOf(HasSubstr("wrote " + ToUtf8(map)),
                       HasSubstr("log: " + ToUtf8(folder.Path(u"ImportLog/harbour_Import.xml")))));
     EXPECT_THAT(result.errors, HasSubstr("error: Live vessel positions: Layer type is not supported\n"));
+    // In the order in which the page's elements are met, last first: the scale text before the title.
+    const size_t scaleText = result.errors.find("warning: harbour: Scale text elements are converted");
+    const size_t title = result.errors.find("warning: harbour: Due to the differences");
+    ASSERT_NE(title, std::string::npos) << result.errors;
+    EXPECT_LT(scaleText, title) << result.errors;
     EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(map)), R"({"Bookmarks": [{}, {}],
         "Layers": ["Harbour/Navigation.json", "Harbour/Berths.json", "Harbour/Nautical_chart.json",
                    "Harbour/Depths.json"],

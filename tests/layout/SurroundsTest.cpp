@@ -41,6 +41,31 @@ TEST_F(LayoutTest, ALayoutByItselfLinksItsSurroundsToTheFramesOfTheirMaps) {
     EXPECT_THAT(run.Codes(), testing::ElementsAre(ResultCode::ScaleTextConverted));
 }
 
+// A scale text is reported where the loop meets it, which is the reverse of the page's order, and only as
+// what becomes of it: converted when its map has a frame anywhere on the page, dropped after the loop
+// otherwise.
+TEST(Layout, AScaleTextIsReportedInItsPlace) {
+    using enum ResultCode;
+    const std::string frame =
+        Object("MapFrame", R"(, "Map": {"$class": "Map", "$id": "map", "Name": "L"})" + kBox);
+    const std::string scaleText = SurroundFrame(Object("ScaleText", kOfMap));
+    const std::string dynamic = Object("TextElement", kPoint + R"(, "Text": "<dyn type=\"date\"/>")");
+    const std::string unframed = SurroundFrame(Object("ScaleText"));
+    const std::string grouped = Object("GroupElement", R"(, "Elements": )" + List({scaleText}));
+    const std::pair<std::string, std::vector<ResultCode>> cases[] = {
+        {List({dynamic, scaleText, frame}), {ScaleTextConverted, DynamicTextChanged}},
+        {List({scaleText, dynamic, frame}), {DynamicTextChanged, ScaleTextConverted}},
+        {List({frame, dynamic, scaleText}), {ScaleTextConverted, DynamicTextChanged}},
+        {List({dynamic, grouped, frame}), {ScaleTextConverted, DynamicTextChanged}},
+        {List({dynamic, unframed, frame}), {DynamicTextChanged, ScaleTextDropped}},
+    };
+    for (const auto& [elements, codes] : cases) {
+        Conversion run;
+        run.Convert(Object("PageLayout", R"(, "Elements": )" + elements));
+        EXPECT_EQ(run.Codes(), codes) << elements;
+    }
+}
+
 TEST_F(LayoutTest, AMarkerSurroundByItselfKeepsItsRotation) {
     const auto arrow = FromJson(kNorthArrow);
     for (int time = 0; time < 2; ++time) {

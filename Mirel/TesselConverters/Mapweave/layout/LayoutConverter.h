@@ -53,6 +53,9 @@ struct LayoutElementState {
     std::vector<Surround> surrounds;
     std::vector<MapFrame> mapFrames;
     std::vector<Ref<IMapSurroundFrame>> scaleTexts;
+
+    // Of every map frame on the page, those in groups too, known before the loop.
+    std::vector<Ref<IMap>> framedMaps;
 };
 
 // Converts a page layout, and also a marker surround, scale bar, legend item or map grid by itself.
@@ -156,6 +159,7 @@ private:
     // SurroundLinks.cpp
     void ResolveMapFrameReferences(const LayoutElementState& state, IArrayOfCIMElement* target);
     Ref<ICIMElement> FindMapFrameOf(IMap* map, const LayoutElementState& state) const;
+    bool WillFindMapFrameOf(IMapSurroundFrame* scaleText, const LayoutElementState& state) const;
     Ref<ICIMElement> ConvertScaleText(IMapSurroundFrame* frame, const LayoutElementState& state) const;
     void SetLegendExcludedLayers(const LayoutElementState& state) const;
 

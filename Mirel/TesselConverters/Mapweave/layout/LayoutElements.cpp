@@ -23,6 +23,31 @@ constexpr std::pair<CLSID, ResultCode> kDroppedElementCodes[] = {
     {CLSID_ThirdMapInset, ResultCode::MapInsetsDropped},
 };
 
+enum class ElementRoute { Graphic, SurroundFrame, MapFrame, Neatline, Group, None };
+
+// The first that fits.
+ElementRoute RouteOf(IElement* element) {
+    const CLSID classID = ClassIDOf(element);
+    if (IsPlainGraphicElement(element) && classID != CLSID_NeatlineElement) return ElementRoute::Graphic;
+    if (classID == CLSID_MapSurroundFrame || Answers<IExtendedSurroundFrame>(element)) {
+        return ElementRoute::SurroundFrame;
+    }
+    if (classID == CLSID_MapFrame) return ElementRoute::MapFrame;
+    if (classID == CLSID_NeatlineElement) return ElementRoute::Neatline;
+    return classID == CLSID_GroupElement ? ElementRoute::Group : ElementRoute::None;
+}
+
+// The maps of the frames that the loop will convert, met as it meets them.
+void CollectFramedMaps(std::span<const Ref<IElement>> elements, std::vector<Ref<IMap>>& maps) {
+    for (const auto& element : elements) {
+        if (!Answers<IPersistStream>(element)) continue;
+        const ElementRoute route = RouteOf(element);
+        if (route == ElementRoute::Group) CollectFramedMaps(GroupMembersOf(element), maps);
+        const auto frame = route == ElementRoute::MapFrame ? Query<IMapFrame>(element) : nullptr;
+        if (frame) maps.push_back(frame->Map());
+    }
+}
+
 // The class that tells best what the element was: that of its surround, or the one that it stands for.
 CLSID ReportedClassOf(IElement* element) {
     const auto frame = Query<IMapSurroundFrame>(element);
@@ -50,7 +75,9 @@ void LayoutConverter::ConvertElements(IPageLayout* layout, ICIMLayout* converted
     const auto target = ElementArrayOf(converted);
     if (!target) return;
     LayoutElementState state{.layout = layout, .page = MakePageContext(layout)};
-    ConvertLayoutElements(ReversedElementsOf(layout), target, state);
+    const auto elements = ReversedElementsOf(layout);
+    CollectFramedMaps(elements, state.framedMaps);
+    ConvertLayoutElements(elements, target, state);
     ResolveMapFrameReferences(state, target);
     SetLegendExcludedLayers(state);
 }
@@ -61,29 +88,35 @@ void LayoutConverter::ConvertLayoutElements(std::span<const Ref<IElement>> eleme
         if (!Answers<IPersistStream>(element)) continue;
         const size_t leftOver = state.scaleTexts.size();
         const auto converted = RouteElement(element, state);
+        const bool setAside =
+            state.scaleTexts.size() > leftOver && IsSameObject(state.scaleTexts.back(), element);
         if (IsConvertedElementKept(converted)) {
             target->Add(converted);
-        } else if (state.scaleTexts.size() == leftOver) {
-            // A scale text left over is reported by the pass that converts it, as converted or as dropped.
+        } else if (!setAside || WillFindMapFrameOf(state.scaleTexts.back(), state)) {
+            // A scale text left over becomes dynamic text once every map frame has its name, and is reported
+            // here as converted; one whose map has no frame on the page is reported as dropped then.
             ReportDroppedElement(ReportedClassOf(element));
         }
     }
 }
 
 Ref<ICIMElement> LayoutConverter::RouteElement(IElement* element, LayoutElementState& state) {
-    const CLSID classID = ClassIDOf(element);
-    if (IsPlainGraphicElement(element) && classID != CLSID_NeatlineElement) {
-        return ConvertGraphicElement(element, state);
+    switch (RouteOf(element)) {
+        case ElementRoute::Graphic:
+            return ConvertGraphicElement(element, state);
+        case ElementRoute::SurroundFrame:
+            return ConvertMapSurroundFrame(element, state);
+        case ElementRoute::MapFrame:
+            return ConvertMapFrameElement(element, state);
+        case ElementRoute::Neatline:
+            ReportDroppedElement(CLSID_NeatlineElement);
+            return ConvertFrameElement(element, state);
+        case ElementRoute::Group:
+            return ConvertGroupElement(element, state);
+        case ElementRoute::None:
+            break;
     }
-    if (classID == CLSID_MapSurroundFrame || Answers<IExtendedSurroundFrame>(element)) {
-        return ConvertMapSurroundFrame(element, state);
-    }
-    if (classID == CLSID_MapFrame) return ConvertMapFrameElement(element, state);
-    if (classID == CLSID_NeatlineElement) {
-        ReportDroppedElement(classID);
-        return ConvertFrameElement(element, state);
-    }
-    return classID == CLSID_GroupElement ? ConvertGroupElement(element, state) : nullptr;
+    return nullptr;
 }
 
 Ref<ICIMElement> LayoutConverter::ConvertGraphicElement(IElement* element, LayoutElementState& state) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include "com/Format.h"
@@ -18,6 +19,11 @@ namespace {
 constexpr TextView kScaleTextFormat =
     u"<dyn type=\"mapFrame\" name=\"%s\" property=\"scale\" preStr=\"1:\"/>";
 
+// A layout converted by itself has no converted maps to name, so its frames are known by the maps they show.
+bool ShowsMap(TextView shownURI, IMap* shown, TextView uri, IMap* map) {
+    return uri.empty() ? IsSameObject(shown, map) : EqualsNoCase(shownURI, uri);
+}
+
 std::set<String> CollectLegendItemLayerURIs(ICIMLegend* legend) {
     const auto items = legend ? legend->Items() : nullptr;
     if (!items) return {};
@@ -35,21 +41,31 @@ void LayoutConverter::ResolveMapFrameReferences(const LayoutElementState& state,
         if (const auto frame = FindMapFrameOf(map, state)) surround->SetMapFrameName(frame->Name());
     }
     for (const auto& frame : state.scaleTexts) {
-        const auto text = ConvertScaleText(frame, state);
-        if (text) target->Add(text);
-        ReportOnLayout(text ? ResultCode::ScaleTextConverted : ResultCode::ScaleTextDropped);
+        if (const auto text = ConvertScaleText(frame, state)) {
+            target->Add(text);
+        } else {
+            ReportOnLayout(ResultCode::ScaleTextDropped);
+        }
     }
 }
 
-// A layout converted by itself has no converted maps to name, so its frames are known by the maps they show.
 Ref<ICIMElement> LayoutConverter::FindMapFrameOf(IMap* map, const LayoutElementState& state) const {
     if (!map) return nullptr;
     const String key = FindMapKey(map);
     for (const auto& [frame, shown] : state.mapFrames) {
-        const bool found = key.empty() ? IsSameObject(shown, map) : EqualsNoCase(frame->MapURI(), key);
-        if (found) return Query<ICIMElement>(frame);
+        if (ShowsMap(frame->MapURI(), shown, key, map)) return Query<ICIMElement>(frame);
     }
     return nullptr;
+}
+
+// Before the loop has met every map frame: whether the pass after it will find one for the scale text's map.
+bool LayoutConverter::WillFindMapFrameOf(IMapSurroundFrame* scaleText,
+                                         const LayoutElementState& state) const {
+    const auto map = MapOfSurround(scaleText->Surround());
+    if (!map) return false;
+    const String key = FindMapKey(map);
+    return std::ranges::any_of(state.framedMaps,
+                               [&](IMap* shown) { return ShowsMap(FindMapKey(shown), shown, key, map); });
 }
 
 Ref<ICIMElement> LayoutConverter::ConvertScaleText(IMapSurroundFrame* frame,
