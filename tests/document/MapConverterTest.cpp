@@ -362,6 +362,20 @@ TEST(ElevationSurfaces, OfASceneAreTheSurfacesItsLayersAreDrapedOn) {
         {"Name": "Surface 2", "SurfaceFlag": true}]})"));
 }
 
+// A globe's elevation service gives the ground its heights instead of becoming a layer; that is no loss.
+TEST(ElevationSurfaces, AGlobesElevationServiceIsAGroundSourceAndNoDroppedLayer) {
+    const std::string heights =
+        R"({"$class": "ServiceMemberLayer", "Name": "Heights", "ServiceLayerName": "heights", "ServiceLayerID": 1, "Extensions": [
+            {"$class": "GlobeLayerExtension", "ExtensionKind": 1,
+             "ElevationProperties": {"$class": "ElevationProperties", "ElevationKind": 0}}],
+            "DataSourceName": {"$class": "ServerObjectName", "Name": "Heights", "URL": "http://h/Heights"}})";
+    Conversion run;
+    const auto map = run.Convert(Of("Globe", R"("Layers": [)" + heights + "]"));
+    EXPECT_TRUE(Matches(map, R"({"Layers": null, "ElevationSurfaces": [
+        {"Name": "Ground", "ElevationSources": [{"Visible": true}]}]})"));
+    EXPECT_THAT(run.Codes(), IsEmpty());
+}
+
 TEST(ElevationSurfaces, TheLayersOfEachMapSeeTheirOwnGround) {
     Conversion run;
     const std::string layer = DataLayer("a", Elevation(R"("ElevationKind": 0)", 0));

@@ -180,7 +180,7 @@ TEST(GlobeServerGroups, ListTheChildrenThatConvert) {
     const auto uris = Query<ICIMGroupLayer>(group)->Layers();
     ASSERT_EQ(uris->Count(), 1);
     EXPECT_TRUE(Matches(run.Stored(uris->Item(0)), R"({"$class": "CIMGlobeServiceLayer"})"));
-    EXPECT_THAT(run.Codes(), testing::Contains(ResultCode::LayerTypeNotSupported));
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::LayerTypeNotSupported));
 }
 
 }  // namespace

@@ -63,12 +63,13 @@ HRESULT MapConverter::ConvertLayers(IMap* map, ICIMMapDefinition* cimMap) {
         Ref<IUnknown> result;
         ShareContexts(converter);
         const int32_t reported = CountPrepareResults();
-        if (ConvertMember(converter, layer, result) == E_ABORT) return E_ABORT;
+        const HRESULT status = ConvertMember(converter, layer, result);
+        if (status == E_ABORT) return E_ABORT;
         CollectMember(result);
 
         const auto definition = Query<ICIMLayerDefinition>(result);
         if (!definition) {
-            ReportLayerLeftOut(layer, reported, map);
+            ReportLayerLeftOut(layer, status, reported, map);
             continue;
         }
         if (severalBasemaps && &layer == &layers.front()) MarkAsReference(definition, Repository());

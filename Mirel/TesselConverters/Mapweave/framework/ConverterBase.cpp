@@ -251,7 +251,8 @@ int32_t CConverterBase::CountPrepareResults() const {
     return results ? results->GetCount() : 0;
 }
 
-void CConverterBase::ReportLayerLeftOut(IUnknown* layer, int32_t resultsBefore, IMap* map) {
+void CConverterBase::ReportLayerLeftOut(IUnknown* layer, HRESULT answer, int32_t resultsBefore, IMap* map) {
+    if (answer == S_FALSE) return;
     const auto results = ResultsOf(*this);
     for (int32_t i = resultsBefore; results && i < results->GetCount(); ++i) {
         const auto result = results->GetElement(i);

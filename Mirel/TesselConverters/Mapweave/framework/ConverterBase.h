@@ -86,9 +86,10 @@ public:
     bool ArePrepareResultsEnabled() const;
 
     // How many results the run has so far. A layer that did not come out is reported by ReportLayerLeftOut,
-    // unless a result since that count is about it already.
+    // unless a result since that count is about it already, or its converter answered S_FALSE: that one left
+    // it out on purpose (a globe's elevation layer gives the map a surface instead).
     int32_t CountPrepareResults() const;
-    void ReportLayerLeftOut(IUnknown* layer, int32_t resultsBefore, IMap* map = nullptr);
+    void ReportLayerLeftOut(IUnknown* layer, HRESULT answer, int32_t resultsBefore, IMap* map = nullptr);
 
     // Options for all objects count too.
     bool HasObjectOption(IUnknown* object, OptionKind kind) const;

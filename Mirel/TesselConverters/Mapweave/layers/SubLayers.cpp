@@ -17,7 +17,7 @@ HRESULT CLayerConverterBase::ConvertSubLayer(IUnknown* layer, Ref<IUnknown>& con
     const int32_t reported = CountPrepareResults();
     const HRESULT status =
         converter->Convert(m_manager, layer, m_target, u"", m_conversionCode, converted.Put());
-    if (!converted && status != E_ABORT) ReportLayerLeftOut(layer, reported);
+    if (!converted && status != E_ABORT) ReportLayerLeftOut(layer, status, reported);
     return status;
 }
 

@@ -87,7 +87,7 @@ HRESULT RoutewiseLayerConverter::ConvertSubLayers(IRWLayerItems* items, IRWSolve
         const auto layer = Query<IFeatureLayer>(CloneByPersistence(Query<ILayer>(item)));
         const auto features = layer ? OpenFeatureClass(copy, className) : nullptr;
         if (!features) {
-            ReportLayerLeftOut(item, CountPrepareResults());
+            ReportLayerLeftOut(item, E_FAIL, CountPrepareResults());
             continue;
         }
         layer->SetFeatureClass(features);
