@@ -53,6 +53,26 @@ TEST_F(RasterLayers, ATilePackageGetsTheDefaultColorizerOfWhatItShows) {
         inWorkspace("imagery.kesp", R"(, "DisplayDataset": {"$class": "RasterDataset", "BandCount": 3})"),
         R"({"Colorizer": {"$class": "CIMRasterRGBColorizer"}})"));
     EXPECT_TRUE(Matches(inWorkspace("imagery", ""), R"({"Colorizer": null})"));
+    EXPECT_THAT(run.Codes(), IsEmpty());
+}
+
+// The default colorizer stands in for a renderer that gives none; only a layer left without one is reported.
+TEST_F(RasterLayers, ARendererWithoutColorizerIsReportedOnlyWhenNoneStandsInForIt) {
+    const auto withRenderer = [&](const std::string& path, const std::string& without) {
+        return Convert("RasterLayer",
+                       R"(, "Renderer": {"$class": "RasterUniqueValueRenderer", "$without": [")" + without +
+                           R"("]}, "Raster": {"$class": "Raster", "RasterDataset": )" +
+                           DatasetOf("RasterDataset", "Tiles", "", path) + "}");
+    };
+    for (const char* without : {"IPersistStream", "IRasterUniqueValueRenderer"}) {
+        EXPECT_TRUE(Matches(withRenderer("imagery.kesp", without),
+                            R"({"Colorizer": {"$class": "CIMRasterStretchColorizer"}})"));
+    }
+    EXPECT_THAT(run.Codes(), IsEmpty());
+    EXPECT_TRUE(Matches(withRenderer("imagery", "IPersistStream"), R"({"Colorizer": null})"));
+    EXPECT_TRUE(Matches(withRenderer("imagery", "IRasterUniqueValueRenderer"), R"({"Colorizer": null})"));
+    EXPECT_THAT(run.Codes(),
+                ElementsAre(ResultCode::SymbologyNotSupported, ResultCode::SymbologyNotSupported));
 }
 
 TEST_F(RasterLayers, ABasemapWrapperStandsForItsContent) {

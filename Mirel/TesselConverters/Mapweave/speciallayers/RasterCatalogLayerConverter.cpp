@@ -154,12 +154,13 @@ bool RasterCatalogLayerConverter::ConvertColorizers(IUnknown* layer, std::span<c
     if (!colorizers) return false;
     // A renderer that does not convert is reported and left out; the others and the settings stay.
     for (const auto& renderer : renderers) {
-        const auto raster = Query<IRasterRenderer>(renderer);
-        if (renderer && !raster)
-            AddPrepareResult(ResultCode::SymbologyNotSupported, nullptr, layer, renderer);
         Ref<ICIMRasterColorizer> colorizer;
-        ConvertRasterRenderer(layer, raster, colorizer);
-        if (colorizer) colorizers->Add(colorizer);
+        ConvertRasterRenderer(layer, Query<IRasterRenderer>(renderer), colorizer);
+        if (colorizer) {
+            colorizers->Add(colorizer);
+        } else if (renderer) {
+            AddPrepareResult(ResultCode::SymbologyNotSupported, nullptr, layer, renderer);
+        }
     }
     cimLayer->SetColorizers(colorizers);
     return true;

@@ -89,8 +89,10 @@ void RasterLayerConverter::ConvertRasterDataSource(IRasterLayer* layer, ICIMRast
     if (connection) cimLayer->SetDataConnection(connection);
 
     Ref<ICIMRasterColorizer> colorizer;
-    ConvertRasterRenderer(layer, layer->Renderer(), colorizer);
+    const auto renderer = layer->Renderer();
+    ConvertRasterRenderer(layer, renderer, colorizer);
     if (!colorizer && IsTilePackage(connection)) colorizer = CreateTilePackageColorizer(layer);
+    if (!colorizer && renderer) AddPrepareResult(ResultCode::SymbologyNotSupported, nullptr, layer, renderer);
     cimLayer->SetColorizer(colorizer);
 
     if (const auto display = Query<IDisplayTable>(layer)) {

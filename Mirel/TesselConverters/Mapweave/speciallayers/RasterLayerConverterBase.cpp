@@ -29,20 +29,15 @@ HRESULT CRasterLayerConverterBase::ConvertRasterRenderer(IUnknown* layer, IRaste
         !Answers<IRasterCatalogLayer>(layer)) {
         return E_FAIL;
     }
-    // A renderer that gives no colorizer leaves the layer drawn by default, which the log says.
+    // The caller reports a renderer that gives no colorizer, when nothing else stands in for it.
     FamilyStep step = nullptr;
     const auto created = CreateColorizerForRenderer(renderer, step);
-    if (!created) {
-        AddPrepareResult(ResultCode::SymbologyNotSupported, nullptr, layer, renderer);
-        return S_OK;
-    }
+    if (!created) return S_OK;
 
     ConvertCommonColorizerProperties(renderer, created);
     ApplyGlobeResampling(layer, created);
-    if (const HRESULT converted = (this->*step)({layer, renderer, created}); FAILED(converted)) {
-        AddPrepareResult(ResultCode::SymbologyNotSupported, nullptr, layer, renderer);
+    if (const HRESULT converted = (this->*step)({layer, renderer, created}); FAILED(converted))
         return converted;
-    }
 
     const auto illumination = Query<IRasterDynamicIllumination>(renderer);
     if (illumination && illumination->DynamicIllumination()) {
