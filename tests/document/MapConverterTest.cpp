@@ -137,6 +137,20 @@ TEST(MapConverter, Clipping) {
                 ElementsAre(layers->Item(1), layers->Item(0), u"M/outside.json"));
 }
 
+// A table has no drawing to clip: one in the list is neither converted again nor reported (it has no data).
+TEST(MapConverter, AClipExemptTableIsConvertedOnce) {
+    Conversion run;
+    const auto map = Query<ICIMMapDefinition>(run.Convert(
+        Of("Map", R"("Layers": [)" + DataLayer("a") +
+                      R"(], "Tables": [{"$class": "StandaloneTable", "Name": "Tides", "$id": "tides"}],
+                      "ClipExemptLayers": [{"$ref": "tides"}])")));
+    ASSERT_TRUE(map);
+    EXPECT_THAT(map->ClipExemptLayers()->Items(), IsEmpty());
+    EXPECT_EQ(NamesOf(run.managerImpl->GetResultObject()), (std::vector<std::string>{"a", "Tides"}));
+    EXPECT_EQ(run.StoredDefinitions().size(), 3);
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::TableDataSourceInaccessible));
+}
+
 TEST(MapConverter, LabelEngineAndTime) {
     ExpectConversions(
         "Map",

@@ -12,6 +12,7 @@
 #include "model/cim/symbols.h"
 #include "model/core/basics.h"
 #include "model/older/colors.h"
+#include "model/older/data.h"
 #include "model/older/display.h"
 #include "model/older/elements.h"
 #include "model/older/labels.h"
@@ -96,6 +97,13 @@ Ref<IUnknown> FindSameLayer(IMap* map, IUnknown* wanted) {
             return layer;
     }
     return wanted;
+}
+
+// The map's tables have been converted with it; none of them is drawn, so none is clipped.
+bool IsTableOf(IMap* map, IUnknown* object) {
+    const auto collection = Query<IStandaloneTableCollection>(map);
+    return collection && std::ranges::any_of(collection->Tables(),
+                                             [&](const auto& table) { return IsSameObject(table, object); });
 }
 
 }  // namespace
@@ -211,9 +219,12 @@ void MapConverter::ConvertClipExcludedLayers(IMap* map, ICIMMapDefinition* cimMa
     if (!uris) return;
 
     for (Ref<IUnknown> layer : exempt->Items()) {
+        if (IsTableOf(map, layer)) continue;
         if (!FindConvertedObject(layer)) layer = FindSameLayer(map, layer);
-        Ref<ICIMDefinition> definition = Query<ICIMLayerDefinition>(FindConvertedObject(layer));
-        if (!definition) definition = Query<ICIMLayerDefinition>(ConvertReferencedLayer(layer));
+        Ref<IUnknown> converted = FindConvertedObject(layer);
+        if (!converted) converted = ConvertReferencedLayer(layer);
+        const auto definition = Query<ICIMLayerDefinition>(converted);
+        if (converted && !definition) continue;  // a table from elsewhere, converted and kept
         // One layer that cannot be converted leaves the others exempt.
         if (!definition) {
             AddPrepareResult(ResultCode::ClipExemptLayerDropped, map, layer);
