@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """`mapweave convert` on documents of 200 and of 2,000 feature layers, whose renderers have 20 classes each.
 
-The aim is 1.2 s for the larger, and ten times the time and memory of the smaller.
+The aims, below, are 1.2 s for the larger, and ten times the time and memory of the smaller.
 """
 import json
 import tempfile
 from pathlib import Path
 
-from support.measure import compared, cost, program
+from support.measure import Aim, aimed, compared, cost, program
 
 FEW, MANY = 200, 2000
 CLASSES = 20
+SECONDS_AIM = 1.2  # of processor time for MANY layers
+AIM = Aim(time=MANY / FEW, memory=MANY / FEW)  # of the document of FEW layers
 POINTS, LINES, AREAS = 1, 3, 4
 
 
@@ -70,7 +72,8 @@ def main():
                 write_document(file, count)
             costs.append(cost(mapweave, "convert", document, "--out", Path(name, f"out{count}")))
         few, many = costs
-        print(f"Document of {MANY} layers: {compared(many, few)} of {FEW} layers")
+        seconds = aimed(f"{many.seconds:.2f} s", f"{SECONDS_AIM} s", many.seconds <= SECONDS_AIM)
+        print(f"Document of {MANY} layers, {seconds}: {compared(many, few, AIM)} of {FEW} layers")
 
 
 if __name__ == "__main__":

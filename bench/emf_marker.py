@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """`mapweave marker` on metafiles of many shapes, against emf2svg-conv.
 
-The aim is half its time and twice its memory for 20,000 shapes, and twice the time for twice the shapes.
+The aims, below, are half its time and twice its memory for 20,000 shapes, and twice the time for twice the shapes.
 """
 import random
 import struct
 import tempfile
 from pathlib import Path
 
-from support.measure import compared, cost, program
+from support.measure import Aim, compared, cost, multiple, program
 
 SHAPES = 20_000
+AIM = Aim(time=0.5, memory=2)  # of emf2svg-conv
+TWICE_AIM = 2  # the time for twice the shapes, as a multiple of the time for SHAPES
 SIDE = 4000  # pixels
 
 POLYGON, END, SAVEDC, RESTOREDC, SELECTOBJECT, CREATEPEN, CREATEBRUSH, DELETEOBJECT = 3, 14, 33, 34, 37, 38, 39, 40
@@ -69,8 +71,8 @@ def main():
             emf.write_bytes(metafile(drawing(SHAPES, random.Random(1).randrange)))
             ours = cost(mapweave, "marker", emf, "--out", out)
             theirs = cost("emf2svg-conv", "-i", emf, "-o", out)
-            print(f"EMF, {drawing.__name__} ({emf.stat().st_size / 1e6:.1f} MB): {compared(ours, theirs)} of "
-                  f"emf2svg-conv; twice the shapes take {double / ours.seconds:.1f} x")
+            print(f"EMF, {drawing.__name__} ({emf.stat().st_size / 1e6:.1f} MB): {compared(ours, theirs, AIM)} of "
+                  f"emf2svg-conv; twice the shapes take {multiple(double, ours.seconds, TWICE_AIM, ' the time')}")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Small inputs that ask for much: each must end within 10 s and 1 GiB. Prints the time, the peak memory and the
-status of `mapweave` for each. Servers listen on the loopback interface only.
+"""Small inputs that ask for much: each must end within 10 s and 1 GiB, with the status that it is expected to end
+with. Prints the time, the peak memory and the status of `mapweave` for each, beside those aims. Servers listen on the
+loopback interface only.
 """
 import base64
 import http.server
@@ -15,7 +16,12 @@ import time
 import zipfile
 from pathlib import Path
 
-from support.measure import program
+from support.measure import aimed, program
+
+SECONDS_AIM, MEGABYTES_AIM = 10, 1024  # of the clock, and peak memory
+# The expected statuses: a conversion that its budget stops and a refused picture end with 1; a web map whose
+# layers fail to download is still written, without them, and ends with 0.
+STOPPED, WRITTEN = 1, 0
 
 # A progressive JPEG of 16 pixels square.
 PROGRESSIVE_JPEG = (Path(__file__).parent.parent / "tests/platform/progressive.jpg").read_bytes()
@@ -115,22 +121,28 @@ def main():
 
         registry = {"MAPWEAVE_REGISTRY": str(folder / "registry.json")}
         runs = [
-            ("object of 17 groups naming the one below twice", "object", "groups.json", "o.json", "groups.json", None),
-            ("document of 20 such groups", "convert", "groups.pld", "out", "groups.pld", None),
+            ("object of 17 groups naming the one below twice", "object", "groups.json", "o.json", "groups.json", None,
+             STOPPED),
+            ("document of 20 such groups", "convert", "groups.pld", "out", "groups.pld", None, STOPPED),
             ("object of 17 such groups over a layer with a picture of 600 KB", "object", "pictured.json", "p.json",
-             "pictured.json", None),
+             "pictured.json", None, STOPPED),
             ("object of 17 such groups over a layer with a 3D model of 100,000 points", "object", "modelled.json",
-             "m.json", "modelled.json", None),
-            ("progressive JPEG claiming 11,585 pixels square", "thumbnail", "claims.jpg", "c.png", "claims.jpg", None),
-            ("progressive JPEG cut short", "thumbnail", "cut.jpg", "t.png", "cut.jpg", None),
-            ("KMZ download of 250 MiB of KML", "webmap", "kmz.json", "k.pld", "bomb.kmz", None),
-            ("web map of 20 silent servers, budget of 5 s", "webmap", "slow.json", "s.pld", "slow.json", registry),
+             "m.json", "modelled.json", None, STOPPED),
+            ("progressive JPEG claiming 11,585 pixels square", "thumbnail", "claims.jpg", "c.png", "claims.jpg", None,
+             STOPPED),
+            ("progressive JPEG cut short", "thumbnail", "cut.jpg", "t.png", "cut.jpg", None, STOPPED),
+            ("KMZ download of 250 MiB of KML", "webmap", "kmz.json", "k.pld", "bomb.kmz", None, WRITTEN),
+            ("web map of 20 silent servers, budget of 5 s", "webmap", "slow.json", "s.pld", "slow.json", registry,
+             WRITTEN),
         ]
-        for title, command, source, out, sized, environment in runs:
+        for title, command, source, out, sized, environment, expected in runs:
             seconds, processor, megabytes, status = measured(
                 [mapweave, command, folder / source, "--out", folder / out], environment)
-            print(f"{title} ({(folder / sized).stat().st_size / 1024:.1f} KB): {seconds:.2f} s "
-                  f"({processor:.2f} s of processor), {megabytes:.0f} MB, status {status}")
+            cost = aimed(f"{seconds:.2f} s ({processor:.2f} s of processor), {megabytes:.0f} MB",
+                         f"{SECONDS_AIM} s and {MEGABYTES_AIM // 1024} GiB",
+                         seconds <= SECONDS_AIM and megabytes <= MEGABYTES_AIM)
+            print(f"{title} ({(folder / sized).stat().st_size / 1024:.1f} KB): {cost}, "
+                  f"{aimed(f'status {status}', expected, status == expected, 'expected')}")
         files.shutdown()
         silent.close()
 

@@ -2,7 +2,7 @@
 """`mapweave marker` on outlines made to be costly to clean up: combs, stacks of curves and crossed combs.
 
 Each drawing is converted at its size and at twice its size. The aim is a small cost for a small file, and at most
-about 2.5 times the time for twice the outline.
+about 2.5 times the time for twice the outline (TWICE_AIM).
 """
 import struct
 import sys
@@ -11,9 +11,10 @@ from pathlib import Path
 
 import support.measure as measure
 from emf_marker import metafile, record
-from support.measure import cost, program
+from support.measure import cost, multiple, program
 
 TEETH = 40_000
+TWICE_AIM = 2.5  # the time for twice the outline, as a multiple of the time for the outline
 
 POLYGON, SETPOLYFILLMODE, SELECTOBJECT, CREATEBRUSH = 3, 19, 37, 39
 BEGINPATH, ENDPATH, FILLPATH, MOVETOEX, POLYBEZIERTO16 = 59, 60, 62, 27, 88
@@ -95,8 +96,9 @@ def main():
                 source.write_bytes(make(scale))
                 results.append((source.stat().st_size, cost(mapweave, "marker", source, "--out", out)))
             (size, once), (_, twice) = results
+            twice_time = multiple(twice.seconds, once.seconds, TWICE_AIM, " the time")
             print(f"{drawing} ({size / 1000:.0f} KB): {once.seconds:.2f} s, {once.megabytes:.0f} MB; "
-                  f"twice the outline takes {twice.seconds / once.seconds:.1f} x the time", flush=True)
+                  f"twice the outline takes {twice_time}", flush=True)
 
 
 if __name__ == "__main__":

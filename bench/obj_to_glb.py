@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """`mapweave glb` on an OBJ file with normals and texture points, against `assimp export`.
 
-The aim is a third of its time and no more memory for 500,000 triangles.
+The aim, below, is three tenths of its time and no more memory for 500,000 triangles.
 """
 import math
 import tempfile
 from pathlib import Path
 
-from support.measure import compared, cost, program
+from support.measure import Aim, compared, cost, program
 
 CELLS = 500  # along each side; a cell is two triangles
+AIM = Aim(time=0.3, memory=1)  # of assimp
 
 
 def hills():
@@ -39,7 +40,7 @@ def main():
             file.writelines(hills())
         ours = cost(mapweave, "glb", obj, "--out", out)
         theirs = cost("assimp", "export", obj, out, "-fglb2")
-        print(f"OBJ to GLB: {compared(ours, theirs)} of assimp")
+        print(f"OBJ to GLB: {compared(ours, theirs, AIM)} of assimp")
 
 
 if __name__ == "__main__":

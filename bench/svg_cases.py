@@ -3,7 +3,7 @@
 
 Each document shows one feature that the README does not exclude. A case matches when its conversion succeeds without
 a message and the two drawings differ in few pixels; the rate of the drawings alone, message or not, follows it. The
-aim is that 80% of the cases match. CASES names another folder.
+aim (AIM) is that 80% of the cases match. CASES names another folder.
 """
 import os
 import subprocess
@@ -12,10 +12,11 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-from support.measure import program
+from support.measure import aimed, program
 from support.pictures import TOLERATED, differing_pixels
 
 WORKERS = 4
+AIM = 80  # per cent of the cases that match, at least
 
 
 def failures(mapweave, case):
@@ -35,7 +36,8 @@ def failures(mapweave, case):
 
 
 def rate(matching, total):
-    return f"{matching} of {total} match ({100 * matching / total:.0f}%)"
+    percent = 100 * matching / total
+    return f"{matching} of {total} match ({aimed(f'{percent:.0f}%', f'at least {AIM}%', percent >= AIM)})"
 
 
 def main():

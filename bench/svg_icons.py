@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Converts a sample of an icon theme, draws the markers, and compares them with `rsvg-convert` of the sources.
 
-The aim is that 95% of the icons that use only supported features look the same. ICONS names another theme's folder.
+The aim (AIM) is that 95% of the icons that use only supported features look the same. ICONS names another theme's
+folder.
 """
 import os
 import random
@@ -10,10 +11,11 @@ import sys
 import tempfile
 from pathlib import Path
 
-from support.measure import program
+from support.measure import aimed, program
 from support.pictures import TOLERATED, differing_pixels
 
 SAMPLE = 300
+AIM = 95  # per cent of the icons with only supported features that match, at least
 
 
 def main():
@@ -37,7 +39,9 @@ def main():
                 matching += 1
             else:
                 print(f"{icon}: {difference:.0f} pixels differ")
-    print(f"SVG icons: {len(icons)} converted; {matching} of the {supported} with only supported features match")
+    percent = 100 * matching / supported if supported else 0
+    print(f"SVG icons: {len(icons)} converted; {matching} of the {supported} with only supported features match "
+          f"({aimed(f'{percent:.0f}%', f'at least {AIM}%', percent >= AIM)})")
 
 
 if __name__ == "__main__":

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """`mapweave marker` on an SVG document of many filled and stroked curved paths, against `rsvg-convert -f svg`.
 
-The aim is half its time and no more memory for 20,000 paths, and twice the time for twice the paths.
+The aims, below, are a fifth of its time for round paths, three tenths for tangled ones and half for crossed thin
+strokes, no more memory for 20,000 paths, and twice the time for twice the paths.
 """
 import math
 import random
 import tempfile
 from pathlib import Path
 
-from support.measure import compared, cost, program
+from support.measure import Aim, compared, cost, multiple, program
 
 PATHS = 20_000
 SIDE = 2000  # pixels
@@ -32,6 +33,8 @@ def crossed(pick):
 
 
 STROKES = {rounded: 1.5, tangled: 1.5, crossed: 0.5}  # pixels
+AIMS = {rounded: Aim(time=0.2, memory=1), tangled: Aim(time=0.3, memory=1), crossed: Aim(time=0.5, memory=1)}
+TWICE_AIM = 2  # the time for twice the paths, as a multiple of the time for PATHS
 
 
 def document(count, outline):
@@ -56,8 +59,8 @@ def main():
             svg.write_text("".join(document(PATHS, outline)))
             ours = cost(mapweave, "marker", svg, "--out", out)
             theirs = cost("rsvg-convert", "-f", "svg", "-o", out, svg)
-            print(f"SVG, {outline.__name__}: {compared(ours, theirs)} of rsvg-convert; "
-                  f"twice the paths take {double.seconds / ours.seconds:.1f} x")
+            print(f"SVG, {outline.__name__}: {compared(ours, theirs, AIMS[outline])} of rsvg-convert; "
+                  f"twice the paths take {multiple(double.seconds, ours.seconds, TWICE_AIM, ' the time')}")
 
 
 if __name__ == "__main__":

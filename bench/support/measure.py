@@ -36,10 +36,36 @@ def cost(*command):
     return Cost(statistics.median(run.seconds for run in runs), statistics.median(run.megabytes for run in runs))
 
 
-def compared(ours, theirs):
-    """Our time and memory, and each as a multiple of the other program's in the same run."""
-    return (f"{ours.seconds:.2f} s and {ours.megabytes:.0f} MB: {ours.seconds / theirs.seconds:.2f} x the time and "
-            f"{ours.megabytes / theirs.megabytes:.1f} x the memory of {theirs.seconds:.2f} s and {theirs.megabytes:.0f} MB")
+@dataclass
+class Aim:
+    """The most that a job may need, as multiples of what it is compared with; None where it has no aim."""
+    time: float | None = None
+    memory: float | None = None
+
+
+SHORTEST = 0.005  # seconds: a shorter time shows as 0.00 s, and a multiple of it would tell nothing
+
+
+def aimed(figure, aim, met, label="aim"):
+    """A figure with its aim beside it and whether that is met; the figure alone where there is no aim."""
+    return f"{figure} ({label} {aim}: {'met' if met else 'not met'})" if aim is not None else figure
+
+
+def multiple(value, base, most=None, what=""):
+    """`value` as a multiple of `base`, of `what`, beside its aim, the most that it may be; none of a time shown as
+    0.00 s."""
+    if base < SHORTEST:
+        return f"no ratio of{what} to 0.00 s"
+    ratio = value / base
+    return aimed(f"{ratio:.2f} x{what}", None if most is None else f"{most:g} x", most is not None and ratio <= most)
+
+
+def compared(ours, theirs, aim=Aim()):
+    """Our time and memory, and each as a multiple of the other program's in the same run, beside its aim."""
+    return (f"{ours.seconds:.2f} s and {ours.megabytes:.0f} MB: "
+            f"{multiple(ours.seconds, theirs.seconds, aim.time, ' the time')} and "
+            f"{multiple(ours.megabytes, theirs.megabytes, aim.memory, ' the memory')} of {theirs.seconds:.2f} s and "
+            f"{theirs.megabytes:.0f} MB")
 
 
 def program():
