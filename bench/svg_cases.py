@@ -4,6 +4,9 @@
 Each document shows one feature that the README does not exclude. A case matches when its conversion succeeds without
 a message and the two drawings differ in few pixels; the rate of the drawings alone, message or not, follows it. The
 aim (AIM) is that 80% of the cases match. CASES names another folder.
+
+Where `rsvg-convert` departs from the standard, `reference/` holds a document of the same name that draws what the
+standard asks for in terms that `rsvg-convert` draws rightly, and the case is compared with that.
 """
 import os
 import subprocess
@@ -31,7 +34,9 @@ def failures(mapweave, case):
         drawn = subprocess.run([mapweave.with_name("marker2svg")], input=marker.read_bytes(), capture_output=True)
         if drawn.returncode != 0:
             return reported, f"marker2svg: {drawn.stderr.decode(errors='replace').strip()}"
-        difference = differing_pixels(case.read_bytes(), drawn.stdout, folder)
+        reference = case.parent / "reference" / case.name
+        expected = (reference if reference.exists() else case).read_bytes()
+        difference = differing_pixels(expected, drawn.stdout, folder)
         return reported, None if difference <= TOLERATED else f"{difference:.0f} pixels differ"
 
 

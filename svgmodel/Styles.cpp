@@ -119,7 +119,10 @@ constexpr TextView kLineCaps[] = {u"butt", u"round", u"square"};
 constexpr TextView kLineJoins[] = {u"miter", u"round", u"bevel"};
 constexpr TextView kColorInterpolations[] = {u"auto", u"sRGB", u"linearRGB"};
 
-constexpr StyleProperty nonInheritedProperties[] = {UnicodeBidi,
+// An element that is not displayed hides its content by not drawing it: a clip path or pattern under it,
+// which is drawn where it is used, still shows.
+constexpr StyleProperty nonInheritedProperties[] = {StyleProperty::Display,
+                                                    UnicodeBidi,
                                                     MixBlendMode,
                                                     Clip,
                                                     Overflow,
@@ -178,8 +181,8 @@ StyleValue parseColorInterpolation(TextView text) {
 
 // A list with a value that is no length, or a negative one, is no list at all.
 StyleValue parseDashArray(TextView text) {
-    if (text.empty() || text == u"none") return {StyleValueKind::None};
-    StyleValue value;
+    if (text.empty() || EqualsNoCase(text, u"none")) return {StyleValueKind::None};
+    StyleValue value{StyleValueKind::Normal};
     Scanner in(text);
     for (in.SkipWhitespace(); !in.AtEnd() && value.dashes.size() < kMaxDashes; skipWhitespaceAndComma(in)) {
         const TextView word = readWord(in, u',');
@@ -374,7 +377,7 @@ StyleMap parseStyleDeclarations(TextView text, StyleMap initial) {
 }
 
 void storeStyleValue(StyleMap& styles, StyleProperty property, StyleValue value) {
-    if (value.kind == StyleValueKind::Unspecified && property != StrokeDasharray) return;
+    if (value.kind == StyleValueKind::Unspecified) return;
     styles.insert_or_assign(property, std::move(value));
 }
 
@@ -383,6 +386,7 @@ const StyleValue* Styleable::Find(StyleProperty property) const {
     return found == styles.end() ? nullptr : &found->second;
 }
 
+// "inherit" takes the parent's value, so the element's other declarations, which it won over, are passed.
 const StyleValue* StyleStack::get(StyleProperty property) const {
     bool inheriting = isInheritedProperty(property);
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
@@ -391,6 +395,7 @@ const StyleValue* StyleStack::get(StyleProperty property) const {
         if (!value && (*entry)->sameElement) continue;
         if (!value && !inheriting) break;
         inheriting = true;
+        while (value && (*entry)->sameElement && std::next(entry) != entries.rend()) ++entry;
     }
     return nullptr;
 }

@@ -81,8 +81,7 @@ enum class StyleProperty {
 StyleProperty propertyFromName(TextView name);
 bool isInheritedProperty(StyleProperty property);
 
-// A dash list that was read is Unspecified too; its length tells whether it has values. Unsupported is a
-// valid paint that cannot be drawn: context-fill, context-stroke, rgba() and hsla().
+// Unsupported is a valid paint that cannot be drawn: context-fill, context-stroke, rgba() and hsla().
 enum class StyleValueKind { Unspecified, Normal, None, CurrentColor, Inherit, Url, Unsupported };
 
 enum class Display { Inline = 0, None = 16 };
@@ -136,7 +135,7 @@ using StyleMap = std::map<StyleProperty, StyleValue>;
 StyleValue parseStyleValue(StyleProperty property, TextView text);
 StyleMap parseStyleDeclarations(TextView text, StyleMap initial = {});
 
-// Leaves the property as if it were not given when the value is invalid. A dash list is kept as it was read.
+// Leaves the property as if it were not given when the value is invalid.
 void storeStyleValue(StyleMap& styles, StyleProperty property, StyleValue value);
 
 // The colour is 0 unless the kind is Normal, or Url with a fall-back.

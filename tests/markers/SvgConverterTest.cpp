@@ -350,9 +350,8 @@ TEST(SvgConverterTest, AReferenceThatIsAlreadyBeingFollowedIsSkipped) {
     ExpectConversions({
         {"<use id='a' href='#b'/><use id='b' href='#a'/>", "", true},
         {"<pattern id='a' href='#b'/><pattern id='b' href='#a'/><circle r='1' fill='url(#a)'/>", "", true},
-        {"<circle r='1' clip-path='url(#c)'/><clipPath id='c'><g clip-path='url(#c)'><circle "
-         "r='2'/></g></clipPath>",
-         "clip (-2 98 2 102) {(-1 99 1 101) fill #000000}"},
+        {"<circle r='1' clip-path='url(#c)'/><clipPath id='c'><circle r='2' clip-path='url(#c)'/></clipPath>",
+         "clip (-2 98 2 102) {(-1 99 1 101) fill #000000}", true},
     });
 }
 

@@ -156,6 +156,57 @@ TEST(SvgDrawingTest, ClipPathsHonourTheirRuleUnitsAndTransform) {
     });
 }
 
+TEST(SvgDrawingTest, AClipPathIsWhatItsShapesTextsAndTheirUsesCoverCutByTheirOwnClipPaths) {
+    const std::string half = "<clipPath id='h'><rect width='5' height='10'/></clipPath>";
+    const std::string clipped = "<rect width='50' height='50' clip-path='url(#c)'/>";
+    const std::string halfClip = "clip (0 90 5 100) {(0 50 50 100) fill #000000}";
+    ExpectConversions({
+        // a group, a use of a group or symbol, is no part of it
+        {"<clipPath id='c'><g><rect width='10' height='10'/></g></clipPath>" + clipped, ""},
+        {"<defs><symbol id='s'><rect width='10' height='10'/></symbol><g id='g'><rect width='10' "
+         "height='10'/></g><rect id='r' width='5' height='10'/></defs><clipPath id='c'><use href='#s'/><use "
+         "href='#g'/><use href='#r'/></clipPath>" +
+             clipped,
+         halfClip},
+        // a clip path of a child, or of the clip path itself, cuts it
+        {half + "<clipPath id='c'><rect width='10' height='10' clip-path='url(#h)'/></clipPath>" + clipped,
+         halfClip},
+        {half + "<clipPath id='c' clip-path='url(#h)'><rect width='10' height='10'/></clipPath>" + clipped,
+         halfClip},
+        {half +
+             "<clipPath id='c' transform='translate(20)'><rect width='10' height='10' "
+             "clip-path='url(#h)'/><rect y='20' width='10' height='10'/></clipPath>" +
+             clipped,
+         "clip (20 70 30 100) {(0 50 50 100) fill #000000}"},
+        // it is not displayed itself, so its display does not hide it, nor does that of a group around it
+        {"<g display='none'><clipPath id='c' display='none'><rect width='5' height='10'/></clipPath></g>" +
+             clipped,
+         halfClip},
+    });
+
+    const SvgConversion text(
+        Svg("<clipPath id='c'><text x='10' y='50' font-size='40'>W</text></clipPath><rect width='100' "
+            "height='100' fill='navy' clip-path='url(#c)'/>"));
+    EXPECT_FALSE(text.unsupported);
+    // the glyph from the text's position up, which in the marker is down from the baseline
+    EXPECT_TRUE(std::regex_match(
+        text.Outline(), std::regex(R"(clip \(1[\d.]+ 50 [\d.]+ [\d.]+\) \{\(0 0 100 100\) fill #000080\})")))
+        << text.Outline();
+}
+
+// Its children take the clip-rule of the clip path's own ancestors, not of the element that uses it.
+TEST(SvgDrawingTest, TheRuleOfAClipPathComesFromWhereItStands) {
+    const std::string clipPath =
+        "<clipPath id='c'><path d='M0 0h100v100h-100z M25 25h50v50h-50z'/></clipPath>";
+    const std::string rect = "<rect width='100' height='100' clip-path='url(#c)'/>";
+    EXPECT_EQ(ClipFigures(SvgConversion(Svg(rect + "<g clip-rule='evenodd'>" + clipPath + "</g>"))), 2u);
+    EXPECT_EQ(ClipFigures(SvgConversion(Svg("<g clip-rule='evenodd'>" + rect + "</g>" + clipPath))), 1u);
+    EXPECT_EQ(ClipFigures(SvgConversion(Svg("<g clip-rule='evenodd'>" + clipPath + rect + "</g>"))), 2u);
+    EXPECT_EQ(ClipFigures(SvgConversion(
+                  Svg("<style>.e{clip-rule:evenodd}</style><g class='e'>" + clipPath + "</g>" + rect))),
+              2u);
+}
+
 TEST(SvgDrawingTest, LengthsAndPathErrors) {
     ExpectConversions({
         {"<rect width='2em' height='1ex' font-size='10'/>", "(0 95 20 100) fill #000000"},
@@ -182,6 +233,11 @@ TEST(SvgDrawingTest, DashesResolveTheirLengthsAndKeepTheirOffset) {
                 R"({"SymbolLayers": [{"Width": 4, "CapStyle": 1, "JoinStyle": 0, "Effects": null}]})"));
     for (const char* solid : {"stroke-dasharray='0 0'", "stroke-dasharray='5 -1'", "stroke-dasharray='5 x'"})
         EXPECT_TRUE(Matches(layer(solid), R"({"SymbolLayers": [{"Effects": null}]})")) << solid;
+    // an invalid list is as if it were not given, so the one that it would have won over stays
+    for (const char* kept : {"stroke-dasharray='6 4' style='stroke-dasharray:5 x'",
+                             "stroke-dasharray='6 4' style='stroke-dasharray:5,-1'"})
+        EXPECT_TRUE(Matches(layer(kept), R"({"SymbolLayers": [{"Effects": [{"DashTemplate": [6, 4]}]}]})"))
+            << kept;
 }
 
 // The drawing of a marker is the yardstick of the converter, so it must place a text where the converter's

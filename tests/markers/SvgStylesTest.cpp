@@ -36,6 +36,27 @@ TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassesWhereverTheyStand) {
          box + "#000000"},
         {"<style>@import url(x.css); @media print{.a{fill:red}} .a{fill:blue}</style>" + rect + "class='a'/>",
          box + "#0000ff"},
+        // a list with one selector that is none at all drops the whole rule
+        {"<style>.a, .b!x{fill:red} .c{fill:blue}</style>" + rect + "class='a c'/>", box + "#0000ff"},
+        {"<style>#, .a{fill:red}</style>" + rect + "class='a'/>", box + "#000000"},
+        {"<style>.a, rect > .b:not(.c), [x=y], ::first-line, *{fill:red}</style>" + rect + "class='a'/>",
+         box + "#ff0000"},
+    });
+}
+
+// "inherit" takes the parent's value; what it won over, the element's own attributes, plays no part.
+TEST(SvgConverterTest, InheritInARuleTakesTheParentsValue) {
+    const std::string rect = "<rect width='10' height='10' class='a' ";
+    const std::string box = "(0 90 10 100) ";
+    ExpectConversions({
+        {"<style>.a{fill:inherit}</style><g fill='lime'>" + rect + "fill='red'/></g>", box + "fill #00ff00"},
+        {"<style>.a{fill:inherit}</style>" + rect + "fill='red'/>", box + "fill #000000"},
+        {"<style>.a{fill:inherit !important}</style><g fill='lime'>" + rect + "style='fill:red'/></g>",
+         box + "fill #00ff00"},
+        {"<style>.a{stroke:inherit}</style><g stroke='lime'>" + rect + "fill='none' stroke='red'/></g>",
+         box + "stroke #00ff00 1"},
+        {"<style>.a{opacity:inherit}</style><g>" + rect + "opacity='0'/></g>", box + "fill #000000"},
+        {"<g fill='lime'><g fill='red'>" + rect + "fill='inherit'/></g></g>", box + "fill #ff0000"},
     });
 }
 

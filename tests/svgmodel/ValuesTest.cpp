@@ -228,6 +228,11 @@ TEST(StylesTest, AValueThatCannotBeReadIsAsIfItWereNotGiven) {
         storeStyleValue(styles, property, parseStyleValue(property, text));
         EXPECT_TRUE(styles.empty()) << ToUtf8(text);
     }
+    for (const TextView text : {u"5 x", u"5,-1", u"5 5%%"}) {
+        StyleMap styles;
+        storeStyleValue(styles, StrokeDasharray, parseStyleValue(StrokeDasharray, text));
+        EXPECT_TRUE(styles.empty()) << ToUtf8(text);
+    }
     StyleMap dashes;
     storeStyleValue(dashes, StrokeDasharray, parseStyleValue(StrokeDasharray, u"5 5"));
     EXPECT_EQ(dashes.at(StrokeDasharray).dashes,
@@ -262,6 +267,17 @@ TEST(StylesTest, OnlyInheritedPropertiesComeFromAncestorsUnasked) {
     const Styleable rule{{}, {}, true};
     EXPECT_EQ((StyleStack{{&root, &own, &rule}}).get(Mask), own.Find(Mask));
     EXPECT_EQ((StyleStack{{&own, &middle, &rule}}).get(Mask), nullptr);
+
+    // "inherit" in a rule passes over the element's own declarations, which it wins over.
+    const Styleable parent{parseStyleDeclarations(u"fill:green;display:none")};
+    const Styleable child{parseStyleDeclarations(u"fill:red;opacity:0")};
+    const Styleable inheriting{parseStyleDeclarations(u"fill:inherit;opacity:inherit"), {}, true};
+    const StyleStack ruled{{&root, &parent, &child, &inheriting}};
+    EXPECT_EQ(ruled.get(Fill), parent.Find(Fill));
+    EXPECT_EQ(ruled.get(Opacity), root.Find(Opacity));
+    EXPECT_EQ((StyleStack{{&child, &inheriting}}).get(Fill), nullptr);
+    // an element that is not displayed hides its content by not drawing it
+    EXPECT_EQ(ruled.get(Display), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "SVG2PraxConverterLib/SVGFunctions.h"
 #include "com/ScopedValue.h"
+#include "platform/geometry/Regions.h"
 
 namespace Prax {
 
@@ -37,17 +38,80 @@ void SVGFunctions::visit(const ClipPathElement& clipPath) {
     if (!m_clipCache.contains(clipPath.id)) m_clipCache.emplace(clipPath.id, RecordClipPath(clipPath));
 }
 
-// The outlines are in the coordinates of whichever element refers to them, or of its bounding box.
+// The outlines are in the coordinates of whichever element refers to them, or of its bounding box. They take
+// the styles of the clip path's own ancestors, wherever it is used, and are what any of its shapes, texts and
+// uses of either covers; any other child is not part of it.
 SVGFunctions::ClipPath SVGFunctions::RecordClipPath(const ClipPathElement& clipPath) {
     ClipPath recorded = {{}, clipPath.clipPathUnits};
-    const StyleScope style(m_styles, clipPath);
+    std::vector<StyleSheet::Rule> rules;
+    const ScopedValue styles(m_styles, AncestorStyles(clipPath, rules));
+    const ScopedValue ruleEntries(m_ruleEntries, {});
     const ScopedValue recorder(m_clipRecorder, &recorded.outlines);
     const ScopedValue inDefinitions(m_inDefinitions, false);
     const ScopedCanvasState state(*m_canvas);
     m_canvas->SetTransformation(kIdentity);
-    applyTransformations(clipPath.transformations);
-    DrawChildren(clipPath);
+    DrawStyled(clipPath, [&] {
+        const String clippedBy = OwnClipPathId();
+        {
+            const ScopedCanvasState transformed(*m_canvas);
+            applyTransformations(clipPath.transformations);
+            for (const auto& child : clipPath.children) {
+                if (child && IsClipContent(*child)) Draw(*child);
+            }
+        }
+        // A clip path of its own cuts it where it is used; it is left out in other units.
+        CutByClipPath(recorded.outlines, clippedBy, nullptr,
+                      clipPath.clipPathUnits == CoordinateUnits::ObjectBoundingBox);
+    });
     return recorded;
+}
+
+bool SVGFunctions::IsClipContent(const Element& element) const {
+    const Element* content = &element;
+    if (const auto* use = dynamic_cast<const UseElement*>(&element)) content = FindReferenced(use->iri);
+    return content && (dynamic_cast<const Shape*>(content) || dynamic_cast<const TextElement*>(content));
+}
+
+// The current element's own clip-path, which inside a clip path is not taken from the elements around it.
+String SVGFunctions::OwnClipPathId() const {
+    auto first = m_styles.entries.end();
+    while (first != m_styles.entries.begin() && (*--first)->sameElement) {
+    }
+    const StyleStack own{{first, m_styles.entries.end()}};
+    const StyleValue* clipPath = own.get(StyleProperty::ClipPath);
+    return clipPath && clipPath->text.starts_with(u'#') ? clipPath->text.substr(1) : String();
+}
+
+// Outlines in the current coordinates, or in those of a box when `inBox`, cut to what the clip path covers.
+// Without a box, one in the units of a box is left out.
+void SVGFunctions::CutByClipPath(IPraxMultiPath& outlines, const String& id, const BoxOf& box, bool inBox) {
+    if (id.empty() || outlines.empty()) return;
+    const ClipPath* clipPath = ClipOutlines(id);
+    if (!clipPath) return;
+    IPraxMultiPath area = clipPath->outlines;
+    if ((clipPath->units == CoordinateUnits::ObjectBoundingBox) != inBox) {
+        if (!box) {
+            impReportUnsupported();
+            return;
+        }
+        const Vollat::DRect extent = box();
+        if (!(Width(extent) > 0 && Height(extent) > 0)) area.clear();
+        area.Transform({Width(extent), 0, extent.XMin, 0, Height(extent), extent.YMin});
+    }
+    if (!inBox) area.Transform(m_canvas->Transformation());
+    if (area.empty()) {
+        outlines.clear();
+        return;
+    }
+    const double tolerance = m_canvas->ReferenceLength() * 0.1;
+    const IPraxPath cut = area.United(tolerance);
+    IPraxMultiPath kept;
+    for (IPraxPath& outline : outlines) {
+        outline.SimplifyOutline(tolerance);
+        IPraxPath part(geometry::Intersect(outline.Figures(), cut.Figures()), Prax::FillRule::NonZero);
+        if (!part.IsEmpty()) kept.push_back(std::move(part));
+    }
+    outlines = std::move(kept);
 }
 
 // Null when there is no such clip path, which then clips nothing.

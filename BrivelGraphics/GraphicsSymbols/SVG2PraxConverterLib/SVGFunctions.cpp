@@ -106,6 +106,20 @@ void SVGFunctions::applyClassRules() {
     }
 }
 
+// With the rules of their classes, which `rules` keeps. An element that no id finds is under the current one.
+StyleStack SVGFunctions::AncestorStyles(const Element& element, std::vector<StyleSheet::Rule>& rules) const {
+    const auto* found = element.id.empty() ? nullptr : m_finder.findElementById(element.id);
+    if (!found || found->element != &element) return m_styles;
+    StyleStack styles;
+    const auto& path = found->styleStack.entries;
+    for (auto ancestor = path.begin(); ancestor + 1 < path.end(); ++ancestor) {
+        const StyleSheet::Rule& rule = rules.emplace_back(m_styleSheet.RuleFor(**ancestor));
+        styles.entries.push_back(*ancestor);
+        styles.entries.push_back(rule ? rule.get() : &kNoRule);
+    }
+    return styles;
+}
+
 // The whole sheet applies, wherever its style elements stand.
 void SVGFunctions::RegisterStyles(const Element& element) {
     if (const auto* style = dynamic_cast<const StyleElement*>(&element)) RegisterStyle(*style);

@@ -149,6 +149,8 @@ private:
     bool IsSpentWhenDrawn(const svgmodel::Element& element) const;
     void DrawStyled(const svgmodel::Styleable& style, const Content& content);
     void applyClassRules();
+    svgmodel::StyleStack AncestorStyles(const svgmodel::Element& element,
+                                        std::vector<StyleSheet::Rule>& rules) const;
     void RegisterStyles(const svgmodel::Element& element);
     bool RegisterStyle(const svgmodel::StyleElement& style);
     void DrawVisible(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
@@ -190,6 +192,9 @@ private:
     // ClipPaths.cpp
     void visit(const svgmodel::ClipPathElement& clipPath) override;
     ClipPath RecordClipPath(const svgmodel::ClipPathElement& clipPath);
+    bool IsClipContent(const svgmodel::Element& element) const;
+    String OwnClipPathId() const;
+    void CutByClipPath(IPraxMultiPath& outlines, const String& id, const BoxOf& box, bool inBox);
     const ClipPath* ClipOutlines(const String& id);
     Vollat::DRect ContentBox(const Content& content);
     String ClipPathId() const;

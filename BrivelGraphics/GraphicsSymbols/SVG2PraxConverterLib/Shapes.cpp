@@ -147,8 +147,14 @@ void SVGFunctions::DrawShape(const Shape& shape, const Geometry& geometry) {
         if (!geometry(path)) return;
         applyFillRule(path, m_clipRecorder ? StyleProperty::ClipRule : StyleProperty::FillRule);
         if (m_clipRecorder) {
+            const Vollat::DRect box = path.QueryEnvelope();
             path.Transform(m_canvas->Transformation());
-            m_clipRecorder->push_back(std::move(path));
+            IPraxMultiPath outline;
+            outline.push_back(std::move(path));
+            if (!m_measuringBox)
+                CutByClipPath(
+                    outline, OwnClipPathId(), [&] { return box; }, false);
+            for (IPraxPath& part : outline) m_clipRecorder->push_back(std::move(part));
         } else if (m_patternRecorder) {
             RecordPatternItem(shape, std::move(path));
         } else {

@@ -40,6 +40,51 @@ std::optional<TextView> ClassOf(TextView selector) {
     return name;
 }
 
+bool IsNameStart(char16_t c) {
+    return IsNameCharacter(c) && c != u'-' && !(c >= u'0' && c <= u'9');
+}
+
+// Where the bracket that opens at `at` closes, or npos.
+size_t ClosingBracket(TextView selector, size_t at, char16_t close) {
+    const size_t end = selector.find(close, at);
+    return end == TextView::npos ? end : end + 1;
+}
+
+// Whether the text is a selector at all, of whatever kind: one that is not makes its whole rule invalid.
+bool IsValidSelector(TextView selector) {
+    selector = Trim(selector, kWhitespace);
+    if (selector.empty()) return false;
+    constexpr TextView kCombinators = u">+~";
+    if (kCombinators.find(selector.front()) != TextView::npos ||
+        kCombinators.find(selector.back()) != TextView::npos) {
+        return false;
+    }
+    for (size_t at = 0; at < selector.size();) {
+        const char16_t c = selector[at];
+        if (IsNameCharacter(c) || c == u'*' || kCombinators.find(c) != TextView::npos ||
+            kWhitespace.find(c) != TextView::npos) {
+            ++at;
+        } else if (c == u'.' || c == u'#') {
+            if (at + 1 >= selector.size() || !IsNameStart(selector[at + 1])) return false;
+            ++at;
+        } else if (c == u'[') {
+            at = ClosingBracket(selector, at, u']');
+            if (at == TextView::npos) return false;
+        } else if (c == u':') {
+            at += at + 1 < selector.size() && selector[at + 1] == u':' ? 2 : 1;
+            if (at >= selector.size() || !IsNameStart(selector[at])) return false;
+            while (at < selector.size() && IsNameCharacter(selector[at])) ++at;
+            if (at < selector.size() && selector[at] == u'(') {
+                at = ClosingBracket(selector, at, u')');
+                if (at == TextView::npos) return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<TextView> ClassNames(TextView text) {
     std::vector<TextView> names;
     for (size_t at = text.find_first_not_of(kWhitespace); at != TextView::npos;
@@ -75,6 +120,7 @@ void StyleSheet::AddRules(TextView text) {
 void StyleSheet::AddRule(TextView selectors, TextView declarations) {
     std::vector<String> names;
     for (const String& selector : Split(selectors, u",")) {
+        if (!IsValidSelector(selector)) return;
         if (const auto name = ClassOf(selector)) names.emplace_back(*name);
     }
     if (names.empty()) return;

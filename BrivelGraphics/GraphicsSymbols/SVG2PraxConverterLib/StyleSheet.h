@@ -8,7 +8,8 @@
 namespace Prax {
 
 // The rules of a document's style elements. Only rules whose selectors are single class names are kept; the
-// others, and at-rules with their blocks, are passed over.
+// others, and at-rules with their blocks, are passed over. A rule with a selector that is none at all is invalid
+// as a whole, whatever its other selectors.
 class StyleSheet {
 public:
     // A later rule's declarations win over an earlier one's. Throws svgmodel::Exc for a malformed

@@ -58,8 +58,8 @@ void SVGFunctions::visit(const TextElement& element) {
         const std::vector<TextRun> runs = std::exchange(m_textRuns, {});
         // The bounding box of a group leaves its texts out, so they may be clipped where they should not be.
         if (m_measuringBox && !m_inDefinitions) impReportUnsupported();
-        if (m_inDefinitions || m_clipRecorder) return;
-        if (m_patternRecorder) {
+        if (m_inDefinitions || m_measuringBox) return;
+        if (m_patternRecorder && !m_clipRecorder) {
             impReportUnsupported();
         } else {
             DrawTextElement(element, runs);
@@ -78,11 +78,15 @@ void SVGFunctions::visit(const TextPathElement& element) {
     });
 }
 
+// Inside a clip path, a text is the area of its glyphs, whatever its paint.
 void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector<TextRun>& runs) {
-    const Paint paint = setupFillAndStroke(false);
-    discardStrokePattern(paint.fill.pattern);
-    discardStrokePattern(paint.stroke.pattern);
-    m_paintMode = paint.operations;
+    Paint paint;
+    if (!m_clipRecorder) {
+        paint = setupFillAndStroke(false);
+        discardStrokePattern(paint.fill.pattern);
+        discardStrokePattern(paint.stroke.pattern);
+        m_paintMode = paint.operations;
+    }
 
     const IPraxFont font = m_fonts.setupFont(m_styles, m_viewport.X);
     const auto shift = [&](LengthValue length, double reference) {
@@ -113,6 +117,15 @@ void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPr
         m_canvas->LayOutText(text);
     }
 
+    if (m_clipRecorder) {
+        IPraxMultiPath outlines = m_canvas->TextOutlines();
+        const Vollat::DRect box = outlines.QueryEnvelope();
+        outlines.Transform(m_canvas->Transformation());
+        CutByClipPath(
+            outlines, OwnClipPathId(), [&] { return box; }, false);
+        for (IPraxPath& outline : outlines) m_clipRecorder->push_back(std::move(outline));
+        return;
+    }
     if (!m_hyperlink.empty()) BeginHyperLink(*m_canvas, m_hyperlink);
     // Any stroke property, even "none", turns the text into outlines.
     if (paint.fill.gradient || m_styles.get(StyleProperty::Stroke)) {
