@@ -62,8 +62,10 @@ public:
     // The text must have been laid out on the canvas.
     virtual HRESULT impDrawText(const Text& text, bool asPaths) = 0;
 
-    // The player has had to leave something out. Answers S_FALSE.
-    virtual HRESULT impReportUnsupported() = 0;
+    // The player has had to leave something out, of the kind named: a noun phrase in the singular that starts
+    // with its noun, such as "mask" or "text in a vertical writing-mode", so that a caller can put a count
+    // before it and a plural ending on its first word. Answers S_FALSE.
+    virtual HRESULT impReportUnsupported(TextView kind) = 0;
 
 protected:
     IPraxCanvas* m_canvas = nullptr;

@@ -12,7 +12,7 @@ TEST(EmfMarkerTest, LeftOutContentIsReportedAndDamageLeavesTheOutputAlone) {
     const ProgramResult partial =
         RunProgram({u"marker", folder.Write(u"a.EMF", AsChars(file)), u"--out", out});
     EXPECT_EQ(partial.status, 0);
-    EXPECT_NE(partial.errors.find("unsupported content"), std::string::npos);
+    EXPECT_EQ(partial.errors, "warning: " + ToUtf8(folder.Path(u"a.EMF")) + ": 1 gradient left out\n");
     const std::string marker = ReadText(out);
     EXPECT_TRUE(Matches(FromJson(marker), R"({"$class": "CIMVectorMarker", "MarkerGraphics": [{}]})"));
 
@@ -23,6 +23,18 @@ TEST(EmfMarkerTest, LeftOutContentIsReportedAndDamageLeavesTheOutputAlone) {
         EXPECT_NE(refused.errors.find("cut.emf"), std::string::npos);
         EXPECT_EQ(ReadText(out), marker);
     }
+}
+
+TEST(EmfMarkerTest, AMetafileOfWhichNothingComesOutFailsAndLeavesTheOutputAlone) {
+    const Folder folder;
+    const String out = folder.Write(u"marker.json", "earlier");
+    const Bytes file = Emf({{GRADIENTFILL}, {GRADIENTFILL}}).File();
+    const ProgramResult refused =
+        RunProgram({u"marker", folder.Write(u"a.emf", AsChars(file)), u"--out", out});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.errors.ends_with("a.emf: nothing in it can be drawn; left out: 2 gradients\n"))
+        << refused.errors;
+    EXPECT_EQ(ReadText(out), "earlier");
 }
 
 }  // namespace

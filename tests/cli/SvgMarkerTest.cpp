@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "support/Test.h"
 
 namespace test {
@@ -53,6 +55,46 @@ TEST(SvgMarkerTest, AFileThatCannotBeReadIsSaidToBeMissingOrEmpty) {
         EXPECT_TRUE(refused.errors.ends_with(message)) << refused.errors;
         EXPECT_FALSE(FileExists(folder.Path(u"m.json")));
     }
+}
+
+// Each kind on a line of its own, with its count and the plural that goes with it.
+TEST(SvgMarkerTest, WhatWasLeftOutIsCountedKindByKind) {
+    const Folder folder;
+    const std::string square = "<rect width='10' height='10'";
+    const String input = folder.Write(
+        u"a.svg", "<svg xmlns='http://www.w3.org/2000/svg'>" + square + " mask='url(#m)'/>" + square +
+                      " mask='url(#m)'/><text writing-mode='tb'>A</text><switch/><switch/></svg>");
+    const ProgramResult partial = RunProgram({u"marker", input, u"--out", folder.Path(u"m.json")});
+    EXPECT_EQ(partial.status, 0) << partial.errors;
+    const std::string path = ToUtf8(input);
+    EXPECT_EQ(partial.errors, "warning: " + path + ": 2 masks left out\nwarning: " + path +
+                                  ": 1 text in a vertical writing-mode left out\nwarning: " + path +
+                                  ": 2 switches left out\n");
+}
+
+// A marker without graphics would draw nothing where the picture drew something.
+TEST(SvgMarkerTest, APictureOfWhichNothingComesOutFailsAndLeavesTheOutputAlone) {
+    const Folder folder;
+    const String out = folder.Write(u"m.json", "earlier");
+    const std::pair<std::string, std::string> cases[] = {
+        {"<linearGradient id='g'><stop/></linearGradient><rect width='9' height='9' fill='url(#g)'/>",
+         "a.svg: nothing in it can be drawn; left out: 1 gradient\n"},
+        {"", "a.svg: nothing in it can be drawn\n"},
+    };
+    for (const auto& [content, message] : cases) {
+        const String input =
+            folder.Write(u"a.svg", "<svg xmlns='http://www.w3.org/2000/svg'>" + content + "</svg>");
+        const ProgramResult refused = RunProgram({u"marker", input, u"--out", out});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_TRUE(refused.errors.ends_with(message)) << refused.errors;
+        EXPECT_EQ(std::ranges::count(refused.errors, '\n'), 1) << refused.errors;
+        EXPECT_EQ(ReadText(out), "earlier");
+    }
+    const ProgramResult fresh =
+        RunProgram({u"marker", folder.Write(u"b.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>"), u"--out",
+                    folder.Path(u"new.json")});
+    EXPECT_EQ(fresh.status, 1);
+    EXPECT_FALSE(FileExists(folder.Path(u"new.json")));
 }
 
 }  // namespace

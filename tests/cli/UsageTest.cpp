@@ -16,7 +16,8 @@ TEST(Usage, HelpAndVersionSucceedAndNonsenseIsStatusTwo) {
 // Names are held as UTF-16 text, so another encoding would change the name of what is read or written.
 TEST(Usage, NamesThatAreNotUtf8AreRefused) {
     const Folder folder;
-    const std::string svg = ToUtf8(folder.Write(u"a.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>"));
+    const std::string svg = ToUtf8(
+        folder.Write(u"a.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='1' height='1'/></svg>"));
     const std::string folderBytes = ToUtf8(folder.Path());
     const std::vector<std::vector<std::string>> runs = {
         {"marker", svg, "--out", folderBytes + "/o\xC3\x28.json"},

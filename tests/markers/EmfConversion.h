@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LeftOut.h"
 #include "model/cim/symbols.h"
 #include "model/library/pictures.h"
 #include "platform/geometry/Objects.h"
@@ -74,6 +75,7 @@ protected:
     }
 
     bool LostSomething() const { return m_converter->get_HasUnsupportedContent(nullptr) == S_OK; }
+    std::string LeftOut() const { return LeftOutOf(m_converter); }
 
     template <class I>
     static Ref<I> TopLayer(ICIMMarkerGraphic* graphic) {

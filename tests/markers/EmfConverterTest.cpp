@@ -67,23 +67,28 @@ TEST_F(EmfConverterTest, WhatIsLeftOutIsReportedAndPlayingGoesOn) {
     const Record hugeBitmap = Bounded(STRETCHDIBITS) +
                               Record{0, 0, 0, 0, 9999, 9999, 80, 44, 124, 4, 0, 0xCC0020, 9, 9} +
                               Record{40, 9999, 9999, 0x80001, 1, 4, 0, 0, 1, 0, 0, 0x100};
-    const Records cases[] = {
-        {scribble},
-        {spiral},
-        {hugeBitmap},
-        {{SETROP2, 1}},
-        {Bounded(GRADIENTFILL)},
-        {{SELECTCLIPPATH, 2}},
-        {Bounded(EXTTEXTOUTW) + Record{1, 0, 0, 0, 0, 1, 76, 0x10, 0, 0, 0, 0, 0, 36}},
-        {Bounded(POLYGON) + Record{0x7FFFFFFF, 1, 1}},
-        {{ELLIPSE, 1}},
-        {{CREATEBRUSHINDIRECT, 1, 2, kRed, 6}},
-        {{SAVEDC}, {SETWORLDTRANSFORM, float(kNaN), 0.f, 0.f, 1.f, 0.f, 0.f}, kBox, {RESTOREDC, -1}},
+    // With what the converter says it left out.
+    const std::pair<Records, std::string> cases[] = {
+        {{scribble}, "1 path too tangled to fill"},
+        {{spiral}, "1 path too tangled to fill"},
+        {{hugeBitmap}, "1 record that cannot be played"},
+        {{{SETROP2, 1}}, "1 mix mode of black, white or no-op"},
+        {{Bounded(GRADIENTFILL), Bounded(GRADIENTFILL)}, "2 gradient"},
+        {{{SELECTCLIPPATH, 2}}, "1 clip united with the one before"},
+        {{Bounded(EXTTEXTOUTW) + Record{1, 0, 0, 0, 0, 1, 76, 0x10, 0, 0, 0, 0, 0, 36}},
+         "1 text of glyph indexes"},
+        {{Bounded(POLYGON) + Record{0x7FFFFFFF, 1, 1}}, "1 record cut short or damaged"},
+        {{{ELLIPSE, 1}}, "1 record cut short or damaged"},
+        {{{CREATEBRUSHINDIRECT, 1, 2, kRed, 6}, {ANGLEARC, 0, 0, 5, 0, 0}},
+         "1 record that cannot be played; 1 arc of an angle"},
+        {{{SAVEDC}, {SETWORLDTRANSFORM, float(kNaN), 0.f, 0.f, 1.f, 0.f, 0.f}, kBox, {RESTOREDC, -1}},
+         "1 path out of range"},
     };
-    for (const Records& records : cases) {
-        SCOPED_TRACE(&records - cases);
+    for (const auto& [records, leftOut] : cases) {
+        SCOPED_TRACE(leftOut);
         EXPECT_EQ(Convert(Emf(records).Add(kBox).File()), S_OK);
         EXPECT_TRUE(LostSomething());
+        EXPECT_EQ(LeftOut(), leftOut);
         EXPECT_EQ(m_marker->MarkerGraphics()->Count(), 1);
     }
     PlayOne({{SETROP2, 13}, {SETMAPPERFLAGS, 1}, {GDICOMMENT, 0}, {200}, kBox});

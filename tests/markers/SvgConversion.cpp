@@ -69,6 +69,7 @@ SvgConversion::SvgConversion(const std::string& document) {
     result =
         converter->ConvertToMarker({}, CreateMemoryStream(CopyBytes(AsBytes(document))), nullptr, marker);
     unsupported = converter->get_HasUnsupportedContent(nullptr) == S_OK;
+    leftOut = LeftOutOf(converter);
 }
 
 std::string SvgConversion::Outline() const {
@@ -82,6 +83,8 @@ void ExpectConversions(std::initializer_list<SvgCase> cases) {
         EXPECT_EQ(conversion.result, S_OK);
         EXPECT_EQ(conversion.Outline(), expected.outline);
         EXPECT_EQ(conversion.unsupported, expected.unsupported);
+        // Whatever sets the flag says what it left out.
+        EXPECT_EQ(conversion.leftOut.empty(), !conversion.unsupported) << conversion.leftOut;
     }
 }
 

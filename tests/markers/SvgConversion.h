@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LeftOut.h"
 #include "model/cim/symbols.h"
 #include "model/library/svg.h"
 #include "support/Test.h"
@@ -21,6 +22,7 @@ struct SvgConversion {
     const Ref<ICIMVectorMarker> marker = Create<CIMVectorMarker>();
     HRESULT result;
     bool unsupported;
+    std::string leftOut;
 };
 
 struct SvgCase {

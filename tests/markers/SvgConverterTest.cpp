@@ -301,18 +301,43 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
     });
     // A text that runs from top to bottom or from right to left is laid out from left to right; the font
     // shorthand is not read.
-    for (const auto& [text, vertical] :
-         {std::pair{"<text writing-mode='tb'>A</text>", true},
-          {"<g style='writing-mode:vertical-rl'><text>A</text></g>", true},
-          {"<text style='font:20px serif'>A</text>", true},
-          {"<g direction='rtl'><text>A</text></g>", true},
-          {"<text direction='ltr'>A</text>", false},
-          {"<text font-weight='bold'>A</text>", true},
-          {"<g font-weight='600'><text font-stretch='condensed'>A</text></g>", true},
-          {"<text font-weight='400' font-stretch='normal'>A</text>", false},
-          {"<text writing-mode='lr-tb'>A</text>", false}}) {
-        EXPECT_EQ(SvgConversion(Svg(text)).unsupported, vertical) << text;
+    for (const auto& [text, leftOut] :
+         {std::pair{"<text writing-mode='tb'>A</text>", "1 text in a vertical writing-mode"},
+          {"<g style='writing-mode:vertical-rl'><text>A</text></g>", "1 text in a vertical writing-mode"},
+          {"<text style='font:20px serif'>A</text>", "1 text with a font shorthand"},
+          {"<g direction='rtl'><text>A</text></g>", "1 text from right to left"},
+          {"<text direction='ltr'>A</text>", ""},
+          {"<text font-weight='bold'>A</text>", "1 text with a font-weight"},
+          {"<g font-weight='600'><text font-stretch='condensed'>A</text></g>", "1 text with a font-weight"},
+          {"<text font-stretch='condensed'>A</text>", "1 text with a font-stretch"},
+          {"<text font-weight='400' font-stretch='normal'>A</text>", ""},
+          {"<text writing-mode='lr-tb'>A</text>", ""}}) {
+        const SvgConversion conversion(Svg(text));
+        EXPECT_EQ(conversion.unsupported, *leftOut != 0) << text;
+        EXPECT_EQ(conversion.leftOut, leftOut) << text;
     }
+}
+
+// Each kind once, with its count, in the order in which the document first has it.
+TEST(SvgConverterTest, WhatIsLeftOutIsCountedByKind) {
+    const std::string square = "<rect width='10' height='10'";
+    const std::pair<std::string, std::string> cases[] = {
+        {square + " mask='url(#m)'/><text writing-mode='tb'>A</text>" + square + " mask='url(#m)'/>",
+         "2 mask; 1 text in a vertical writing-mode"},
+        {"<g filter='url(#f)' style='mix-blend-mode:multiply'>" + square + "/></g>" + square +
+             " style='mix-blend-mode:multiply'/>",
+         "1 filter; 1 element with a mix-blend-mode"},
+        {"<switch>" + square + "/></switch>" + square + " fill='rgba(0,0,0,0.5)'/>" + square +
+             " fill='currentColor' color='red'/>",
+         "1 switch; 1 paint with an alpha or from its context; 1 paint of a currentColor other than black"},
+        {"<g opacity='0.5'>" + square + "/></g><path d='M0 0 9 9' stroke='red' stroke-dasharray='1e40'/>",
+         "1 group with an opacity below 1; 1 pattern of dashes that a dash effect cannot express"},
+        {"<linearGradient id='g'><stop/></linearGradient>" + square + " fill='url(#g)'/>" + square +
+             " stroke='red' paint-order='stroke'/>",
+         "1 stroke painted under its fill; 1 gradient"},
+    };
+    for (const auto& [content, leftOut] : cases)
+        EXPECT_EQ(SvgConversion(Svg(content)).leftOut, leftOut) << content;
 }
 
 TEST(SvgConverterTest, PatternsAreTiledInsideTheShape) {

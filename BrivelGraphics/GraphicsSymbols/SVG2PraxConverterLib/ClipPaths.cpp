@@ -17,7 +17,7 @@ SVGFunctions::ClipPathScope::ClipPathScope(SVGFunctions& player, const BoxOf& bo
     IPraxMultiPath outlines = clipPath->outlines;
     if (clipPath->units == CoordinateUnits::ObjectBoundingBox) {
         if (!box) {
-            player.impReportUnsupported();
+            player.impReportUnsupported(u"clip in the units of a text's box");
             return;
         }
         const Vollat::DRect extent = box();

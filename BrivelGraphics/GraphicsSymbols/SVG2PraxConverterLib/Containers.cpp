@@ -76,7 +76,8 @@ void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transf
                              const Content& content) {
     DrawStyled(style, [&] {
         if (!IsDisplayed()) return;
-        if (!IsRecording() && !m_inDefinitions && HasEffects()) impReportUnsupported();
+        if (const TextView lost = LostEffect(); !IsRecording() && !m_inDefinitions && !lost.empty())
+            impReportUnsupported(lost);
         const ScopedCanvasState state(*m_canvas);
         applyTransformations(transforms);
 
@@ -135,7 +136,7 @@ void SVGFunctions::visit(const StyleElement& style) {
 // None of its choices is drawn.
 void SVGFunctions::visit(const SwitchElement& choice) {
     DrawVisible(choice, choice.transformations, [&] {
-        if (!m_inDefinitions) impReportUnsupported();
+        if (!m_inDefinitions) impReportUnsupported(u"switch");
     });
 }
 

@@ -43,7 +43,7 @@ void SVGFunctions::visit(const ImageElement& element) {
             const HRESULT parsed = ReadPicture(element.iri, data);
             Spend(data.parsedBytes / kParsedBytesPerWork);
             // A picture that cannot be had is left out, which a caller has to know.
-            if (FAILED(parsed) && !element.iri.empty()) impReportUnsupported();
+            if (FAILED(parsed) && !element.iri.empty()) impReportUnsupported(u"image that cannot be had");
         }
 
         const ScopedValue viewport(m_viewport, Pixels(element.width, element.height));

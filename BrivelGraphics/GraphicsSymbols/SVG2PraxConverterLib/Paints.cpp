@@ -57,7 +57,8 @@ SVGFunctions::Paint SVGFunctions::setupFillAndStroke(bool noDefaultFill) {
     const StyleValue* fill = FallBack(m_styles.get(Fill), fillColor);
     if (!fill && !noDefaultFill) fill = &kBlackPaint;
     const StyleValue* stroke = FallBack(m_styles.get(Stroke), strokeColor);
-    if (IsLost(fill) || IsLost(stroke)) impReportUnsupported();
+    if (const TextView lost = LostPaint(fill).empty() ? LostPaint(stroke) : LostPaint(fill); !lost.empty())
+        impReportUnsupported(lost);
 
     Paint paint;
     if (Paints(fill) && SetUpFill(*fill, paint.fill)) paint.operations |= kFill;
@@ -66,7 +67,7 @@ SVGFunctions::Paint SVGFunctions::setupFillAndStroke(bool noDefaultFill) {
     const StyleValue* order = m_styles.get(StyleProperty::PaintOrder);
     if (paint.operations == (kFill | kStroke) && order &&
         order->As<svgmodel::PaintOrder>() == svgmodel::PaintOrder::StrokeFirst && !m_clipRecorder) {
-        impReportUnsupported();
+        impReportUnsupported(u"stroke painted under its fill");
     }
     return paint;
 }
@@ -149,12 +150,12 @@ const StyleValue* SVGFunctions::FallBack(const StyleValue* paint, StyleValue& co
 }
 
 // A paint that cannot be drawn is left out, and currentColor is drawn black whatever the colour is.
-bool SVGFunctions::IsLost(const StyleValue* paint) const {
-    if (!paint || m_clipRecorder) return false;
-    if (paint->kind == StyleValueKind::Unsupported) return true;
-    if (paint->kind != StyleValueKind::CurrentColor) return false;
+TextView SVGFunctions::LostPaint(const StyleValue* paint) const {
+    if (!paint || m_clipRecorder) return {};
+    if (paint->kind == StyleValueKind::Unsupported) return u"paint with an alpha or from its context";
+    if (paint->kind != StyleValueKind::CurrentColor) return {};
     const StyleValue* color = m_styles.get(Color);
-    return color && color->color != 0;
+    return color && color->color != 0 ? u"paint of a currentColor other than black" : TextView();
 }
 
 void SVGFunctions::SetGradientOrPattern(TextView reference, PaintServer& server) {

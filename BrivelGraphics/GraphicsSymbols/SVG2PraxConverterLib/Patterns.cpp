@@ -79,7 +79,7 @@ void SVGFunctions::RecordPatternContent(const PatternElement& content) {
 // The paint of a pattern or gradient inside a tile is left out.
 void SVGFunctions::RecordPatternItem(const Shape& shape, IPraxPath path) {
     if (IsUrl(m_styles.get(StyleProperty::Fill)) || IsUrl(m_styles.get(StyleProperty::Stroke))) {
-        impReportUnsupported();
+        impReportUnsupported(u"paint of a gradient or pattern inside a pattern's tile");
         return;
     }
     const DrawOperations operations = setupFillAndStroke(HasNoDefaultFill(shape)).operations;
@@ -148,7 +148,7 @@ void SVGFunctions::tilePattern(const PatternRecorder& pattern, const IPraxPath& 
     // Tiles may use up half of the work, so that what follows them can still be drawn.
     const double work = grid.columns * grid.rows * tileWork;
     if (!(m_work + work <= limits::kSvgRepeatedWork / 2)) {
-        impReportUnsupported();
+        impReportUnsupported(u"pattern of too many tiles");
         return;
     }
     Spend(static_cast<size_t>(work));
@@ -184,7 +184,7 @@ void SVGFunctions::DrawTiles(const PatternRecorder& pattern, const TileGrid& gri
 
 // Only the inside of a shape is tiled; the pattern of a stroke is left out, and so is that of a text.
 void SVGFunctions::discardStrokePattern(const PatternRecorder& pattern) {
-    if (!pattern.items.empty()) impReportUnsupported();
+    if (!pattern.items.empty()) impReportUnsupported(u"pattern of a stroke or a text");
 }
 
 }  // namespace Prax

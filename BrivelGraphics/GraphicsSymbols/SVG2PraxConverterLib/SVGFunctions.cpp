@@ -149,7 +149,8 @@ void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& tran
         if (opacity && opacity->number != 1 && !IsRecording()) {
             impBracketOpenIsolatedGroup(opacity->number, olvanPraxGroupBlendingMode::Normal, group.handle);
         }
-        if (!IsRecording() && !m_inDefinitions && HasEffects()) impReportUnsupported();
+        if (const TextView lost = LostEffect(); !IsRecording() && !m_inDefinitions && !lost.empty())
+            impReportUnsupported(lost);
         const ScopedCanvasState state(*m_canvas);
         applyTransformations(transforms);
         content();
@@ -159,7 +160,7 @@ void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& tran
 // A reference that leads back to what it is part of is skipped.
 void SVGFunctions::Follow(const Element& target, const Content& content) {
     if (std::ranges::count(m_followed, &target) > 0) {
-        impReportUnsupported();
+        impReportUnsupported(u"reference back to an element being drawn");
         return;
     }
     m_followed.push_back(&target);
@@ -184,14 +185,17 @@ const Element* SVGFunctions::FindReferenced(TextView reference) const {
 }
 
 // Masks, filters and markers, which are not drawn.
-bool SVGFunctions::HasEffects() const {
+TextView SVGFunctions::LostEffect() const {
     using enum StyleProperty;
-    return std::ranges::any_of(std::array{Mask, Filter, Marker, MarkerStart, MarkerMid, MarkerEnd},
-                               [&](auto effect) {
-                                   const StyleValue* value = m_styles.get(effect);
-                                   return value && value->kind == StyleValueKind::Url;
-                               }) ||
-           Blends();
+    constexpr std::pair<StyleProperty, TextView> kEffects[] = {
+        {Mask, u"mask"},          {Filter, u"filter"},       {Marker, u"marker"},
+        {MarkerStart, u"marker"}, {MarkerMid, u"marker"},    {MarkerEnd, u"marker"},
+    };
+    for (const auto& [effect, kind] : kEffects) {
+        const StyleValue* value = m_styles.get(effect);
+        if (value && value->kind == StyleValueKind::Url) return kind;
+    }
+    return Blends() ? u"element with a mix-blend-mode" : TextView();
 }
 
 // Any mode but "normal" mixes the element with what lies under it.

@@ -160,7 +160,8 @@ private:
     void SpendIfReferenced(size_t work);
     const svgmodel::Element* FindReferenced(TextView reference) const;
     bool IsDisplayed() const;
-    bool HasEffects() const;
+    // The kind of effect of the element that is left out, or nothing.
+    TextView LostEffect() const;
     bool Blends() const;
     bool IsRecording() const { return m_clipRecorder || m_patternRecorder; }
     void applyTransformations(const svgmodel::TransformList& transforms);
@@ -219,7 +220,8 @@ private:
     Paint setupFillAndStroke(bool noDefaultFill);
     bool SetUpFill(const svgmodel::StyleValue& fill, PaintServer& server);
     bool SetUpStroke(const svgmodel::StyleValue& stroke, PaintServer& server);
-    bool IsLost(const svgmodel::StyleValue* paint) const;
+    // The kind of paint that is left out, or nothing.
+    TextView LostPaint(const svgmodel::StyleValue* paint) const;
     const svgmodel::StyleValue* FallBack(const svgmodel::StyleValue* paint,
                                          svgmodel::StyleValue& color) const;
     bool setupStrokeOperation(const svgmodel::StyleStack& styles, IPraxStroke& stroke);

@@ -32,16 +32,20 @@ bool IsVertical(const StyleValue* mode) {
 }
 
 // A text that runs from top to bottom or from right to left is laid out from left to right, a bold or
-// stretched face gives way to the regular one, and the font shorthand is not read.
-bool IsDrawnOtherwise(const StyleStack& styles) {
+// stretched face gives way to the regular one, and the font shorthand is not read. The kind of such a text, or
+// nothing.
+TextView DrawnOtherwise(const StyleStack& styles) {
     const auto set = [&](StyleProperty property) {
         const StyleValue* value = styles.get(property);
         return value && value->keyword != 0;
     };
     const StyleValue* direction = styles.get(StyleProperty::Direction);
-    return IsVertical(styles.get(StyleProperty::WritingMode)) || styles.get(StyleProperty::Font) ||
-           (direction && direction->As<Direction>() == Direction::Rtl) || set(StyleProperty::FontWeight) ||
-           set(StyleProperty::FontStretch);
+    if (IsVertical(styles.get(StyleProperty::WritingMode))) return u"text in a vertical writing-mode";
+    if (styles.get(StyleProperty::Font)) return u"text with a font shorthand";
+    if (direction && direction->As<Direction>() == Direction::Rtl) return u"text from right to left";
+    if (set(StyleProperty::FontWeight)) return u"text with a font-weight";
+    if (set(StyleProperty::FontStretch)) return u"text with a font-stretch";
+    return {};
 }
 
 // The share of a text's width that lies before its position.
@@ -57,10 +61,10 @@ void SVGFunctions::visit(const TextElement& element) {
         DrawChildren(element);
         const std::vector<TextRun> runs = std::exchange(m_textRuns, {});
         // The bounding box of a group leaves its texts out, so they may be clipped where they should not be.
-        if (m_measuringBox && !m_inDefinitions) impReportUnsupported();
+        if (m_measuringBox && !m_inDefinitions) impReportUnsupported(u"text in the box of a group");
         if (m_inDefinitions || m_measuringBox) return;
         if (m_patternRecorder && !m_clipRecorder) {
-            impReportUnsupported();
+            impReportUnsupported(u"text in a pattern's tile");
         } else {
             DrawTextElement(element, runs);
         }
@@ -106,7 +110,7 @@ void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPr
                                const Paint& paint) {
     if (text.string.empty()) return;
     SpendIfReferenced(text.string.size() * limits::kSvgElementWork);
-    if (IsDrawnOtherwise(m_styles)) impReportUnsupported();
+    if (const TextView kind = DrawnOtherwise(m_styles); !kind.empty()) impReportUnsupported(kind);
 
     const TextExtent extent = text.Extent();
     const double shift = Width(extent.box) * AnchorShare(m_styles.get(StyleProperty::TextAnchor));

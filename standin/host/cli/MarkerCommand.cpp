@@ -1,3 +1,4 @@
+#include "com/Format.h"
 #include "com/Stream.h"
 #include "host/cli/Command.h"
 #include "model/cim/symbols.h"
@@ -9,24 +10,52 @@
 namespace cli {
 namespace {
 
-// True when something was left out.
-bool ConvertEmf(const String& path, ICIMVectorMarker* marker) {
+// The converter, once it has filled the marker.
+Ref<IUnknown> ConvertEmf(const String& path, ICIMVectorMarker* marker) {
     const Metafile metafile(ReadInput(path));
     if (metafile.Handle() == 0) throw Failure(path, u"not an enhanced metafile");
 
     const auto converter = Create<IEMFToMarkerConverter>(CLSID_EMFToMarkerConverter);
     const HRESULT result = converter->ConvertToMarker(metafile.Handle(), false, marker);
     if (FAILED(result)) throw Failure(path, result == E_FAIL ? u"the metafile is damaged" : Describe(result));
-    return converter->get_HasUnsupportedContent(nullptr) == S_OK;
+    return converter;
 }
 
-bool ConvertSvg(const String& path, ICIMVectorMarker* marker) {
+Ref<IUnknown> ConvertSvg(const String& path, ICIMVectorMarker* marker) {
     const auto converter = Create<ISVGToMarkerConverter>(CLSID_SVGToMarkerConverter);
     const HRESULT result = converter->ConvertToMarker({}, OpenInput(path), nullptr, marker);
     if (result == E_FAIL) throw Failure(path, u"not a well-formed SVG document");
     if (result == E_BOUNDS) throw Failure(path, u"the SVG document nests or repeats too much");
     if (FAILED(result)) throw Failure(path, Describe(result));
-    return converter->get_HasUnsupportedContent(nullptr) == S_OK;
+    return converter;
+}
+
+// The plural ending goes on the first word, which the converters make the noun: "2 texts in a vertical
+// writing-mode".
+String Counted(int32_t count, TextView kind) {
+    String phrase(kind);
+    if (count != 1) {
+        const size_t end = std::min(phrase.find(u' '), phrase.size());
+        const TextView noun = TextView(phrase).substr(0, end);
+        const auto endsWith = [&](TextView ending) { return noun.ends_with(ending); };
+        if (endsWith(u"s") || endsWith(u"x") || endsWith(u"z") || endsWith(u"ch") || endsWith(u"sh")) {
+            phrase.insert(end, u"es");
+        } else if (end >= 2 && noun.back() == u'y' &&
+                   TextView(u"aeiou").find(noun[end - 2]) == TextView::npos) {
+            phrase.replace(end - 1, 1, u"ies");
+        } else {
+            phrase.insert(end, u"s");
+        }
+    }
+    return Format(u"%d %s", count, phrase);
+}
+
+// What the converter left out, kind by kind.
+std::vector<String> LeftOut(IUnknown* converter) {
+    std::vector<String> kinds;
+    for (const auto& [kind, count] : Query<IMarkerLeftOutContent>(converter)->GetLeftOutContent())
+        kinds.push_back(Counted(count.AsLong().value_or(0), kind));
+    return kinds;
 }
 
 void Run(const Invocation& invocation) {
@@ -35,7 +64,13 @@ void Run(const Invocation& invocation) {
     if (!svg && !EndsWithNoCase(path, u".emf")) throw Failure(path, u"neither an .emf nor an .svg file");
 
     const auto marker = Create<CIMVectorMarker>();
-    if ((svg ? ConvertSvg : ConvertEmf)(path, marker)) Report(path + u": unsupported content was left out");
+    const std::vector<String> leftOut = LeftOut((svg ? ConvertSvg : ConvertEmf)(path, marker));
+    if (marker->MarkerGraphics()->Count() == 0) {
+        throw Failure(path, leftOut.empty()
+                                ? String(u"nothing in it can be drawn")
+                                : u"nothing in it can be drawn; left out: " + Join(leftOut, u", "));
+    }
+    for (const String& kind : leftOut) Report(u"warning: " + path + u": " + kind + u" left out");
     WriteObject(invocation.out, marker);
 }
 

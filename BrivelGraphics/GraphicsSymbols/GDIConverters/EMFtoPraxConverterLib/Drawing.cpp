@@ -55,7 +55,7 @@ HRESULT EMFFunctions::FillRectangle(const Vollat::DRect& rect, const IPraxColor&
 
 // For a drawing whose failure, even E_FAIL, does not stop the playback.
 HRESULT EMFFunctions::PlayOn(HRESULT drawing) {
-    if (FAILED(drawing)) impReportUnsupported();
+    if (FAILED(drawing)) impReportUnsupported(u"shape that cannot be drawn");
     return S_OK;
 }
 

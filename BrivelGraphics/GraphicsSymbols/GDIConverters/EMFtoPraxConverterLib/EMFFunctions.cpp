@@ -1,11 +1,29 @@
 #include "GDIConverters/EMFtoPraxConverterLib/EMFFunctions.h"
 
+#include <algorithm>
+
 #include "GDIConverters/EMFtoPraxConverterLib/EMFHeader.h"
 
 namespace Prax {
 namespace {
 
 constexpr double kReferenceDpi = 96;
+
+// What each record without a handler but ImplEMRUnsupported draws, as impReportUnsupported names it.
+constexpr std::pair<EMR, TextView> kUnsupportedKinds[] = {
+    {EMR::OFFSETCLIPRGN, u"clip shifted by an offset"},
+    {EMR::SCALEVIEWPORTEXTEX, u"extent scaled in place"},
+    {EMR::SCALEWINDOWEXTEX, u"extent scaled in place"},
+    {EMR::ANGLEARC, u"arc of an angle"},
+    {EMR::FRAMERGN, u"region framed with a brush"},
+    {EMR::INVERTRGN, u"region inverted in colour"},
+    {EMR::PAINTRGN, u"region painted with the brush"},
+    {EMR::MASKBLT, u"bitmap with a mask"},
+    {EMR::PLGBLT, u"bitmap drawn skewed"},
+    {EMR::POLYTEXTOUTA, u"text of several strings"},
+    {EMR::POLYTEXTOUTW, u"text of several strings"},
+    {EMR::GRADIENTFILL, u"gradient"},
+};
 
 }  // namespace
 
@@ -48,7 +66,8 @@ HRESULT EMFFunctions::Play() {
                                                                                                      : E_FAIL;
 }
 
-// Only E_FAIL stops the playback. After any other failure the record is missing from the picture.
+// Only E_FAIL stops the playback. After any other failure the record is missing from the picture; a handler that
+// answers E_NOTIMPL has said what it left out.
 bool EMFFunctions::ProcessRecord(const MetafileRecord& record) {
     static const auto kFunctionArray = MakeFunctionArray();
     const auto function = record.type < kRecordTypeCount ? kFunctionArray[record.type] : nullptr;
@@ -58,9 +77,9 @@ bool EMFFunctions::ProcessRecord(const MetafileRecord& record) {
         Record reader(record);
         const HRESULT result = (this->*function)(reader);
         if (result == E_FAIL) return false;
-        PlayOn(result);
+        if (FAILED(result) && result != E_NOTIMPL) impReportUnsupported(u"record that cannot be played");
     } catch (const MalformedRecord&) {
-        impReportUnsupported();
+        impReportUnsupported(u"record cut short or damaged");
     }
     return true;
 }
@@ -74,7 +93,9 @@ HRESULT EMFFunctions::ImplEMRHEADER(Record&) {
     return S_OK;
 }
 
-HRESULT EMFFunctions::ImplEMRUnsupported(Record&) {
+HRESULT EMFFunctions::ImplEMRUnsupported(Record& record) {
+    const auto row = std::ranges::find(kUnsupportedKinds, record.Type(), &std::pair<EMR, TextView>::first);
+    impReportUnsupported(row == std::end(kUnsupportedKinds) ? u"record of an unknown kind" : row->second);
     return E_NOTIMPL;
 }
 

@@ -146,7 +146,8 @@ HRESULT EMFFunctions::ImplEMRPOLYPOLYGON(Record& record) {
 HRESULT EMFFunctions::ImplEMRPOLYDRAW(Record& record) {
     const Points points = ReadPoints(record);
     const Bytes types = record.ReadArray<uint8_t>(points.size());
-    if (!ConvertPolyDraw(points, types, BeginFigure(), m_dc.currentPosition)) impReportUnsupported();
+    if (!ConvertPolyDraw(points, types, BeginFigure(), m_dc.currentPosition))
+        impReportUnsupported(u"curve without all its points");
     return EndFigure(Figure::OutlinedArea);
 }
 

@@ -67,7 +67,10 @@ HRESULT EMFFunctions::EMREXTTEXTOUTInternal(Record& record) {
     const auto fields = record.Read<EMREXTTEXTOUTA_LE>();
     UpdateCanvas();
     if (fields.nChars == 0) return S_OK;
-    if (fields.fOptions & kGlyphIndex) return E_NOTIMPL;
+    if (fields.fOptions & kGlyphIndex) {
+        impReportUnsupported(u"text of glyph indexes");
+        return E_NOTIMPL;
+    }
     if (fields.offString == 0) return E_FAIL;
 
     RealizeSystemFont();

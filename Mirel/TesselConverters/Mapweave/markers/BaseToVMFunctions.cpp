@@ -1,5 +1,7 @@
 #include "markers/BaseToVMFunctions.h"
 
+#include <algorithm>
+
 #include "com/Limits.h"
 #include "markers/MarkerGraphics.h"
 #include "platform/geometry/Objects.h"
@@ -57,8 +59,14 @@ void BaseToVMFunctions::Init(const Vollat::DRect& output) {
     m_transform = {1, 0, 0, 0, -1, Prax::Height(output)};
 }
 
-HRESULT BaseToVMFunctions::Unsupported() {
+HRESULT BaseToVMFunctions::Unsupported(TextView kind) {
     HasUnsupportedContent = true;
+    const auto counted = std::ranges::find(LeftOut, kind, &std::pair<String, int32_t>::first);
+    if (counted == LeftOut.end()) {
+        LeftOut.emplace_back(kind, 1);
+    } else {
+        ++counted->second;
+    }
     return S_FALSE;
 }
 
@@ -77,9 +85,10 @@ HRESULT BaseToVMFunctions::IntBracketClose(int32_t handle) {
 }
 
 HRESULT BaseToVMFunctions::openClipping(const IPraxCanvas& canvas, const IPraxPath& path, bool exclude) {
-    if (m_level.depth >= limits::kMarkerNesting || IsTooTangled(path)) return Unsupported();
+    if (m_level.depth >= limits::kMarkerNesting) return Unsupported(u"clip nested too deeply");
+    if (IsTooTangled(path)) return Unsupported(u"clip too tangled to outline");
     const IPraxPath outline = InMarkerCoordinates(canvas, path, true);
-    if (!outline.IsFinite()) return Unsupported();
+    if (!outline.IsFinite()) return Unsupported(u"clip out of range");
 
     const auto area = pathToGeometry(outline);
     const auto clip = Create<CIMClippingPath>();
@@ -162,9 +171,9 @@ HRESULT BaseToVMFunctions::DrawPath(const IPraxCanvas& canvas, const IPraxPath& 
 
 HRESULT BaseToVMFunctions::AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path,
                                           Prax::DrawOperations kind, bool line) {
-    if (!line && IsTooTangled(path)) return Unsupported();
+    if (!line && IsTooTangled(path)) return Unsupported(u"path too tangled to fill");
     const IPraxPath placed = InMarkerCoordinates(canvas, path, kind & kFill);
-    if (!placed.IsFinite()) return Unsupported();
+    if (!placed.IsFinite()) return Unsupported(u"path out of range");
     if (kind == kFill && !placed.HasArea()) return S_OK;
 
     const auto convert = line ? PathGeometryConverter::ToLine : PathGeometryConverter::ToArea;
@@ -175,7 +184,8 @@ HRESULT BaseToVMFunctions::AddGraphic(const IPraxCanvas& canvas, IGeometry* geom
                                       Prax::DrawOperations kind, bool line) {
     const auto symbol = Create<ICIMMultiLayerSymbol>(line ? CLSID_CIMLineSymbol : CLSID_CIMPolygonSymbol);
     if (!symbol) return E_FAIL;
-    if (FAILED(convertOperationsToSymbolLayers(canvas, kind, symbol->SymbolLayers(), false))) Unsupported();
+    if (FAILED(convertOperationsToSymbolLayers(canvas, kind, symbol->SymbolLayers(), false)))
+        Unsupported(u"paint that cannot be carried over");
     return AppendGraphic(geometry, symbol);
 }
 
@@ -188,6 +198,12 @@ HRESULT BaseToVMFunctions::AddMarkerAtOrigin(ICIMMarker* marker) {
 
 HRESULT BaseToVMFunctions::AppendGraphic(IGeometry* geometry, ICIMSymbol* symbol, TextView text) {
     return geometry ? AddMarkerGraphic(m_level.marker->MarkerGraphics(), geometry, symbol, text) : E_FAIL;
+}
+
+Dictionary LeftOutByKind(const BaseToVMFunctions& builder) {
+    Dictionary counts;
+    for (const auto& [kind, count] : builder.LeftOut) counts.emplace_back(kind, Variant(count));
+    return counts;
 }
 
 }  // namespace mapweave

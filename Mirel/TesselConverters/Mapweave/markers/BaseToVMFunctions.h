@@ -2,6 +2,7 @@
 
 #include "BrivelGraphics/GraphicsSymbols/OutputHooks.h"
 #include "model/cim/symbols.h"
+#include "model/runtime/Types.h"
 
 namespace mapweave {
 
@@ -36,10 +37,12 @@ public:
     HRESULT DrawText(const IPraxCanvas& canvas, const Prax::Text& text, bool asPaths, const IPraxColor* color,
                      Prax::DrawOperations operations);
 
-    // Sets HasUnsupportedContent and answers S_FALSE.
-    HRESULT Unsupported();
+    // Sets HasUnsupportedContent, counts the kind, which is named as impReportUnsupported takes it, and
+    // answers S_FALSE.
+    HRESULT Unsupported(TextView kind);
 
     bool HasUnsupportedContent = false;
+    std::vector<std::pair<String, int32_t>> LeftOut;  // how often each kind was met, in the order first met
     bool DrawTextAsPaths = false;
 
 private:
@@ -85,5 +88,8 @@ private:
     size_t m_pictureBytes = 0;                   // of all the pictures embedded so far
     double m_crossingWork = 0;                   // of all the paths whose outline was sought so far
 };
+
+// The builder's counts as a converter hands them out.
+Dictionary LeftOutByKind(const BaseToVMFunctions& builder);
 
 }  // namespace mapweave

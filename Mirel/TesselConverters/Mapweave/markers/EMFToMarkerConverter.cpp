@@ -33,6 +33,7 @@ HRESULT EMFToMarkerConverter::FillMarker(ICIMVectorMarker* target, int32_t metaf
         RETURN_IF_FAILED(player.SetMetafile(metafile, useBounds));
         const HRESULT result = player.Render(*frame);
         m_hasUnsupportedContent = player.HasUnsupportedContent;
+        m_leftOut = LeftOutByKind(player);
         return result;
     });
 }
@@ -49,6 +50,10 @@ HRESULT EMFToMarkerConverter::GetFrame(int32_t metafile, FlagValue useBounds, WK
 
 HRESULT EMFToMarkerConverter::get_HasUnsupportedContent(VARIANT_BOOL* value) {
     return AnswerFlag(m_hasUnsupportedContent, value);
+}
+
+HRESULT EMFToMarkerConverter::GetLeftOutContent(Dictionary* counts) {
+    return HandOut(m_leftOut, counts);
 }
 
 HRESULT EMFToMarkerConverter::put_DrawTextAsPaths(FlagValue value) {

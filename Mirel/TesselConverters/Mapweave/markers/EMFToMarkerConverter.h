@@ -7,7 +7,7 @@
 namespace mapweave {
 
 // Turns an enhanced metafile, or the glyph of a character marker, into a CIM vector marker.
-class EMFToMarkerConverter : public olvan::Implements<IEMFToMarkerConverter> {
+class EMFToMarkerConverter : public olvan::Implements<IEMFToMarkerConverter, IMarkerLeftOutContent> {
 public:
     static constexpr CLSID kClassID = CLSID_EMFToMarkerConverter;
     static constexpr TextView kClassName = u"EMFToMarkerConverter";
@@ -22,9 +22,11 @@ public:
     HRESULT get_DrawTextAsPaths(VARIANT_BOOL* value) override;
     HRESULT ConvertCharacterMarkerToVectorMarker(ICIMCharacterMarker* source,
                                                  ICIMVectorMarker* target) override;
+    HRESULT GetLeftOutContent(Dictionary* counts) override;
 
 private:
     bool m_hasUnsupportedContent = false;  // of the last metafile
+    Dictionary m_leftOut;                  // the same by kind
     bool m_drawTextAsPaths = false;
 };
 

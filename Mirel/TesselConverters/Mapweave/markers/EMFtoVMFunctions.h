@@ -18,7 +18,7 @@ public:
     }
 
     HRESULT impBracketOpenIsolatedGroup(double, olvanPraxGroupBlendingMode, int32_t&) override {
-        return Unsupported();
+        return Unsupported(u"bitmap with a constant alpha");
     }
 
     HRESULT impDrawText(const Prax::Text& text, bool asPaths) override {

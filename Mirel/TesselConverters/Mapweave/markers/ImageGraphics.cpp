@@ -14,13 +14,14 @@ HRESULT BaseToVMFunctions::DrawCompatibleImage(const IPraxCanvas& canvas, const 
                                                const Prax::PixelRect& source, const WKSEnvelope& destination,
                                                olvanPraxTextureFilter filter) {
     const auto [width, height] = image.image.Size();
-    if (source.x != 0 || source.width != width || source.height != height) return Unsupported();
+    if (source.x != 0 || source.width != width || source.height != height) return Unsupported(u"part of a bitmap");
 
     const AffineMatrix placement = canvas.Transformation() * canvas.WorldTransformation() *
                                    Prax::MatrixBetween({0, 0, width, height}, destination);
     const double area = geometry::Determinant(placement);
     if (area == 0) return S_OK;
-    if (!std::isnormal(area) || !Prax::IsFinite(placement) || !MayEmbed(image.image)) return Unsupported();
+    if (!std::isnormal(area) || !Prax::IsFinite(placement)) return Unsupported(u"image out of range");
+    if (!MayEmbed(image.image)) return Unsupported(u"image beyond the budget of embedded pictures");
 
     const auto marker = Create<CIMPictureMarker>();
     if (!marker) return E_FAIL;

@@ -43,23 +43,25 @@ public:
     HRESULT impSetClipping(const IPraxPath& path, olvanPraxClipCombineMode mode) override {
         using enum olvanPraxClipCombineMode;
         if (mode == Replace) return impReplaceClipping(path);
-        if (mode != Intersect && mode != Difference) return Unsupported();
+        if (mode != Intersect && mode != Difference) return Unsupported(ClipKind(mode));
         return openClipping(*this->m_canvas, path, mode == Difference);
     }
 
     HRESULT impSetRectClipping(const WKSEnvelope& rect, olvanPraxClipCombineMode mode) override {
         using enum olvanPraxClipCombineMode;
         if (mode == Replace) return impReplaceRectClipping(rect);
-        if (mode != Intersect && mode != Difference) return Unsupported();
+        if (mode != Intersect && mode != Difference) return Unsupported(ClipKind(mode));
         return openRectClipping(*this->m_canvas, rect, mode == Difference);
     }
 
-    HRESULT impBracketOpenColorSubstitution(const IPraxColor&, int32_t&) override { return Unsupported(); }
+    HRESULT impBracketOpenColorSubstitution(const IPraxColor&, int32_t&) override {
+        return Unsupported(u"mix mode of black, white or no-op");
+    }
 
     // Closes every clip of the innermost group.
     HRESULT impClippingReset(olvanPraxClipCombineMode mode) override {
         using enum olvanPraxClipCombineMode;
-        if (mode != Difference && mode != Replace) return Unsupported();
+        if (mode != Difference && mode != Replace) return Unsupported(ClipKind(mode));
         while (IsClippingActive()) RETURN_IF_FAILED(closeClipping());
         return S_OK;
     }
@@ -90,9 +92,14 @@ public:
         return DrawCompatibleImage(*this->m_canvas, image, source, destination, filter);
     }
 
-    HRESULT impReportUnsupported() override { return Unsupported(); }
+    HRESULT impReportUnsupported(TextView kind) override { return Unsupported(kind); }
 
 private:
+    static TextView ClipKind(olvanPraxClipCombineMode mode) {
+        using enum olvanPraxClipCombineMode;
+        return mode == Union ? u"clip united with the one before" : u"clip combined by exclusive or";
+    }
+
     static IPraxPath RectanglePath(const Vollat::DRect& rect) {
         IPraxPath path;
         path.AddRectangle(rect);

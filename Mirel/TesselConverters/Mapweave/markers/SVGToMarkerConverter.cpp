@@ -8,6 +8,7 @@ namespace mapweave {
 HRESULT SVGToMarkerConverter::ConvertToMarker(TextView path, IStream* stream, IUnknown*,
                                               ICIMVectorMarker* target) {
     m_hasUnsupportedContent = false;
+    m_leftOut.clear();
     if (!target) return E_POINTER;
     return Guarded([&] {
         RETURN_IF_FAILED(FillMarker(path, stream, *target));
@@ -24,6 +25,7 @@ HRESULT SVGToMarkerConverter::FillMarker(TextView path, IStream* stream, ICIMVec
     SVGtoVMFunctions player(&target);
     RETURN_IF_FAILED(player.Render(*root));
     m_hasUnsupportedContent = player.HasUnsupportedContent;
+    m_leftOut = LeftOutByKind(player);
     return S_OK;
 }
 
@@ -42,6 +44,10 @@ HRESULT SVGToMarkerConverter::GetSize(TextView path, IStream* stream, WKSEnvelop
 
 HRESULT SVGToMarkerConverter::get_HasUnsupportedContent(VARIANT_BOOL* value) {
     return AnswerFlag(m_hasUnsupportedContent, value);
+}
+
+HRESULT SVGToMarkerConverter::GetLeftOutContent(Dictionary* counts) {
+    return HandOut(m_leftOut, counts);
 }
 
 }  // namespace mapweave

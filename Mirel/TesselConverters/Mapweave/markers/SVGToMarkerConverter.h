@@ -2,12 +2,13 @@
 
 #include "framework/Unknown.h"
 #include "model/library/classes.h"
+#include "model/library/pictures.h"
 #include "model/library/svg.h"
 
 namespace mapweave {
 
 // Turns an SVG document into a CIM vector marker.
-class SVGToMarkerConverter : public olvan::Implements<ISVGToMarkerConverter> {
+class SVGToMarkerConverter : public olvan::Implements<ISVGToMarkerConverter, IMarkerLeftOutContent> {
 public:
     static constexpr CLSID kClassID = CLSID_SVGToMarkerConverter;
     static constexpr TextView kClassName = u"SVGToMarkerConverter";
@@ -16,11 +17,13 @@ public:
                             ICIMVectorMarker* target) override;
     HRESULT GetSize(TextView path, IStream* stream, WKSEnvelope* frame) override;
     HRESULT get_HasUnsupportedContent(VARIANT_BOOL* value) override;
+    HRESULT GetLeftOutContent(Dictionary* counts) override;
 
 private:
     HRESULT FillMarker(TextView path, IStream* stream, ICIMVectorMarker& target);
 
     bool m_hasUnsupportedContent = false;  // of the last conversion
+    Dictionary m_leftOut;                  // the same by kind
 };
 
 }  // namespace mapweave

@@ -16,7 +16,7 @@ public:
         IPraxCanvas canvas(size);
         RETURN_IF_FAILED(SetOutputRect(canvas, {0, 0, size.X, size.Y}));
         RETURN_IF_FAILED(Play(root));
-        if (canvas.WasPaintedOn()) Unsupported();
+        if (canvas.WasPaintedOn()) Unsupported(u"gradient");
         return S_OK;
     }
 
@@ -30,7 +30,7 @@ public:
 
     // A marker has no opacity of its own, so the content is drawn opaque, which is a loss.
     HRESULT impBracketOpenIsolatedGroup(double opacity, olvanPraxGroupBlendingMode, int32_t&) override {
-        return opacity < 1 ? Unsupported() : S_OK;
+        return opacity < 1 ? Unsupported(u"group with an opacity below 1") : S_OK;
     }
 
     HRESULT impDrawText(const Prax::Text& text, bool asPaths) override {

@@ -65,7 +65,7 @@ HRESULT BaseToVMFunctions::AddStrokeLayer(const IPraxCanvas& canvas, ICIMSymbolL
                                           bool text) {
     const IPraxStroke& stroke = canvas.Stroke();
     const double width = Prax::MatrixScale(canvas.Transformation(), stroke.width);
-    if (!std::isfinite(width)) return Unsupported();
+    if (!std::isfinite(width)) return Unsupported(u"stroke out of range");
 
     // A patterned stroke is a band around the line, filled with the picture.
     if (const auto* brush = std::get_if<IPraxBrush>(&stroke.pattern)) {
@@ -100,7 +100,7 @@ HRESULT BaseToVMFunctions::convertStrokeTemplate(const AffineMatrix& device, con
                                                  ICIMStroke* layer) {
     const Prax::DashTemplate& dashes = stroke.dashes;
     if (dashes.lengths.empty()) return S_OK;
-    if (!CanBeDashEffect(dashes)) return Unsupported();
+    if (!CanBeDashEffect(dashes)) return Unsupported(u"pattern of dashes that a dash effect cannot express");
 
     const auto effect = Create<CIMGeometricEffectDashes>();
     const auto lengths = Create<DoubleArray>();
@@ -117,7 +117,8 @@ HRESULT BaseToVMFunctions::ConvertPraxBrushToCIMPictureFill(const IPraxBrush& br
                                                             Ref<ICIMPictureFill>& fill) {
     const AffineMatrix scale = splitTransformation(brush.transformation).scale;
     const double height = std::abs(scale.E);
-    if (!std::isnormal(scale.A / height) || !MayEmbed(brush.picture.image)) return Unsupported();
+    if (!std::isnormal(scale.A / height)) return Unsupported(u"fill with a picture out of range");
+    if (!MayEmbed(brush.picture.image)) return Unsupported(u"fill with a picture beyond the budget of embedded pictures");
 
     fill = Create<CIMPictureFill>();
     if (!fill) return E_FAIL;

@@ -70,7 +70,7 @@ HRESULT BaseToVMFunctions::DrawText(const IPraxCanvas& canvas, const Prax::Text&
     if (geometry::Determinant(placement) == 0) return S_OK;
     // The symbol's top is an em above the baseline, below the top of the box, in the text's own direction.
     const Vollat::DPoint corner = placement * Vollat::DPoint{0, text.font.size - text.Extent().baseline};
-    if (!Prax::IsFinite(placement) || !Prax::IsFinite(corner)) return Unsupported();
+    if (!Prax::IsFinite(placement) || !Prax::IsFinite(corner)) return Unsupported(u"text out of range");
 
     const auto symbol = Create<CIMTextSymbol>();
     const auto paint = Create<CIMPolygonSymbol>();
@@ -79,7 +79,7 @@ HRESULT BaseToVMFunctions::DrawText(const IPraxCanvas& canvas, const Prax::Text&
     const HRESULT painted =
         color ? AddFillLayer(IPraxSolidPattern{*color}, paint->SymbolLayers())
               : convertOperationsToSymbolLayers(canvas, operations, paint->SymbolLayers(), true);
-    if (FAILED(painted)) Unsupported();
+    if (FAILED(painted)) Unsupported(u"text with a paint that cannot be carried over");
     symbol->SetSymbol(paint);
 
     // The marker's y axis points up. A text may stand partly or wholly outside the frame, as its outlines do.
