@@ -91,7 +91,7 @@ void SVGFunctions::CutByClipPath(IPraxMultiPath& outlines, const String& id, con
     IPraxMultiPath area = clipPath->outlines;
     if ((clipPath->units == CoordinateUnits::ObjectBoundingBox) != inBox) {
         if (!box) {
-            impReportUnsupported();
+            impReportUnsupported(u"clip in the units of a box that it lacks");
             return;
         }
         const Vollat::DRect extent = box();
