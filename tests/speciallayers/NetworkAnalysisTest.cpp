@@ -114,6 +114,23 @@ TEST_F(NetworkAnalysis, BarriersArePlacedAmongTheSubLayersThatConverted) {
         LeadTo(run, SubLayersOf(Analysis(kBound)), {Named("PolylineBarriers"), Named("PolygonBarriers")}));
 }
 
+// A table whose class the copied context lacks is kept without data and reported, as a sub-layer is named.
+TEST_F(NetworkAnalysis, ATableWithoutItsClassIsKeptWithoutData) {
+    std::string json = Analysis(kBound, {{"Stops", kPoints}, {"Breaks", kTable}});
+    const std::string breaks = R"({"Name": "Breaks", "$class": "Table"})";
+    json.replace(json.find(breaks), breaks.size(), R"({"Name": "Other", "$class": "Table"})");
+    const auto layer = run.Convert(json);
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(LeadTo(run, Query<ICIMTableContainer>(layer)->StandaloneTables(), {R"({"Name": "Breaks"})"}));
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::TableDataSourceInaccessible));
+    const auto about = Query<IArray>(run.Results().at(0)->GetObject());
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(std::ranges::any_of(about->Items(), [](const auto& object) {
+        const auto table = Query<IStandaloneTable>(object);
+        return table && table->Name() == u"Breaks";
+    }));
+}
+
 TEST_F(NetworkAnalysis, SomePolygonClassesGetOtherSymbols) {
     const std::string hollow =
         R"(, "Renderer": {"$class": "SimpleRenderer", "Symbol": {"$class": "SimpleFillSymbol", "Style": 1}})";

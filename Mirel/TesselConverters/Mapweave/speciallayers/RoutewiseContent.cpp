@@ -107,14 +107,14 @@ HRESULT RoutewiseLayerConverter::ConvertTables(IRWLayerItems* items, IRWSolveCon
     for (int32_t i = items->SubLayerCount(); i < items->ItemCount(); ++i) {
         const auto item = items->Item(i);
         const auto table = Query<IStandaloneTable>(CloneByPersistence(Query<IStandaloneTable>(item)));
-        const auto data =
-            table ? WorkspaceOf(copy)->OpenTable(copy->GetTableName(ClassNameOf(item))) : nullptr;
-        if (!data) continue;
-        table->SetTable(data);
-
-        // Only for its report of a source that is not supported.
-        Ref<ICIMDataConnection> connection;
-        GetFeatureDataConnection(Query<ITable>(table), items, connection);
+        if (!table) continue;
+        // A class that the copied context lacks leaves the table without data, which its conversion reports.
+        if (const auto data = WorkspaceOf(copy)->OpenTable(copy->GetTableName(ClassNameOf(item)))) {
+            table->SetTable(data);
+            // Only for its report of a source that is not supported.
+            Ref<ICIMDataConnection> connection;
+            GetFeatureDataConnection(Query<ITable>(table), items, connection);
+        }
 
         Ref<ICIMDefinition> definition;
         RETURN_IF_FAILED(ConvertItem(table, definition));
