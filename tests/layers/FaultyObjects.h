@@ -19,7 +19,7 @@ inline const std::string kRoadsWithAnUnknownField = R"({"$class": "FeatureLayer"
 inline const std::string kUnreadableSurface = R"({"$class": "DovelLayer", "Name": "Rainfall",
     "XMLText": "<layer><model>"})";
 
-// A vector field whose first class has no symbol: the colorizer keeps the other class.
+// A vector field whose first class has no symbol: the colorizer keeps that class without one.
 inline const std::string kCurrentsWithABareClass = R"({"$class": "RasterLayer", "Name": "Currents",
     "Raster": {"$class": "Raster", "RasterDataset": {"$class": "RasterDataset", "Name": "currents",
         "WorkspaceName": {"$class": "WorkspaceName", "PathName": "survey"}}},

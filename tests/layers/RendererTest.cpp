@@ -150,14 +150,42 @@ TEST_F(RendererTest, ValuesFollowTheirClassWhateverIsDroppedBeforeIt) {
              Group("", other) + ", " + Group("Kinds", a + ", " + b),
              Group("Kinds", other + ", " + a + ", " + b),
              Group("Kinds", a + ", " + b + ", " + other),
-             Group("", other) + ", null, " + Group("Kinds", broken + ", " + a + ", " + b),
          }) {
         EXPECT_TRUE(Matches(InLayer(UniqueValues(members, groups)), expected)) << groups;
     }
+    EXPECT_TRUE(Matches(InLayer(UniqueValues(members, Group("", other) + ", null, " +
+                                                          Group("Kinds", broken + ", " + a + ", " + b))),
+                        R"({"Groups": [{"Heading": "Kinds", "Classes": [{"Label": "broken", "Symbol": null,
+            "Values": [{"FieldValues": ["X"]}]}, {"Label": "a"}, {"Label": "b", "Values": [{"FieldValues": ["B"]}]}]}]})"));
     const auto unshown =
         InLayer(UniqueValues(members, Group("1", a + ", " + b) + ", " + Group("2", broken + ", " + other)));
-    EXPECT_TRUE(Matches(unshown,
-                        R"({"UseDefaultSymbol": false, "Groups": [{}, {"Classes": [{"Label": "Other"}]}]})"));
+    EXPECT_TRUE(Matches(unshown, R"({"UseDefaultSymbol": false, "Groups": [{}, {"Classes": [
+        {"Label": "broken", "Symbol": null}, {"Label": "Other"}]}]})"));
+}
+
+// A class whose symbol does not convert keeps its place, values and texts, so that the others keep theirs;
+// one warning for the renderer names each such class, by its label or else by its place.
+TEST_F(RendererTest, ClassesWhoseSymbolDoesNotConvertAreKeptAndNamedOnce) {
+    const string bare = Class("", "null", R"("Y")");
+    const auto values = InLayer(UniqueValues(
+        R"("FieldNames": ["NAME"])", Group("Kinds", Class("a", Line(1), R"("A")") + ", " +
+                                                        Class("broken", "null", R"("X")") + ", " + bare)));
+    EXPECT_TRUE(Matches(values, R"({"Groups": [{"Classes": [{"Label": "a"},
+        {"Label": "broken", "Symbol": null, "Values": [{"FieldValues": ["X"]}]},
+        {"Label": "", "Symbol": null, "Values": [{"FieldValues": ["Y"]}]}]}]})"));
+    const auto breaks =
+        InLayer(R"({"$class": "ClassBreaksRenderer", "Breaks": [10, 20, 30], "Classes": [)" +
+                Class("a", "null") + ", " + Class("b", Line(2)) + ", " + Class("c", "null") + "]}");
+    EXPECT_TRUE(Matches(breaks, R"({"Breaks": [{"Label": "a", "Symbol": null}, {"Label": "b"},
+        {"Label": "c", "Symbol": null}]})"));
+    EXPECT_THAT(run.Codes(),
+                ElementsAre(ResultCode::ClassSymbolsNotConverted, ResultCode::ClassSymbolsNotConverted));
+    EXPECT_THAT(
+        run.Messages(),
+        ElementsAre("Layer's symbology has classes whose symbol could not be converted, which are kept "
+                    "without a symbol: \"broken\", class 3",
+                    "Layer's symbology has classes whose symbol could not be converted, which are kept "
+                    "without a symbol: \"a\", \"c\""));
 }
 
 TEST_F(RendererTest, DescendingBreaksReverseOnlyTheirTexts) {

@@ -260,18 +260,20 @@ TEST_F(Colorizers, VectorField) {
     EXPECT_THAT(run.Codes(), IsEmpty());
 }
 
-TEST_F(Colorizers, AVectorFieldClassWithoutASymbolIsLeftOutAndReported) {
+TEST_F(Colorizers, AVectorFieldClassWithoutASymbolKeepsItsPlaceAndIsNamed) {
     const auto colorizer =
         Colorize("RasterVectorFieldRenderer",
                  R"(, "Classification": {"$class": "VectorFieldClasses", "UpperBounds": [10, 20], "Classes": [
             {"$class": "RendererLegendClass", "Label": "calm"},
             {"$class": "RendererLegendClass", "Label": "gale", "Symbol": )" +
                      FillOf(4) + "}]}");
-    EXPECT_TRUE(Matches(
-        colorizer, R"({"Breaks": [{"Label": "gale", "UpperBound": 20, "Symbol": )" + FilledWith(4) + "}]}"));
-    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::ColorizerClassDropped));
+    EXPECT_TRUE(Matches(colorizer, R"({"Breaks": [{"Label": "calm", "UpperBound": 10, "Symbol": null},
+        {"Label": "gale", "UpperBound": 20, "Symbol": )" +
+                                       FilledWith(4) + "}]}"));
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::ClassSymbolsNotConverted));
     EXPECT_THAT(run.Messages(),
-                ElementsAre("Layer's colorizer has a class without a symbol, which was dropped"));
+                ElementsAre("Layer's symbology has classes whose symbol could not be converted, "
+                            "which are kept without a symbol: \"calm\""));
 }
 
 }  // namespace

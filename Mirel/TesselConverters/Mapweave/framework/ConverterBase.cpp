@@ -1,8 +1,10 @@
 #include "framework/ConverterBase.h"
 
+#include "com/Format.h"
 #include "com/Persistence.h"
 #include "framework/Contexts.h"
 #include "framework/ObjectArray.h"
+#include "framework/Resources.h"
 #include "model/cim/definitions.h"
 #include "model/core/basics.h"
 #include "model/library/classes.h"
@@ -10,6 +12,7 @@
 #include "model/older/layers.h"
 #include "model/older/maps.h"
 #include "platform/mapping/PrepareResults.h"
+#include "strings/results.h"
 
 namespace mapweave {
 
@@ -259,6 +262,19 @@ void CConverterBase::ReportLayerLeftOut(IUnknown* layer, HRESULT answer, int32_t
         if (result && IsSameObject(ResultUtil::GetLayerAndCode(result).layer, layer)) return;
     }
     AddPrepareResult(ResultCode::LayerNotConverted, map, layer);
+}
+
+void CConverterBase::ReportClassesWithoutSymbol(IUnknown* layer, IUnknown* renderer,
+                                                const std::vector<ClassWithoutSymbol>& classes) {
+    if (classes.empty()) return;
+    String names;
+    for (const auto& [place, label] : classes) {
+        if (!names.empty()) names += u", ";
+        names +=
+            label.empty() ? Format(LoadText(strings::ResultUnlabelledClass), place + 1) : u'"' + label + u'"';
+    }
+    AddPrepareResult(ResultCode::ClassSymbolsNotConverted, nullptr, layer, renderer, nullptr, nullptr,
+                     Variant(names));
 }
 
 bool CConverterBase::HasObjectOption(IUnknown* object, OptionKind kind) const {

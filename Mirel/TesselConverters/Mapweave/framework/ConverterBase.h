@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "com/Variant.h"
 #include "model/library/codes.h"
@@ -90,6 +91,16 @@ public:
     // it out on purpose (a globe's elevation layer gives the map a surface instead).
     int32_t CountPrepareResults() const;
     void ReportLayerLeftOut(IUnknown* layer, HRESULT answer, int32_t resultsBefore, IMap* map = nullptr);
+
+    // A class of a renderer or colorizer that is kept without the symbol that did not convert: its label, and
+    // its place among the classes, from 0, which names it when the label is empty.
+    struct ClassWithoutSymbol {
+        int32_t place;
+        String label;
+    };
+    // Once for the renderer, naming every such class; nothing when there is none.
+    void ReportClassesWithoutSymbol(IUnknown* layer, IUnknown* renderer,
+                                    const std::vector<ClassWithoutSymbol>& classes);
 
     // Options for all objects count too.
     bool HasObjectOption(IUnknown* object, OptionKind kind) const;

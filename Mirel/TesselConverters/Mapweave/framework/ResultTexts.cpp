@@ -110,7 +110,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::MaskingLayerDropped, strings::ResultMaskingLayerDropped},
     {ResultCode::ClipExemptLayerDropped, strings::ResultClipExemptLayerDropped},
     {ResultCode::RendererFieldNotFound, strings::ResultRendererFieldNotFound},
-    {ResultCode::ColorizerClassDropped, strings::ResultColorizerClassDropped},
+    {ResultCode::ClassSymbolsNotConverted, strings::ResultClassSymbolsNotConverted},
     {ResultCode::Marker3DModelNotConverted, strings::ResultMarker3DModelNotConverted},
     {ResultCode::ScaleTextDropped, strings::ResultScaleTextDropped},
     {ResultCode::GraphicsElementsDropped, strings::ResultGraphicsElementsDropped},
@@ -206,6 +206,20 @@ String FormatSymbolMessage(TextView message, IArray* objects) {
     return Format(message, qualifier.empty() ? kind : kind + u' ' + qualifier);
 }
 
+// The names go with the result as its text value.
+String FormatNamesMessage(TextView message, IArray* objects) {
+    for (const auto& object : objects->Items()) {
+        const auto holder = Query<IParamContainer>(object);
+        if (const auto names = holder ? holder->GetValue().AsText() : std::nullopt)
+            return Format(message, *names);
+    }
+    return Format(message, u"");
+}
+
+bool NamesItems(ResultCode code) {
+    return code == ResultCode::ClassSymbolsNotConverted;
+}
+
 bool NamesSymbol(ResultCode code) {
     return code == ResultCode::SymbolNotSupported || code == ResultCode::BackgroundNotSolidFill ||
            code == ResultCode::AnnotationSymbolNotSupported;
@@ -216,7 +230,11 @@ bool NamesSymbol(ResultCode code) {
 void FillResultText(IPrepareResult* result, IArray* objects) {
     const ResultCode code = result->GetCode();
     const String message = TextFor(kMessageIds, code);
-    result->PutMessage(NamesSymbol(code) ? FormatSymbolMessage(message, objects) : message);
+    if (NamesSymbol(code)) {
+        result->PutMessage(FormatSymbolMessage(message, objects));
+    } else {
+        result->PutMessage(NamesItems(code) ? FormatNamesMessage(message, objects) : message);
+    }
     result->PutDetail(TextFor(kDetailIds, code));
 }
 

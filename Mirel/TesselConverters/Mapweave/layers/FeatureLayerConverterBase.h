@@ -70,14 +70,17 @@ private:
     Ref<ICIMRenderer> ConvertSimpleRenderer(IFeatureLayer* layer, ISimpleRenderer* renderer);
     Ref<ICIMRenderer> ConvertUniqueValueRenderer(IFeatureLayer* layer, IUniqueValueRenderer* renderer);
     ClassesByLegendIndex ConvertUniqueValueGroups(IUniqueValueRenderer* renderer,
-                                                  ICIMUniqueValueGroupList* groups, bool useDefault);
+                                                  ICIMUniqueValueGroupList* groups, bool useDefault,
+                                                  std::vector<ClassWithoutSymbol>& bare);
+    // Without a symbol when that does not convert.
     Ref<ICIMUniqueValueClass> ConvertUniqueValueClass(IRendererLegendClass* legendClass);
     static void ConvertUniqueValues(IFeatureLayer* layer, IUniqueValueRenderer* renderer,
                                     const ClassesByLegendIndex& classes);
 
     // QuantityRenderers.cpp
     Ref<ICIMRenderer> ConvertClassBreaksRenderer(IFeatureLayer* layer, IClassBreaksRenderer* renderer);
-    bool ConvertClassBreaks(IClassBreaksRenderer* renderer, ICIMClassBreakList* breaks);
+    bool ConvertClassBreaks(IClassBreaksRenderer* renderer, ICIMClassBreakList* breaks,
+                            std::vector<ClassWithoutSymbol>& bare);
     Ref<ICIMRenderer> ConvertProportionalSymbolRenderer(IFeatureLayer* layer,
                                                         IProportionalSymbolRenderer* renderer);
     void CheckProportionalUnits(IFeatureLayer* layer, IProportionalSymbolRenderer* renderer);

@@ -81,7 +81,8 @@ Ref<ICIMRenderer> CFeatureLayerConverterBase::ConvertClassBreaksRenderer(IFeatur
                                                                          IClassBreaksRenderer* renderer) {
     const auto group = FirstLegendGroup(renderer);
     const auto result = group ? Create<CIMClassBreaksRenderer>() : nullptr;
-    if (!result || !ConvertClassBreaks(renderer, result->Breaks())) return nullptr;
+    std::vector<ClassWithoutSymbol> bare;
+    if (!result || !ConvertClassBreaks(renderer, result->Breaks(), bare)) return nullptr;
     result->SetHeading(group->Heading());
     result->SetField(renderer->Field());
     if (const auto background = renderer->BackgroundSymbol()) {
@@ -104,11 +105,13 @@ Ref<ICIMRenderer> CFeatureLayerConverterBase::ConvertClassBreaksRenderer(IFeatur
     }
     ConvertClassification(Query<IClassificationSource>(renderer), result);
     RegisterConvertedObject(renderer, result, nullptr, layer);
+    ReportClassesWithoutSymbol(layer, renderer, bare);
     return Query<ICIMRenderer>(result);
 }
 
 bool CFeatureLayerConverterBase::ConvertClassBreaks(IClassBreaksRenderer* renderer,
-                                                    ICIMClassBreakList* breaks) {
+                                                    ICIMClassBreakList* breaks,
+                                                    std::vector<ClassWithoutSymbol>& bare) {
     if (!breaks) return false;
     const int32_t count = renderer->BreakCount();
     // A break whose symbol does not convert keeps its place, so that the others keep their ranges; breaks of
@@ -124,6 +127,7 @@ bool CFeatureLayerConverterBase::ConvertClassBreaks(IClassBreaksRenderer* render
         classBreak->SetLabel(renderer->GetBreakLabel(textIndex));
         classBreak->SetDescription(renderer->GetBreakDescription(textIndex));
         if (reference) classBreak->SetSymbol(reference);
+        if (!reference) bare.push_back({i, classBreak->Label()});
         drawn = drawn || reference;
         breaks->Add(classBreak);
     }

@@ -123,7 +123,8 @@ Ref<ICIMRenderer> CFeatureLayerConverterBase::ConvertUniqueValueRenderer(IFeatur
         renderer->UseDefaultSymbol() && LegendShowsDefault(legend, renderer->DefaultLabel());
     result->SetFields(fields);
     result->SetUseDefaultSymbol(useDefault);
-    const auto classes = ConvertUniqueValueGroups(renderer, groups, useDefault);
+    std::vector<ClassWithoutSymbol> bare;
+    const auto classes = ConvertUniqueValueGroups(renderer, groups, useDefault, bare);
     result->SetDefaultLabel(renderer->DefaultLabel());
     const auto defaultReference = ConvertSymbol(defaultSymbol, useDefault);
     if (defaultReference) result->SetDefaultSymbol(defaultReference);
@@ -142,13 +143,17 @@ Ref<ICIMRenderer> CFeatureLayerConverterBase::ConvertUniqueValueRenderer(IFeatur
         RegisterConvertedObject(renderer, result, nullptr, layer);
     }
     if (!allFound) AddPrepareResult(ResultCode::RendererFieldNotFound, nullptr, layer, renderer);
+    ReportClassesWithoutSymbol(layer, renderer, bare);
     return Query<ICIMRenderer>(result);
 }
 
-// Gives what each class of the legend became: null for the default class and for one that did not convert.
+// Gives what each class of the legend became: null for the default class and for one that could not be made.
+// A class whose symbol does not convert keeps its place without one, so that the values find their classes.
 CFeatureLayerConverterBase::ClassesByLegendIndex CFeatureLayerConverterBase::ConvertUniqueValueGroups(
-    IUniqueValueRenderer* renderer, ICIMUniqueValueGroupList* groups, bool useDefault) {
+    IUniqueValueRenderer* renderer, ICIMUniqueValueGroupList* groups, bool useDefault,
+    std::vector<ClassWithoutSymbol>& bare) {
     ClassesByLegendIndex converted;
+    int32_t place = 0;
     for (const auto& legendGroup : Query<IRendererLegend>(renderer)->LegendGroups()) {
         const bool holdsDefault = useDefault && converted.empty();
         auto& row = converted.emplace_back();
@@ -164,7 +169,10 @@ CFeatureLayerConverterBase::ClassesByLegendIndex CFeatureLayerConverterBase::Con
             if (holdsDefault && IsSameObject(legendClass->Symbol(), renderer->DefaultSymbol())) continue;
             kept = true;
             cimClass = ConvertUniqueValueClass(legendClass);
-            if (cimClass) classes->Add(cimClass);
+            if (!cimClass) continue;
+            if (!cimClass->Symbol()) bare.push_back({place, legendClass->Label()});
+            classes->Add(cimClass);
+            ++place;
         }
         if (kept) groups->Add(group);
     }
@@ -174,11 +182,11 @@ CFeatureLayerConverterBase::ClassesByLegendIndex CFeatureLayerConverterBase::Con
 Ref<ICIMUniqueValueClass> CFeatureLayerConverterBase::ConvertUniqueValueClass(
     IRendererLegendClass* legendClass) {
     const auto reference = ConvertSymbol(legendClass->Symbol(), true);
-    const auto result = reference ? Create<CIMUniqueValueClass>() : nullptr;
+    const auto result = Create<CIMUniqueValueClass>();
     if (!result) return nullptr;
     result->SetDescription(legendClass->Description());
     result->SetLabel(legendClass->Label());
-    result->SetSymbol(reference);
+    if (reference) result->SetSymbol(reference);
     return result;
 }
 

@@ -95,18 +95,21 @@ HRESULT CRasterLayerConverterBase::ConvertVectorFieldRenderer(const Colorizing& 
     colorizer->SetDouble41(classes->Double17());
     const auto breaks = Create<CIMClassBreakList>();
     if (!breaks) return E_FAIL;
+    // A class whose symbol does not convert keeps its place and range without one.
+    std::vector<ClassWithoutSymbol> bare;
     const int32_t count = classes->ClassCount();
     for (int32_t i = 0; i < count; ++i) {
         const int32_t index = classes->InOrder() ? i : count - 1 - i;
         const LegendEntry entry(classes->Class(index));
         if (FAILED(ConvertSymbolAlone(converter, entry.symbol, kClassSymbolCode, reference))) {
-            AddPrepareResult(ResultCode::ColorizerClassDropped, nullptr, pair.layer);
-            continue;
+            reference = nullptr;
+            bare.push_back({i, entry.label});
         }
         const auto classBreak = CreateClassBreak(entry, classes->UpperBound(index), reference);
         if (!classBreak) return E_FAIL;
         breaks->Add(classBreak);
     }
+    ReportClassesWithoutSymbol(pair.layer, pair.renderer, bare);
     return colorizer->SetBreaks(breaks);
 }
 
