@@ -138,7 +138,7 @@ TEST_F(PackageTest, ASavedLayerFileHasPreviewsUnlessItsLayerWantsNone) {
     EXPECT_THAT(storage->StreamNames(), ElementsAre(u"Layer"));
 }
 
-TEST_F(PackageTest, LeavesFilesOutsideThePackageAndThoseItCannotSaveAsTheyAre) {
+TEST_F(PackageTest, LeavesFilesOutsideThePackageAndThoseItCannotSaveAsTheyAreButHandsOutTheLayers) {
     const String outside = WriteLayer(u"../x.znt");
     const std::string before = ReadText(outside);
     EXPECT_EQ(ConvertFlat(Flat("../x.znt") + Flat("..\\x.znt") + Flat(ToUtf8(outside))), S_OK);
@@ -146,12 +146,19 @@ TEST_F(PackageTest, LeavesFilesOutsideThePackageAndThoseItCannotSaveAsTheyAre) {
     EXPECT_EQ(ConvertGroups("../../x.znt"), E_FAIL);
     EXPECT_EQ(ReadText(outside), before);
 
-    // The layer has been written by the time that its previews fail.
+    // The layer has been written by the time that its previews fail. The file stays as it was, and the layer,
+    // pointed at the imported data, is handed out all the same.
     const String inside = WriteLayer(u"GSLayers/a.znt");
     const ClassOverride noPictures(CLSID_Picture);
     EXPECT_EQ(ConvertFlat(Flat("GSLayers/a.znt")), S_OK);
-    EXPECT_FALSE(layers);
-    EXPECT_EQ(ConvertGroups("a.znt"), E_FAIL);
+    ASSERT_TRUE(layers);
+    ASSERT_EQ(layers->Items().size(), 1u);
+    // The schema has been imported once before, so its class has a new name.
+    EXPECT_EQ(Query<IDatasetName>(Query<IDataLayer>(layers->Items()[0])->DataSourceName())->Name(),
+              u"Roads_2");
+    EXPECT_EQ(ConvertGroups("a.znt"), S_OK);
+    ASSERT_TRUE(layers);
+    EXPECT_EQ(layers->Items().size(), 1u);
     EXPECT_EQ(ReadText(inside), before);
     EXPECT_THAT(ListFolder(folder.Path(u"package/GSLayers")), ElementsAre(u"a.znt"));
 }

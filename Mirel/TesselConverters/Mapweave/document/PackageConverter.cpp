@@ -37,8 +37,9 @@ public:
     PackageLayers(TextView folder, const PackageWorkspace& workspace, IEnumLayer* result)
         : m_folder(folder), m_workspace(workspace), m_result(result) {}
 
-    // Each file may hold a group. One that cannot be loaded or saved is left out; the import fails only when
-    // every file is.
+    // Each file may hold a group. One that cannot be loaded is left out; the import fails only when every
+    // file is. A layer whose file cannot be saved back is handed out all the same, pointed at the imported
+    // data.
     HRESULT ImportGroupLayerForm(const xml::Document& list) const {
         const auto files = list.SelectNodes(u"//Connection/LayerFile");
         size_t imported = 0;
@@ -48,7 +49,7 @@ public:
             const auto layer = LoadLayerFrom(path);
             if (!layer) continue;
             MatchGroupMember(layer, file);
-            if (FAILED(CZNTDocument(path).SaveLayerFile(layer, kPackageDocumentVersion))) continue;
+            CZNTDocument(path).SaveLayerFile(layer, kPackageDocumentVersion);
             m_result->Add(layer);
             ++imported;
         }
@@ -98,11 +99,12 @@ private:
         }
     }
 
+    // As in the group form, a file that cannot be saved back does not keep its layer from the caller.
     static Ref<ILayer> ResourceLayerFile(TextView path, IName* name) {
         const auto layer = LoadLayerFrom(path);
-        const bool saved = layer && SUCCEEDED(PutDataSource(layer, name)) &&
-                           SUCCEEDED(CZNTDocument(path).SaveLayerFile(layer, kPackageDocumentVersion));
-        return saved ? layer : nullptr;
+        if (!layer || FAILED(PutDataSource(layer, name))) return nullptr;
+        CZNTDocument(path).SaveLayerFile(layer, kPackageDocumentVersion);
+        return layer;
     }
 
     const String m_folder;
