@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
+#include <numbers>
 #include <utility>
 
 #include "com/Numbers.h"
@@ -165,10 +167,12 @@ constexpr NamedColor colorKeywords[] = {
     {u"yellowgreen", 0x9ACD32},
 };
 
-StyleValue Color(uint32_t red, uint32_t green, uint32_t blue) {
+// The alpha runs from 0 to 1.
+StyleValue Color(uint32_t red, uint32_t green, uint32_t blue, float alpha = 1) {
     const auto channel = [](uint32_t value) { return std::min(value, 255u); };
     return {.kind = StyleValueKind::Normal,
-            .color = channel(red) | channel(green) << 8 | channel(blue) << 16};
+            .color = channel(red) | channel(green) << 8 | channel(blue) << 16,
+            .alpha = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255))};
 }
 
 StyleValue PackedColor(uint32_t rgb) {
@@ -182,8 +186,8 @@ std::optional<uint32_t> HexDigit(char16_t c) {
     return std::nullopt;
 }
 
-// Three or six digits. Four or eight carry an alpha, which a colour here cannot hold,
-// so they are passed over as rgba() is; any other text makes no colour.
+// Three, four, six or eight digits, the last of four or eight being the alpha; any other text makes no
+// colour.
 StyleValue ReadHexColor(Scanner& in) {
     uint32_t value = 0;
     int count = 0;
@@ -192,53 +196,138 @@ StyleValue ReadHexColor(Scanner& in) {
         if (!digit) break;
         if (++count <= 8) value = value << 4 | *digit;
     }
-    if (count == 3) return Color((value >> 8) * 17, (value >> 4 & 0xF) * 17, (value & 0xF) * 17);
-    if (count == 6) return PackedColor(value);
-    return count == 4 || count == 8 ? StyleValue{StyleValueKind::Unsupported} : StyleValue{};
+    const auto doubled = [&](int digit) { return (value >> 4 * digit & 0xF) * 17; };
+    switch (count) {
+        case 3:
+            return Color(doubled(2), doubled(1), doubled(0));
+        case 4:
+            return Color(doubled(3), doubled(2), doubled(1), doubled(0) / 255.0f);
+        case 6:
+            return PackedColor(value);
+        case 8:
+            return Color(value >> 24, value >> 16 & 0xFF, value >> 8 & 0xFF, (value & 0xFF) / 255.0f);
+        default:
+            return {};
+    }
 }
 
+// A number, perhaps with a unit or a percent sign, or "none".
 struct Component {
-    float number;
-    bool percent;
+    float number = 0;
+    bool percent = false;
+    bool none = false;
+    String unit;
+
+    bool IsPlain() const { return !percent && !none && unit.empty(); }
 };
 
-// Three numbers, each perhaps a percentage, apart by white space or one comma, and the closing parenthesis.
-std::optional<std::array<Component, 3>> ReadComponents(Scanner& in) {
-    std::array<Component, 3> components;
-    for (bool first = true; Component & component : components) {
-        if (!std::exchange(first, false)) skipWhitespaceAndComma(in);
-        component.number = readPlainNumber(in);
-        component.percent = in.Accept(u"%");
+std::optional<Component> ReadComponent(Scanner& in) {
+    in.SkipWhitespace();
+    if (StartsWithNoCase(in.Rest(), u"none")) {
+        in.Take(4);
+        return Component{.none = true};
+    }
+    Component component{.number = readPlainNumber(in)};
+    if (in.Failed() || !std::isfinite(component.number)) return std::nullopt;
+    component.percent = in.Accept(u"%");
+    while (!component.percent && std::iswalpha(in.Peek())) component.unit += in.Take(1);
+    component.unit = ToLower(component.unit);
+    return component;
+}
+
+// The arguments of a colour function: three apart by commas with perhaps a fourth, the alpha, after another
+// comma; or three apart by white space with perhaps "/" and the alpha. Only the second form knows "none".
+struct ColorArguments {
+    std::array<Component, 3> channels;
+    std::optional<Component> alpha;
+    bool legacy = false;
+};
+
+std::optional<ColorArguments> ReadColorArguments(Scanner& in) {
+    ColorArguments arguments;
+    for (size_t i = 0; i < arguments.channels.size(); ++i) {
+        if (i == 1) {
+            in.SkipWhitespace();
+            arguments.legacy = in.Accept(u",");
+        } else if (i == 2 && arguments.legacy) {
+            in.SkipWhitespace();
+            if (!in.Accept(u",")) return std::nullopt;
+        }
+        const std::optional<Component> channel = ReadComponent(in);
+        if (!channel) return std::nullopt;
+        arguments.channels[i] = *channel;
     }
     in.SkipWhitespace();
-    if (in.Failed() || !in.Accept(u")") ||
-        !std::isfinite(components[0].number + components[1].number + components[2].number)) {
-        return std::nullopt;
+    if (in.Accept(arguments.legacy ? u"," : u"/")) {
+        arguments.alpha = ReadComponent(in);
+        if (!arguments.alpha) return std::nullopt;
     }
-    return components;
+    in.SkipWhitespace();
+    if (!in.Accept(u")")) return std::nullopt;
+    const auto hasNone = [](const Component& c) { return c.none; };
+    if (arguments.legacy &&
+        (std::ranges::any_of(arguments.channels, hasNone) || (arguments.alpha && arguments.alpha->none)))
+        return std::nullopt;
+    return arguments;
+}
+
+// A number, or a percentage of 1.
+std::optional<float> AlphaOf(const std::optional<Component>& alpha) {
+    if (!alpha) return 1.0f;
+    if (alpha->none) return 0.0f;
+    if (!alpha->unit.empty()) return std::nullopt;
+    return alpha->percent ? alpha->number / 100 : alpha->number;
 }
 
 uint32_t Channel(float value) {
     return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 255.0f)));
 }
 
-// All numbers, or all percentages; each is clamped to what a channel holds.
+// Numbers of 0 to 255 or percentages, each clamped to what a channel holds; commas ask for all of one kind.
 StyleValue ReadRgbColor(Scanner& in) {
-    const auto rgb = ReadComponents(in);
+    const auto rgb = ReadColorArguments(in);
     if (!rgb) return {};
-    const bool percent = (*rgb)[0].percent;
-    if (std::ranges::any_of(*rgb, [&](const Component& c) { return c.percent != percent; })) return {};
-    const auto channel = [&](const Component& c) { return Channel(percent ? c.number * 2.55f : c.number); };
-    return Color(channel((*rgb)[0]), channel((*rgb)[1]), channel((*rgb)[2]));
+    const auto& channels = rgb->channels;
+    const bool percent = channels[0].percent;
+    if (std::ranges::any_of(channels, [](const Component& c) { return !c.unit.empty(); }) ||
+        (rgb->legacy &&
+         std::ranges::any_of(channels, [&](const Component& c) { return c.percent != percent; }))) {
+        return {};
+    }
+    const std::optional<float> alpha = AlphaOf(rgb->alpha);
+    if (!alpha) return {};
+    const auto channel = [&](const Component& c) { return Channel(c.percent ? c.number * 2.55f : c.number); };
+    return Color(channel(channels[0]), channel(channels[1]), channel(channels[2]), *alpha);
 }
 
-// As in CSS, the hue goes round and the percentages end at 0 and 100.
+constexpr std::pair<TextView, float> kAngleUnits[] = {
+    {u"", 1}, {u"deg", 1}, {u"grad", 0.9f}, {u"rad", 180 / std::numbers::pi_v<float>}, {u"turn", 360}};
+
+// In degrees; none for what is no angle.
+std::optional<float> HueOf(const Component& hue) {
+    if (hue.none) return 0.0f;
+    if (hue.percent) return std::nullopt;
+    for (const auto& [unit, degrees] : kAngleUnits) {
+        if (hue.unit == unit) return hue.number * degrees;
+    }
+    return std::nullopt;
+}
+
+// As in CSS, the hue goes round and the percentages end at 0 and 100. With commas they must be percentages.
 StyleValue ReadHslColor(Scanner& in) {
-    const auto hsl = ReadComponents(in);
-    if (!hsl || (*hsl)[0].percent || !(*hsl)[1].percent || !(*hsl)[2].percent) return {};
-    const float hue = std::fmod(std::fmod((*hsl)[0].number, 360.0f) + 360.0f, 360.0f);
-    const float saturation = std::clamp((*hsl)[1].number, 0.0f, 100.0f) / 100.0f;
-    const float lightness = std::clamp((*hsl)[2].number, 0.0f, 100.0f) / 100.0f;
+    const auto hsl = ReadColorArguments(in);
+    if (!hsl) return {};
+    const auto& [hueArgument, saturationArgument, lightnessArgument] = hsl->channels;
+    const std::optional<float> degrees = HueOf(hueArgument);
+    const std::optional<float> alpha = AlphaOf(hsl->alpha);
+    const auto isPercentage = [&](const Component& c) {
+        return c.unit.empty() && (c.percent || (!hsl->legacy));
+    };
+    if (!degrees || !alpha || !isPercentage(saturationArgument) || !isPercentage(lightnessArgument))
+        return {};
+    const float hue = std::fmod(std::fmod(*degrees, 360.0f) + 360.0f, 360.0f);
+    const float saturation = std::clamp(saturationArgument.number, 0.0f, 100.0f) / 100.0f;
+    const float lightness = std::clamp(lightnessArgument.number, 0.0f, 100.0f) / 100.0f;
 
     const float c = (1 - std::abs(2 * lightness - 1)) * saturation;
     const float x = (1 - std::abs(std::fmod(hue / 60.0f, 2.0f) - 1)) * c;
@@ -246,27 +335,33 @@ StyleValue ReadHslColor(Scanner& in) {
     const float sectors[6][3] = {{c, x, 0}, {x, c, 0}, {0, c, x}, {0, x, c}, {x, 0, c}, {c, 0, x}};
     const size_t sector = std::min(static_cast<size_t>(hue / 60), size_t{5});
     const auto channel = [&](int i) { return Truncate<uint32_t>((sectors[sector][i] + m) * 255); };
-    return Color(channel(0), channel(1), channel(2));
+    return Color(channel(0), channel(1), channel(2), *alpha);
 }
 
-// Keywords are matched whatever their case.
+// Keywords are matched whatever their case; "transparent" is black without alpha.
 StyleValue ReadNamedColor(Scanner& in) {
     in.SkipWhitespace();
     const String name = ToLower(readWord(in));
+    StyleValue value = name == u"transparent" ? Color(0, 0, 0, 0) : StyleValue{};
     const auto found = std::ranges::lower_bound(colorKeywords, name, std::less(), &NamedColor::name);
-    if (found == std::end(colorKeywords) || found->name != name) return {};
-    StyleValue value = PackedColor(found->rgb);
-    value.text = name;
+    if (found != std::end(colorKeywords) && found->name == name) value = PackedColor(found->rgb);
+    if (value.kind == StyleValueKind::Normal) value.text = name;
     return value;
 }
+
+// The functions of the colour names with and without "a", which CSS takes alike.
+constexpr std::pair<TextView, bool> kColorFunctions[] = {
+    {u"rgb(", true}, {u"rgba(", true}, {u"hsl(", false}, {u"hsla(", false}};
 
 // What follows the colour stays in the scanner.
 StyleValue ReadColor(Scanner& in) {
     if (in.Accept(u"#")) return ReadHexColor(in);
-    const bool rgb = StartsWithNoCase(in.Rest(), u"rgb(");
-    if (!rgb && !StartsWithNoCase(in.Rest(), u"hsl(")) return ReadNamedColor(in);
-    in.Take(4);
-    return rgb ? ReadRgbColor(in) : ReadHslColor(in);
+    for (const auto& [name, rgb] : kColorFunctions) {
+        if (!StartsWithNoCase(in.Rest(), name)) continue;
+        in.Take(name.size());
+        return rgb ? ReadRgbColor(in) : ReadHslColor(in);
+    }
+    return ReadNamedColor(in);
 }
 
 // The reference may stand in single or double quotes.
@@ -293,19 +388,19 @@ StyleValue parseUrl(TextView text) {
     return ReadUrl(in);
 }
 
-// A colour has no alpha, so "transparent" paints nothing. Text after the colour makes it invalid.
+// Text after the colour makes it invalid, and so does an empty text. Keywords are matched whatever their
+// case.
 StyleValue parsePaint(TextView text) {
-    if (text.empty() || text == u"none" || EqualsNoCase(text, u"transparent")) return {StyleValueKind::None};
+    if (EqualsNoCase(text, u"none")) return {StyleValueKind::None};
     if (EqualsNoCase(text, u"currentColor")) return {StyleValueKind::CurrentColor};
-    if (text == u"context-fill" || text == u"context-stroke" || StartsWithNoCase(text, u"rgba(") ||
-        StartsWithNoCase(text, u"hsla(")) {
+    if (EqualsNoCase(text, u"context-fill") || EqualsNoCase(text, u"context-stroke"))
         return {StyleValueKind::Unsupported};
-    }
     Scanner in(text);
     if (StyleValue url = ReadUrl(in); url.kind == StyleValueKind::Url) {
         const StyleValue fallback = parsePaint(Trim(in.Rest()));
         url.hasFallback = fallback.kind == StyleValueKind::Normal;
         url.color = url.hasFallback ? fallback.color : 0;
+        url.alpha = fallback.alpha;
         return url;
     }
     in = Scanner(text);

@@ -147,11 +147,13 @@ StyleValue KeywordOrFirst(TextView text, std::span<const TextView> keywords) {
     return {StyleValueKind::Normal, Keyword(text, keywords).keyword};
 }
 
-// What is no number gives no value.
-StyleValue Number(TextView text, float least, float most) {
+// What is no number, or has more after it, gives no value.
+StyleValue Number(TextView text, float least, float most, bool percentage = false) {
     Scanner in(text);
-    const float number = readNumber(in);
-    if (in.Failed()) return {};
+    float number = readNumber(in);
+    if (percentage && in.Accept(u"%")) number /= 100;
+    in.SkipWhitespace();
+    if (in.Failed() || !in.AtEnd()) return {};
     return {.kind = StyleValueKind::Normal, .number = std::clamp(number, least, most)};
 }
 
@@ -276,7 +278,7 @@ bool isInheritedProperty(StyleProperty property) {
 }
 
 StyleValue parseStyleValue(StyleProperty property, TextView text) {
-    if (text == u"inherit") return {StyleValueKind::Inherit};
+    if (EqualsNoCase(text, u"inherit")) return {StyleValueKind::Inherit};
     switch (property) {
         case FontFamily:
         case FontStyle:
@@ -321,13 +323,16 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case StopOpacity:
         case FillOpacity:
         case StrokeOpacity:
-            return Number(text, 0, 1);
+            return Number(text, 0, 1, true);
         case StrokeMiterlimit:
             return Number(text, 1, std::numeric_limits<float>::infinity());
-        case Kerning:
+        case Kerning: {
+            // a length, whose unit is not read
             if (text == u"auto") return {.kind = StyleValueKind::Normal, .number = kAutoKerning};
-            return Number(text, -std::numeric_limits<float>::infinity(),
-                          std::numeric_limits<float>::infinity());
+            const LengthValue length = parseLength(text);
+            if (!length.IsGiven()) return {};
+            return {.kind = StyleValueKind::Normal, .number = length.number};
+        }
         case StyleProperty::FillRule:
         case ClipRule:
             return Keyword(text, kFillRules);

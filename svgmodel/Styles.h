@@ -81,7 +81,7 @@ enum class StyleProperty {
 StyleProperty propertyFromName(TextView name);
 bool isInheritedProperty(StyleProperty property);
 
-// Unsupported is a valid paint that cannot be drawn: context-fill, context-stroke, rgba() and hsla().
+// Unsupported is a valid paint that cannot be drawn: context-fill and context-stroke.
 enum class StyleValueKind { Unspecified, Normal, None, CurrentColor, Inherit, Url, Unsupported };
 
 enum class Display { Inline = 0, None = 16 };
@@ -117,6 +117,7 @@ struct StyleValue {
     float number = 0;
     LengthValue length;
     uint32_t color = 0;        // 0x00BBGGRR; of a url() paint, the colour written after it
+    uint8_t alpha = 255;       // of that colour
     bool hasFallback = false;  // whether a url() paint has that colour
     bool important = false;    // a declaration marked "!important"
     EnableBackground background;
@@ -138,7 +139,7 @@ StyleMap parseStyleDeclarations(TextView text, StyleMap initial = {});
 // Leaves the property as if it were not given when the value is invalid.
 void storeStyleValue(StyleMap& styles, StyleProperty property, StyleValue value);
 
-// The colour is 0 unless the kind is Normal, or Url with a fall-back.
+// The colour is 0 and its alpha 255 unless the kind is Normal, or Url with a fall-back.
 StyleValue parsePaint(TextView text);
 StyleValue parseUrl(TextView text);
 

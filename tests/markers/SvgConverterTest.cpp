@@ -276,8 +276,6 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
              "clip-path='url(#c)'/>",
          "clip (0 95 5 100) {" + box + "}"},
         {rect + "fill='context-fill'/>" + rect + "fill='none' stroke='context-stroke'/>", "", true},
-        {rect + "fill='rgba(0, 0, 0, 0.5)'/>", "", true},
-        {rect + "fill='#f008'/>" + rect + "fill='none' stroke='#ff000080'/>", "", true},
         {rect + "fill='currentColor'/>", box},
         {"<g color='red'>" + rect + "fill='currentColor'/></g>", box, true},
         {gradient + rect + "fill='url(\"#g\")'/>", "", true},

@@ -80,7 +80,38 @@ TEST(SvgConverterTest, ColoursAreReadAsCssReadsThem) {
         {rect + "fill='none' stroke='red' stroke-width='thick'/>", box + "stroke #ff0000 1"},
         {"<g fill-rule='evenodd'>" + rect + "fill='red' fill-rule='odd' stroke='blue'/></g>",
          box + "stroke #0000ff 1 fill #ff0000"},
+        // keywords in any case; an empty paint is invalid too
+        {rect + "fill='None' stroke='red'/>", box + "stroke #ff0000 1"},
+        {rect + "style='fill:NONE' stroke='red'/>", box + "stroke #ff0000 1"},
+        {"<g fill='green'>" + rect + "style='fill:'/>" + rect + "fill=''/></g>", box + "fill #008000"},
+        {"<g fill='green'>" + rect + "fill='INHERIT'/></g>", box + "fill #008000"},
+        // the alpha of a colour and the opacity multiply
+        {rect + "fill='rgb(0 127 0 / 0.5)'/>", box + "fill #007f00/50.2"},
+        {rect + "fill='rgba(0,127,0,.5)' fill-opacity='50%'/>", box + "fill #007f00/25.1"},
+        {rect + "fill='hsl(120 100% 25% / 50%)'/>", box + "fill #007f00/50.2"},
+        {rect + "fill='#0000ff80' stroke='#f008' stroke-opacity='.5'/>",
+         box + "stroke #ff0000/26.67 1 fill #0000ff/50.2"},
+        {rect + "fill='red' fill-opacity='0%' stroke='blue'/>", box + "stroke #0000ff 1"},
+        {rect + "fill='red' fill-opacity='50px'/>", box + "fill #ff0000"},
+        // a reference to what is no gradient or pattern takes the colour after it, or none
+        {"<circle id='c' r='1'/>" + rect + "fill='url(#c) green'/>" + rect + "fill='url(#c)'/>",
+         "(-1 99 1 101) fill #000000; " + box + "fill #008000"},
+        {"<g id='g'><linearGradient id='l'/></g>" + rect + "fill='url(#g) rgb(0 0 255 / 0.5)'/>",
+         box + "fill #0000ff/50.2"},
     });
+}
+
+// A miter limit that is no number, or has a unit, is as if it were not given.
+TEST(SvgConverterTest, AMiterLimitIsAPlainNumber) {
+    const auto limit = [](const std::string& attributes) {
+        const SvgConversion conversion(
+            Svg("<g stroke-miterlimit='7'><path d='M0 0 L10 10' stroke='red' " + attributes + "/></g>"));
+        return conversion.Graphic(0)->Symbol();
+    };
+    EXPECT_TRUE(Matches(limit("stroke-miterlimit='10'"), R"({"SymbolLayers": [{"MiterLimit": 10}]})"));
+    for (const char* invalid :
+         {"stroke-miterlimit='10px'", "stroke-miterlimit='high'", "style='stroke-miterlimit:3 4'"})
+        EXPECT_TRUE(Matches(limit(invalid), R"({"SymbolLayers": [{"MiterLimit": 7}]})")) << invalid;
 }
 
 TEST(SvgConverterTest, SpacesInsideRuleValuesStay) {

@@ -154,13 +154,14 @@ TEST(StylesTest, Paints) {
         TextView text;
         StyleValueKind kind;
         uint32_t color = 0;
+        uint8_t alpha = 255;
     } cases[] = {
         {u"#f80", Normal, 0x0088FF},
         {u"#FF8800", Normal, 0x0088FF},
         {u"#09aFA0", Normal, 0xA0AF09},
         {u"#FF88001", Unspecified},
-        {u"#ff88", Unsupported},
-        {u"#FF880080", Unsupported},
+        {u"#ff88", Normal, 0x88FFFF, 0x88},
+        {u"#FF880080", Normal, 0x0088FF, 0x80},
         {u"#f80x", Unspecified},
         {u"#f80 red", Unspecified},
         {u"red blue", Unspecified},
@@ -168,7 +169,24 @@ TEST(StylesTest, Paints) {
         {u"hsl(0, 100%, 50%) x", Unspecified},
         {u"#123456789", Unspecified},
         {u"#ggg", Unspecified},
-        {u"rgb(300, 2 3 )", Normal, 0x0302FF},
+        {u"rgb(300, 2 3 )", Unspecified},
+        {u"rgb(300 2 3 )", Normal, 0x0302FF},
+        // an alpha after a comma or a slash, as a number or a percentage
+        {u"rgb(0 127 0 / 0.5)", Normal, 0x007F00, 128},
+        {u"rgb(0,127,0,0.5)", Normal, 0x007F00, 128},
+        {u"rgba( 0 , 127 , 0 , 50% )", Normal, 0x007F00, 128},
+        {u"RGBA(0 127 0 / 2)", Normal, 0x007F00},
+        {u"rgb(0 127 0)", Normal, 0x007F00},
+        {u"rgba(0, 127, 0)", Normal, 0x007F00},
+        {u"rgb(0, 127, 0 / 0.5)", Unspecified},
+        {u"rgb(0 127 0, 0.5)", Unspecified},
+        {u"rgb(0 127 0 /)", Unspecified},
+        {u"rgb(0 0 0 / 1px)", Unspecified},
+        {u"rgb(0 0 0 0)", Unspecified},
+        {u"rgb(10% 20 30)", Normal, 0x1E141A},
+        {u"rgb(none 255 none)", Normal, 0x00FF00},
+        {u"rgb(none, 255, 0)", Unspecified},
+        {u"rgb(1deg 2 3)", Unspecified},
         {u"rgb(300, -20, 128)", Normal, 0x8000FF},
         {u"rgb(100%,0%,0%)", Normal, 0x0000FF},
         {u"RGB(100%, 50%, 0%)", Normal, 0x0080FF},
@@ -179,19 +197,31 @@ TEST(StylesTest, Paints) {
         {u"hsl(120,100%,25%)", Normal, 0x007F00},
         {u"hsl(-120, 100%, 50.5%)", Normal, 0xFF0202},
         {u"hsl(0,100,50)", Unspecified},
+        {u"hsl(120 100% 25% / 0.5)", Normal, 0x007F00, 128},
+        {u"HSLA(120deg, 100%, 25%, 25%)", Normal, 0x007F00, 64},
+        {u"hsl(120 100 25)", Normal, 0x007F00},
+        {u"hsl(0.5turn 100% 50%)", Normal, 0xFFFF00},
+        {u"hsl(200grad 100% 50%)", Normal, 0xFFFF00},
+        {u"hsl(1.5708rad 100% 50%)", Normal, 0x00FF7F},
+        {u"hsl(10% 100% 50%)", Unspecified},
+        {u"hsl(120 100% 25% 1)", Unspecified},
         {u"navy", Normal, 0x800000},
         {u"Red", Normal, 0x0000FF},
         {u"DarkOliveGreen", Normal, 0x2F6B55},
         {u"notacolour", Unspecified},
-        {u"transparent", None},
-        {u"Transparent", None},
+        {u"transparent", Normal, 0, 0},
+        {u"Transparent", Normal, 0, 0},
         {u"currentColor", CurrentColor},
+        {u"None", None},
+        {u"", Unspecified},
         {u"url(#a b)", Unspecified},
     };
-    for (const auto& [text, kind, color] : cases) {
+    for (const auto& [text, kind, color, alpha] : cases) {
         EXPECT_EQ(parsePaint(text).kind, kind) << ToUtf8(text);
         EXPECT_EQ(parsePaint(text).color, color) << ToUtf8(text);
+        EXPECT_EQ(parsePaint(text).alpha, alpha) << ToUtf8(text);
     }
+    EXPECT_EQ(parsePaint(u"url(#g) rgb(0 0 255 / 0.5)").alpha, 128);
     EXPECT_EQ(parsePaint(u"url( \"#g\" ) red").text, u"#g");
     EXPECT_EQ(parsePaint(u"url('#g') red").color, 0x0000FFu);
     EXPECT_TRUE(parsePaint(u"url(#g) red").hasFallback);

@@ -55,9 +55,11 @@ double AngleOf(const TransformList& transforms) {
 
 }  // namespace
 
+// The colour's own alpha and the opacity multiply.
 IPraxColor ColorOf(const StyleValue* paint, const StyleValue* opacity) {
     const uint32_t color = paint ? paint->color : 0;
-    const uint8_t alpha = opacity ? Truncate<uint8_t>(opacity->number * 255.0 + 0.5) : 255;
+    const double own = paint ? paint->alpha / 255.0 : 1;
+    const uint8_t alpha = Truncate<uint8_t>((opacity ? opacity->number : 1) * own * 255.0 + 0.5);
     return IPraxColor::Rgb(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF, alpha);
 }
 

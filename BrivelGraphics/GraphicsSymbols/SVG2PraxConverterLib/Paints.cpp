@@ -140,12 +140,16 @@ DashTemplate SVGFunctions::DashesOf(const DashArray& lengths, const StyleValue* 
     return dashes;
 }
 
-// A reference that leads nowhere gives way to the colour written after it.
+// A reference that leads to no gradient or pattern gives way to the colour written after it, or to none.
 const StyleValue* SVGFunctions::FallBack(const StyleValue* paint, StyleValue& color) const {
-    if (!paint || paint->kind != StyleValueKind::Url || !paint->hasFallback) return paint;
+    if (!paint || paint->kind != StyleValueKind::Url) return paint;
     const TextView id = TextView(paint->text).substr(paint->text.starts_with(u'#') ? 1 : 0);
-    if (m_finder.findElementById(id)) return paint;
-    color = {.kind = StyleValueKind::Normal, .color = paint->color};
+    const auto* entry = m_finder.findElementById(id);
+    const Element* server = entry ? entry->element : nullptr;
+    if (dynamic_cast<const Gradient*>(server) || dynamic_cast<const PatternElement*>(server)) return paint;
+    color = paint->hasFallback
+                ? StyleValue{.kind = StyleValueKind::Normal, .color = paint->color, .alpha = paint->alpha}
+                : StyleValue{StyleValueKind::None};
     return &color;
 }
 
