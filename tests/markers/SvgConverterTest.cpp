@@ -325,9 +325,9 @@ TEST(SvgConverterTest, WhatIsLeftOutIsCountedByKind) {
         {"<g filter='url(#f)' style='mix-blend-mode:multiply'>" + square + "/></g>" + square +
              " style='mix-blend-mode:multiply'/>",
          "1 filter; 1 element with a mix-blend-mode"},
-        {"<switch>" + square + "/></switch>" + square + " fill='rgba(0,0,0,0.5)'/>" + square +
+        {"<switch>" + square + "/></switch>" + square + " fill='context-fill'/>" + square +
              " fill='currentColor' color='red'/>",
-         "1 switch; 1 paint with an alpha or from its context; 1 paint of a currentColor other than black"},
+         "1 switch; 1 paint from its context; 1 paint of a currentColor other than black"},
         {"<g opacity='0.5'>" + square + "/></g><path d='M0 0 9 9' stroke='red' stroke-dasharray='1e40'/>",
          "1 group with an opacity below 1; 1 pattern of dashes that a dash effect cannot express"},
         {"<linearGradient id='g'><stop/></linearGradient>" + square + " fill='url(#g)'/>" + square +

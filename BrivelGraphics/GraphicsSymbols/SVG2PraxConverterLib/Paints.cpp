@@ -156,7 +156,7 @@ const StyleValue* SVGFunctions::FallBack(const StyleValue* paint, StyleValue& co
 // A paint that cannot be drawn is left out, and currentColor is drawn black whatever the colour is.
 TextView SVGFunctions::LostPaint(const StyleValue* paint) const {
     if (!paint || m_clipRecorder) return {};
-    if (paint->kind == StyleValueKind::Unsupported) return u"paint with an alpha or from its context";
+    if (paint->kind == StyleValueKind::Unsupported) return u"paint from its context";
     if (paint->kind != StyleValueKind::CurrentColor) return {};
     const StyleValue* color = m_styles.get(Color);
     return color && color->color != 0 ? u"paint of a currentColor other than black" : TextView();
