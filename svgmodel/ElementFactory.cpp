@@ -10,6 +10,8 @@ constexpr LengthValue Percent(float number) {
 }
 
 constexpr Rectangle kZeroRectangle = {Percent(0), Percent(0), Percent(0), Percent(0)};
+// A viewport without a width or height takes its size from elsewhere, while one of zero draws nothing.
+constexpr Rectangle kViewportRectangle = {Percent(0), Percent(0), {}, {}};
 constexpr Rectangle kFilterRectangle = {Percent(-10), Percent(-10), Percent(120), Percent(120)};
 
 // Each in the order of its enumeration, whose first value is also what any other text gives.
@@ -111,6 +113,9 @@ private:
     static Rectangle RectangleDefaults(const RectElement&) { return defaultRectangle; }
     static Rectangle RectangleDefaults(const FilterElement&) { return kFilterRectangle; }
     static Rectangle RectangleDefaults(const PatternElement&) { return {{}, {}, {}, {}}; }
+    static Rectangle RectangleDefaults(const SvgElement&) { return kViewportRectangle; }
+    static Rectangle RectangleDefaults(const UseElement&) { return kViewportRectangle; }
+    static Rectangle RectangleDefaults(const ImageElement&) { return kViewportRectangle; }
 
     void readElementAttributes(Element& e) const { Read(u"id", e.id); }
     void readTransformable(Transformable& e) const { Read(u"transform", e.transformations); }

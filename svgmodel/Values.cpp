@@ -221,16 +221,18 @@ AspectAlignment parseAspectAlignment(TextView word) {
 
 void parseAspectRatio(TextView text, AspectRatio& ratio) {
     Scanner in(text);
+    AspectRatio parsed = {.unset = false};
     TextView word = ReadNextWord(in);
-    if (word.empty()) return;
-    ratio.unset = false;
-    ratio.defer = word == u"defer";
-    if (ratio.defer) word = ReadNextWord(in);
-    if (word.empty()) return;
-    ratio.alignment = parseAspectAlignment(word);
+    parsed.defer = word == u"defer";
+    if (parsed.defer) word = ReadNextWord(in);
+    const std::optional<AspectAlignment> alignment = FindKeyword<AspectAlignment>(word, kAlignments);
+    if (!alignment) return;
+    parsed.alignment = *alignment;
 
     word = ReadNextWord(in);
-    if (word == u"meet" || word == u"slice") ratio.slice = word == u"slice";
+    if (!word.empty() && word != u"meet" && word != u"slice") return;
+    parsed.slice = word == u"slice";
+    if (ReadNextWord(in).empty()) ratio = parsed;
 }
 
 String aspectRatioToString(const AspectRatio& ratio) {

@@ -108,7 +108,7 @@ struct AspectRatio {
 
 AspectAlignment parseAspectAlignment(TextView word);
 
-// What the text does not reach keeps its value.
+// A text that does not follow the grammar changes nothing, so that the element keeps its default.
 void parseAspectRatio(TextView text, AspectRatio& ratio);
 String aspectRatioToString(const AspectRatio& ratio);
 

@@ -47,7 +47,8 @@ TEST_F(ParserTest, AttributesFillTheFieldsOverTheirDefaults) {
     EXPECT_EQ(rect.Find(StyleProperty::Stroke)->text, u"lime");
     EXPECT_EQ(rect.rx, (LengthValue{2, LengthUnit::Mm}));
     EXPECT_EQ(rect.width, LengthValue());
-    EXPECT_EQ(m_root->width, (LengthValue{0, LengthUnit::Percent}));
+    EXPECT_FALSE(m_root->width.IsGiven());
+    EXPECT_FALSE(Get<UseElement>(u"u").height.IsGiven());
     EXPECT_EQ(Get<UseElement>(u"u").iri, u"#r");
     EXPECT_FALSE(Get<SymbolElement>(u"s").viewBox.IsGiven());
     EXPECT_EQ(Get<PatternElement>(u"p").transformations, parseTransformList(u"scale(2)"));

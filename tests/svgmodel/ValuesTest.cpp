@@ -137,15 +137,37 @@ TEST(ValuesTest, PathDataRepeatsCommandsAndEndsAtTheFirstMalformedStep) {
     for (const auto& [text, steps] : cases) EXPECT_EQ(parsePathData(text), steps) << ToUtf8(text);
 }
 
-TEST(ValuesTest, PointsAndAspectRatiosKeepWhatCouldBeRead) {
+TEST(ValuesTest, PointsKeepWhatCouldBeRead) {
     EXPECT_EQ(parsePoints(u" 1,2 3"), (std::vector<NumberPair>{{1, 2}}));
     EXPECT_EQ(parsePoints(u"1,2 3,x"), (std::vector<NumberPair>{{1, 2}}));
+}
 
-    AspectRatio ratio;
-    parseAspectRatio(u" defer xMidYMax slice", ratio);
-    EXPECT_EQ(aspectRatioToString(ratio), u"defer xMidYMax slice");
-    parseAspectRatio(u"bogus", ratio);
-    EXPECT_EQ(aspectRatioToString(ratio), u"none slice");
+// A value outside the grammar is no value, so the element keeps its default of xMidYMid meet; it is never
+// read as far as it goes, which would stretch a picture for a misspelt keyword.
+TEST(ValuesTest, AspectRatiosAreReadWholeOrNotAtAll) {
+    const struct {
+        TextView text;
+        const char16_t* read;  // null for a text that changes nothing
+    } cases[] = {
+        {u" defer xMidYMax slice", u"defer xMidYMax slice"},
+        {u"xMinYMin meet", u"xMinYMin"},
+        {u"none", u"none"},
+        {u"xMaxYMin  slice ", u"xMaxYMin slice"},
+        {u"bogus", nullptr},
+        {u"bogus slice", nullptr},
+        {u"xMinYMin fit", nullptr},
+        {u"xMinYMin slice meet", nullptr},
+        {u"xminymin", nullptr},
+        {u"defer", nullptr},
+        {u"slice", nullptr},
+        {u"", nullptr},
+    };
+    for (const auto& [text, read] : cases) {
+        AspectRatio ratio;
+        parseAspectRatio(text, ratio);
+        EXPECT_EQ(ratio.unset, !read) << ToUtf8(text);
+        EXPECT_EQ(aspectRatioToString(ratio), read ? read : u"none") << ToUtf8(text);
+    }
 }
 
 TEST(StylesTest, Paints) {
