@@ -96,6 +96,10 @@ inline constexpr size_t kSvgDrawingDepth = 1000;
 inline constexpr size_t kSvgRepeatedWork = 5'000'000;
 inline constexpr size_t kSvgElementWork = 25;
 
+// A packed SVG picture of a few KB unpacks to any size; its text would then cost more work than a whole
+// drawing may (see kSvgRepeatedWork).
+inline constexpr size_t kUnpackedPictureSize = size_t{1} << 24;
+
 // A WOFF font states its unpacked size, which is allocated before any of it is read.
 inline constexpr size_t kEmbeddedFontSize = size_t{1} << 26;
 

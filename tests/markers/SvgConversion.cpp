@@ -33,8 +33,10 @@ String Describe(ICIMSymbolLayer* layer) {
         return Format(u"stroke %s %s", Describe(stroke->Color()), Number(stroke->Width()));
     }
     if (const auto picture = Query<ICIMPictureMarker>(layer)) {
+        const String turned = picture->Rotation() != 0 ? u", turned " + Number(picture->Rotation()) : u"";
         return Format(u"picture %s high, scale %s, at %s %s", Number(picture->Size()),
-                      Number(picture->ScaleX()), Number(picture->OffsetX()), Number(picture->OffsetY()));
+                      Number(picture->ScaleX()), Number(picture->OffsetX()), Number(picture->OffsetY())) +
+               turned;
     }
     if (const auto nested = Query<ICIMVectorMarker>(layer)) {
         const auto clip = nested->ClippingPath();

@@ -60,6 +60,42 @@ TEST(SvgDrawingTest, AnInnerViewportFitsItsViewBoxAndHidesWhatLiesOutside) {
     });
 }
 
+// Percentages inside a viewport are of its view box, or of its own size; a side not given or negative is that
+// of the viewport around it, and one of zero draws nothing.
+TEST(SvgDrawingTest, ViewportsTakeTheirSizeFromTheirParentAndGiveItToTheirContent) {
+    const std::string blackSquare = "<rect width='100%' height='100%'/>";
+    ExpectConversions({
+        {"<svg viewBox='0 0 50 50'><svg x='20%' y='10%' width='50%' height='20%'>" + blackSquare +
+             "</svg></svg>",
+         "clip (20 70 70 90) {(20 70 70 90) fill #000000}"},
+        {"<svg width='50' height='50' viewBox='0 0 10 20' preserveAspectRatio='none'><rect x='10%' y='50%' "
+         "width='50%' height='25%'/></svg>",
+         "clip (0 50 50 100) {(5 62.5 30 75) fill #000000}"},
+        {"<svg x='10' width='-5' height='0'>" + blackSquare + "</svg>", ""},
+        {"<svg x='10' width='-5' height='50'>" + blackSquare + "</svg>",
+         "clip (10 50 110 100) {(10 50 110 100) fill #000000}"},
+        {"<svg viewBox='0 0 0 10'>" + blackSquare + "</svg>", ""},
+    });
+}
+
+// The width and height of a use replace those of an svg that it refers to, whose own x and y still place
+// it; a symbol has only the use's size.
+TEST(SvgDrawingTest, AUseSizesTheViewportOfWhatItRefersTo) {
+    const std::string svg =
+        "<defs><svg id='v' x='5' y='5' width='40' height='20' viewBox='0 0 10 10' preserveAspectRatio='none'>"
+        "<rect width='10' height='10'/></svg><symbol id='s' viewBox='0 0 10 10'><rect width='10' "
+        "height='10'/></symbol></defs>";
+    ExpectConversions({
+        {svg + "<use href='#v' x='10'/>", "clip (15 75 55 95) {(15 75 55 95) fill #000000}"},
+        {svg + "<use href='#v' x='10' width='60'/>", "clip (15 75 75 95) {(15 75 75 95) fill #000000}"},
+        {svg + "<use href='#v' height='60'/>", "clip (5 35 45 95) {(5 35 45 95) fill #000000}"},
+        {svg + "<use href='#v' width='0'/>", ""},
+        {svg + "<use href='#s' x='10' y='10' width='40' height='20'/>",
+         "clip (10 70 50 90) {(20 70 40 90) fill #000000}"},
+        {svg + "<use href='#s' width='40' height='0'/>", ""},
+    });
+}
+
 TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
     const std::string square = "<rect width='10' height='10' fill='red'/>";
     const auto tiles = [](const std::string& pattern, const std::string& shape) {

@@ -90,6 +90,52 @@ TEST(SvgImageTest, PicturesAreFittedStretchedOrSliced) {
     });
 }
 
+// A side that is not given follows the picture's proportions; a value of preserveAspectRatio that breaks its
+// grammar is no value, and the picture keeps its proportions.
+TEST(SvgImageTest, PicturesWithoutASideOrWithAnInvalidRatioKeepTheirProportions) {
+    const std::string wide = DataUrl("image/png", Png(4, 2));
+    ExpectConversions({
+        {Image(wide, "x='10' y='10' width='40'"), "picture 20 high, scale 1, at 30 80"},
+        {Image(wide, "height='10'"), "picture 10 high, scale 1, at 10 95"},
+        {Image(wide, ""), "picture 2 high, scale 1, at 2 99"},
+        {Image(wide, "width='40' height='0'"), ""},
+        {Image(wide, "width='100' height='100' preserveAspectRatio='xMaxYMax splice'"),
+         "picture 50 high, scale 1, at 50 50"},
+        {Image(wide, "width='100' height='100' preserveAspectRatio='stretch'"),
+         "picture 50 high, scale 1, at 50 50"},
+        {Image(wide, "width='40' height='20' transform='rotate(90 20 10)'"),
+         "picture 20 high, scale 1, at 20 90, turned -90"},
+    });
+}
+
+// Without a type, or packed as svgz, a document is still one.
+TEST(SvgImageTest, DocumentsAreKnownByTheirContent) {
+    const std::string document = Svg("<rect width='10' height='10'/>", "width='10' height='10'");
+    const auto packed = [](const std::string& text) {
+        std::string bytes(compressBound(text.size()) + 18, '\0');
+        z_stream stream = {};
+        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        stream.next_in = (Bytef*)text.data();
+        stream.avail_in = text.size();
+        stream.next_out = (Bytef*)bytes.data();
+        stream.avail_out = bytes.size();
+        deflate(&stream, Z_FINISH);
+        bytes.resize(stream.total_out);
+        deflateEnd(&stream);
+        return bytes;
+    };
+    const std::string drawn = "clip (0 80 20 100) {(0 80 20 100) fill #000000}";
+    ExpectConversions({
+        {Image(DataUrl("", document), "width='20' height='20'"), drawn},
+        {Image(DataUrl("", "\n " + document), "width='20' height='20'"), drawn},
+        {Image(DataUrl("", "<?xml version='1.0'?>" + document), "width='20' height='20'"), drawn},
+        {Image(DataUrl("image/svg+xml", packed(document)), "width='20' height='20'"), drawn},
+        {Image(DataUrl("", packed(document)), "width='20' height='20'"), drawn},
+        {Image(DataUrl("image/svg+xml", packed(document).substr(0, 20)), "width='20' height='20'"), "", true},
+        {Image(DataUrl("", packed(std::string(1 << 25, ' '))), "width='20' height='20'"), "", true},
+    });
+}
+
 TEST(SvgImageTest, AnEmbeddedDocumentIsDrawnInsideItsRectangle) {
     const std::string inner =
         DataUrl("image/svg+xml", Svg("<rect width='5' height='5'/>", "viewBox='0 0 10 10'"));

@@ -27,11 +27,18 @@ void SVGFunctions::renderSvgElement(const Viewport& viewport) {
 void SVGFunctions::DrawViewport(Viewport viewport) {
     if (!IsDisplayed()) return;
 
+    // The outermost element was measured with the document. A side of zero, or a view box of no area,
+    // draws nothing.
     const Rectangle& place = viewport.place;
-    Vollat::DPoint size = Pixels(place.width, place.height);
-    if (size.X == 0) size.X = m_viewport.X;
-    if (size.Y == 0) size.Y = m_viewport.Y;
-    Vollat::DPoint corner = {lengthToPixels(place.x, size.X), lengthToPixels(place.y, size.Y)};
+    const bool outermost = !m_outermostDrawn;
+    const Vollat::DPoint size = outermost ? m_viewport
+                                          : Vollat::DPoint{ViewportSide(place.width, m_viewport.X),
+                                                           ViewportSide(place.height, m_viewport.Y)};
+    const ViewBox& viewBox = viewport.viewBox;
+    if (!(size.X > 0 && size.Y > 0) || (viewBox.IsGiven() && !(viewBox.width > 0 && viewBox.height > 0))) {
+        return;
+    }
+    Vollat::DPoint corner = Pixels(place.x, place.y);
     if (viewport.aspect.unset && !viewport.nested) viewport.aspect.alignment = AspectAlignment::XMidYMid;
 
     const ScopedCanvasState state(*m_canvas);
@@ -48,8 +55,16 @@ void SVGFunctions::DrawViewport(Viewport viewport) {
         ClipToRectangle(clip, corner, size);
     }
     m_canvas->SetTransformation(m_canvas->Transformation() *
-                                computeViewportTransform(corner, viewport.viewBox, size, viewport.aspect));
+                                computeViewportTransform(corner, viewBox, size, viewport.aspect));
+    // Percentages inside refer to the view box, or to the viewport without one.
+    const ScopedValue inner(m_viewport,
+                            viewBox.IsGiven() ? Vollat::DPoint{viewBox.width, viewBox.height} : size);
     DrawChildren(viewport.content);
+}
+
+// A side that is not given, or is negative and so not valid, is that of the viewport around.
+double SVGFunctions::ViewportSide(LengthValue side, double reference) const {
+    return side.IsGiven() && side.number >= 0 ? Pixels(side, reference) : reference;
 }
 
 // Where the rectangle lies on the canvas; empty unless its sides stay upright.
@@ -101,12 +116,15 @@ void SVGFunctions::visit(const UseElement& use) {
     Follow(*target, [&] { DrawGroup(use, transforms, [&] { DrawUsed(*target, use); }); });
 }
 
-// The x and y of the use element are already on the canvas.
+// The x and y of the use element are already on the canvas. Its width and height, where it gives them, take
+// the place of those of the element.
 void SVGFunctions::DrawUsed(const Element& target, const UseElement& use) {
-    const Rectangle place = {{}, {}, OrWhole(use.width), OrWhole(use.height)};
+    const auto side = [](LengthValue given, LengthValue own) { return given.IsGiven() ? given : own; };
     if (const auto* symbol = dynamic_cast<const SymbolElement*>(&target)) {
+        const Rectangle place = {{}, {}, use.width, use.height};
         renderSvgElement({*symbol, *symbol, symbol->viewBox, symbol->preserveAspectRatio, place});
     } else if (const auto* svg = dynamic_cast<const SvgElement*>(&target)) {
+        const Rectangle place = {svg->x, svg->y, side(use.width, svg->width), side(use.height, svg->height)};
         renderSvgElement({*svg, *svg, svg->viewBox, svg->preserveAspectRatio, place});
     } else {
         Draw(target);

@@ -36,35 +36,57 @@ void SVGFunctions::visit(const ImageElement& element) {
         return;
     }
     DrawVisible(element, element.transformations, [&] {
-        // However often the element is used, its picture is fetched and decoded once.
-        const auto [entry, isNew] = m_images.try_emplace(&element);
-        ImageData& data = entry->second;
-        if (isNew) {
-            const HRESULT parsed = ReadPicture(element.iri, data);
-            Spend(data.parsedBytes / kParsedBytesPerWork);
-            // A picture that cannot be had is left out, which a caller has to know.
-            if (FAILED(parsed) && !element.iri.empty()) impReportUnsupported(u"image that cannot be had");
-        }
-
-        const ScopedValue viewport(m_viewport, Pixels(element.width, element.height));
+        const ImageData& data = PictureOf(element);
+        const Vollat::DRect place = PlaceOf(element, data);
+        if (!(Width(place) > 0 && Height(place) > 0)) return;
         if (const SvgElement* root = data.document.get()) {
-            const Rectangle place = {element.x, element.y, OrWhole(element.width), OrWhole(element.height)};
+            const auto pixels = [](double length) { return LengthValue{float(length), LengthUnit::Px}; };
+            const Rectangle rectangle = {pixels(place.XMin), pixels(place.YMin), pixels(Width(place)),
+                                         pixels(Height(place))};
             DrawGroup(element, {}, [&] {
-                renderSvgElement({*root, *root, OwnViewBox(*root), ImageAspect(element), place, true});
+                renderSvgElement({*root, *root, OwnViewBox(*root), ImageAspect(element), rectangle, true});
             });
         } else if (data.raster && m_patternRecorder) {
             m_patternRecorder->image = data.raster;
         } else if (data.raster) {
-            DrawRaster(element, *data.raster);
+            DrawRaster(element, *data.raster, place);
         }
     });
 }
 
-void SVGFunctions::RecordPlace(const ImageElement& element) {
-    const ScopedValue viewport(m_viewport, Pixels(element.width, element.height));
+// However often the element is used, its picture is fetched and decoded once.
+const ImageData& SVGFunctions::PictureOf(const ImageElement& element) {
+    const auto [entry, isNew] = m_images.try_emplace(&element);
+    ImageData& data = entry->second;
+    if (isNew) {
+        const HRESULT parsed = ReadPicture(element.iri, data);
+        Spend(data.parsedBytes / kParsedBytesPerWork);
+        // A picture that cannot be had is left out, which a caller has to know.
+        if (FAILED(parsed) && !element.iri.empty()) impReportUnsupported(u"image that cannot be had");
+    }
+    return data;
+}
+
+// A side that is not given, or is negative and so not valid, comes from the picture's own size, in the
+// proportions of the picture when the other side is given.
+Vollat::DRect SVGFunctions::PlaceOf(const ImageElement& element, const ImageData& data) {
+    Vollat::DPoint natural = {0, 0};
+    if (data.raster) natural = data.raster->Size();
+    if (data.document) natural = GetSize(*data.document);
+    const auto given = [](LengthValue side) { return side.IsGiven() && side.number >= 0; };
+    Vollat::DPoint size = {given(element.width) ? PixelsX(element.width) : natural.X,
+                           given(element.height) ? PixelsY(element.height) : natural.Y};
+    if (given(element.width) != given(element.height) && natural.X > 0 && natural.Y > 0) {
+        if (given(element.width)) size.Y = size.X * natural.Y / natural.X;
+        if (given(element.height)) size.X = size.Y * natural.X / natural.Y;
+    }
     const Vollat::DPoint corner = Pixels(element.x, element.y);
+    return EnvelopeOf(corner, corner + size);
+}
+
+void SVGFunctions::RecordPlace(const ImageElement& element) {
     IPraxPath place;
-    place.AddRectangle(EnvelopeOf(corner, corner + Pixels(element.width, element.height)));
+    place.AddRectangle(PlaceOf(element, PictureOf(element)));
     place.Transform(m_canvas->Transformation());
     m_clipRecorder->push_back(std::move(place));
 }
@@ -81,12 +103,13 @@ HRESULT SVGFunctions::ReadPicture(const String& iri, ImageData& data) {
     return parsed;
 }
 
-void SVGFunctions::DrawRaster(const ImageElement& element, const IPraxImage& source) {
+void SVGFunctions::DrawRaster(const ImageElement& element, const IPraxImage& source,
+                              const Vollat::DRect& place) {
     IPraxCompatibleImage image;
     if (FAILED(impCreateCompatibleImage(source, {}, image))) return;
-    const Vollat::DPoint corner = Pixels(element.x, element.y);
-    const Vollat::DPoint size = Pixels(element.width, element.height);
-    const ClipPathScope clip(*this, [&] { return EnvelopeOf(corner, corner + size); });
+    const Vollat::DPoint corner = {place.XMin, place.YMin};
+    const Vollat::DPoint size = {Width(place), Height(place)};
+    const ClipPathScope clip(*this, [&] { return place; });
     if (clip.clipsAll) return;
 
     const AspectRatio aspect = ImageAspect(element);
@@ -94,7 +117,7 @@ void SVGFunctions::DrawRaster(const ImageElement& element, const IPraxImage& sou
     Bracket slice(*this);
     if (aspect.slice) ClipToRectangle(slice, corner, size);
 
-    Vollat::DRect destination = {corner.X, corner.Y, corner.X + size.X, corner.Y + size.Y};
+    Vollat::DRect destination = place;
     if (aspect.alignment != AspectAlignment::None) {
         const Vollat::DRect fitted = fitImageToViewport(corner, natural, size, aspect);
         if (Width(fitted) != 0 && Height(fitted) != 0) {

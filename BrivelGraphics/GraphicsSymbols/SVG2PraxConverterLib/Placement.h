@@ -11,11 +11,6 @@ inline constexpr float kSvgDpi = 96;
 // A percentage is one of `reference`.
 double lengthToPixels(svgmodel::LengthValue length, double reference, double fontSize = 0);
 
-// 100% for a length that was not given.
-inline svgmodel::LengthValue OrWhole(svgmodel::LengthValue length) {
-    return length.IsGiven() ? length : svgmodel::LengthValue{100, svgmodel::LengthUnit::Percent};
-}
-
 double SvgRadians(double degrees);
 
 AffineMatrix transformationToMatrix(const svgmodel::TransformStep& step);

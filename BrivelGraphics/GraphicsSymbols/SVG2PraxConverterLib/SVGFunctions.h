@@ -183,6 +183,7 @@ private:
     void visit(const svgmodel::SwitchElement& choice) override;
     void renderSvgElement(const Viewport& viewport);
     void DrawViewport(Viewport viewport);
+    double ViewportSide(svgmodel::LengthValue side, double reference) const;
     Vollat::DRect DeviceEnvelope(const Vollat::DRect& rect) const;
     bool CoversFrame(const Vollat::DRect& rect) const;
     void DrawGroup(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
@@ -244,7 +245,10 @@ private:
     // Images.cpp
     void visit(const svgmodel::ImageElement& element) override;
     HRESULT ReadPicture(const String& iri, ImageData& data);
-    void DrawRaster(const svgmodel::ImageElement& element, const IPraxImage& source);
+    const ImageData& PictureOf(const svgmodel::ImageElement& element);
+    Vollat::DRect PlaceOf(const svgmodel::ImageElement& element, const ImageData& data);
+    void DrawRaster(const svgmodel::ImageElement& element, const IPraxImage& source,
+                    const Vollat::DRect& place);
     void RecordPlace(const svgmodel::ImageElement& element);
 
     // Texts.cpp

@@ -41,7 +41,9 @@ HRESULT BaseToVMFunctions::initPictureMarker(ICIMPictureMarker& marker, const IP
 
     marker.SetOffsetX(centre.X);
     marker.SetOffsetY(centre.Y);
-    marker.SetRotation(mirrored ? std::fmod(turn.Degrees() + 180, 360) : turn.Degrees());
+    // The canvas turns clockwise where the marker, whose y runs up, turns the other way.
+    const double degrees = mirrored ? std::fmod(turn.Degrees() + 180, 360) : turn.Degrees();
+    marker.SetRotation(degrees == 0 ? 0 : -degrees);
     marker.SetSize(sy * picture.image.Size().Y);
     marker.SetScaleX(mirrored ? -sx / sy : sx / sy);
     marker.SetTextureFilter(known ? static_cast<int32_t>(filter) : kUnknownFilter);
