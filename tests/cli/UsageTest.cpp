@@ -13,6 +13,57 @@ TEST(Usage, HelpAndVersionSucceedAndNonsenseIsStatusTwo) {
     EXPECT_EQ(RunProgram({u"frobnicate"}).status, 2);
 }
 
+TEST(Usage, HelpNamesEachOptionWithItsValueTheStatusesAndTheSettingsFile) {
+    const ProgramResult top = RunProgram({u"help"});
+    EXPECT_EQ(top.status, 0);
+    EXPECT_EQ(top.output, RunProgram({u"--help"}).output);
+    EXPECT_THAT(top.output,
+                testing::AllOf(testing::HasSubstr("2 for wrong usage"),
+                               testing::HasSubstr("MAPWEAVE_REGISTRY"), testing::HasSubstr("help ")));
+    const ProgramResult marker = RunProgram({u"help", u"marker"});
+    EXPECT_EQ(marker.status, 0);
+    EXPECT_EQ(marker.output, RunProgram({u"marker", u"--help"}).output);
+    EXPECT_THAT(marker.output, testing::HasSubstr("-o, --out FILE "));
+    EXPECT_THAT(RunProgram({u"help", u"convert"}).output, testing::HasSubstr("-o, --out DIR "));
+    EXPECT_THAT(RunProgram({u"help", u"glb"}).output, testing::HasSubstr("--option NAME=VALUE "));
+    EXPECT_THAT(RunProgram({u"help", u"webmap"}).output, testing::HasSubstr("--template FILE.pld "));
+}
+
+// Every usage error reads as the program's own message and says where to look.
+TEST(Usage, UsageErrorsSayWhatIsWrongAndPointToTheHelp) {
+    const Folder folder;
+    const String svg =
+        folder.Write(u"a.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='1' height='1'/></svg>");
+    const String out = folder.Path(u"o.json");
+    const std::pair<std::vector<String>, std::string> cases[] = {
+        {{}, "mapweave: a command is needed; see mapweave --help\n"},
+        {{u"frobnicate"}, "mapweave: there is no command 'frobnicate'; see mapweave --help\n"},
+        {{u"help", u"frobnicate"}, "mapweave: there is no command 'frobnicate'; see mapweave --help\n"},
+        {{u"marker", svg, u"--out", out, u"-o", out},
+         "mapweave: --out is given more than once; see mapweave marker --help\n"},
+        {{u"marker", u"--out", out}, "mapweave: marker needs a PICTURE; see mapweave marker --help\n"},
+        {{u"marker", svg}, "mapweave: marker needs --out FILE; see mapweave marker --help\n"},
+        {{u"marker", svg, svg, u"-o", out},
+         "mapweave: marker does not take " + ToUtf8(svg) + "; see mapweave marker --help\n"},
+        {{u"marker", svg, u"--frob", u"-o", out},
+         "mapweave: marker does not take --frob; see mapweave marker --help\n"},
+        {{u"webmap", svg, u"--template", u"a", u"--template", u"b", u"-o", out},
+         "mapweave: --template is given more than once; see mapweave webmap --help\n"},
+        {{u"glb", svg, u"-o", out, u"--option", u"Colour=red"},
+         "mapweave: --option Colour=red is not NAME=VALUE with a name that --help lists; see mapweave glb "
+         "--help\n"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const ProgramResult result = RunProgram(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.errors, message);
+    }
+    EXPECT_FALSE(FileExists(out));
+    const ProgramResult shortForm = RunProgram({u"marker", svg, u"-o", out});
+    EXPECT_EQ(shortForm.status, 0) << shortForm.errors;
+    EXPECT_TRUE(FileExists(out));
+}
+
 // Names are held as UTF-16 text, so another encoding would change the name of what is read or written.
 TEST(Usage, NamesThatAreNotUtf8AreRefused) {
     const Folder folder;

@@ -18,9 +18,10 @@ struct Invocation {
 };
 
 struct Parameter {
-    std::string name;
+    std::string name;  // "--template", or for the input what its help shows as its value
     std::string description;
     bool repeatable = false;
+    std::string value = "FILE";  // what the help shows after an option's name
 };
 
 struct Command {
@@ -30,6 +31,7 @@ struct Command {
     std::string outDescription;
     std::vector<Parameter> options;
     void (*run)(const Invocation&);
+    std::string outValue = "FILE";
 };
 
 // At namespace scope, adds the command to the program.

@@ -91,6 +91,7 @@ const Registration kConvert({
     .outDescription = "The folder for the definitions, as JSON files, and for ImportLog/",
     .options = {},
     .run = ConvertDocument,
+    .outValue = "DIR",
 });
 
 }  // namespace

@@ -13,17 +13,87 @@ namespace {
 
 enum ExitStatus { kConverted = 0, kNothingUsable = 1, kWrongUsage = 2 };
 
-void AddParameter(CLI::App& app, const Parameter& parameter, bool required) {
-    CLI::Option* option = app.add_option(parameter.name, parameter.description)->required(required);
-    if (parameter.repeatable) option->take_all();
+constexpr const char* kFooter =
+    "Exit status: 0 when something was converted, perhaps with messages; 1 when nothing usable came out, "
+    "and\n"
+    "then an existing output is left as it was; 2 for wrong usage; 127 when an outside library that the\n"
+    "command needs is missing.\n\n"
+    "Environment: MAPWEAVE_REGISTRY names the JSON file that settings are read from and written to; without\n"
+    "it, defaults apply and nothing is written.";
+
+// Names as "-o, --out" and each option with its value, "--out FILE".
+class HelpFormatter : public CLI::Formatter {
+    std::string make_option_name(const CLI::Option* option, bool positional) const override {
+        if (positional) return option->get_name(true, false);
+        std::string names;
+        for (const std::string& name : option->get_snames()) names += (names.empty() ? "-" : ", -") + name;
+        for (const std::string& name : option->get_lnames()) names += (names.empty() ? "--" : ", --") + name;
+        return names;
+    }
+
+    std::string make_option_opts(const CLI::Option* option) const override {
+        if (option->get_type_size() == 0) return {};
+        return " " + option->get_type_name() + (option->get_expected_max() > 1 ? " ..." : "");
+    }
+};
+
+// What the command line lacks or has too much of is checked here rather than by the parser, whose texts
+// would not read as the program's own.
+void AddParameter(CLI::App& app, const Parameter& parameter) {
+    CLI::Option* option = app.add_option(parameter.name, parameter.description);
+    option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->type_name(parameter.value);
     if (parameter.repeatable && option->get_positional()) option->expected(1, -1)->allow_extra_args();
 }
 
 void AddCommand(CLI::App& program, const Command& command) {
     CLI::App& app = *program.add_subcommand(command.name, command.description);
-    AddParameter(app, command.input, true);
-    AddParameter(app, {"--out", command.outDescription}, true);
-    for (const Parameter& option : command.options) AddParameter(app, option, false);
+    app.allow_extras();
+    AddParameter(
+        app, {command.input.name, command.input.description + " (required)", command.input.repeatable, ""});
+    AddParameter(app, {"-o,--out", command.outDescription + " (required)", false, command.outValue});
+    for (const Parameter& option : command.options) AddParameter(app, option);
+}
+
+// "mapweave marker --help", for the end of a usage error.
+std::string HelpHint(const CLI::App* command) {
+    return "; see mapweave " + (command ? command->get_name() + " " : std::string()) + "--help";
+}
+
+void CheckCounts(const CLI::App& app, const Command& command) {
+    if (!app.remaining().empty()) {
+        std::string extra;
+        for (const std::string& argument : app.remaining()) extra += (extra.empty() ? "" : " ") + argument;
+        throw UsageError(command.name + " does not take " + extra);
+    }
+    if (app.count(command.input.name) == 0) throw UsageError(command.name + " needs a " + command.input.name);
+    if (app.count("--out") == 0) throw UsageError(command.name + " needs --out " + command.outValue);
+    const auto once = [&](const std::string& name, bool repeatable) {
+        if (!repeatable && app.count(name) > 1) throw UsageError(name + " is given more than once");
+    };
+    once(command.input.name, command.input.repeatable);
+    once("--out", false);
+    for (const Parameter& option : command.options) once(option.name, option.repeatable);
+}
+
+// The parser's own texts, for what the checks above leave to it.
+std::string InOwnWords(const CLI::ParseError& error) {
+    std::string text = error.what();
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+void ShowHelp(const CLI::App& program, const CLI::App& help) {
+    const auto& names = help.get_option("COMMAND")->results();
+    if (names.empty()) {
+        // Not program.help(), which would show that of the help command, the one chosen.
+        std::fputs(
+            program.get_formatter()->make_help(&program, "mapweave", CLI::AppFormatMode::Normal).c_str(),
+            stdout);
+        return;
+    }
+    if (names.size() > 1 || !Commands().contains(names.front()))
+        throw UsageError("there is no command '" + names.back() + "'");
+    std::fputs(program.get_subcommand(names.front())->help("mapweave").c_str(), stdout);
 }
 
 // Whether FromUtf8 keeps every one of the bytes.
@@ -57,6 +127,7 @@ std::vector<String> ValuesOf(const CLI::App& app, const std::string& name) {
 
 void RunCommand(const CLI::App& app) {
     const Command& command = Commands().at(app.get_name());
+    CheckCounts(app, command);
     Invocation invocation{ValuesOf(app, command.input.name), ValuesOf(app, "--out").at(0)};
     for (const Parameter& option : command.options) {
         if (app.count(option.name) > 0) invocation.options[option.name] = ValuesOf(app, option.name);
@@ -69,20 +140,43 @@ void RunCommand(const CLI::App& app) {
 int RunProgram(int argc, char** argv) {
     CLI::App program("Converts the documents, symbols and pictures of an older GIS object model into CIM.",
                      "mapweave");
+    program.formatter(std::make_shared<HelpFormatter>());
     program.set_version_flag("--version", "mapweave " MAPWEAVE_VERSION);
     program.require_subcommand(0, 1);
+    program.allow_extras();
     for (const auto& [name, command] : Commands()) AddCommand(program, command);
+    CLI::App& help = *program.add_subcommand("help", "Show this help, or that of a command");
+    help.add_option("COMMAND", "The command whose help to show");
+    // After the commands, which would take it over.
+    program.footer(kFooter);
 
+    const CLI::App* chosen = nullptr;
     try {
         program.parse(argc, argv);
-        if (program.get_subcommands().empty()) throw UsageError("a command is needed; --help lists them");
-        RunCommand(*program.get_subcommands().front());
+        if (!program.get_subcommands().empty()) chosen = program.get_subcommands().front();
+        if (chosen == &help) {
+            chosen = nullptr;
+            ShowHelp(program, help);
+            return kConverted;
+        }
+        if (!program.remaining().empty())
+            throw UsageError("there is no command '" + program.remaining().front() + "'");
+        if (!chosen) throw UsageError("a command is needed");
+        RunCommand(*chosen);
         return kConverted;
+    } catch (const CLI::Success& error) {
+        return program.exit(error);
     } catch (const CLI::ParseError& error) {
-        return program.exit(error) == 0 ? EXIT_SUCCESS : int{kWrongUsage};
+        const auto& chosen = program.get_subcommands();
+        Report(u"mapweave: " +
+               FromUtf8(InOwnWords(error) + HelpHint(chosen.empty() ? nullptr : chosen.front())));
+        return kWrongUsage;
+    } catch (const UsageError& error) {
+        Report(u"mapweave: " + FromUtf8(error.what() + HelpHint(chosen)));
+        return kWrongUsage;
     } catch (const std::exception& error) {
         Report(u"mapweave: " + FromUtf8(error.what()));
-        return dynamic_cast<const UsageError*>(&error) ? kWrongUsage : kNothingUsable;
+        return kNothingUsable;
     }
 }
 

@@ -90,9 +90,9 @@ const Registration kGlb({
     .outDescription = "The GLB file to write",
     .options =
         {{"--option",
-          "NAME=VALUE: glTFDisableTextures (true, false), glTFAlphaMode (0 to 4), glTFMaxNumberOfLODs, "
+          "An export option: glTFDisableTextures (true, false), glTFAlphaMode (0 to 4), glTFMaxNumberOfLODs, "
           "glTFMetallicFactor, glTFRoughnessFactor, glTFJSONExtras (a JSON object)",
-          true}},
+          true, "NAME=VALUE"}},
     .run = ExportGlb,
 });
 

@@ -94,8 +94,10 @@ const Registration kWebMap({
     .description = "Turn web-map JSON into a map document",
     .input = {"WEBMAP", "A web map's JSON file"},
     .outDescription = "The map document (.pld) to write",
-    .options = {{"--template", "A map document whose page and layers the result starts from"},
-                {"--services", "A JSON catalogue of the services that the web map's layers name"}},
+    .options = {{"--template", "A map document whose page and layers the result starts from", false,
+                 "FILE.pld"},
+                {"--services", "A JSON catalogue of the services that the web map's layers name", false,
+                 "FILE.json"}},
     .run = ImportWebMap,
 });
 
