@@ -8,12 +8,14 @@ import http.server
 import json
 import os
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import zipfile
+import zlib
 from pathlib import Path
 
 from support.measure import aimed, program
@@ -27,16 +29,22 @@ STOPPED, WRITTEN = 1, 0
 PROGRESSIVE_JPEG = (Path(__file__).parent.parent / "tests/platform/progressive.jpg").read_bytes()
 
 
+# Seconds after which a run is stopped, with status 124.
+STOPPED_AFTER = 60
+
+
 def measured(command, environment=None):
     """Seconds of the clock, since a slow server costs no processor time; seconds of the processor, which a busy
-    machine disturbs less; and peak megabytes."""
-    with tempfile.NamedTemporaryFile("r") as peak:
+    machine disturbs less; peak megabytes; the status; and what is left in a temporary folder of its own."""
+    with tempfile.NamedTemporaryFile("r") as peak, tempfile.TemporaryDirectory() as temporary:
         start = time.monotonic()
-        status = subprocess.run(["/usr/bin/time", "-q", "-f", "%M %U %S", "-o", peak.name, *map(str, command)],
+        status = subprocess.run(["/usr/bin/time", "-q", "-f", "%M %U %S", "-o", peak.name, "timeout",
+                                 str(STOPPED_AFTER), *map(str, command)],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                env={**os.environ, **(environment or {})}).returncode
+                                env={**os.environ, "TMPDIR": temporary, **(environment or {})}).returncode
         kilobytes, user, system = peak.read().split()[-3:]
-        return time.monotonic() - start, float(user) + float(system), int(kilobytes) / 1024, status
+        left = sum(1 for _ in Path(temporary).rglob("*"))
+        return time.monotonic() - start, float(user) + float(system), int(kilobytes) / 1024, status, left
 
 
 def shared_groups(levels, leaf='"Name": "leaf"'):
@@ -77,6 +85,171 @@ def packed_kml(megabytes):
     return text
 
 
+PROGRESSIVE_SCANS = 499
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def blank_png(side, mark=0):
+    """A grey PNG of one bit per pixel, all black but for `mark` in its first row, so that each is distinct."""
+    row = bytes(side // 8)
+    rows = b"\0" + mark.to_bytes(4, "big") + row[4:] + (b"\0" + row) * (side - 1)
+    header = struct.pack(">IIBBBBB", side, side, 1, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(rows, 9)) +
+            png_chunk(b"IEND", b""))
+
+
+def claiming_gif(side, mark=0):
+    """35 bytes: a screen of `side` pixels square and one frame of one pixel."""
+    screen = b"GIF89a" + struct.pack("<HHBBB", side, side, 0x80, 0, 0) + bytes([mark, 0, 0, 255, 255, 255])
+    frame = b"," + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00"
+    return screen + frame + b";"
+
+
+def blank_tiff(side):
+    """A bilevel TIFF, one strip packed with deflate."""
+    strip = zlib.compress(bytes((side + 7) // 8 * side), 9)
+    entries = [(256, 4, side), (257, 4, side), (258, 3, 1), (259, 3, 8), (262, 3, 1), (273, 4, 0),
+               (277, 3, 1), (278, 4, side), (279, 4, len(strip))]
+    directory_size = 2 + 12 * len(entries) + 4
+    offset = 8 + directory_size
+    entries[5] = (273, 4, offset)
+    directory = struct.pack("<H", len(entries)) + b"".join(
+        struct.pack("<HHI", tag, kind, 1) + (struct.pack("<HH", value, 0) if kind == 3 else struct.pack("<I", value))
+        for tag, kind, value in entries) + bytes(4)
+    return b"II*\0" + struct.pack("<I", 8) + directory + strip
+
+
+def many_scans(jpeg, side, scans):
+    """The file with a frame that claims `side` pixels square and its scans repeated until there are `scans`."""
+    data = claims_more(jpeg, side)
+    first = data.find(b"\xff\xc4", data.find(b"\xff\xc2"))
+    end = data.rfind(b"\xff\xd9")
+    body = data[first:end]
+    count = body.count(b"\xff\xda")
+    return data[:first] + body * (scans // count) + data[end:]
+
+
+def picture_svg(pictures):
+    images = "".join(f'<image width="16" height="16" href="data:{kind};base64,{base64.b64encode(data).decode()}"/>'
+                     for kind, data in pictures)
+    return f'<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">{images}</svg>'
+
+
+def rle8_metafile(side, bitmaps):
+    """Each bitmap runs to the end of its rows, which claims 1,024 pixels for each of its bytes."""
+    bits = b"\0\0" * (-(-side * side // 2048) - 1) + b"\0\1"
+    info = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 8, 1, len(bits), 0, 0, 2, 0) + bytes(8)
+    records = []
+    for _ in range(bitmaps):
+        fixed = struct.pack("<16i", 0, 0, 99, 99, 0, 0, 0, 0, side, side, 80, len(info), 80 + len(info),
+                            len(bits), 0, 0x00CC0020)
+        body = fixed + struct.pack("<ii", 100, 100) + info + bits
+        records.append(struct.pack("<II", 81, 8 + len(body)) + body)
+    records.append(struct.pack("<5I", 14, 20, 0, 16, 20))
+    body = b"".join(records)
+    header = struct.pack("<2I4i4i2I", 1, 108, 0, 0, 99, 99, 0, 0, 2600, 2600, 0x464D4520, 0x10000)
+    header += struct.pack("<I I H H I I I 2i 2i", 108 + len(body), len(records) + 1, 1, 0, 0, 0, 0, 100, 100, 26, 26)
+    header += struct.pack("<3I 2i", 0, 0, 0, 26000, 26000)
+    return header + body
+
+
+def textured_obj(folder, name, textures, side=11584):
+    """A square for each texture, each a distinct PNG, by default of the most pixels that a picture may have."""
+    lines = [f"mtllib {name}.mtl", "vt 0 0", "vt 1 0", "vt 1 1", "vt 0 1"]
+    materials = []
+    for i in range(textures):
+        (folder / f"{name}{i}.png").write_bytes(blank_png(side, i))
+        materials.append(f"newmtl m{i}\nmap_Kd {name}{i}.png\n")
+        lines += [f"usemtl m{i}", f"v {i} 0 0", f"v {i + 1} 0 0", f"v {i + 1} 1 0", f"v {i} 1 0",
+                  f"f {4 * i + 1}/1 {4 * i + 2}/2 {4 * i + 3}/3 {4 * i + 4}/4"]
+    (folder / f"{name}.mtl").write_text("".join(materials))
+    (folder / f"{name}.obj").write_text("\n".join(lines) + "\n")
+
+
+def pictured_glb(pictures, side=11584):
+    """One triangle for each material, each with its own PNG, by default of the most pixels that a picture may
+    have."""
+    triangle = struct.pack("<9f", 0, 0, 0, 1, 0, 0, 0, 1, 0)
+    binary, views, images = bytearray(triangle), [{"buffer": 0, "byteOffset": 0, "byteLength": 36}], []
+    for i in range(pictures):
+        png = blank_png(side, i)
+        views.append({"buffer": 0, "byteOffset": len(binary), "byteLength": len(png)})
+        images.append({"bufferView": len(views) - 1, "mimeType": "image/png"})
+        binary += png + bytes(-len(png) % 4)
+    document = {
+        "asset": {"version": "2.0"}, "buffers": [{"byteLength": len(binary)}], "bufferViews": views,
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                       "min": [0, 0, 0], "max": [1, 1, 0]}],
+        "images": images, "textures": [{"source": i} for i in range(pictures)],
+        "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": i}}} for i in range(pictures)],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "material": i} for i in range(pictures)]}],
+        "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0}
+    text = json.dumps(document).encode()
+    text += b" " * (-len(text) % 4)
+    chunks = struct.pack("<I4s", len(text), b"JSON") + text + struct.pack("<I4s", len(binary), b"BIN\0") + binary
+    return struct.pack("<4sII", b"glTF", 2, 12 + len(chunks)) + chunks
+
+
+def pictured_symbol(pictures):
+    """A marker symbol of that many picture layers, each a distinct PNG of 4,096 pixels square."""
+    layers = ",".join(
+        '{"$class": "PictureMarkerSymbol", "Size": 12, "Picture": {"$class": "Picture", "Content": "'
+        f'{base64.b64encode(blank_png(4096, i)).decode()}"}}}}' for i in range(pictures))
+    return f'{{"$class": "MultiLayerMarkerSymbol", "Layers": [{layers}]}}'
+
+
+def write_pictures(folder):
+    """The hostile pictures, and the runs over them."""
+    gif = [("image/gif", claiming_gif(11585, i)) for i in range(4)]
+    (folder / "gif.svg").write_text(picture_svg(gif[:1]))
+    (folder / "gifs.svg").write_text(picture_svg(gif))
+    (folder / "tiff.svg").write_text(picture_svg([("image/tiff", blank_tiff(11585))]))
+    (folder / "pngs.svg").write_text(picture_svg([("image/png", blank_png(4096, i)) for i in range(45)]))
+    jpeg = [("image/jpeg", many_scans(PROGRESSIVE_JPEG, 8192 + 16 * i, PROGRESSIVE_SCANS)) for i in range(2)]
+    (folder / "scans.svg").write_text(picture_svg(jpeg))
+    (folder / "rle.emf").write_bytes(rle8_metafile(11585, 1))
+    (folder / "rles.emf").write_bytes(rle8_metafile(11585, 7))
+    textured_obj(folder, "texture", 1)
+    textured_obj(folder, "textures", 3)
+    textured_obj(folder, "textures10", 10)
+    (folder / "pictures.glb").write_bytes(pictured_glb(20))
+    (folder / "symbol.json").write_text(pictured_symbol(45))
+    # Each of these fits in the pictures' budget of a command alone.
+    (folder / "gifs_within.svg").write_text(picture_svg([("image/gif", claiming_gif(5792, i)) for i in range(4)]))
+    (folder / "tiffs_within.svg").write_text(picture_svg([("image/tiff", blank_tiff(5792 + i)) for i in range(4)]))
+    jpeg = [("image/jpeg", many_scans(PROGRESSIVE_JPEG, 4096 + 16 * i, PROGRESSIVE_SCANS)) for i in range(2)]
+    (folder / "scans_within.svg").write_text(picture_svg(jpeg))
+    (folder / "rles_within.emf").write_bytes(rle8_metafile(5792, 7))
+    textured_obj(folder, "within", 3, 4096)
+    (folder / "within.glb").write_bytes(pictured_glb(20, 4096))
+    return [
+        ("SVG with a GIF of 35 bytes claiming 11,585 pixels square", "marker", "gif.svg", "g.json", "gif.svg"),
+        ("SVG with four such GIFs", "marker", "gifs.svg", "g.json", "gifs.svg"),
+        ("SVG with a TIFF claiming 11,585 pixels square", "marker", "tiff.svg", "t.json", "tiff.svg"),
+        ("SVG with 45 distinct PNGs of 4,096 pixels square", "marker", "pngs.svg", "p.json", "pngs.svg"),
+        (f"SVG with two progressive JPEGs of {PROGRESSIVE_SCANS} scans", "marker", "scans.svg", "j.json", "scans.svg"),
+        ("EMF with an RLE8 bitmap claiming 1,024 pixels a byte", "marker", "rle.emf", "r.json", "rle.emf"),
+        ("EMF with seven such bitmaps", "marker", "rles.emf", "r.json", "rles.emf"),
+        ("OBJ with a PNG texture claiming 11,584 pixels square", "glb", "texture.obj", "t.glb", "texture0.png"),
+        ("OBJ with three such textures", "glb", "textures.obj", "t.glb", "textures0.png"),
+        ("OBJ with ten such textures", "glb", "textures10.obj", "t.glb", "textures100.png"),
+        ("GLB with 20 such pictures", "describe", "pictures.glb", "d.json", "pictures.glb"),
+        ("marker symbol with 45 distinct PNGs of 4,096 pixels square", "object", "symbol.json", "s.json",
+         "symbol.json"),
+        ("SVG with four GIFs claiming 5,792 pixels square", "marker", "gifs_within.svg", "g.json", "gifs_within.svg"),
+        ("SVG with four TIFFs of 5,792 pixels square", "marker", "tiffs_within.svg", "t.json", "tiffs_within.svg"),
+        (f"SVG with two progressive JPEGs of 4,096 pixels square and {PROGRESSIVE_SCANS} scans", "marker",
+         "scans_within.svg", "j.json", "scans_within.svg"),
+        ("EMF with seven RLE8 bitmaps of 5,792 pixels square", "marker", "rles_within.emf", "r.json",
+         "rles_within.emf"),
+        ("OBJ with three PNG textures of 4,096 pixels square", "glb", "within.obj", "t.glb", "within.obj"),
+        ("GLB with 20 PNG pictures of 4,096 pixels square", "describe", "within.glb", "d.json", "within.glb"),
+    ]
+
+
 class Files(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *_):
         pass
@@ -97,6 +270,8 @@ def silent_server():
 
 
 def main():
+    # A second argument runs only the inputs whose description holds it.
+    only = sys.argv.pop(2) if len(sys.argv) > 2 else ""
     mapweave = program()
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
@@ -135,14 +310,19 @@ def main():
             ("web map of 20 silent servers, budget of 5 s", "webmap", "slow.json", "s.pld", "slow.json", registry,
              WRITTEN),
         ]
+        # The pictures end with 0 when something of them is written, and with 1 when nothing is left to draw.
+        runs += [(*run, None, None) for run in write_pictures(folder)]
         for title, command, source, out, sized, environment, expected in runs:
-            seconds, processor, megabytes, status = measured(
+            if only not in title:
+                continue
+            seconds, processor, megabytes, status, left = measured(
                 [mapweave, command, folder / source, "--out", folder / out], environment)
             cost = aimed(f"{seconds:.2f} s ({processor:.2f} s of processor), {megabytes:.0f} MB",
                          f"{SECONDS_AIM} s and {MEGABYTES_AIM // 1024} GiB",
                          seconds <= SECONDS_AIM and megabytes <= MEGABYTES_AIM)
             print(f"{title} ({(folder / sized).stat().st_size / 1024:.1f} KB): {cost}, "
-                  f"{aimed(f'status {status}', expected, status == expected, 'expected')}")
+                  f"{aimed(f'status {status}', expected, status == expected, 'expected')}, "
+                  f"{left} left in the temporary folder")
         files.shutdown()
         silent.close()
 

@@ -9,6 +9,7 @@
 
 #include "host/Library.h"
 #include "host/cli/Command.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/mapping/MappingErrors.h"
 
 namespace fuzz {
@@ -75,6 +76,8 @@ void RunLibrary(const std::vector<InputFile>& files, const std::function<void(co
     (void)library;
 
     for (const InputFile& file : files) Write(scratch.folder / file.name, file.content);
+    // Each input is a run of its own, as in the program.
+    const imaging::PictureBudgetScope pictures;
     try {
         call(FromUtf8((scratch.folder / files.front().name).string()));
     } catch (const std::exception&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Every limit on what outside input can make the code do, each with the threat that it answers.
 namespace limits {
@@ -28,6 +29,26 @@ inline constexpr size_t kRepeatedSourceBytes = 1024;
 
 // A few bytes of a picture file can claim any size, and each pixel takes four bytes once decoded.
 inline constexpr size_t kImagePixels = size_t{1} << 27;
+
+// Below kImagePixels, a file still holds any number of pictures: 45 small PNG files in one SVG document
+// decode to 750 million pixels. All the pictures of one command therefore share this many decoded pixels (128
+// MiB): what two textures of the largest side that a 3D scene keeps (4,096 square) take, or a photograph of
+// 30 million pixels for a thumbnail, or 2,000 marker pictures of 128 square, such as the library's own.
+inline constexpr uint64_t kPicturePixels = uint64_t{1} << 25;
+
+// Passes over pixels also repeat without more pixels: every scan of a progressive JPEG goes over the whole
+// picture again, and a picture may be resampled and encoded anew. For all the pictures of one command, in
+// passes over one pixel: decoding costs one for each pixel, a scan one for each of its samples, resampling
+// one for each pixel of the larger picture, and encoding kEncodedPixelWork for each pixel, which takes about
+// ten times as long as decoding it. This leaves room for decoding, resampling and encoding those two
+// textures.
+inline constexpr uint64_t kPictureWork = uint64_t{1} << 28;
+inline constexpr uint64_t kEncodedPixelWork = 4;
+
+// Encoding a picture costs much more than decoding it, and no output uses more than this many pixels a side:
+// the textures of a 3D scene stop at 4,096, thumbnails are 300 by 200, and a marker is drawn at some hundreds
+// of points. A picture that must be encoded anew is first shrunk to fit.
+inline constexpr int32_t kEncodedPictureSide = 4096;
 
 // One number in a representation rule sets the length of a list of marker positions.
 inline constexpr int kRatioPositions = 100'000;

@@ -1,6 +1,7 @@
 #include "EmfConversion.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/DataUrls.h"
+#include "platform/imaging/PictureBudget.h"
 
 namespace test {
 namespace {
@@ -73,6 +74,19 @@ TEST_F(EmfPicturesTest, AnImageLandsWhereItWasDrawn) {
         EXPECT_TRUE(Matches(picture, expected));
         EXPECT_EQ(Decoded(picture->URL()).At(0, 0), (Pixel{0, 0, 255, 255}));
     }
+}
+
+TEST_F(EmfPicturesTest, BitmapsPastTheBudgetOfAllPicturesAreLeftOutAndReported) {
+    // Each bitmap is one pixel wide and three high, and the budget holds two of them.
+    const Records bitmaps(3, Blit(STRETCHBLT, {10, 5, 20, 20}, kSourceCopy, {0xFF, 0xFF, 0xFF}));
+    const imaging::PictureBudgetScope budget(
+        std::make_shared<imaging::PictureBudget>(7, limits::kPictureWork));
+    ASSERT_EQ(Convert(Emf(bitmaps).File()), S_OK);
+    EXPECT_EQ(
+        Query<ICIMMultiLayerSymbol>(m_marker->MarkerGraphics()->Item(0)->Symbol())->SymbolLayers()->Count(),
+        2);
+    EXPECT_TRUE(LostSomething());
+    EXPECT_TRUE(budget.Budget().Refused());
 }
 
 TEST_F(EmfPicturesTest, RasterOperationsWithoutASourceFillOrDrawNothing) {

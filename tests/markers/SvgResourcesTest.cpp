@@ -7,6 +7,7 @@
 #include "platform/geometry/Objects.h"
 #include "platform/graphics/Fonts.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/PictureBudget.h"
 #include "support/HttpServer.h"
 
 namespace test {
@@ -63,6 +64,21 @@ FontTables TablesOf(const std::string& sfnt) {
         content = sfnt.substr(offset, reader.ReadBigEndian<uint32_t>());
     }
     return tables;
+}
+
+TEST(SvgImageTest, PicturesPastTheBudgetOfAllPicturesAreLeftOutAndReported) {
+    // The budget holds the first two pictures, and the last one still fits after them.
+    std::string pictures;
+    for (const int height : {8, 9, 10, 1}) pictures += Image(DataUrl("image/png", Png(8, height)));
+    const imaging::PictureBudgetScope budget(
+        std::make_shared<imaging::PictureBudget>(150, limits::kPictureWork));
+    const SvgConversion conversion(Svg(pictures));
+    EXPECT_EQ(conversion.result, S_OK);
+    EXPECT_EQ(conversion.Outline(),
+              "picture 12.5 high, scale 1, at 50 50 picture 100 high, scale 1, at 50 50 "
+              "picture 100 high, scale 1, at 50 50");
+    EXPECT_TRUE(conversion.unsupported);
+    EXPECT_EQ(budget.Budget().PixelsLeft(), 150 - 64 - 72 - 8);
 }
 
 TEST(SvgImageTest, PicturesAreFittedStretchedOrSliced) {

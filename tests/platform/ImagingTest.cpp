@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <functional>
 
 #include "com/Persistence.h"
+#include "platform/graphics/Image.h"
 #include "platform/imaging/Bitmaps.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/DataUrls.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/imaging/Pictures.h"
 #include "platform/imaging/Textures.h"
 #include "support/Test.h"
@@ -19,22 +22,23 @@ Image Filled(int32_t width, int32_t height, Pixel pixel) {
     return {width, height, std::vector(width * height, pixel)};
 }
 
+// Each shows a red pixel and a blue one, and stores the number of bits a pixel.
+constexpr std::pair<int32_t, const char*> kTwoPixelFiles[] = {
+    {1, "Qk1CAAAAAAAAAD4AAAAoAAAAAgAAAAEAAAABAAEAAAAAAAQAAAAAAAAAAAAAAAAAAAAAAAAAAAD/AP8AAABAAAAA"},
+    {8,
+     "Qk1EAAAAAAAAAD4AAAAoAAAAAgAAAAEAAAABAAgAAQAAAAYAAAAAAAAAAAAAAAIAAAAAAAAAAAD/AP8AAAABAAEBAA"
+     "E="},
+    {16,
+     "Qk1GAAAAAAAAAEIAAAAoAAAAAgAAAP////8BABAAAwAAAAQAAAAAAAAAAAAAAAAAAAAAAAAAAPgAAOAHAAAfAAAAAP"
+     "gfAA=="},
+    {8, "R0lGODlhAgABAIAAAP8AAAAA/ywAAAAAAgABAAACAkQKADs="},
+    {24,
+     "SUkqAA4AAAD/AAAAAP8HAAABAwABAAAAAgAAAAEBAwABAAAAAQAAAAIBAwABAAAACAAAAAYBAwABAAAAAgAAABEBBA"
+     "ABAAAACAAAABUBAwABAAAAAwAAABcBBAABAAAABgAAAAAAAAA="},
+};
+
 TEST(Imaging, DecodesEachFormatAndRefusesItCutShort) {
-    // Each shows a red pixel and a blue one.
-    const std::pair<int32_t, const char*> files[] = {
-        {1, "Qk1CAAAAAAAAAD4AAAAoAAAAAgAAAAEAAAABAAEAAAAAAAQAAAAAAAAAAAAAAAAAAAAAAAAAAAD/AP8AAABAAAAA"},
-        {8,
-         "Qk1EAAAAAAAAAD4AAAAoAAAAAgAAAAEAAAABAAgAAQAAAAYAAAAAAAAAAAAAAAIAAAAAAAAAAAD/AP8AAAABAAEBAA"
-         "E="},
-        {16,
-         "Qk1GAAAAAAAAAEIAAAAoAAAAAgAAAP////8BABAAAwAAAAQAAAAAAAAAAAAAAAAAAAAAAAAAAPgAAOAHAAAfAAAAAP"
-         "gfAA=="},
-        {8, "R0lGODlhAgABAIAAAP8AAAAA/ywAAAAAAgABAAACAkQKADs="},
-        {24,
-         "SUkqAA4AAAD/AAAAAP8HAAABAwABAAAAAgAAAAEBAwABAAAAAQAAAAIBAwABAAAACAAAAAYBAwABAAAAAgAAABEBBA"
-         "ABAAAACAAAABUBAwABAAAAAwAAABcBBAABAAAABgAAAAAAAAA="},
-    };
-    for (const auto& [bitsPerPixel, base64] : files) {
+    for (const auto& [bitsPerPixel, base64] : kTwoPixelFiles) {
         SCOPED_TRACE(base64);
         const Bytes file = *DecodeBase64(base64);
         const auto image = Decode(file);
@@ -157,6 +161,100 @@ TEST(Imaging, ACopiedPictureHasABitmapOfItsOwn) {
     ASSERT_EQ(MirelURLResourceConverter::GetURLFromResource(copy, url), S_OK);
     EXPECT_TRUE(url.starts_with(u"data:image/png;base64,"));
     EXPECT_EQ(DataUrlContent(url), file);
+}
+
+std::shared_ptr<PictureBudget> Budget(uint64_t pixels, uint64_t work = limits::kPictureWork) {
+    return std::make_shared<PictureBudget>(pixels, work);
+}
+
+TEST(PictureBudget, EveryDecoderPaysForItsPixelsBeforeTheyTakeRoom) {
+    for (const auto& [bitsPerPixel, base64] : kTwoPixelFiles) {
+        SCOPED_TRACE(base64);
+        const Bytes file = *DecodeBase64(base64);
+        {
+            const PictureBudgetScope budget(Budget(3));
+            EXPECT_TRUE(Decode(file));
+            EXPECT_EQ(budget.Budget().PixelsLeft(), 1u);
+            EXPECT_FALSE(Decode(file));
+            EXPECT_TRUE(budget.Budget().Refused());
+        }
+        const PictureBudgetScope budget(Budget(2, 1));
+        EXPECT_FALSE(Decode(file));
+    }
+}
+
+TEST(PictureBudget, EncodingResamplingAndRawPixelsPayInWork) {
+    const Image image = Filled(4, 4, kRed);
+    const uint64_t encoding = 16 * limits::kEncodedPixelWork;
+    const std::pair<const char*, std::function<bool()>> steps[] = {
+        {"png", [&] { return !EncodePng(image).empty(); }},
+        {"jpeg", [&] { return !EncodeJpeg(image, 90).empty(); }},
+        {"bmp", [&] { return !EncodeBmp(image).empty(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        const PictureBudgetScope enough(Budget(0, encoding));
+        EXPECT_TRUE(step());
+        EXPECT_FALSE(step());
+    }
+    const PictureBudgetScope budget(Budget(0, 16 + 64 + 15));
+    EXPECT_TRUE(Image::FromChannels(4, 4, 3, Bytes(48)));
+    EXPECT_TRUE(Resample(image, 8, 8));
+    EXPECT_FALSE(Resample(image, 2, 2));
+    EXPECT_EQ(budget.Budget().WorkLeft(), 15u);
+}
+
+// A screen of `side` pixels square with one frame of one pixel: 35 bytes, fewer when it is cut short.
+Bytes Gif(uint16_t side, size_t cut = 0) {
+    Bytes file = CopyBytes(AsBytes("GIF89a"));
+    AppendValue(file, std::array<uint16_t, 2>{side, side});
+    file.insert(file.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255, ','});
+    AppendValue(file, std::array<uint16_t, 4>{0, 0, 1, 1});
+    file.insert(file.end(), {0, 2, 2, 0x44, 1, 0, ';'});
+    file.resize(file.size() - cut);
+    return file;
+}
+
+TEST(PictureBudget, AGifScreenTakesRoomOnlyAfterItsFrame) {
+    const PictureBudgetScope budget(Budget(4000 * 4000));
+    EXPECT_EQ(Decode(Gif(2)).value().pixels.size(), 4u);
+    EXPECT_FALSE(Decode(Gif(4000 - 1, 5)));
+    EXPECT_FALSE(Decode(Gif(11585)));
+    EXPECT_EQ(budget.Budget().PixelsLeft(), 4000u * 4000 - 4);
+    EXPECT_TRUE(Decode(Gif(4000 - 1)));
+}
+
+TEST(PictureBudget, EachScanOfAProgressiveJpegPaysForItsSamples) {
+    const Bytes progressive =
+        CopyBytes(AsBytes(test::ReadText(test::SourcePath(u"tests/platform/progressive.jpg"))));
+    // The same scans twice over.
+    const auto tables = std::ranges::search(progressive, Bytes{0xFF, 0xC4}).begin();
+    Bytes twice(progressive.begin(), progressive.end() - 2);
+    twice.insert(twice.end(), tables, progressive.end());
+
+    const auto work = [](ByteView file) {
+        const PictureBudgetScope budget(Budget(limits::kPicturePixels));
+        EXPECT_TRUE(Decode(file));
+        return limits::kPictureWork - budget.Budget().WorkLeft();
+    };
+    const uint64_t once = work(progressive);
+    EXPECT_GT(once, 16u * 16 * 8);
+    EXPECT_EQ(work(twice), 2 * once - 16 * 16);
+
+    const PictureBudgetScope budget(Budget(limits::kPicturePixels, once));
+    EXPECT_FALSE(Decode(twice));
+}
+
+TEST(PictureBudget, APictureEncodedAnewIsShrunkToWhatAnOutputCanUse) {
+    const int32_t side = limits::kEncodedPictureSide;
+    IPraxImage wide;
+    ASSERT_EQ(wide.Load(u"bmp", EncodeBmp(Filled(side + 904, 2, kRed))), S_OK);
+    EXPECT_EQ(wide.Size().X, side + 904);
+    const auto kept = Decode(wide.File()).value();
+    EXPECT_EQ(std::tuple(kept.width, kept.height, kept.At(side - 1, 1)), std::tuple(side, 2, kRed));
+
+    const PictureBudgetScope budget(Budget(limits::kPicturePixels, 0));
+    EXPECT_EQ(IPraxImage().Load(u"bmp", EncodeBmp(Filled(2, 2, kRed))), E_INVALIDARG);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "host/Library.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/runtime/Paths.h"
 #include "support/Test.h"
 
@@ -14,6 +15,13 @@ class NothingLeftAlive : public testing::Environment {
     }
 };
 
+// Each test is a run of its own, with all the pictures of a command for itself.
+class PictureBudgetForEachTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        imaging::SetPictureBudget(std::make_shared<imaging::PictureBudget>());
+    }
+};
+
 }  // namespace
 
 const ServerModule& Library() {
@@ -25,6 +33,7 @@ const ServerModule& Library() {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new test::NothingLeftAlive());
+    testing::UnitTest::GetInstance()->listeners().Append(new test::PictureBudgetForEachTest());
 
     const test::Folder home;
     for (const char* name : {"HOME", "TMPDIR"}) setenv(name, NativePath(home.Path()).c_str(), 1);

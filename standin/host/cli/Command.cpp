@@ -6,6 +6,7 @@
 #include "com/Format.h"
 #include "model/runtime/JsonForm.h"
 #include "platform/graphics/ImageExport.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/runtime/Files.h"
 
 namespace cli {
@@ -82,6 +83,14 @@ void Print(TextView line) {
 void Report(TextView message) {
     std::fflush(stdout);
     PrintLine(stderr, message);
+}
+
+void ReportLeftOut(TextView subject) {
+    Report(String(subject) + u": unsupported content was left out");
+}
+
+bool PicturesLeftOut() {
+    return imaging::CurrentPictureBudget()->Refused();
 }
 
 String Describe(HRESULT result) {

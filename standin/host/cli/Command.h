@@ -64,6 +64,12 @@ void WriteObject(TextView path, IUnknown* object);
 void Print(TextView line);
 void Report(TextView message);
 
+// "SUBJECT: unsupported content was left out".
+void ReportLeftOut(TextView subject);
+
+// Whether a picture of this run was refused for the budget that all its pictures share.
+bool PicturesLeftOut();
+
 // A failure code in words.
 String Describe(HRESULT result);
 

@@ -2,6 +2,7 @@
 
 #include "host/Library.h"
 #include "host/cli/Command.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/mapping/MappingErrors.h"
 
 #ifdef MAPWEAVE_MIMALLOC
@@ -133,6 +134,8 @@ void RunCommand(const CLI::App& app) {
         if (app.count(option.name) > 0) invocation.options[option.name] = ValuesOf(app, option.name);
     }
     const host::Library library;
+    // All the pictures of the command share one budget.
+    const imaging::PictureBudgetScope pictures;
     command.run(invocation);
     for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(message.text);
 }

@@ -60,8 +60,10 @@ void ExportGlb(const Invocation& invocation) {
     Ref<ICIMglTFMarker3D> marker;
     const auto converter = Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch);
     const HRESULT result = converter->ExportModelsToGLB(paths, invocation.out, options, marker.Put());
-    if (SUCCEEDED(result)) return;
     const String inputs = Join(invocation.inputs, u", ");
+    // A texture that cannot be had is left out of its material.
+    if (SUCCEEDED(result) && PicturesLeftOut()) ReportLeftOut(inputs);
+    if (SUCCEEDED(result)) return;
     if (result == E_FAIL)
         throw Failure(inputs, u"a model is malformed, has no triangles, or has strips or fans");
     throw Failure(inputs + u" to " + invocation.out, Describe(result));
@@ -81,6 +83,7 @@ void DescribeGlb(const Invocation& invocation) {
     if (const HRESULT result = description->ToJSON(nullptr, writer); FAILED(result))
         throw Failure(path, Describe(result));
     WriteOutput(invocation.out, text->ExportToMemory());
+    if (PicturesLeftOut()) ReportLeftOut(path);
 }
 
 const Registration kGlb({

@@ -1,5 +1,6 @@
 #include "platform/graphics/Image.h"
 
+#include "com/Limits.h"
 #include "platform/imaging/Codecs.h"
 
 namespace {
@@ -21,8 +22,20 @@ HRESULT IPraxImage::Load(TextView type, ByteView bytes) {
     if (!image) return E_INVALIDARG;
 
     const imaging::Format format = imaging::DetectFormat(bytes);
-    const bool keep = format == imaging::Format::Png || format == imaging::Format::Jpeg;
-    m_file = std::make_shared<const Bytes>(keep ? CopyBytes(bytes) : imaging::EncodePng(*image));
+    Bytes file;
+    if (format == imaging::Format::Png || format == imaging::Format::Jpeg) {
+        file = CopyBytes(bytes);
+    } else {
+        // Its size stays that of the whole picture, which an output draws with fewer pixels just as well.
+        constexpr int32_t kSide = limits::kEncodedPictureSide;
+        if (image->width <= kSide && image->height <= kSide) {
+            file = imaging::EncodePng(*image);
+        } else if (const auto shrunk = imaging::ShrinkToFit(*image, kSide, kSide)) {
+            file = imaging::EncodePng(*shrunk);
+        }
+    }
+    if (file.empty()) return E_INVALIDARG;
+    m_file = std::make_shared<const Bytes>(std::move(file));
     m_size = {double(image->width), double(image->height)};
     return S_OK;
 }

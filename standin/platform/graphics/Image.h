@@ -28,13 +28,15 @@ static_assert(sizeof(RawBitmapHeader) == 64);
 // A raster image. Copies share its bytes.
 class IPraxImage {
 public:
-    // Any type but the raw one is recognised by its signature. E_INVALIDARG when the bytes cannot be decoded.
+    // Any type but the raw one is recognised by its signature. E_INVALIDARG when the bytes cannot be decoded
+    // or encoded anew within the pictures' budget.
     HRESULT Load(TextView type, ByteView bytes);
 
     // In pixels.
     Vollat::DPoint Size() const { return m_size; }
 
-    // PNG and JPEG files are kept as they came; everything else is written as PNG.
+    // PNG and JPEG files are kept as they came; everything else is written as PNG, shrunk to fit
+    // limits::kEncodedPictureSide.
     ByteView File() const { return m_file ? ByteView(*m_file) : ByteView(); }
     TextView MimeType() const;
 

@@ -3,6 +3,7 @@
 
 #include "com/Limits.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/PictureBudget.h"
 
 namespace imaging {
 namespace {
@@ -95,7 +96,7 @@ std::optional<Image> ReadRows(const Header& header, ByteView bits) {
     if (std::ranges::count(kBitCounts, header.bitCount) == 0 || header.width <= 0) return std::nullopt;
     const uint64_t rowSize = RowSize(header.width, header.bitCount);
     if (bits.size() / rowSize < uint64_t(std::abs(header.height))) return std::nullopt;
-    auto image = Image::New(header.width, std::abs(header.height));
+    auto image = Image::Decoded(header.width, std::abs(header.height));
     if (!image) return std::nullopt;
 
     for (int32_t y = 0; y < image->height; ++y) {
@@ -111,7 +112,7 @@ std::optional<Image> ReadRuns(const Header& header, ByteView bits) {
     if (uint64_t(std::max<int64_t>(header.width, 0)) * uint64_t(std::max<int64_t>(header.height, 0)) >
         bits.size() * limits::kDibPixelsPerByte)
         return std::nullopt;
-    auto image = Image::New(header.width, header.height);
+    auto image = Image::Decoded(header.width, header.height);
     if (!image) return std::nullopt;
 
     const bool nibbles = header.compression == Compression::RunLength4;
@@ -179,7 +180,7 @@ std::optional<Image> DecodeBmp(ByteView file) {
 }
 
 Bytes EncodeBmp(const Image& image) {
-    if (image.pixels.empty()) return {};
+    if (image.pixels.empty() || !SpendPictureWork(image.pixels.size() * limits::kEncodedPixelWork)) return {};
     constexpr uint32_t kBitsOffset = kFileHeaderSize + kInfoHeaderSize;
     constexpr uint16_t kBitCount = 24;
     const size_t rowSize = RowSize(image.width, kBitCount);

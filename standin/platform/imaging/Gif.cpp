@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "com/Limits.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/runtime/OutsideLibrary.h"
 
 namespace imaging {
@@ -48,20 +50,31 @@ std::vector<int> RowOrder(const GifImageDesc& frame) {
     return rows;
 }
 
+// A few bytes can claim a screen of any size, so it takes room only once the frame's rows have been read,
+// which in turn take room only as the file gives them.
 std::optional<Image> ReadFrame(GifFileType* gif, int transparentIndex) {
     if (DGifGetImageDesc(gif) != GIF_OK) return std::nullopt;
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* palette = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-    auto image = Image::New(std::max(gif->SWidth, frame.Left + frame.Width),
-                            std::max(gif->SHeight, frame.Top + frame.Height));
-    if (!image || !palette || frame.Width <= 0) return std::nullopt;
+    const uint64_t framePixels = uint64_t(std::max(frame.Width, 0)) * uint64_t(std::max(frame.Height, 0));
+    if (!palette || framePixels == 0 || framePixels > limits::kImagePixels || !SpendPictureWork(framePixels))
+        return std::nullopt;
 
-    Bytes indexes(frame.Width);
-    for (const int y : RowOrder(frame)) {
-        if (DGifGetLine(gif, indexes.data(), frame.Width) != GIF_OK) return std::nullopt;
-        for (int x = 0; x < frame.Width; ++x) {
-            if (indexes[x] == transparentIndex || indexes[x] >= palette->ColorCount) continue;
-            const GifColorType color = palette->Colors[indexes[x]];
+    Bytes indexes;
+    const std::vector<int> rows = RowOrder(frame);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        indexes.resize(indexes.size() + frame.Width);
+        if (DGifGetLine(gif, &indexes[i * frame.Width], frame.Width) != GIF_OK) return std::nullopt;
+    }
+    auto image = Image::Decoded(std::max(gif->SWidth, frame.Left + frame.Width),
+                                std::max(gif->SHeight, frame.Top + frame.Height));
+    if (!image) return std::nullopt;
+
+    const uint8_t* index = indexes.data();
+    for (const int y : rows) {
+        for (int x = 0; x < frame.Width; ++x, ++index) {
+            if (*index == transparentIndex || *index >= palette->ColorCount) continue;
+            const GifColorType color = palette->Colors[*index];
             image->At(frame.Left + x, frame.Top + y) = {color.Red, color.Green, color.Blue, 255};
         }
     }

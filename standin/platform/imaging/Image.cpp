@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "com/Limits.h"
+#include "platform/imaging/PictureBudget.h"
 
 namespace imaging {
 namespace {
@@ -45,16 +46,26 @@ Pixel Average(const Sum& sum) {
     return {level(sum[0] / sum[3]), level(sum[1] / sum[3]), level(sum[2] / sum[3]), level(sum[3])};
 }
 
+bool WithinLimit(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= int64_t(limits::kImagePixels) / height;
+}
+
 }  // namespace
 
 std::optional<Image> Image::New(int64_t width, int64_t height) {
-    if (width <= 0 || height <= 0 || width > int64_t(limits::kImagePixels) / height) return std::nullopt;
+    if (!WithinLimit(width, height)) return std::nullopt;
     return Image{int32_t(width), int32_t(height), std::vector<Pixel>(width * height)};
+}
+
+std::optional<Image> Image::Decoded(int64_t width, int64_t height) {
+    if (!WithinLimit(width, height) || !SpendPicturePixels(uint64_t(width * height))) return std::nullopt;
+    return New(width, height);
 }
 
 std::optional<Image> Image::FromChannels(int64_t width, int64_t height, int32_t channels, ByteView bytes) {
     if (channels < 1 || channels > 4 || width <= 0) return std::nullopt;
     if (int64_t(bytes.size()) / channels / width < height) return std::nullopt;
+    if (height <= 0 || !SpendPictureWork(uint64_t(width) * uint64_t(height))) return std::nullopt;
     auto image = New(width, height);
     if (!image) return std::nullopt;
 
@@ -82,8 +93,9 @@ Pixel OnWhite(Pixel pixel) {
 }
 
 std::optional<Image> Resample(const Image& image, int32_t width, int32_t height) {
+    if (image.pixels.empty() || !WithinLimit(width, height)) return std::nullopt;
+    if (!SpendPictureWork(std::max(image.pixels.size(), size_t(width) * height))) return std::nullopt;
     auto result = Image::New(width, height);
-    if (!result || image.pixels.empty()) return std::nullopt;
 
     std::vector<Taps> columns;
     for (int32_t x = 0; x < width; ++x) columns.push_back(TapsFor(x, image.width, width));

@@ -23,8 +23,12 @@ struct Image {
     // Transparent black; nothing unless both sides are positive and the size is within the limit.
     static std::optional<Image> New(int64_t width, int64_t height);
 
+    // For a decoder: the same, and nothing unless its pixels fit in what is left of the pictures' budget.
+    static std::optional<Image> Decoded(int64_t width, int64_t height);
+
     // From packed rows of grey, grey and alpha, RGB or RGBA (1 to 4 channels); nothing when bytes are
-    // missing.
+    // missing or the pictures' budget has no pass over them left. The bytes are in memory already, so
+    // their pixels are not counted again.
     static std::optional<Image> FromChannels(int64_t width, int64_t height, int32_t channels, ByteView bytes);
 
     Pixel& At(int32_t x, int32_t y) { return pixels[size_t(y) * width + x]; }
@@ -36,7 +40,8 @@ struct Image {
 // The pixel as it looks on white, for formats without alpha.
 Pixel OnWhite(Pixel pixel);
 
-// Averages areas when it shrinks and interpolates when it grows. Nothing for a size that Image::New refuses.
+// Averages areas when it shrinks and interpolates when it grows. Nothing for a size that Image::New refuses,
+// or when the pictures' budget has no pass over the larger of the two left.
 std::optional<Image> Resample(const Image& image, int32_t width, int32_t height);
 
 // Shrinks the image, keeping its proportions, until it fits; a smaller one stays as it is.

@@ -9,6 +9,7 @@
 
 #include "com/Limits.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/runtime/OutsideLibrary.h"
 
 namespace imaging {
@@ -48,9 +49,27 @@ struct Errors : jpeg_error_mgr {
     std::jmp_buf target;
 };
 
-void LimitScans(j_common_ptr codec) {
-    if (reinterpret_cast<j_decompress_ptr>(codec)->input_scan_number > limits::kJpegScans)
-        codec->err->error_exit(codec);
+// Each scan is paid for from the pictures' budget, by its samples, as it begins.
+struct Progress : jpeg_progress_mgr {
+    int paidScans = 0;
+};
+
+uint64_t SamplesInScan(const jpeg_decompress_struct& codec) {
+    uint64_t samples = 0;
+    for (int i = 0; i < codec.comps_in_scan; ++i) {
+        const jpeg_component_info& component = *codec.cur_comp_info[i];
+        samples += uint64_t{component.width_in_blocks} * component.height_in_blocks * DCTSIZE2;
+    }
+    return samples;
+}
+
+void LimitScans(j_common_ptr common) {
+    const auto& codec = *reinterpret_cast<j_decompress_ptr>(common);
+    auto& progress = static_cast<Progress&>(*codec.progress);
+    if (codec.input_scan_number > limits::kJpegScans) common->err->error_exit(common);
+    if (codec.input_scan_number <= progress.paidScans) return;
+    progress.paidScans = codec.input_scan_number;
+    if (!SpendPictureWork(SamplesInScan(codec))) common->err->error_exit(common);
 }
 
 // Files hold CMYK inverted, 255 standing for no ink.
@@ -70,7 +89,8 @@ struct Decoding {
         codec.progress = &progress;
         jpeg_mem_src(&codec, file.data(), file.size());
         jpeg_read_header(&codec, TRUE);
-        if (uint64_t{codec.image_width} * codec.image_height > limits::kImagePixels) return false;
+        const uint64_t pixels = uint64_t{codec.image_width} * codec.image_height;
+        if (pixels > limits::kImagePixels || !SpendPicturePixels(pixels)) return false;
         if (codec.out_color_space != JCS_CMYK) codec.out_color_space = JCS_EXT_RGBA;
         // A progressive file is read whole here, so a file cut short ends before the pixels take any room.
         jpeg_start_decompress(&codec);
@@ -87,7 +107,7 @@ struct Decoding {
     }
 
     Errors errors;
-    jpeg_progress_mgr progress{LimitScans};
+    Progress progress{{LimitScans}};
     jpeg_decompress_struct codec{};
     std::optional<Image> image;
 };
@@ -99,6 +119,7 @@ struct Encoding {
     }
 
     bool Run(const Image& image, int32_t quality) {
+        if (!SpendPictureWork(image.pixels.size() * limits::kEncodedPixelWork)) return false;
         row.resize(image.width);
         codec.err = &errors;
         if (setjmp(errors.target)) return false;

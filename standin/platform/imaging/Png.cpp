@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/imaging/Codecs.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/runtime/OutsideLibrary.h"
 
 namespace imaging {
@@ -36,7 +37,7 @@ std::optional<Image> DecodePng(ByteView file) {
     const std::unique_ptr<png_image, platform::FreedBy<png_image_free>> owner(&png);
     if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) return std::nullopt;
 
-    auto image = Image::New(png.width, png.height);
+    auto image = Image::Decoded(png.width, png.height);
     png.format = PNG_FORMAT_RGBA;
     png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     if (!image || !png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr))
@@ -46,7 +47,7 @@ std::optional<Image> DecodePng(ByteView file) {
 }
 
 Bytes EncodePng(const Image& image) {
-    if (image.pixels.empty()) return {};
+    if (image.pixels.empty() || !SpendPictureWork(image.pixels.size() * limits::kEncodedPixelWork)) return {};
     const bool opaque = image.IsOpaque();
     const Bytes rgb = opaque ? RgbRows(image) : Bytes();
     const void* rows = opaque ? static_cast<const void*>(rgb.data()) : image.pixels.data();

@@ -80,7 +80,7 @@ std::optional<Image> DecodeTiff(ByteView file) {
     TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
-    auto image = Image::New(width, height);
+    auto image = Image::Decoded(width, height);
     if (!image) return std::nullopt;
 
     auto* raster = reinterpret_cast<uint32_t*>(image->pixels.data());
