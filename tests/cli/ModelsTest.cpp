@@ -24,6 +24,26 @@ TEST(ModelCommands, TheExampleIsExportedAndDescribed) {
         "model": {"name": "beacon", "geometries": [{}, {}], "mbb": [-1, -1, 0, 1, 1, 7.5]}})"));
 }
 
+TEST(ModelCommands, ATexturePastTheBudgetOfAllPicturesIsLeftOutAndReported) {
+    using namespace std::string_literals;
+    // 35 bytes of a GIF whose screen claims 11,585 pixels square, and one of two pixels square.
+    const std::string screen = "\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\1\0\1\0\0\2\2\x44\1\0;"s;
+    const Folder folder;
+    const String out = folder.Path(u"m.glb");
+    for (const auto& [gif, leftOut] :
+         {std::pair{"GIF89aA-A-"s + screen, true}, {"GIF89a\2\0\2\0"s + screen, false}}) {
+        folder.Write(u"t.gif", gif);
+        folder.Write(u"m.mtl", "newmtl t\nmap_Kd t.gif\n");
+        const String model = folder.Write(u"m.obj",
+                                          "mtllib m.mtl\nusemtl t\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                          "vt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
+        const ProgramResult run = RunProgram({u"glb", model, u"--out", out});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.errors, leftOut ? ToUtf8(model) + ": unsupported content was left out\n" : "");
+        EXPECT_EQ(ReadText(out).find("\"images\"") == std::string::npos, leftOut);
+    }
+}
+
 TEST(ModelCommands, FailuresNameTheInputAndLeaveTheOutput) {
     const Folder folder;
     const String out = folder.Write(u"out", "earlier"), empty = folder.Write(u"empty.obj", "v 0 0 0");
