@@ -39,7 +39,9 @@ TEST(ModelCommands, ATexturePastTheBudgetOfAllPicturesIsLeftOutAndReported) {
                                           "vt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
         const ProgramResult run = RunProgram({u"glb", model, u"--out", out});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.errors, leftOut ? ToUtf8(model) + ": unsupported content was left out\n" : "");
+        EXPECT_EQ(run.errors, leftOut ? "warning: " + ToUtf8(model) +
+                                            ": pictures past the budget of one command left out\n"
+                                      : "");
         EXPECT_EQ(ReadText(out).find("\"images\"") == std::string::npos, leftOut);
     }
 }

@@ -85,12 +85,9 @@ void Report(TextView message) {
     PrintLine(stderr, message);
 }
 
-void ReportLeftOut(TextView subject) {
-    Report(String(subject) + u": unsupported content was left out");
-}
-
-bool PicturesLeftOut() {
-    return imaging::CurrentPictureBudget()->Refused();
+void ReportPicturesLeftOut(TextView subject) {
+    if (imaging::CurrentPictureBudget()->Refused())
+        Report(u"warning: " + String(subject) + u": pictures past the budget of one command left out");
 }
 
 String Describe(HRESULT result) {

@@ -64,11 +64,8 @@ void WriteObject(TextView path, IUnknown* object);
 void Print(TextView line);
 void Report(TextView message);
 
-// "SUBJECT: unsupported content was left out".
-void ReportLeftOut(TextView subject);
-
-// Whether a picture of this run was refused for the budget that all its pictures share.
-bool PicturesLeftOut();
+// Whether a picture of this run was refused for the budget that all its pictures share, and if so, says so.
+void ReportPicturesLeftOut(TextView subject);
 
 // A failure code in words.
 String Describe(HRESULT result);

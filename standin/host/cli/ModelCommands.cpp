@@ -62,7 +62,7 @@ void ExportGlb(const Invocation& invocation) {
     const HRESULT result = converter->ExportModelsToGLB(paths, invocation.out, options, marker.Put());
     const String inputs = Join(invocation.inputs, u", ");
     // A texture that cannot be had is left out of its material.
-    if (SUCCEEDED(result) && PicturesLeftOut()) ReportLeftOut(inputs);
+    if (SUCCEEDED(result)) ReportPicturesLeftOut(inputs);
     if (SUCCEEDED(result)) return;
     if (result == E_FAIL)
         throw Failure(inputs, u"a model is malformed, has no triangles, or has strips or fans");
@@ -83,7 +83,7 @@ void DescribeGlb(const Invocation& invocation) {
     if (const HRESULT result = description->ToJSON(nullptr, writer); FAILED(result))
         throw Failure(path, Describe(result));
     WriteOutput(invocation.out, text->ExportToMemory());
-    if (PicturesLeftOut()) ReportLeftOut(path);
+    ReportPicturesLeftOut(path);
 }
 
 const Registration kGlb({
