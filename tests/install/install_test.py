@@ -36,6 +36,9 @@ project(host LANGUAGES CXX)
 find_package(Mapweave 1.0 REQUIRED)
 add_executable(embed {source})
 target_link_libraries(embed PRIVATE Mapweave::Mapweave)
+# Every installed header, so that none of them needs one that was not installed.
+add_library(headers OBJECT headers.cpp)
+target_link_libraries(headers PRIVATE Mapweave::Mapweave)
 """
 
 
@@ -90,6 +93,9 @@ class InstallTest(unittest.TestCase):
         project = self.folder / "cmake host"
         project.mkdir()
         (project / "CMakeLists.txt").write_text(HOST_PROJECT.format(source=(SOURCE / "examples/embed.cpp").as_posix()))
+        headers = self.prefix / "include/mapweave"
+        includes = [f'#include "{header.relative_to(headers).as_posix()}"\n' for header in headers.rglob("*.h")]
+        (project / "headers.cpp").write_text("".join(sorted(includes)))
         build = project / "build"
         run(CMAKE, "-S", project, "-B", build, "-G", GENERATOR, f"-DCMAKE_CXX_COMPILER={CXX}",
             f"-DCMAKE_PREFIX_PATH={self.prefix}")
