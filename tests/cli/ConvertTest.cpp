@@ -127,6 +127,18 @@ TEST(ConvertCommand, WritesTheMapsOfAFileWhosePageCannotBeReadAndNamesThePage) {
     }
 }
 
+TEST(ConvertCommand, WritesTheLayersOfAMapFileWhoseOnlyMapCannotBeReadAndNamesTheMap) {
+    const test::Folder folder;
+    const String input =
+        folder.Write(u"quays.mirel", R"({"mapDefinition": {"$class": "CIMMap", "Name": "Quays",
+        "Nmae": 1}, "layerDefinitions": [{"$class": "CIMFeatureLayer", "Name": "Berths", "URI": "Quays/Berths.json"}]})");
+    const auto result = test::RunProgram({u"convert", input, u"--out", folder.Path(u"out")});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_THAT(result.errors, HasSubstr("error: Quays: Definition cannot be read"));
+    EXPECT_TRUE(FileExists(folder.Path(u"out/Quays/Berths.json")));
+    EXPECT_TRUE(FileExists(folder.Path(u"out/ImportLog/quays_Import.xml")));
+}
+
 TEST(ConvertCommand, WritesTheMapOfADocumentWithoutAPageLayout) {
     const test::Folder folder;
     const String input = folder.Write(

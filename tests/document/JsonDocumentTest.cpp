@@ -155,17 +155,36 @@ TEST_F(JsonDocumentTest, AMapFileWithoutASoundMapStoresNothing) {
         {",", E_FAIL},
         {"", E_FAIL},
         {R"(, "version": "3.0", "mapDefinition": )" + Map("a"), E_INVALIDARG},
-        {R"(, "mapDefinition": {"$class": "CIMLayout"})", E_FAIL},
-        {R"(, "mapDefinitions": [)" + Map("b", R"(, "Weather": 1)") + "]", E_FAIL},
     };
     for (const auto& [members, expected] : cases) {
         EXPECT_EQ(Convert(kLayers + members), expected) << members;
         EXPECT_FALSE(definitions);
         EXPECT_THAT(Stored(), ElementsAre());
     }
+    for (const char* members : {R"("mapDefinition": {"$class": "CIMLayout"})",
+                                R"("mapDefinitions": [{"$class": "CIMMap", "Weather": 1}])"}) {
+        EXPECT_EQ(Convert(members), E_FAIL) << members;
+        EXPECT_FALSE(definitions);
+    }
     run.repository = nullptr;
     EXPECT_EQ(Convert(R"("mapDefinition": )" + Map("a")), S_OK);
     EXPECT_THAT(NamesOf(definitions), ElementsAre("a"));
+}
+
+// The layers of a file whose only map cannot be read are still of use; the log names the map.
+TEST_F(JsonDocumentTest, AMapThatCannotBeReadLeavesTheLayers) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"("mapDefinition": )" + Map("b", R"(, "Weather": 1)"), "b"},
+        {R"("mapDefinition": {"$class": "CIMLayout"})", "mapDefinition"},
+        {R"("mapDefinitions": [)" + Map("b", R"(, "Weather": 1)") + "]", "b"},
+    };
+    for (const auto& [members, logged] : cases) {
+        run.repository = Create<CIMRepository>();
+        ASSERT_EQ(Convert(kLayers + ", " + members), S_OK) << members;
+        EXPECT_THAT(NamesOf(definitions), ElementsAre("l"));
+        EXPECT_THAT(Stored(), ElementsAre("l"));
+        EXPECT_THAT(LoggedMessages(log), ElementsAre(std::pair(logged, std::string("00050"))));
+    }
 }
 
 TEST_F(JsonDocumentTest, AMapThatCannotBeReadLeavesTheOthers) {

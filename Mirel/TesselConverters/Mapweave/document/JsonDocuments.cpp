@@ -155,9 +155,10 @@ bool Mapweave::ImportMapDefinitions(JsonDocument& document, IUnknown** definitio
         return true;
     };
 
+    // A map that cannot be read is named and left out; the file is still of use for what else it holds.
     if (const auto only = document.root->GetObject(u"mapDefinition")) {
         if (!add(Query<ICIMMapDefinition>(Mirel::HydrateCIMDefinitionFromJSON(only, document.properties))))
-            return false;
+            ReportUnreadDefinition(only, CLSID_CIMMap, u"mapDefinition");
     } else {
         const auto maps = document.root->GetArray(u"mapDefinitions");
         if (!maps) return false;
@@ -166,10 +167,14 @@ bool Mapweave::ImportMapDefinitions(JsonDocument& document, IUnknown** definitio
             if (map && !add(Mirel::HydrateCIMDefinitionFromJSON(map, document.properties)))
                 ReportUnreadDefinition(map, CLSID_CIMMap, u"mapDefinitions");
         }
-        if (!first && maps->GetCount() > 0) return false;
+        if (maps->GetCount() == 0) {
+            document.mainDefinition = nullptr;
+            return true;
+        }
     }
     document.mainDefinition = first;
-    if (first) ReturnDefinitions(first, definitions);
+    document.lacksMainDefinition = !first;
+    if (m_resultList->Count() > 0) ReturnDefinitions(first, definitions);
     return true;
 }
 
