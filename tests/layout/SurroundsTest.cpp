@@ -66,6 +66,26 @@ TEST(Layout, AScaleTextIsReportedInItsPlace) {
     }
 }
 
+// Each dropped scale text is named: by its own name, or else by its place on the page.
+TEST(Layout, EachDroppedScaleTextIsNamed) {
+    const std::string elsewhere = Object("MapSurroundFrame", R"(, "Surround": {"$class": "ScaleText"},
+        "Geometry": {"$class": "Polygon", "Coordinates": [2.5,0.25, 2.5,1, 4,1, 4,0.25, 2.5,0.25]})");
+    Conversion run;
+    run.Convert(Object("PageLayout",
+                       R"(, "Elements": )" + List({SurroundFrame(Object("ScaleText"), Named("North scale")),
+                                                   SurroundFrame(Object("ScaleText")), elsewhere})));
+    EXPECT_THAT(run.Codes(), testing::Each(ResultCode::ScaleTextDropped));
+    EXPECT_THAT(
+        run.Messages(),
+        testing::ElementsAre(
+            "Scale text element at 2.5, 0.25 on the page was dropped, because its map has no map frame "
+            "on the layout.",
+            "Scale text element at 1, 2 on the page was dropped, because its map has no map frame on "
+            "the layout.",
+            "Scale text element \"North scale\" was dropped, because its map has no map frame on the "
+            "layout."));
+}
+
 TEST_F(LayoutTest, AMarkerSurroundByItselfKeepsItsRotation) {
     const auto arrow = FromJson(kNorthArrow);
     for (int time = 0; time < 2; ++time) {

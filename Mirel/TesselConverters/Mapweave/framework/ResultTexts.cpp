@@ -217,7 +217,7 @@ String FormatNamesMessage(TextView message, IArray* objects) {
 }
 
 bool NamesItems(ResultCode code) {
-    return code == ResultCode::ClassSymbolsNotConverted;
+    return code == ResultCode::ClassSymbolsNotConverted || code == ResultCode::ScaleTextDropped;
 }
 
 bool NamesSymbol(ResultCode code) {

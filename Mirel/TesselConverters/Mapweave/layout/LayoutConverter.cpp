@@ -138,8 +138,9 @@ void LayoutConverter::StoreLayoutDefinition(ICIMDefinition* definition) {
     m_manager->StoreObject(definition, context->GetName(), nullptr);
 }
 
-void LayoutConverter::ReportOnLayout(ResultCode code) {
-    AddPrepareResult(code, nullptr, m_layoutContext ? m_layoutContext->GetObject() : nullptr);
+void LayoutConverter::ReportOnLayout(ResultCode code, const Variant& names) {
+    AddPrepareResult(code, nullptr, m_layoutContext ? m_layoutContext->GetObject() : nullptr, nullptr,
+                     nullptr, nullptr, names);
 }
 
 }  // namespace mapweave

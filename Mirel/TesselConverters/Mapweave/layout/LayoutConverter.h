@@ -85,7 +85,8 @@ private:
     void StoreLayoutDefinition(ICIMDefinition* definition);
 
     // A result about the CIM layout that is being built.
-    void ReportOnLayout(ResultCode code);
+    // `names` is for a message that names what it is about.
+    void ReportOnLayout(ResultCode code, const Variant& names = {});
     Ref<ICIMSymbolReference> ConvertSymbol(IUnknown* symbol) {
         return ConvertSubObject(symbol, m_symbolConverter);
     }

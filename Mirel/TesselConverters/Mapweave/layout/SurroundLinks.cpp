@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "com/Format.h"
+#include "framework/Resources.h"
 #include "layout/LayoutConverter.h"
 #include "model/cim/graphics.h"
 #include "model/cim/legends.h"
@@ -11,6 +13,7 @@
 #include "model/older/surrounds.h"
 #include "model/older/symbols.h"
 #include "platform/geometry/Objects.h"
+#include "strings/results.h"
 
 // A CIM surround names its map frame, which has its final name only once the whole page is converted.
 namespace mapweave {
@@ -22,6 +25,16 @@ constexpr TextView kScaleTextFormat =
 // A layout converted by itself has no converted maps to name, so its frames are known by the maps they show.
 bool ShowsMap(TextView shownURI, IMap* shown, TextView uri, IMap* map) {
     return uri.empty() ? IsSameObject(shown, map) : EqualsNoCase(shownURI, uri);
+}
+
+// Its own name in quotes, else its place on the page, else the name of its kind.
+String NameForMessage(IElement* element) {
+    if (!element) return {};
+    const auto named = Query<INamedElement>(element);
+    const auto bounds = geometry::BoundsOf(element->Geometry());
+    if ((named && !named->Name().empty()) || std::isnan(bounds.XMin) || std::isnan(bounds.YMin))
+        return u'"' + GetElementDisplayName(element) + u'"';
+    return Format(LoadText(strings::ResultUnnamedElement), NumberText(bounds.XMin), NumberText(bounds.YMin));
 }
 
 std::set<String> CollectLegendItemLayerURIs(ICIMLegend* legend) {
@@ -44,7 +57,7 @@ void LayoutConverter::ResolveMapFrameReferences(const LayoutElementState& state,
         if (const auto text = ConvertScaleText(frame, state)) {
             target->Add(text);
         } else {
-            ReportOnLayout(ResultCode::ScaleTextDropped);
+            ReportOnLayout(ResultCode::ScaleTextDropped, NameForMessage(Query<IElement>(frame)));
         }
     }
 }
