@@ -78,7 +78,9 @@ const Registration kObject({
     .name = "object",
     .description = "Convert one symbol, colour, renderer, layer, map or layout",
     .input = {"OBJECT.json", "The object in its JSON form"},
-    .outDescription = "The JSON file to write; what it names by URI goes into the folder FILE.parts",
+    .outDescription =
+        "The JSON file to write; what it names by URI goes into a folder named after it without its "
+        "ending: out.parts for out.json",
     .options = {},
     .run = ConvertObject,
 });
