@@ -28,7 +28,8 @@ def main():
         marker = Path(name, "marker.json")
         for icon in icons:
             run = subprocess.run([mapweave, "marker", icon, "--out", marker], capture_output=True, text=True)
-            if run.returncode != 0:
+            # An icon of which nothing can be drawn fails, and counts with those that left something out.
+            if run.returncode != 0 and "nothing in it can be drawn" not in run.stderr:
                 sys.exit(f"{icon}: status {run.returncode}: {run.stderr}")
             if run.stderr:
                 continue

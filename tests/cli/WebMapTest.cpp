@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/HttpServer.h"
@@ -70,8 +71,8 @@ TEST(WebMapCommand, UnusableInputLeavesTheOutputAlone) {
         EXPECT_EQ(result.status, 1);
         EXPECT_THAT(result.errors, HasSubstr("in.json: "));
     }
-    const auto result = test::RunProgram(
-        {u"webmap", folder.Write(u"in.json", "{}"), u"--template", u"no.pld", u"--out", out});
+    const auto result = test::RunProgram({u"webmap", folder.Write(u"in.json", R"({"operationalLayers": []})"),
+                                          u"--template", u"no.pld", u"--out", out});
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.errors, HasSubstr("\"no.pld\" does not exist"));
     EXPECT_EQ(test::ReadText(out), "old");
@@ -124,6 +125,41 @@ TEST(WebMapCommand, SaysWhatItLeftOut) {
                 AllOf(HasSubstr("'baseMap' should be an object"), HasSubstr("'operationalLayers' should be"),
                       HasSubstr("'odd' could not be read"), HasSubstr("Lost: Failed to create layer")));
     EXPECT_THAT(test::ReadText(folder.Path(u"o.pld")), HasSubstr("\"Known\""));
+}
+
+// The library fills an empty document from any JSON object, which would pass for a web map that has nothing
+// in it.
+TEST(WebMapCommand, JsonThatIsNoWebMapOrCatalogueIsRefused) {
+    const test::Folder folder;
+    const String out = folder.Write(u"out.pld", "old");
+    const String webMap = folder.Write(u"w.json", R"({"operationalLayers": []})");
+    const String symbol = folder.Write(u"lane.json", R"({"$class": "SimpleLineSymbol", "Width": 1.5})");
+    const String empty = folder.Write(u"empty.json", "{}");
+    const std::pair<std::vector<String>, std::string> cases[] = {
+        {{empty},
+         "empty.json: not a web map, which has operationalLayers, baseMap, mapOptions, layoutOptions, "
+         "exportOptions or bookmarks"},
+        {{symbol}, "lane.json: not a web map"},
+        {{webMap, u"--services", empty},
+         "empty.json: not a catalogue of services, which has a \"services\" array"},
+        {{webMap, u"--services", symbol}, "lane.json: not a catalogue of services"},
+        {{webMap, u"--services", folder.Write(u"s.json", R"({"services": [{"url": 1}]})")},
+         "s.json: not a catalogue of services, which has a \"services\" array of objects, each with its "
+         "\"url\""},
+    };
+    for (const auto& [arguments, message] : cases) {
+        std::vector<String> run = {u"webmap"};
+        run.insert(run.end(), arguments.begin(), arguments.end());
+        run.insert(run.end(), {u"--out", out});
+        const auto result = test::RunProgram(run);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_THAT(result.errors, HasSubstr(message));
+        EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
+    }
+    EXPECT_EQ(test::ReadText(out), "old");
+    const auto kept = test::RunProgram(
+        {u"webmap", webMap, u"--services", folder.Write(u"s.json", R"({"services": []})"), u"--out", out});
+    EXPECT_EQ(kept.status, 0) << kept.errors;
 }
 
 }  // namespace

@@ -47,6 +47,36 @@ void WarnOfWrongKinds(IJSONObject* object) {
     for (const auto& layer : json::ObjectsOf(json::ArrayOf(object, u"layers"))) WarnOfWrongKinds(layer);
 }
 
+// The library fills an empty document from any object; these tell a web map, whatever else it lacks.
+constexpr TextView kWebMapMembers[] = {u"operationalLayers", u"baseMap",       u"mapOptions",
+                                       u"layoutOptions",     u"exportOptions", u"bookmarks"};
+
+Ref<IJSONObject> ReadWebMap(TextView path) {
+    auto object = ReadJsonObject(path);
+    if (std::ranges::none_of(kWebMapMembers, [&](TextView name) { return object->HasMember(name); })) {
+        throw Failure(path,
+                      u"not a web map, which has operationalLayers, baseMap, mapOptions, layoutOptions, "
+                      u"exportOptions or bookmarks");
+    }
+    return object;
+}
+
+// What the stand-in's catalogue reads, lest a file of another kind leave every service unknown without a
+// word.
+Ref<IJSONObject> ReadCatalogue(TextView path) {
+    auto object = ReadJsonObject(path);
+    const auto services = json::ArrayOf(object, u"services");
+    const auto entries = json::ObjectsOf(services);
+    if (!services || std::ranges::any_of(entries, [](const Ref<IJSONObject>& entry) {
+            return !entry || json::TextOf(entry, u"url").empty();
+        })) {
+        throw Failure(path,
+                      u"not a catalogue of services, which has a \"services\" array of objects, each with "
+                      u"its \"url\"");
+    }
+    return object;
+}
+
 // The library leaves the document that it made in the temporary folder; it goes whatever happens next.
 class MadeFile {
 public:
@@ -64,9 +94,9 @@ String OptionOf(const Invocation& invocation, const std::string& flag) {
 
 void ImportWebMap(const Invocation& invocation) {
     const String& input = invocation.inputs.front();
-    const auto webMap = ReadJsonObject(input);
+    const auto webMap = ReadWebMap(input);
     const String services = OptionOf(invocation, "--services");
-    const host::ServiceCatalogue catalogue(services.empty() ? nullptr : ReadJsonObject(services));
+    const host::ServiceCatalogue catalogue(services.empty() ? nullptr : ReadCatalogue(services));
     WarnOfWrongKinds(webMap);
 
     const auto options = Create<PropertySet>();
