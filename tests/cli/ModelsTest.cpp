@@ -63,4 +63,31 @@ TEST(ModelCommands, FailuresNameTheInputAndLeaveTheOutput) {
     EXPECT_EQ(ReadText(out), "earlier");
 }
 
+// The library would write a factor outside glTF's range as it is, and pass over a mode that it does not know.
+TEST(ModelCommands, OptionsOutsideTheirRangesAreRefused) {
+    const Folder folder;
+    const String out = folder.Write(u"out", "earlier");
+    const std::pair<String, const char*> refused[] = {
+        {u"glTFMetallicFactor=7", "glTFMetallicFactor must be from 0 to 1, not 7"},
+        {u"glTFRoughnessFactor=-0.5", "glTFRoughnessFactor must be from 0 to 1, not -0.5"},
+        {u"glTFMetallicFactor=nan", "glTFMetallicFactor must be from 0 to 1, not nan"},
+        {u"glTFAlphaMode=9", "glTFAlphaMode must be from 0 to 4, not 9"},
+        {u"glTFAlphaMode=-1", "glTFAlphaMode must be from 0 to 4, not -1"},
+        {u"glTFMaxNumberOfLODs=-2", "glTFMaxNumberOfLODs must be 0 or more, not -2"},
+    };
+    for (const auto& [option, message] : refused) {
+        const ProgramResult run =
+            RunProgram({u"glb", SourcePath(u"examples/beacon.obj"), u"--out", out, u"--option", option});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_THAT(run.errors, HasSubstr(message));
+    }
+    EXPECT_TRUE(ReadText(out) == "earlier");
+    for (const String option :
+         {u"glTFMetallicFactor=1", u"glTFRoughnessFactor=0", u"glTFAlphaMode=4", u"glTFMaxNumberOfLODs=0"}) {
+        const ProgramResult run =
+            RunProgram({u"glb", SourcePath(u"examples/beacon.obj"), u"--out", out, u"--option", option});
+        EXPECT_EQ(run.status, 0) << ToUtf8(option) << run.errors;
+    }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "com/Stream.h"
 #include "host/cli/Command.h"
@@ -17,11 +18,19 @@ namespace {
 struct ExportOption {
     TextView name;
     VARTYPE type;
+    // The values that the library takes as they are meant; it ignores or passes on any other without a word.
+    double lowest = -std::numeric_limits<double>::infinity();
+    double highest = std::numeric_limits<double>::infinity();
+    const char* range = nullptr;  // the same in words
 };
 
 constexpr ExportOption kExportOptions[] = {
-    {u"glTFDisableTextures", VT_BOOL}, {u"glTFAlphaMode", VT_I4},       {u"glTFMaxNumberOfLODs", VT_I4},
-    {u"glTFMetallicFactor", VT_R8},    {u"glTFRoughnessFactor", VT_R8}, {u"glTFJSONExtras", VT_BSTR},
+    {u"glTFDisableTextures", VT_BOOL},
+    {u"glTFAlphaMode", VT_I4, 0, 4, "from 0 to 4"},
+    {u"glTFMaxNumberOfLODs", VT_I4, 0, std::numeric_limits<double>::infinity(), "0 or more"},
+    {u"glTFMetallicFactor", VT_R8, 0, 1, "from 0 to 1"},
+    {u"glTFRoughnessFactor", VT_R8, 0, 1, "from 0 to 1"},
+    {u"glTFJSONExtras", VT_BSTR},
 };
 
 // The library would pass over a name that it does not know and a value of another type without a word.
@@ -39,6 +48,10 @@ void AddOption(IPropertySet* options, TextView assignment) {
     if (FAILED(value.ChangeType(option->type)) ||
         (option->type == VT_BSTR && !json::ParseObject(ToUtf8(text))))
         throw UsageError("--option " + ToUtf8(name) + " cannot have the value " + ToUtf8(text));
+    if (const auto number = option->range ? value.ToDouble() : std::nullopt;
+        number && !(*number >= option->lowest && *number <= option->highest)) {
+        throw UsageError("--option " + ToUtf8(name) + " must be " + option->range + ", not " + ToUtf8(text));
+    }
     options->SetProperty(option->name, value);
 }
 
@@ -93,8 +106,9 @@ const Registration kGlb({
     .outDescription = "The GLB file to write",
     .options =
         {{"--option",
-          "An export option: glTFDisableTextures (true, false), glTFAlphaMode (0 to 4), glTFMaxNumberOfLODs, "
-          "glTFMetallicFactor, glTFRoughnessFactor, glTFJSONExtras (a JSON object)",
+          "An export option: glTFDisableTextures (true, false), glTFAlphaMode (0 to 4), glTFMaxNumberOfLODs "
+          "(0 "
+          "or more), glTFMetallicFactor and glTFRoughnessFactor (0 to 1), glTFJSONExtras (a JSON object)",
           true, "NAME=VALUE"}},
     .run = ExportGlb,
 });
