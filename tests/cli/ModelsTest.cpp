@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "platform/json/JsonValues.h"
 #include "support/Test.h"
 
@@ -88,6 +90,33 @@ TEST(ModelCommands, OptionsOutsideTheirRangesAreRefused) {
             RunProgram({u"glb", SourcePath(u"examples/beacon.obj"), u"--out", out, u"--option", option});
         EXPECT_EQ(run.status, 0) << ToUtf8(option) << run.errors;
     }
+}
+
+// The model converts without them, but the user has to know what is missing and why.
+TEST(ModelCommands, TexturesThatCannotBeHadAreNamedWithTheReason) {
+    const Folder folder;
+    const std::string square = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n";
+    folder.Write(u"model/m.mtl",
+                 "newmtl a\nmap_Kd gone.png\nnewmtl b\nmap_Kd ../outside.png\nnewmtl c\n"
+                 "map_Kd text.png\n");
+    folder.Write(u"outside.png", ReadText(SourcePath(u"examples/beacon.png")));
+    folder.Write(u"model/text.png", "not a picture");
+    const String model = folder.Write(u"model/m.obj", "mtllib m.mtl\n" + square +
+                                                          "usemtl a\nf 1/1 2/2 3/3\nusemtl b\nf 1/1 2/2 3/3\n"
+                                                          "usemtl c\nf 1/1 2/2 3/3\n");
+    const ProgramResult run = RunProgram({u"glb", model, u"--out", folder.Path(u"m.glb")});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_THAT(
+        run.errors,
+        testing::AllOf(HasSubstr("warning: the texture \"gone.png\" that m.mtl names is left out: there "
+                                 "is no such file\n"),
+                       HasSubstr("warning: the texture \"../outside.png\" that m.mtl names is left out: it "
+                                 "lies outside the model's folder\n"),
+                       HasSubstr("text.png\" is left out: it is no PNG or JPEG picture that can be read\n")));
+    EXPECT_EQ(std::ranges::count(run.errors, '\n'), 3) << run.errors;
+    const ProgramResult example =
+        RunProgram({u"glb", SourcePath(u"examples/beacon.obj"), u"--out", folder.Path(u"b.glb")});
+    EXPECT_EQ(example.errors, "");
 }
 
 }  // namespace

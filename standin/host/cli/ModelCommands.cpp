@@ -10,6 +10,7 @@
 #include "model/library/classes.h"
 #include "model/library/meshes.h"
 #include "platform/json/JsonValues.h"
+#include "platform/mapping/MappingErrors.h"
 #include "platform/runtime/Files.h"
 
 namespace cli {
@@ -75,8 +76,11 @@ void ExportGlb(const Invocation& invocation) {
     const HRESULT result = converter->ExportModelsToGLB(paths, invocation.out, options, marker.Put());
     const String inputs = Join(invocation.inputs, u", ");
     // A texture that cannot be had is left out of its material.
-    if (SUCCEEDED(result)) ReportPicturesLeftOut(inputs);
-    if (SUCCEEDED(result)) return;
+    if (SUCCEEDED(result)) {
+        for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(u"warning: " + message.text);
+        ReportPicturesLeftOut(inputs);
+        return;
+    }
     if (result == E_FAIL)
         throw Failure(inputs, u"a model is malformed, has no triangles, or has strips or fans");
     throw Failure(inputs + u" to " + invocation.out, Describe(result));

@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "platform/geometry/Space.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/imaging/TextureFiles.h"
+#include "platform/mapping/MappingErrors.h"
 #include "platform/meshes/ObjText.h"
 #include "platform/meshes/Tessellator.h"
 #include "platform/runtime/Files.h"
@@ -14,6 +16,14 @@ namespace KoltUtil {
 namespace {
 
 using Triangle = std::array<tinyobj::index_t, 3>;
+
+// The model still converts without the texture, so the host learns of it beside the result.
+void WarnOfTexture(TextView texture, TextView referrer, TextView reason) {
+    const String named = referrer.empty() ? String() : u" that " + String(FileNameOf(referrer)) + u" names";
+    MappingErrorUtil::SetErrorMsg(
+        MappingErrorUtil::kConversionNote,
+        u"the texture \"" + String(texture) + u"\"" + named + u" is left out: " + String(reason));
+}
 
 void Append(std::vector<tinyobj::real_t>& values, std::initializer_list<tinyobj::real_t> added) {
     values.insert(values.end(), added);
@@ -34,19 +44,30 @@ public:
         tinyobj::LoadMtl(indices, materials, &stream, warning, error);
         for (auto& material : std::span(*materials).subspan(earlier)) {
             std::string& texture = material.diffuse_texname;
-            if (!texture.empty()) texture = ToUtf8(Locate(path, texture));
+            if (texture.empty()) continue;
+            const std::string given = std::exchange(texture, ToUtf8(Locate(path, texture)));
+            if (texture.empty()) {
+                const String reason = IsInsideFolder(Given(path, given), FolderOf(m_model))
+                                          ? u"there is no such file"
+                                          : u"it lies outside the model's folder";
+                WarnOfTexture(FromUtf8(given), path, reason);
+            }
         }
         return true;
     }
 
 private:
+    static String Given(TextView referrer, const std::string& name) {
+        const String given = FromUtf8(name);
+        return IsAbsolutePath(given) ? given : JoinPath(FolderOf(referrer), given);
+    }
+
     // A model could name any picture on the machine and so copy it into the output. For a path that leaves
     // the model's folder, a file of the same name beside the referring one stands in. Empty when there is
     // neither.
     String Locate(TextView referrer, const std::string& name) const {
-        const String given = FromUtf8(name), folder = FolderOf(referrer);
-        for (const String& path :
-             {IsAbsolutePath(given) ? given : JoinPath(folder, given), JoinPath(folder, FileNameOf(given))}) {
+        const String folder = FolderOf(referrer);
+        for (const String& path : {Given(referrer, name), JoinPath(folder, FileNameOf(FromUtf8(name)))}) {
             if (IsInsideFolder(path, FolderOf(m_model)) && FileExists(path)) return path;
         }
         return {};
@@ -240,7 +261,14 @@ private:
         material->SetTransparency(1 - std::clamp<double>(source.dissolve, 0, 1));
         if (source.diffuse_texname.empty() || !m_hasTexturePoints) return;
         const auto [texture, added] = m_textures.try_emplace(source.diffuse_texname);
-        if (added) texture->second = imaging::LoadTexture(FromUtf8(source.diffuse_texname));
+        if (added) {
+            const String path = FromUtf8(source.diffuse_texname);
+            // One that the budget of pictures refuses is told of with the others that it refuses.
+            const bool refused = imaging::CurrentPictureBudget()->Refused();
+            texture->second = imaging::LoadTexture(path);
+            if (!texture->second && imaging::CurrentPictureBudget()->Refused() == refused)
+                WarnOfTexture(path, {}, u"it is no PNG or JPEG picture that can be read");
+        }
         material->SetTexture(texture->second);
     }
 
