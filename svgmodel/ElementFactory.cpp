@@ -25,8 +25,9 @@ void Parse(TextView text, String& field) {
     field = text;
 }
 
+// An invalid length is as if it were not given.
 void Parse(TextView text, LengthValue& field) {
-    field = parseLength(text);
+    if (const LengthValue length = parseLength(text); length.IsGiven()) field = length;
 }
 
 void Parse(TextView text, TransformList& field) {

@@ -31,7 +31,7 @@ size_t SkipSign(TextView text, size_t at) {
 // The "e" of the units "em" and "ex" starts no exponent.
 bool StartsExponent(TextView text) {
     if (!text.starts_with(u'e') && !text.starts_with(u'E')) return false;
-    return text.size() == 1 || (text[1] != u'm' && text[1] != u'M' && text[1] != u'x');
+    return text.size() == 1 || (text[1] != u'm' && text[1] != u'M' && text[1] != u'x' && text[1] != u'X');
 }
 
 size_t TokenLength(TextView text) {

@@ -1,15 +1,26 @@
 #include "svgmodel/Values.h"
 
+#include <algorithm>
+
 #include "svgmodel/Scanner.h"
 
 namespace svgmodel {
 namespace {
 
 constexpr std::pair<TextView, LengthUnit> kUnits[] = {
-    {u"", LengthUnit::Number}, {u"%", LengthUnit::Percent}, {u"em", LengthUnit::Em}, {u"m", LengthUnit::Em},
-    {u"ex", LengthUnit::Ex},   {u"px", LengthUnit::Px},     {u"cm", LengthUnit::Cm}, {u"in", LengthUnit::In},
-    {u"pt", LengthUnit::Pt},   {u"pc", LengthUnit::Pc},     {u"mm", LengthUnit::Mm},
+    {u"", LengthUnit::Number},   {u"%", LengthUnit::Percent}, {u"em", LengthUnit::Em},
+    {u"ex", LengthUnit::Ex},     {u"px", LengthUnit::Px},     {u"cm", LengthUnit::Cm},
+    {u"in", LengthUnit::In},     {u"pt", LengthUnit::Pt},     {u"pc", LengthUnit::Pc},
+    {u"mm", LengthUnit::Mm},     {u"q", LengthUnit::Q},       {u"rem", LengthUnit::Rem},
+    {u"lh", LengthUnit::Lh},     {u"rlh", LengthUnit::Rlh},   {u"cap", LengthUnit::Cap},
+    {u"ch", LengthUnit::Ch},     {u"ic", LengthUnit::Ic},     {u"vw", LengthUnit::Vw},
+    {u"vh", LengthUnit::Vh},     {u"vi", LengthUnit::Vi},     {u"vb", LengthUnit::Vb},
+    {u"vmin", LengthUnit::Vmin}, {u"vmax", LengthUnit::Vmax},
 };
+
+bool IsUnitCharacter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'%';
+}
 
 constexpr TextView kTransformKinds[] = {u"matrix", u"translate", u"scale", u"rotate", u"skewX", u"skewY"};
 
@@ -137,13 +148,45 @@ TextView ReadNextWord(Scanner& in) {
 
 }  // namespace
 
-float LengthValue::toPixels(float dpi, double fontSize) const {
+bool LengthValue::IsFontRelative() const {
+    using enum LengthUnit;
+    return unit == Em || unit == Ex || unit == Lh || unit == Cap || unit == Ch || unit == Ic;
+}
+
+float LengthValue::toPixels(float dpi, const LengthBasis& basis) const {
+    const auto of = [&](double reference) { return static_cast<float>(number * reference); };
+    const auto ofViewport = [&](double side) { return of(side / 100); };
+    const double fontSize = basis.fontSize;
     switch (unit) {
         case LengthUnit::Em:
-            return static_cast<float>(number * fontSize);
+            return of(fontSize);
         case LengthUnit::Ex:
             // Without the font's own x-height, as most renderers do.
             return static_cast<float>(number * fontSize / 2);
+        case LengthUnit::Rem:
+            return of(basis.rootFontSize);
+        case LengthUnit::Lh:
+            return of(fontSize * kNormalLineHeight);
+        case LengthUnit::Rlh:
+            return of(basis.rootFontSize * kNormalLineHeight);
+        case LengthUnit::Cap:
+            return of(fontSize * basis.capHeight);
+        case LengthUnit::Ch:
+            return of(fontSize * basis.zeroAdvance);
+        case LengthUnit::Ic:
+            return of(fontSize * basis.ideographAdvance);
+        case LengthUnit::Vw:
+        case LengthUnit::Vi:
+            return ofViewport(basis.viewportWidth);
+        case LengthUnit::Vh:
+        case LengthUnit::Vb:
+            return ofViewport(basis.viewportHeight);
+        case LengthUnit::Vmin:
+            return ofViewport(std::min(basis.viewportWidth, basis.viewportHeight));
+        case LengthUnit::Vmax:
+            return ofViewport(std::max(basis.viewportWidth, basis.viewportHeight));
+        case LengthUnit::Q:
+            return dpi / 101.6f * number;
         case LengthUnit::Cm:
             return dpi / 2.54f * number;
         case LengthUnit::In:
@@ -161,13 +204,16 @@ float LengthValue::toPixels(float dpi, double fontSize) const {
 
 LengthValue parseLength(TextView text) {
     Scanner in(text);
+    in.SkipWhitespace();
     const float number = readNumber(in);
     if (in.Failed()) return {};
-    const TextView suffix = ReadNextWord(in).substr(0, 2);
+    const TextView rest = in.Rest();
+    const TextView suffix = rest.substr(0, std::ranges::find_if_not(rest, IsUnitCharacter) - rest.begin());
+    if (!Trim(rest.substr(suffix.size())).empty()) return {};
     for (const auto& [name, unit] : kUnits) {
-        if (name == suffix) return {number, unit};
+        if (EqualsNoCase(name, suffix)) return {number, unit};
     }
-    return {number, LengthUnit::Unknown};
+    return {};
 }
 
 TransformList parseTransformList(TextView text) {

@@ -8,8 +8,48 @@
 // The attribute values that are not styles. No parser reports an error: each keeps what it could read.
 namespace svgmodel {
 
-// Unknown also marks a length that the document did not give.
-enum class LengthUnit : uint32_t { Unknown, Number, Percent, Em, Ex, Px, Cm, In, Pt, Pc, Mm };
+// Unknown also marks a length that the document did not give, or that is invalid.
+enum class LengthUnit : uint32_t {
+    Unknown,
+    Number,
+    Percent,
+    Em,
+    Ex,
+    Px,
+    Cm,
+    In,
+    Pt,
+    Pc,
+    Mm,
+    Q,
+    Rem,
+    Lh,
+    Rlh,
+    Cap,
+    Ch,
+    Ic,
+    Vw,
+    Vh,
+    Vi,
+    Vb,
+    Vmin,
+    Vmax,
+};
+
+// What the units of fonts and of the viewport refer to, in pixels; the metrics of the font are in ems. Texts
+// are laid out from left to right, so the inline axis is the horizontal one.
+struct LengthBasis {
+    double fontSize = 0;
+    double rootFontSize = 0;
+    double viewportWidth = 0;
+    double viewportHeight = 0;
+    double capHeight = 0.7;  // where the font gives none
+    double zeroAdvance = 0.5;
+    double ideographAdvance = 1;
+};
+
+// A line is as high as "normal" makes it: this many ems.
+inline constexpr double kNormalLineHeight = 1.2;
 
 struct LengthValue {
     float number = 0;
@@ -17,13 +57,20 @@ struct LengthValue {
 
     bool IsGiven() const { return unit != LengthUnit::Unknown; }
     bool IsPercent() const { return unit == LengthUnit::Percent; }
+    // Of the font of the element, whose size must then be known.
+    bool IsFontRelative() const;
 
     // A percentage comes back as its number: only the caller knows of what it is one.
-    float toPixels(float dpi, double fontSize) const;
+    float toPixels(float dpi, const LengthBasis& basis) const;
+    float toPixels(float dpi, double fontSize) const {
+        return toPixels(dpi, LengthBasis{.fontSize = fontSize, .rootFontSize = fontSize});
+    }
 
     bool operator==(const LengthValue&) const = default;
 };
 
+// A number with the unit directly after it, in any case, and only white space after that; anything else gives
+// an Unknown unit.
 LengthValue parseLength(TextView text);
 
 enum class TransformKind { Matrix, Translate, Scale, Rotate, SkewX, SkewY };

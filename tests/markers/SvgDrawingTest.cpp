@@ -249,6 +249,16 @@ TEST(SvgDrawingTest, LengthsAndPathErrors) {
         {"<g style='font-size:20px'><circle cx='1em' cy='1em' r='.5em'/></g>", "(10 70 30 90) fill #000000"},
         {"<path d='M10 10h20v20h-20zM50 50 h 10 x 10'/>", "(10 70 30 90) fill #000000"},
         {"<path d='L10 10 20 20'/>", ""},
+        // the units of the viewport are of the outermost one, whatever is inside; the root's em is 16 px
+        {"<svg width='50' height='50'><rect width='10vw' height='10vmax' x='1vmin' y='1vh'/></svg>",
+         "clip (0 50 50 100) {(1 89 11 99) fill #000000}"},
+        {"<rect width='2rem' height='1rlh' font-size='30' x='10Q'/>", "(9.45 80.8 41.45 100) fill #000000"},
+        {"<rect width='5lh' height='1cap' font-size='10'/>", "(0 92.71 60 100) fill #000000"},
+        // an em where the font has no ideograph
+        {"<rect width='1ic' height='10CH' font-size='10'/>", "(0 36.38 10 100) fill #000000"},
+        // an invalid length is as if it were not given: a width not given draws nothing, a place is 0
+        {"<rect width='10pxx' height='10'/><rect width='10 px' height='10'/><circle r='5 px'/>", ""},
+        {"<rect x='1e' y='foo' width='10' height='10PX'/>", "(0 90 10 100) fill #000000"},
     });
 }
 

@@ -17,16 +17,35 @@ TEST(ValuesTest, LengthsKeepTheirUnitsAndConvertToPixels) {
         LengthValue length;
         float pixels;
     } cases[] = {
-        {u"2em", {2, Em}, 32},        {u"2ex", {2, Ex}, 16},        {u"1 m", {1, Em}, 16},
-        {u"1e2pxx", {100, Px}, 100},  {u".5%", {0.5, Percent}, .5}, {u"-2.5e-1in", {-0.25, In}, -24},
+        {u"2em", {2, Em}, 32},        {u"2ex", {2, Ex}, 16},        {u"1 m", {0, Unknown}, 0},
+        {u"1e2pxx", {0, Unknown}, 0}, {u".5%", {0.5, Percent}, .5}, {u"-2.5e-1in", {-0.25, In}, -24},
         {u"+72pt", {72, Pt}, 96},     {u"6pc", {6, Pc}, 96},        {u"2.54cm", {2.54f, Cm}, 96},
-        {u"25.4mm", {25.4f, Mm}, 96}, {u"auto", {0, Unknown}, 0},   {u"10 PX", {10, Unknown}, 10},
-        {u"1e", {0, Number}, 0},
+        {u"25.4mm", {25.4f, Mm}, 96}, {u"auto", {0, Unknown}, 0},   {u"10 PX", {0, Unknown}, 0},
+        {u"1e", {0, Number}, 0},      {u" 10PX ", {10, Px}, 10},    {u"4MM", {4, Mm}, 4 * 96 / 25.4f},
+        {u"2EX", {2, Ex}, 16},        {u"1Em", {1, Em}, 16},        {u"101.6q", {101.6f, Q}, 96},
+        {u"1e1px", {10, Px}, 10},     {u"10px,", {0, Unknown}, 0},  {u"10foo", {0, Unknown}, 0},
+        {u"2rem", {2, Rem}, 32},      {u"1lh", {1, Lh}, 16 * 1.2f}, {u"1RLH", {1, Rlh}, 16 * 1.2f},
     };
     for (const auto& [text, length, pixels] : cases) {
         EXPECT_EQ(parseLength(text), length) << ToUtf8(text);
         EXPECT_FLOAT_EQ(length.toPixels(96, 16), pixels) << ToUtf8(text);
     }
+
+    // of the viewport, of the font of the element and of the root
+    const LengthBasis basis = {.fontSize = 10,
+                               .rootFontSize = 20,
+                               .viewportWidth = 200,
+                               .viewportHeight = 100,
+                               .capHeight = 0.75,
+                               .zeroAdvance = 0.6,
+                               .ideographAdvance = 0.9};
+    const std::pair<TextView, float> relative[] = {
+        {u"10vw", 20},   {u"10vh", 10}, {u"10vi", 20}, {u"10vb", 10}, {u"10vmin", 10},
+        {u"10VMAX", 20}, {u"2rem", 40}, {u"2rlh", 48}, {u"2lh", 24},  {u"2cap", 15},
+        {u"2ch", 12},    {u"2ic", 18},  {u"2em", 20},  {u"50%", 50},  {u"2mm", 7.559055f},
+    };
+    for (const auto& [text, pixels] : relative)
+        EXPECT_FLOAT_EQ(parseLength(text).toPixels(96, basis), pixels) << ToUtf8(text);
 }
 
 // Plain decimals take a short way; every number must read, to the bit, as a full conversion reads it.

@@ -29,8 +29,8 @@ Fit FitUniformly(Vollat::DPoint content, Vollat::DPoint viewport, const AspectRa
 
 }  // namespace
 
-double lengthToPixels(LengthValue length, double reference, double fontSize) {
-    return length.IsPercent() ? length.number / 100.0 * reference : length.toPixels(kSvgDpi, fontSize);
+double lengthToPixels(LengthValue length, double reference, const LengthBasis& basis) {
+    return length.IsPercent() ? length.number / 100.0 * reference : length.toPixels(kSvgDpi, basis);
 }
 
 double SvgRadians(double degrees) {

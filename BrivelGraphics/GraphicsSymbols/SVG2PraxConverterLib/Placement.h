@@ -9,7 +9,11 @@ namespace Prax {
 inline constexpr float kSvgDpi = 96;
 
 // A percentage is one of `reference`.
-double lengthToPixels(svgmodel::LengthValue length, double reference, double fontSize = 0);
+double lengthToPixels(svgmodel::LengthValue length, double reference, const svgmodel::LengthBasis& basis);
+inline double lengthToPixels(svgmodel::LengthValue length, double reference, double fontSize = 0) {
+    return lengthToPixels(length, reference,
+                          svgmodel::LengthBasis{.fontSize = fontSize, .rootFontSize = fontSize});
+}
 
 double SvgRadians(double degrees);
 

@@ -4,6 +4,7 @@
 
 #include "com/Limits.h"
 #include "com/ScopedValue.h"
+#include "platform/graphics/Fonts.h"
 #include "svgmodel/Exc.h"
 #include "svgmodel/Parser.h"
 
@@ -50,6 +51,9 @@ HRESULT SVGFunctions::Play(SvgElement& root) {
     return Guarded([&] {
         try {
             m_viewport = GetSize(root);
+            m_lengthBasis = {.rootFontSize = fontSizeOf({{&root}}),
+                             .viewportWidth = m_viewport.X,
+                             .viewportHeight = m_viewport.Y};
             m_finder.build(root);
             RegisterStyles(root);
             Draw(root);
@@ -188,8 +192,8 @@ const Element* SVGFunctions::FindReferenced(TextView reference) const {
 TextView SVGFunctions::LostEffect() const {
     using enum StyleProperty;
     constexpr std::pair<StyleProperty, TextView> kEffects[] = {
-        {Mask, u"mask"},          {Filter, u"filter"},       {Marker, u"marker"},
-        {MarkerStart, u"marker"}, {MarkerMid, u"marker"},    {MarkerEnd, u"marker"},
+        {Mask, u"mask"},          {Filter, u"filter"},    {Marker, u"marker"},
+        {MarkerStart, u"marker"}, {MarkerMid, u"marker"}, {MarkerEnd, u"marker"},
     };
     for (const auto& [effect, kind] : kEffects) {
         const StyleValue* value = m_styles.get(effect);
@@ -209,10 +213,21 @@ bool SVGFunctions::IsDisplayed() const {
     return !display || display->As<Display>() != Display::None;
 }
 
-// Ems are those of the innermost element, whose style must be on the stack.
+// Ems are those of the innermost element, whose style must be on the stack, and the viewport of the units
+// that refer to one is the outermost.
 double SVGFunctions::Pixels(LengthValue length, double reference) const {
-    const bool relative = length.unit == LengthUnit::Em || length.unit == LengthUnit::Ex;
-    return lengthToPixels(length, reference, relative ? fontSizeOf(m_styles) : 0);
+    LengthBasis basis = m_lengthBasis;
+    if (length.IsFontRelative()) basis.fontSize = fontSizeOf(m_styles);
+    const bool measured =
+        length.unit == LengthUnit::Cap || length.unit == LengthUnit::Ch || length.unit == LengthUnit::Ic;
+    if (const auto typeface = measured ? m_fonts.setupFont(m_styles, m_viewport.X).Typeface() : nullptr) {
+        basis.capHeight = Height(typeface->GlyphOf(U'H').outline.Bounds());
+        basis.zeroAdvance = typeface->GlyphOf(U'0').advance;
+        // the advance of the ideograph for water, or an em
+        const fonts::Glyph& water = typeface->GlyphOf(U'\u6C34');
+        basis.ideographAdvance = water.index != 0 ? water.advance : 1;
+    }
+    return lengthToPixels(length, reference, basis);
 }
 
 void SVGFunctions::applyTransformations(const TransformList& transforms) {

@@ -271,6 +271,7 @@ private:
     // The places in it that hold the rules of the entry before, and what holds those rules.
     std::vector<std::pair<size_t, StyleSheet::Rule>> m_ruleEntries;
     Vollat::DPoint m_viewport = {100, 100};
+    svgmodel::LengthBasis m_lengthBasis;  // of the outermost element
     GroupClip m_groupClip;
     Vollat::DRect m_frame = kEmptyEnvelope;  // the clip of the outermost element, on the canvas
     bool m_outermostDrawn = false;
