@@ -18,6 +18,8 @@ public:
     // The first element with the id, which is given without "#"; or null.
     const CacheEntry* findElementById(TextView id) const;
 
+    void swap(Finder& other) noexcept { m_cache.swap(other.m_cache); }
+
 private:
     Cache m_cache;
 };

@@ -167,6 +167,14 @@ TEST(SvgImageTest, AnEmbeddedDocumentIsDrawnInsideItsRectangle) {
              "<circle r='2'/>",
          "(-2 98 2 102) fill #000000"},
     });
+    // The ids of an embedded document are its own, whatever the document around it holds.
+    const std::string referring = Svg(
+        "<defs><rect id='r' width='5' height='5'/></defs><use href='#r' x='5'/>", "width='10' height='10'");
+    ExpectConversions({
+        {"<rect id='r' width='1' height='1' fill='red'/>" +
+             Image(DataUrl("image/svg+xml", referring), "width='10' height='10'"),
+         "(0 99 1 100) fill #ff0000; clip (0 90 10 100) {(5 95 10 100) fill #000000}"},
+    });
     const std::string tiled =
         SvgConversion(Svg("<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'>" +
                           Image(inner, "width='10' height='10'") +

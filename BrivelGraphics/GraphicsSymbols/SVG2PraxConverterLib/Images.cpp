@@ -44,7 +44,10 @@ void SVGFunctions::visit(const ImageElement& element) {
             const Rectangle rectangle = {pixels(place.XMin), pixels(place.YMin), pixels(Width(place)),
                                          pixels(Height(place))};
             DrawGroup(element, {}, [&] {
-                renderSvgElement({*root, *root, OwnViewBox(*root), ImageAspect(element), rectangle, true});
+                InDocument(*root, [&] {
+                    renderSvgElement(
+                        {*root, *root, OwnViewBox(*root), ImageAspect(element), rectangle, true});
+                });
             });
         } else if (data.raster && m_patternRecorder) {
             m_patternRecorder->image = data.raster;
@@ -52,6 +55,16 @@ void SVGFunctions::visit(const ImageElement& element) {
             DrawRaster(element, *data.raster, place);
         }
     });
+}
+
+// An embedded document's references lead into it alone, whatever ids the document around it gives.
+void SVGFunctions::InDocument(const SvgElement& root, const Content& content) {
+    Finder own;
+    own.build(root);
+    m_finder.swap(own);
+    const OnExit back([&] { m_finder.swap(own); });
+    const ScopedValue<std::map<String, ClipPath>> clipPaths(m_clipCache, {});
+    content();
 }
 
 // However often the element is used, its picture is fetched and decoded once.

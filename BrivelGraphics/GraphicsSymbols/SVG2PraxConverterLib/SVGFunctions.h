@@ -245,6 +245,7 @@ private:
     // Images.cpp
     void visit(const svgmodel::ImageElement& element) override;
     HRESULT ReadPicture(const String& iri, ImageData& data);
+    void InDocument(const svgmodel::SvgElement& root, const Content& content);
     const ImageData& PictureOf(const svgmodel::ImageElement& element);
     Vollat::DRect PlaceOf(const svgmodel::ImageElement& element, const ImageData& data);
     void DrawRaster(const svgmodel::ImageElement& element, const IPraxImage& source,
