@@ -116,6 +116,7 @@ private:
     static Rectangle RectangleDefaults(const PatternElement&) { return {{}, {}, {}, {}}; }
     static Rectangle RectangleDefaults(const SvgElement&) { return kViewportRectangle; }
     static Rectangle RectangleDefaults(const UseElement&) { return kViewportRectangle; }
+    static Rectangle RectangleDefaults(const SymbolElement&) { return kViewportRectangle; }
     static Rectangle RectangleDefaults(const ImageElement&) { return kViewportRectangle; }
 
     void readElementAttributes(Element& e) const { Read(u"id", e.id); }

@@ -102,7 +102,7 @@ struct ImageElement : Visitable<ImageElement>,
                       AspectRatioed {};
 struct DefsElement : Visitable<DefsElement>, Container, Transformable, Styleable {};
 struct UseElement : Visitable<UseElement>, Transformable, Referencing, Rectangle, Styleable {};
-struct SymbolElement : Visitable<SymbolElement>, Container, ViewBoxed, AspectRatioed, Styleable {};
+struct SymbolElement : Visitable<SymbolElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {};
 struct SvgElement : Visitable<SvgElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {};
 struct GElement : Visitable<GElement>, Container, Transformable, Styleable {};
 // Its content is not read, so that it stands only for what is left out.

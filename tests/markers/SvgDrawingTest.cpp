@@ -93,6 +93,9 @@ TEST(SvgDrawingTest, AUseSizesTheViewportOfWhatItRefersTo) {
         {svg + "<use href='#s' x='10' y='10' width='40' height='20'/>",
          "clip (10 70 50 90) {(20 70 40 90) fill #000000}"},
         {svg + "<use href='#s' width='40' height='0'/>", ""},
+        {"<symbol id='t' x='10' y='20' width='30' height='10' viewBox='0 0 10 10'><rect width='10' "
+         "height='10'/></symbol><use href='#t' x='5' height='30'/>",
+         "clip (15 50 45 80) {(15 50 45 80) fill #000000}"},
     });
 }
 
@@ -156,6 +159,29 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
         {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#p)'/></pattern><rect "
          "width='9' height='9' fill='url(#p)'/>",
          "", true},
+    });
+}
+
+// A view box wins over the units of the content and keeps its proportions in the tile; an invalid unit is as
+// if not given; a pattern may stand, and refer to another, after what it fills.
+TEST(SvgDrawingTest, PatternViewBoxesUnitsAndLaterDefinitions) {
+    const std::string square = "<rect width='10' height='10' fill='red'/>";
+    ExpectConversions({
+        {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20' viewBox='0 0 10 10' "
+         "patternContentUnits='objectBoundingBox'><rect width='5' height='5' fill='red'/></pattern><rect "
+         "width='20' height='20' fill='url(#p)'/>",
+         "clip (0 80 20 100) {(0 90 10 100) fill #ff0000}"},
+        {"<pattern id='p' width='.5' height='1' viewBox='0 0 10 10'>" + square +
+             "</pattern><rect width='40' height='40' fill='url(#p)'/>",
+         "clip (0 60 40 100) {(0 70 20 90) fill #ff0000; (20 70 40 90) fill #ff0000}"},
+        {"<pattern id='p' width='.5' height='.5' patternUnits='userspaceonuse' patternContentUnits='box'>" +
+             square + "</pattern><rect width='40' height='20' fill='url(#p)'/>",
+         "clip (0 80 40 100) {(0 90 10 100) fill #ff0000; (20 90 30 100) fill #ff0000; (0 80 10 90) fill "
+         "#ff0000; (20 80 30 90) fill #ff0000}"},
+        {"<rect width='10' height='10' fill='url(#q)'/><pattern id='q' href='#p'/><pattern id='p' "
+         "patternUnits='userSpaceOnUse' width='20' height='20'>" +
+             square + "</pattern>",
+         "clip (0 90 10 100) {(0 90 10 100) fill #ff0000}"},
     });
 }
 

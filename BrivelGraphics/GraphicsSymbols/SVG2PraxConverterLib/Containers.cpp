@@ -121,7 +121,8 @@ void SVGFunctions::visit(const UseElement& use) {
 void SVGFunctions::DrawUsed(const Element& target, const UseElement& use) {
     const auto side = [](LengthValue given, LengthValue own) { return given.IsGiven() ? given : own; };
     if (const auto* symbol = dynamic_cast<const SymbolElement*>(&target)) {
-        const Rectangle place = {{}, {}, use.width, use.height};
+        const Rectangle place = {symbol->x, symbol->y, side(use.width, symbol->width),
+                                 side(use.height, symbol->height)};
         renderSvgElement({*symbol, *symbol, symbol->viewBox, symbol->preserveAspectRatio, place});
     } else if (const auto* svg = dynamic_cast<const SvgElement*>(&target)) {
         const Rectangle place = {svg->x, svg->y, side(use.width, svg->width), side(use.height, svg->height)};
