@@ -116,6 +116,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::GraphicsElementsDropped, strings::ResultGraphicsElementsDropped},
     {ResultCode::LabelClassDropped, strings::ResultLabelClassDropped},
     {ResultCode::MapGridsDropped, strings::ResultMapGridsDropped},
+    {ResultCode::NeatlinesDropped, strings::ResultNeatlinesDropped},
     {ResultCode::Information30001, strings::ResultInformation30001},
     {ResultCode::Information30002, strings::ResultInformation30002},
     {ResultCode::Information30003, strings::ResultInformation30003},

@@ -7,7 +7,7 @@ namespace mapweave {
 namespace {
 
 bool IsReportedOnce(ResultCode code) {
-    return code == ResultCode::UnrotatedMarkersNotSupported ||
+    return code == ResultCode::UnrotatedMarkersNotSupported || code == ResultCode::NeatlinesDropped ||
            (code >= ResultCode::LegendsMayDiffer && code <= ResultCode::UnknownElementsDropped) ||
            (code >= ResultCode::DynamicTextChanged && code <= ResultCode::FrameClippingDropped);
 }

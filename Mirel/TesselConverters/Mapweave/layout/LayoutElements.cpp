@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::pair<CLSID, ResultCode> kDroppedElementCodes[] = {
     {CLSID_OleFrame, ResultCode::OleObjectsDropped},
-    {CLSID_NeatlineElement, ResultCode::NeatlinesConverted},
+    {CLSID_NeatlineElement, ResultCode::NeatlinesDropped},
     {CLSID_TableFrame, ResultCode::TableFramesDropped},
     {CLSID_ScaleText, ResultCode::ScaleTextConverted},
     {CLSID_TitleSurround, ResultCode::TitleElementsDropped},
@@ -108,9 +108,12 @@ Ref<ICIMElement> LayoutConverter::RouteElement(IElement* element, LayoutElementS
             return ConvertMapSurroundFrame(element, state);
         case ElementRoute::MapFrame:
             return ConvertMapFrameElement(element, state);
-        case ElementRoute::Neatline:
-            ReportDroppedElement(CLSID_NeatlineElement);
-            return ConvertFrameElement(element, state);
+        case ElementRoute::Neatline: {
+            // Said once it is known to stay: one without a shape is reported as dropped.
+            auto converted = ConvertFrameElement(element, state);
+            if (IsConvertedElementKept(converted)) ReportOnLayout(ResultCode::NeatlinesConverted);
+            return converted;
+        }
         case ElementRoute::Group:
             return ConvertGroupElement(element, state);
         case ElementRoute::None:
