@@ -205,7 +205,8 @@ TEST(SvgConverterTest, UseDrawsWhatItRefersToInItsOwnPlace) {
         {"<symbol id='s' viewBox='0 0 10 10'>" + rect +
              "</symbol><use href='#s' x='10' y='20' width='40' height='20' fill='blue'/>",
          "clip (10 60 50 80) {(20 60 40 80) fill #0000ff}"},
-        {"<defs>" + rect + "<use href='#r'/></defs><use href='r'/><use href='#missing'/>", ""},
+        {"<defs>" + rect + "<use href='#r'/><use href='r'/></defs><use href='#missing'/>", ""},
+        {"<use href='r'/>", "", true},
         {"<svg x='5' y='5' width='20' height='20' viewBox='0 0 10 10'>" + rect + "</svg>",
          "clip (5 75 25 95) {(5 75 25 95) fill #000000}"},
     });

@@ -107,7 +107,11 @@ void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transf
     });
 }
 
+// One that names another document is left out, as local files are never opened.
 void SVGFunctions::visit(const UseElement& use) {
+    if (!m_inDefinitions && !use.iri.empty() && !use.iri.starts_with(u'#')) {
+        impReportUnsupported(u"use of another document");
+    }
     const Element* target = m_inDefinitions ? nullptr : FindReferenced(use.iri);
     if (!target) return;
 
