@@ -240,11 +240,34 @@ TEST(SvgDrawingTest, AClipPathIsWhatItsShapesTextsAndTheirUsesCoverCutByTheirOwn
              "clip-path='url(#h)'/><rect y='20' width='10' height='10'/></clipPath>" +
              clipped,
          "clip (20 70 30 100) {(0 50 50 100) fill #000000}"},
+        {half +
+             "<defs><rect id='r' width='10' height='10'/></defs><clipPath id='c'><use href='#r' "
+             "clip-path='url(#h)'/></clipPath>" +
+             clipped,
+         halfClip},
+        {"<clipPath id='b' clipPathUnits='objectBoundingBox'><rect width='.5' "
+         "height='1'/></clipPath><clipPath "
+         "id='c'><rect x='10' width='20' height='10' clip-path='url(#b)'/></clipPath>" +
+             clipped,
+         "clip (10 90 20 100) {(0 50 50 100) fill #000000}"},
+        // a clip path in other units than its own is left out
+        {half +
+             "<clipPath id='c' clipPathUnits='objectBoundingBox' clip-path='url(#h)'><rect width='.2' "
+             "height='.2'/></clipPath>" +
+             clipped,
+         "clip (0 90 10 100) {(0 50 50 100) fill #000000}", true},
         // it is not displayed itself, so its display does not hide it, nor does that of a group around it
         {"<g display='none'><clipPath id='c' display='none'><rect width='5' height='10'/></clipPath></g>" +
              clipped,
          halfClip},
     });
+
+    EXPECT_EQ(SvgConversion(Svg(half +
+                                "<clipPath id='c' clip-path='url(#h)' clipPathUnits='objectBoundingBox'>"
+                                "<rect width='1' height='1'/></clipPath>" +
+                                clipped))
+                  .leftOut,
+              "1 clip path of a clip path in other units than its own");
 
     const SvgConversion text(
         Svg("<clipPath id='c'><text x='10' y='50' font-size='40'>W</text></clipPath><rect width='100' "

@@ -82,6 +82,18 @@ String SVGFunctions::OwnClipPathId() const {
     return clipPath && clipPath->text.starts_with(u'#') ? clipPath->text.substr(1) : String();
 }
 
+// What the content records, cut to what the clip path covers in the current coordinates.
+void SVGFunctions::RecordCut(const String& id, const Content& content) {
+    IPraxMultiPath drawn;
+    {
+        const ScopedValue recorder(m_clipRecorder, &drawn);
+        content();
+    }
+    CutByClipPath(
+        drawn, id, [&] { return ContentBox(content); }, false);
+    for (IPraxPath& outline : drawn) m_clipRecorder->push_back(std::move(outline));
+}
+
 // Outlines in the current coordinates, or in those of a box when `inBox`, cut to what the clip path covers.
 // Without a box, one in the units of a box is left out.
 void SVGFunctions::CutByClipPath(IPraxMultiPath& outlines, const String& id, const BoxOf& box, bool inBox) {
@@ -91,7 +103,7 @@ void SVGFunctions::CutByClipPath(IPraxMultiPath& outlines, const String& id, con
     IPraxMultiPath area = clipPath->outlines;
     if ((clipPath->units == CoordinateUnits::ObjectBoundingBox) != inBox) {
         if (!box) {
-            impReportUnsupported(u"clip in the units of a box that it lacks");
+            impReportUnsupported(u"clip path of a clip path in other units than its own");
             return;
         }
         const Vollat::DRect extent = box();

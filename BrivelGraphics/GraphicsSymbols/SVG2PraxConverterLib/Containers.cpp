@@ -96,6 +96,10 @@ void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transf
         const ScopedCanvasState state(*m_canvas);
         applyTransformations(transforms);
 
+        // Inside a clip path, which holds no groups, this is a use; its own clip path cuts what it draws.
+        if (m_clipRecorder && !m_measuringBox) {
+            if (const String own = OwnClipPathId(); !own.empty()) return RecordCut(own, content);
+        }
         // clip-path is inherited here, so an inner group meets the clip that is already in force.
         const String id = ClipPathId();
         if (id == m_groupClip.id) return content();

@@ -197,6 +197,7 @@ private:
     bool IsClipContent(const svgmodel::Element& element) const;
     String OwnClipPathId() const;
     void CutByClipPath(IPraxMultiPath& outlines, const String& id, const BoxOf& box, bool inBox);
+    void RecordCut(const String& id, const Content& content);
     const ClipPath* ClipOutlines(const String& id);
     Vollat::DRect ContentBox(const Content& content);
     String ClipPathId() const;
