@@ -255,6 +255,26 @@ class Files(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def lapping_face(corners):
+    """One OBJ face that goes round the same three points again and again."""
+    return "v 0 0 0\nv 1 0 0\nv 0 1 0\nf " + " ".join(str(1 + i % 3) for i in range(corners)) + "\n"
+
+
+def near_face(corners):
+    """One OBJ face of distinct corners that all lie within a billionth of a unit."""
+    points = "".join(f"v {i * 7919 % 1000}e-12 {i * 104729 % 1000}e-12 0\n" for i in range(corners))
+    return points + "f " + " ".join(str(i + 1) for i in range(corners)) + "\n"
+
+
+def comb_face(teeth):
+    """One OBJ face with the teeth of a comb."""
+    corners = [(x, y) for tooth in range(teeth) for x, y in
+               ((2 * tooth, 0), (2 * tooth, 9), (2 * tooth + 1, 9), (2 * tooth + 1, 1))]
+    corners += [(2 * teeth, -1), (0, -1)]
+    return "".join(f"v {x} {y} 0\n" for x, y in corners) + "f " + " ".join(
+        str(i + 1) for i in range(len(corners))) + "\n"
+
+
 def serve(folder):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), lambda *a: Files(*a, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -282,6 +302,9 @@ def main():
         (folder / "modelled.json").write_text(shared_groups(17, modelled_leaf(100_000)))
         (folder / "claims.jpg").write_bytes(claims_more(PROGRESSIVE_JPEG, 11585))
         (folder / "cut.jpg").write_bytes(PROGRESSIVE_JPEG[:-40])
+        (folder / "lapping.obj").write_text(lapping_face(31_000))
+        (folder / "near.obj").write_text(near_face(31_000))
+        (folder / "comb.obj").write_text(comb_face(12_000))
         with zipfile.ZipFile(folder / "bomb.kmz", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
             archive.writestr("doc.kml", packed_kml(250))
 
@@ -306,6 +329,10 @@ def main():
             ("progressive JPEG claiming 11,585 pixels square", "thumbnail", "claims.jpg", "c.png", "claims.jpg", None,
              STOPPED),
             ("progressive JPEG cut short", "thumbnail", "cut.jpg", "t.png", "cut.jpg", None, STOPPED),
+            ("OBJ face of 31,000 corners lapping 3 points", "glb", "lapping.obj", "l.glb", "lapping.obj", None,
+             STOPPED),
+            ("OBJ face of 31,000 nearly coincident corners", "glb", "near.obj", "n.glb", "near.obj", None, STOPPED),
+            ("OBJ comb face of 48,000 corners", "glb", "comb.obj", "c.glb", "comb.obj", None, STOPPED),
             ("KMZ download of 250 MiB of KML", "webmap", "kmz.json", "k.pld", "bomb.kmz", None, WRITTEN),
             ("web map of 20 silent servers, budget of 5 s", "webmap", "slow.json", "s.pld", "slow.json", registry,
              WRITTEN),

@@ -96,6 +96,13 @@ inline constexpr double kDrawingCrossingWork = 2e9;
 // path, so that a file of many still ends in seconds.
 inline constexpr double kOutlineScanWork = 20'000'000;
 
+// A polygon is cut into triangles by a sweep that keeps the edges it meets in a list, so a face whose levels
+// each meet many edges costs the square of its size: a comb face of 64,000 corners took 10 s, and one of
+// 31,000 corners that laps three points 10 s. In the steps of the same scan as kOutlineScanWork, for all the
+// faces of one model, with room for each of its corners beside; faces of a few corners cost little and pass.
+inline constexpr double kTessellationWork = 20'000'000;
+inline constexpr double kTessellationWorkPerCorner = 100;
+
 // Widening multiplies the points of a path, and a metafile can ask for it again and again.
 inline constexpr size_t kWidenedPathPoints = 10'000;
 

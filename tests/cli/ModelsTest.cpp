@@ -119,4 +119,31 @@ TEST(ModelCommands, TexturesThatCannotBeHadAreNamedWithTheReason) {
     EXPECT_EQ(example.errors, "");
 }
 
+// A face that would take the square of its size to cut is named as left out, with the rest written; a
+// model of nothing else is refused.
+TEST(ModelCommands, CostlyFacesAreLeftOutWithAWarning) {
+    const Folder folder;
+    std::string comb = "v 0 -1 0\n", face = "f 1";
+    for (int tooth = 0, corner = 2; tooth < 4'000; ++tooth) {
+        for (const auto& [x, y] :
+             {std::pair{2 * tooth, 0}, {2 * tooth, 10}, {2 * tooth + 1, 10}, {2 * tooth + 1, 1}})
+            comb += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n",
+                face += " " + std::to_string(corner++);
+    }
+    comb += "v 8000 -1 0\n" + face + " " + std::to_string(4 * 4'000 + 2) + "\n";
+    const String out = folder.Path(u"m.glb");
+    const ProgramResult alone = RunProgram({u"glb", folder.Write(u"comb.obj", comb), u"--out", out});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_THAT(alone.errors, HasSubstr("every face would take too long to cut into triangles"));
+    EXPECT_FALSE(FileExists(out));
+
+    const ProgramResult run = RunProgram(
+        {u"glb", folder.Write(u"both.obj", comb + "v 0 0 1\nv 1 0 1\nv 0 1 1\nf -3 -2 -1\n"), u"--out", out});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.errors,
+                HasSubstr("warning: " + ToUtf8(folder.Path(u"both.obj")) +
+                          ": faces that would take too long to cut into triangles were left out"));
+    EXPECT_TRUE(FileExists(out));
+}
+
 }  // namespace

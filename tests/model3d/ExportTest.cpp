@@ -118,6 +118,55 @@ TEST_F(GlbExport, PolygonFacesAreCutIntoTrianglesInTheirOwnPlane) {
     }
 }
 
+// Corners that repeat the one before or lie on a line between their neighbours add nothing; faces whose
+// cutting would cost the square of their size are left out, as is a whole model of them.
+TEST_F(GlbExport, CostlyFacesAreLeftOutAndEmptyCornersDropped) {
+    const auto face = [](const std::vector<std::pair<double, double>>& corners,
+                         const std::vector<int>& order) {
+        string text;
+        for (const auto& [x, y] : corners)
+            text += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+        text += "f";
+        for (const int corner : order) text += " " + std::to_string(corner);
+        return text + "\n";
+    };
+    std::vector<std::pair<double, double>> comb;
+    std::vector<int> combOrder;
+    for (int tooth = 0; tooth < 4'000; ++tooth)
+        comb.insert(comb.end(),
+                    {{2. * tooth, 0}, {2. * tooth, 10}, {2. * tooth + 1, 10}, {2. * tooth + 1, 1}});
+    comb.insert(comb.end(), {{8'000, 1}, {8'000, -1}, {0, -1}});
+    for (size_t i = 1; i <= comb.size(); ++i) combOrder.push_back(int(i));
+    std::vector<int> laps;
+    for (int i = 0; i < 31'000; ++i) laps.push_back(1 + i % 3);
+    const std::vector<std::pair<double, double>> square = {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}};
+
+    const string triangle = "v 0 0 5\nv 1 0 5\nv 0 1 5\nf -3 -2 -1\n";
+    const struct {
+        string text;
+        HRESULT expected;
+        size_t triangles;
+    } cases[] = {
+        {face(comb, combOrder), E_BOUNDS, 0},
+        {face(comb, combOrder) + triangle, S_FALSE, 1},
+        {face({{0, 0}, {1, 0}, {0, 1}}, laps), E_BOUNDS, 0},
+        {face(square, {1, 1, 2, 3, 3, 4, 5, 1}), S_OK, 2},
+        {face(square, {1, 2, 1, 2, 1, 2}), E_FAIL, 0},
+    };
+    int number = 0;
+    for (const auto& [text, expected, triangles] : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const String glbPath = folder.Path(u"face" + FromUtf8(std::to_string(++number)) + u".glb");
+        EXPECT_EQ(Export({folder.Write(u"face.obj", text)}, glbPath), expected);
+        if (FAILED(expected)) {
+            EXPECT_FALSE(FileExists(glbPath));
+            continue;
+        }
+        const GlbFile glb(glbPath);
+        EXPECT_EQ(glb.binary.size() / (9 * sizeof(float)), triangles);
+    }
+}
+
 TEST_F(GlbExport, AnObjFileReadsNothingOutsideItsFolder) {
     const string picture(AsChars(Png(1, 1, {200, 0, 0, 255})));
     const string outside = ToUtf8(folder.Write(u"private.png", picture));

@@ -84,6 +84,26 @@ TEST(Tessellation, RingsAreGroupedIntoPolygons) {
     }
 }
 
+// A polygon whose cutting would cost the square of its size is left out, and the rest are cut.
+TEST(Tessellation, ACostlyPolygonIsLeftOut) {
+    string comb = "0,-1,0";
+    for (int tooth = 0; tooth < 4'000; ++tooth) {
+        const string x = std::to_string(2 * tooth), next = std::to_string(2 * tooth + 1);
+        comb += ", " + x + ",0,0, " + x + ",10,0, " + next + ",10,0, " + next + ",1,0";
+    }
+    comb += ", 8000,1,0, 8000,-1,0, 0,-1,0";
+    const auto converter = NewConverter();
+    EXPECT_EQ(
+        converter->Tessellate(FromJson(MultiPatchText({{OuterRing, comb}, {OuterRing, kSquare}})), true),
+        S_FALSE);
+    ASSERT_EQ(converter->GetPartCount(), 1);
+    Variant positions, normals, texCoords;
+    PatchKind kind;
+    int32_t material, tag;
+    converter->GetPartArrays(0, positions.Put(), normals.Put(), texCoords.Put(), &kind, &material, &tag);
+    EXPECT_EQ(Doubles(positions).size(), 2u * 9);
+}
+
 TEST(Tessellation, ACrossingBlendsNormalsAndTexturePoints) {
     const Part part =
         Tessellate(MultiPatchText(

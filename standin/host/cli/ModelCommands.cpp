@@ -79,10 +79,14 @@ void ExportGlb(const Invocation& invocation) {
     if (SUCCEEDED(result)) {
         for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(u"warning: " + message.text);
         ReportPicturesLeftOut(inputs);
+        if (result == S_FALSE)
+            Report(u"warning: " + inputs +
+                   u": faces that would take too long to cut into triangles were left out");
         return;
     }
     if (result == E_FAIL)
         throw Failure(inputs, u"a model is malformed, has no triangles, or has strips or fans");
+    if (result == E_BOUNDS) throw Failure(inputs, u"every face would take too long to cut into triangles");
     throw Failure(inputs + u" to " + invocation.out, Describe(result));
 }
 

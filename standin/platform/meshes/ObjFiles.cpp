@@ -89,13 +89,15 @@ public:
         m_materials = std::move(faces.materials);
         m_hasTexturePoints = !m_attributes.texcoords.empty();
         ReserveTriangles(faces);
+        glu::Budget budget(faces.corners.size());
         size_t first = 0;
         for (const auto& [end, material] : faces.ends) {
-            RETURN_IF_FAILED(AddFace(std::span(faces.corners).subspan(first, end - first), material));
+            RETURN_IF_FAILED(AddFace(std::span(faces.corners).subspan(first, end - first), material, budget));
             first = end;
         }
         std::erase_if(m_triangles, [](const auto& entry) { return entry.second.empty(); });
-        return m_triangleCount > 0 ? S_OK : E_FAIL;
+        if (m_triangleCount == 0) return m_leftOut ? E_BOUNDS : E_FAIL;
+        return m_leftOut ? S_FALSE : S_OK;
     }
 
     // The arrays are made one after the other in one buffer, so that only one of them is ever held twice, and
@@ -140,19 +142,25 @@ private:
         for (const auto& [material, count] : counts) m_triangles[material].reserve(count);
     }
 
-    // A face of more corners is cut into triangles in its own plane.
-    HRESULT AddFace(std::span<const tinyobj::index_t> corners, int material) {
+    // A face of more corners is cut into triangles in its own plane, unless that would cost too much.
+    HRESULT AddFace(std::span<const tinyobj::index_t> corners, int material, glu::Budget& budget) {
         for (const tinyobj::index_t& corner : corners) {
             if (size_t(corner.vertex_index) >= m_attributes.vertices.size() / 3) return E_FAIL;
         }
         if (corners.size() < 3) return S_OK;
         if (corners.size() == 3) return AddTriangle({corners[0], corners[1], corners[2]}, material);
 
+        std::vector<tinyobj::index_t> vertices = OutlineCorners(corners);
+        if (vertices.size() < 3) return S_OK;
         std::vector<WKSPointZ> positions;
-        positions.reserve(corners.size());
-        for (const tinyobj::index_t& corner : corners) positions.push_back(Position(corner));
-        const glu::Triangulation triangulation = glu::Tessellate({positions}, AreaNormal(positions));
-        std::vector<tinyobj::index_t> vertices(corners.begin(), corners.end());
+        positions.reserve(vertices.size());
+        for (const tinyobj::index_t& corner : vertices) positions.push_back(Position(corner));
+        const WKSPointZ normal = AreaNormal(positions);
+        if (!budget.Afford({positions}, normal)) {
+            ++m_leftOut;
+            return S_OK;
+        }
+        const glu::Triangulation triangulation = glu::Tessellate({positions}, normal);
         for (const glu::Crossing& crossing : triangulation.crossings)
             vertices.push_back(Blend(crossing, vertices));
         const auto& order = triangulation.corners;
@@ -160,6 +168,41 @@ private:
             RETURN_IF_FAILED(
                 AddTriangle({vertices[order[i]], vertices[order[i + 1]], vertices[order[i + 2]]}, material));
         return S_OK;
+    }
+
+    // Without the corners that repeat the one before or lie on the line between their neighbours: they add
+    // nothing to the face but would cost the tessellator as much as any other corner.
+    std::vector<tinyobj::index_t> OutlineCorners(std::span<const tinyobj::index_t> corners) const {
+        std::vector<tinyobj::index_t> kept;
+        kept.reserve(corners.size());
+        const auto adds = [&](const tinyobj::index_t& corner) {
+            while (!kept.empty()) {
+                if (Position(kept.back()) == Position(corner)) return false;
+                if (kept.size() < 2 || !InLine(kept[kept.size() - 2], kept.back(), corner)) break;
+                kept.pop_back();
+            }
+            return true;
+        };
+        for (const tinyobj::index_t& corner : corners) {
+            if (adds(corner)) kept.push_back(corner);
+        }
+        // The last corners lead back to the first.
+        while (kept.size() >= 3 && (Position(kept.back()) == Position(kept.front()) ||
+                                    InLine(kept[kept.size() - 2], kept.back(), kept.front())))
+            kept.pop_back();
+        size_t start = 0;
+        while (kept.size() - start >= 3 && InLine(kept.back(), kept[start], kept[start + 1])) ++start;
+        kept.erase(kept.begin(), kept.begin() + start);
+        return kept;
+    }
+
+    // Whether b lies on the line through a and c, to the precision of the coordinates.
+    bool InLine(const tinyobj::index_t& a, const tinyobj::index_t& b, const tinyobj::index_t& c) const {
+        const WKSPointZ ab = Position(b) - Position(a), bc = Position(c) - Position(b);
+        const WKSPointZ cross = ab % bc;
+        constexpr double kPrecision = 1e-12;
+        return geometry::Dot(cross, cross) <=
+               kPrecision * kPrecision * geometry::Dot(ab, ab) * geometry::Dot(bc, bc);
     }
 
     HRESULT AddTriangle(Triangle triangle, int material) {
@@ -279,6 +322,7 @@ private:
     int m_lastMaterial = 0;
     std::map<std::string, Ref<ITextureImage>> m_textures;
     size_t m_triangleCount = 0;
+    size_t m_leftOut = 0;  // faces that would cost too much to cut into triangles
     bool m_hasNormals = false;
     bool m_hasTexturePoints = false;
 };
@@ -289,11 +333,13 @@ HRESULT OBJ2Multipatch(TextView path, IMultiPatch** multipatch) {
     RETURN_IF_FAILED(HandOut(Ref<IMultiPatch>(), multipatch));
     return Guarded([&] {
         ObjModel model;
-        RETURN_IF_FAILED(model.Load(path));
+        const HRESULT loaded = model.Load(path);
+        RETURN_IF_FAILED(loaded);
         const auto mesh = Create<MultiPatch, IMultiPatchGeometry>();
         if (!mesh) return E_FAIL;
         RETURN_IF_FAILED(model.Fill(mesh));
-        return HandOut(Query<IMultiPatch>(mesh), multipatch);
+        RETURN_IF_FAILED(HandOut(Query<IMultiPatch>(mesh), multipatch));
+        return loaded;
     });
 }
 

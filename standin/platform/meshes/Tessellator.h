@@ -23,4 +23,18 @@ struct Triangulation {
 // By the odd winding rule. A polygon that GLU finds fault with gives the triangles that it could make.
 Triangulation Tessellate(const std::vector<std::span<const WKSPointZ>>& contours, const WKSPointZ& normal);
 
+// What tessellating the polygons of one model may cost, in steps of a scan across them: GLU keeps the edges
+// that its sweep meets in a list, so a polygon whose levels each meet many edges costs the square of its
+// size.
+class Budget {
+public:
+    explicit Budget(size_t corners);
+
+    // Takes the price of tessellating the polygon; false, with nothing taken, when it would pass the budget.
+    bool Afford(const std::vector<std::span<const WKSPointZ>>& contours, const WKSPointZ& normal);
+
+private:
+    double m_left;
+};
+
 }  // namespace glu

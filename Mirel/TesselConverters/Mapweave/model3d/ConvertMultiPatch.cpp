@@ -53,7 +53,7 @@ HRESULT ConvertMultiPatch::Tessellate(IUnknown* multipatch, FlagValue keepAllTex
     RETURN_IF_FAILED(OpenReader(multipatch));
     return OrFail([&] {
         m_tessellation = TessellateParts(m_reader, keepAllTexCoords);
-        return S_OK;
+        return m_tessellation->leftOut ? S_FALSE : S_OK;
     });
 }
 

@@ -27,43 +27,51 @@ std::set<String> StringArrayToSet(IStringArray* array) {
     return {items.begin(), items.end()};
 }
 
-// The host reads models by way of its 3D marker symbol.
+// The host reads models by way of its 3D marker symbol. S_FALSE when faces of the model were left out.
 HRESULT ImportModel(TextView path, Ref<IMultiPatch>& geometry) {
     const auto service = Create<Marker3DSymbol>();
     const auto placement = Query<IMarker3DPlacement>(service);
     if (!placement) return E_FAIL;
+    HRESULT read = S_OK;
     if (EqualsNoCase(ExtensionOf(path), u".obj")) {
-        RETURN_IF_FAILED(KoltUtil::OBJ2Multipatch(path, geometry.Put()));
+        read = KoltUtil::OBJ2Multipatch(path, geometry.Put());
+        RETURN_IF_FAILED(read);
         RETURN_IF_FAILED(placement->SetShape(geometry));
     } else {
         RETURN_IF_FAILED(service->LoadModel(path));
         geometry = Query<IMultiPatch>(placement->Shape());
     }
-    return geometry ? S_OK : E_FAIL;
+    return geometry ? read : E_FAIL;
 }
 
-// The largest file first. A limit on the levels drops the largest.
+// The largest file first. A limit on the levels drops the largest. S_FALSE when something was left out.
 HRESULT ImportLevels(IStringArray* paths, size_t maxLevels, std::vector<ModelEntry>& models) {
+    HRESULT whole = S_OK;
     for (const String& path : StringArrayToSet(paths)) {
         ModelEntry& model = models.emplace_back(ModelEntry{StemOf(path)});
-        RETURN_IF_FAILED(ImportModel(path, model.geometry));
+        const HRESULT read = ImportModel(path, model.geometry);
+        RETURN_IF_FAILED(read);
+        if (read == S_FALSE) whole = S_FALSE;
         model.fileSize = FileSize(path).value_or(0);
     }
     std::ranges::stable_sort(models, std::greater(), &ModelEntry::fileSize);
     if (maxLevels > 0 && models.size() > maxLevels) models.erase(models.begin(), models.end() - maxLevels);
-    return models.empty() ? E_FAIL : S_OK;
+    return models.empty() ? E_FAIL : whole;
 }
 
 HRESULT AddModels(ConvertMultiPatch& converter, const std::vector<ModelEntry>& models,
                   const MaterialSettings& settings, gltf::Document& document) {
     GltfExportCache cache(document, settings);
+    HRESULT whole = S_OK;
     for (const ModelEntry& model : models) {
-        RETURN_IF_FAILED(converter.Tessellate(model.geometry, false));
+        const HRESULT tessellated = converter.Tessellate(model.geometry, false);
+        RETURN_IF_FAILED(tessellated);
+        if (tessellated == S_FALSE) whole = S_FALSE;
         cache.BeginModel(converter.Reader());
         RETURN_IF_FAILED(AddModelMesh(converter.Tessellation(), model.baseName, cache, document));
     }
     cache.AppendImageBytes();
-    return S_OK;
+    return whole;
 }
 
 // The node with the most faces becomes the scene's only root, and lists the others as its lower levels.
@@ -105,17 +113,22 @@ HRESULT ConvertMultiPatch::ExportModelsToGLB(IStringArray* paths, TextView targe
     return OrFail([&] {
         const ExportOptions options = ReadExportOptions(properties);
         std::vector<ModelEntry> models;
-        RETURN_IF_FAILED(ImportLevels(paths, options.maxLevels, models));
+        const HRESULT imported = ImportLevels(paths, options.maxLevels, models);
+        RETURN_IF_FAILED(imported);
 
         gltf::Document document;
         WriteDocumentExtras(document, options.webStyleSymbol);
         document.buffers.push_back({.name = "multilod"});
-        RETURN_IF_FAILED(AddModels(*this, models, options.materials, document));
+        const HRESULT added = AddModels(*this, models, options.materials, document);
+        RETURN_IF_FAILED(added);
         ArrangeLevels(document, options);
 
         RETURN_IF_FAILED(Guarded([&] { return gltf::WriteGlb(document, target, true); }));
         const auto marker = CreateMarker(target, models.front().geometry);
-        return marker ? HandOut(marker, result) : E_FAIL;
+        if (!marker) return E_FAIL;
+        RETURN_IF_FAILED(HandOut(marker, result));
+        // Faces left out of a model, which the caller can name.
+        return imported == S_FALSE || added == S_FALSE ? S_FALSE : S_OK;
     });
 }
 

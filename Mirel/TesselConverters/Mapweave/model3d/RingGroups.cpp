@@ -78,7 +78,8 @@ Vertex Blend(const glu::Crossing& crossing, const std::vector<Vertex>& vertices)
 
 }  // namespace
 
-MeshPart TriangulateRingGroup(const RingGroup& rings, const RingSpace& space) {
+std::optional<MeshPart> TriangulateRingGroup(const RingGroup& rings, const RingSpace& space,
+                                             glu::Budget& budget) {
     std::vector<std::span<const WKSPointZ>> contours;
     std::vector<Vertex> vertices;
     for (const MeshPart& ring : rings) {
@@ -88,7 +89,9 @@ MeshPart TriangulateRingGroup(const RingGroup& rings, const RingSpace& space) {
             if (i < ring.texCoords.size()) vertices.back().texCoord = ring.texCoords[i];
         }
     }
-    const glu::Triangulation triangulation = glu::Tessellate(contours, ComputeRingGroupNormal(rings, space));
+    const WKSPointZ normal = ComputeRingGroupNormal(rings, space);
+    if (!budget.Afford(contours, normal)) return std::nullopt;
+    const glu::Triangulation triangulation = glu::Tessellate(contours, normal);
     for (const glu::Crossing& crossing : triangulation.crossings)
         vertices.push_back(Blend(crossing, vertices));
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "model3d/Tessellation.h"
+#include "platform/meshes/Tessellator.h"
 
 namespace mapweave {
 
@@ -13,7 +16,9 @@ struct RingSpace {
     double zScale;
 };
 
-// A triangle list that keeps the turning sense of the rings. Holes follow from the odd winding rule.
-MeshPart TriangulateRingGroup(const RingGroup& rings, const RingSpace& space);
+// A triangle list that keeps the turning sense of the rings. Holes follow from the odd winding rule. Nothing
+// when cutting it would pass the budget.
+std::optional<MeshPart> TriangulateRingGroup(const RingGroup& rings, const RingSpace& space,
+                                             glu::Budget& budget);
 
 }  // namespace mapweave

@@ -52,8 +52,13 @@ public:
         const WKSPointZ size = m_bounds.max - m_bounds.min;
         const double ratio = size.Z / std::max(size.X, size.Y);
         const RingSpace space{m_reader->GetPoint(0), ratio > kTallModelRatio ? kTallModelFactor / ratio : 1};
-        for (RingGroup& group : m_ringGroups)
-            m_result.parts.push_back(TriangulateRingGroup(std::exchange(group, {}), space));
+        glu::Budget budget(size_t(std::max(m_pointCount, 0)));
+        for (RingGroup& group : m_ringGroups) {
+            if (auto part = TriangulateRingGroup(std::exchange(group, {}), space, budget))
+                m_result.parts.push_back(std::move(*part));
+            else
+                ++m_result.leftOut;
+        }
         return std::move(m_result);
     }
 

@@ -17,6 +17,7 @@ struct MeshPart {
 struct TessellationResult {
     std::vector<MeshPart> parts;  // strips, fans and triangle lists; those that were rings come last
     bool hasNormals = false;      // else all of them are zero
+    size_t leftOut = 0;           // polygons that would cost too much to cut into triangles
 };
 
 // Unless `keepAllTexCoords`, only parts whose material has a texture keep their texture coordinates.
