@@ -121,6 +121,9 @@ TEST(SvgImageTest, PicturesWithoutASideOrWithAnInvalidRatioKeepTheirProportions)
          "picture 50 high, scale 1, at 50 50"},
         {Image(wide, "width='40' height='20' transform='rotate(90 20 10)'"),
          "picture 20 high, scale 1, at 20 90, turned -90"},
+        {Image(wide, "width='40' height='10' preserveAspectRatio='none' transform='rotate(90 20 5)'"),
+         "picture 10 high, scale 2, at 20 95, turned -90"},
+        {Image(wide, "width='40' height='20' transform='skewX(30)'"), "", true},
     });
 }
 

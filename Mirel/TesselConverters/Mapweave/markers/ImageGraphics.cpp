@@ -8,13 +8,25 @@ namespace {
 
 constexpr int32_t kUnknownFilter = -1;
 
+// The lengths of the picture's sides on the canvas.
+Vollat::DPoint SideScales(const AffineMatrix& placement) {
+    return {std::hypot(placement.A, placement.D), std::hypot(placement.B, placement.E)};
+}
+
+// A picture marker turns the picture and stretches it along its sides, but cannot slant them.
+bool Slants(const AffineMatrix& placement) {
+    const Vollat::DPoint scales = SideScales(placement);
+    return std::abs(placement.A * placement.B + placement.D * placement.E) > 1e-9 * scales.X * scales.Y;
+}
+
 }  // namespace
 
 HRESULT BaseToVMFunctions::DrawCompatibleImage(const IPraxCanvas& canvas, const IPraxCompatibleImage& image,
                                                const Prax::PixelRect& source, const WKSEnvelope& destination,
                                                olvanPraxTextureFilter filter) {
     const auto [width, height] = image.image.Size();
-    if (source.x != 0 || source.width != width || source.height != height) return Unsupported(u"part of a bitmap");
+    if (source.x != 0 || source.width != width || source.height != height)
+        return Unsupported(u"part of a bitmap");
 
     const AffineMatrix placement = canvas.Transformation() * canvas.WorldTransformation() *
                                    Prax::MatrixBetween({0, 0, width, height}, destination);
@@ -22,6 +34,7 @@ HRESULT BaseToVMFunctions::DrawCompatibleImage(const IPraxCanvas& canvas, const 
     if (area == 0) return S_OK;
     if (!std::isnormal(area) || !Prax::IsFinite(placement)) return Unsupported(u"image out of range");
     if (!MayEmbed(image.image)) return Unsupported(u"image beyond the budget of embedded pictures");
+    if (Slants(placement)) return Unsupported(u"bitmap drawn skewed");
 
     const auto marker = Create<CIMPictureMarker>();
     if (!marker) return E_FAIL;
@@ -32,8 +45,7 @@ HRESULT BaseToVMFunctions::DrawCompatibleImage(const IPraxCanvas& canvas, const 
 // `placement` leads from the image's pixels to the canvas.
 HRESULT BaseToVMFunctions::initPictureMarker(ICIMPictureMarker& marker, const IPraxCompatibleImage& picture,
                                              const AffineMatrix& placement, olvanPraxTextureFilter filter) {
-    const double sx = std::hypot(placement.A, placement.B);
-    const double sy = std::hypot(placement.D, placement.E);
+    const auto [sx, sy] = SideScales(placement);
     const SplitTransformation turn = splitTransformation(placement * Prax::Scaling(1 / sx, 1 / sy));
     const bool mirrored = turn.scale.E < 0;
     const Vollat::DPoint centre = m_transform * placement * (picture.image.Size() * 0.5);
