@@ -217,6 +217,10 @@ def write_pictures(folder):
     textured_obj(folder, "textures10", 10)
     (folder / "pictures.glb").write_bytes(pictured_glb(20))
     (folder / "symbol.json").write_text(pictured_symbol(45))
+    (folder / "claims.gif").write_bytes(gif[0][1])
+    (folder / "gif.json").write_text(
+        '{"$class": "PictureMarkerSymbol", "Size": 12, "Picture": {"$class": "Picture", "Content": "'
+        f'{base64.b64encode(gif[0][1]).decode()}"}}}}')
     # Each of these fits in the pictures' budget of a command alone.
     (folder / "gifs_within.svg").write_text(picture_svg([("image/gif", claiming_gif(5792, i)) for i in range(4)]))
     (folder / "tiffs_within.svg").write_text(picture_svg([("image/tiff", blank_tiff(5792 + i)) for i in range(4)]))
@@ -239,6 +243,10 @@ def write_pictures(folder):
         ("GLB with 20 such pictures", "describe", "pictures.glb", "d.json", "pictures.glb"),
         ("marker symbol with 45 distinct PNGs of 4,096 pixels square", "object", "symbol.json", "s.json",
          "symbol.json"),
+        ("picture marker symbol with a GIF of 35 bytes claiming 11,585 pixels square", "object", "gif.json", "s.json",
+         "gif.json"),
+        ("thumbnail of a GIF of 35 bytes claiming 11,585 pixels square", "thumbnail", "claims.gif", "c.png",
+         "claims.gif"),
         ("SVG with four GIFs claiming 5,792 pixels square", "marker", "gifs_within.svg", "g.json", "gifs_within.svg"),
         ("SVG with four TIFFs of 5,792 pixels square", "marker", "tiffs_within.svg", "t.json", "tiffs_within.svg"),
         (f"SVG with two progressive JPEGs of 4,096 pixels square and {PROGRESSIVE_SCANS} scans", "marker",

@@ -26,7 +26,7 @@ TEST(ModelCommands, TheExampleIsExportedAndDescribed) {
         "model": {"name": "beacon", "geometries": [{}, {}], "mbb": [-1, -1, 0, 1, 1, 7.5]}})"));
 }
 
-TEST(ModelCommands, ATexturePastTheBudgetOfAllPicturesIsLeftOutAndReported) {
+TEST(ModelCommands, PicturesPastTheBudgetOfAllPicturesAreLeftOutAndReported) {
     using namespace std::string_literals;
     // 35 bytes of a GIF whose screen claims 11,585 pixels square, and one of two pixels square.
     const std::string screen = "\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\1\0\1\0\0\2\2\x44\1\0;"s;
@@ -41,10 +41,19 @@ TEST(ModelCommands, ATexturePastTheBudgetOfAllPicturesIsLeftOutAndReported) {
                                           "vt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
         const ProgramResult run = RunProgram({u"glb", model, u"--out", out});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.errors, leftOut ? "warning: " + ToUtf8(model) +
-                                            ": pictures past the budget of one command left out\n"
-                                      : "");
+        const std::string unread =
+            "warning: " + ToUtf8(model) +
+            ": some pictures were not read, since together they pass the budget of one command\n";
+        EXPECT_EQ(run.errors, leftOut ? unread : "");
         EXPECT_EQ(ReadText(out).find("\"images\"") == std::string::npos, leftOut);
+
+        // Any command says so, here of the colours that a picture marker takes from its picture.
+        const String symbol = folder.Write(
+            u"s.json", R"({"$class": "PictureMarkerSymbol", "Picture": {"$class": "Picture", "Content": ")" +
+                           EncodeBase64(AsBytes(gif)) + "\"}}");
+        const ProgramResult object = RunProgram({u"object", symbol, u"--out", folder.Path(u"s.out")});
+        EXPECT_EQ(object.status, 0);
+        EXPECT_EQ(object.errors.find("some pictures were not read") != std::string::npos, leftOut);
     }
 }
 

@@ -85,9 +85,10 @@ void Report(TextView message) {
     PrintLine(stderr, message);
 }
 
-void ReportPicturesLeftOut(TextView subject) {
+void ReportUnreadPictures(TextView subject) {
     if (imaging::CurrentPictureBudget()->Refused())
-        Report(u"warning: " + String(subject) + u": pictures past the budget of one command left out");
+        Report(u"warning: " + String(subject) +
+               u": some pictures were not read, since together they pass the budget of one command");
 }
 
 String Describe(HRESULT result) {

@@ -64,8 +64,9 @@ void WriteObject(TextView path, IUnknown* object);
 void Print(TextView line);
 void Report(TextView message);
 
-// Whether a picture of this run was refused for the budget that all its pictures share, and if so, says so.
-void ReportPicturesLeftOut(TextView subject);
+// Says so when the pictures of this run passed the budget that they share, so that some of them were not
+// read.
+void ReportUnreadPictures(TextView subject);
 
 // A failure code in words.
 String Describe(HRESULT result);

@@ -138,6 +138,9 @@ void RunCommand(const CLI::App& app) {
     const imaging::PictureBudgetScope pictures;
     command.run(invocation);
     for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(message.text);
+    // Whatever needed their pixels, such as a texture or the colours of a picture, is missing from the
+    // output.
+    ReportUnreadPictures(Join(invocation.inputs, u", "));
 }
 
 int RunProgram(int argc, char** argv) {

@@ -75,10 +75,8 @@ void ExportGlb(const Invocation& invocation) {
     const auto converter = Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch);
     const HRESULT result = converter->ExportModelsToGLB(paths, invocation.out, options, marker.Put());
     const String inputs = Join(invocation.inputs, u", ");
-    // A texture that cannot be had is left out of its material.
     if (SUCCEEDED(result)) {
         for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(u"warning: " + message.text);
-        ReportPicturesLeftOut(inputs);
         if (result == S_FALSE)
             Report(u"warning: " + inputs +
                    u": faces that would take too long to cut into triangles were left out");
@@ -104,7 +102,6 @@ void DescribeGlb(const Invocation& invocation) {
     if (const HRESULT result = description->ToJSON(nullptr, writer); FAILED(result))
         throw Failure(path, Describe(result));
     WriteOutput(invocation.out, text->ExportToMemory());
-    ReportPicturesLeftOut(path);
 }
 
 const Registration kGlb({
