@@ -43,7 +43,9 @@ class Aim:
     memory: float | None = None
 
 
-SHORTEST = 0.005  # seconds: a shorter time shows as 0.00 s, and a multiple of it would tell nothing
+def shown_as_nothing(seconds):
+    """A time that prints as 0.00 s, of which a multiple would tell nothing."""
+    return f"{seconds:.2f}" == "0.00"
 
 
 def aimed(figure, aim, met, label="aim"):
@@ -54,8 +56,8 @@ def aimed(figure, aim, met, label="aim"):
 def multiple(value, base, most=None, what=""):
     """`value` as a multiple of `base`, of `what`, beside its aim, the most that it may be; none of a time shown as
     0.00 s."""
-    if base < SHORTEST:
-        return f"no ratio of{what} to 0.00 s"
+    if shown_as_nothing(base):
+        return f"no ratio{' of' if what else ''}{what} to 0.00 s"
     ratio = value / base
     return aimed(f"{ratio:.2f} x{what}", None if most is None else f"{most:g} x", most is not None and ratio <= most)
 
