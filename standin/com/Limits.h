@@ -160,6 +160,9 @@ inline constexpr long kDownloadSeconds = 300;
 // unless the user's setting gives another number.
 inline constexpr long kDownloadBudgetSeconds = 60;
 
+// An input read from a pipe or a device is held in memory whole, and a pipe can send without end.
+inline constexpr size_t kStreamedInputSize = size_t{1} << 29;
+
 // A seek far beyond the end of a memory stream followed by a write would allocate the whole gap.
 inline constexpr size_t kMemoryStreamSize = size_t{1} << 31;
 

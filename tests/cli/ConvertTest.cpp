@@ -148,16 +148,6 @@ TEST(ConvertCommand, WritesTheMapOfADocumentWithoutAPageLayout) {
     EXPECT_TRUE(FileExists(folder.Path(u"out/Estuary/Estuary.json")));
 }
 
-// Every file below the folder with its content.
-std::map<std::string, std::string> Contents(const String& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(ToUtf8(folder))) {
-        files[entry.path().string()] =
-            entry.is_regular_file() ? test::ReadText(FromUtf8(entry.path().string())) : "";
-    }
-    return files;
-}
-
 TEST(ConvertCommand, ARunThatCannotWriteEveryFileLeavesTheFolderAsItWas) {
     const test::Folder folder;
     const String out = folder.Path(u"out");
@@ -167,14 +157,14 @@ TEST(ConvertCommand, ARunThatCannotWriteEveryFileLeavesTheFolderAsItWas) {
     // A folder where the map's file goes.
     std::filesystem::remove(ToUtf8(folder.Path(u"out/Harbour/Harbour.json")));
     ASSERT_TRUE(CreateFolder(folder.Path(u"out/Harbour/Harbour.json")));
-    const auto before = Contents(out);
+    const auto before = test::FolderContents(out);
 
     const auto result =
         test::RunProgram({u"convert", test::SourcePath(u"examples/harbour.pld"), u"--out", out});
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.errors, HasSubstr("Harbour.json: the file cannot be written"));
     EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
-    EXPECT_EQ(Contents(out), before);
+    EXPECT_EQ(test::FolderContents(out), before);
 }
 
 // The data of a layer that lives in memory goes into the folder's workspace while the run goes on.

@@ -46,7 +46,7 @@ TEST(SvgMarkerTest, AFileThatCannotBeReadIsSaidToBeMissingOrEmpty) {
     CreateFolder(folder.Path(u"folder.svg"));
     const std::pair<String, std::string> cases[] = {
         {folder.Path(u"missing.svg"), "missing.svg: there is no such file\n"},
-        {folder.Path(u"folder.svg"), "folder.svg: there is no such file\n"},
+        {folder.Path(u"folder.svg"), "folder.svg: this is a folder, not a file\n"},
         {folder.Write(u"empty.svg", ""), "empty.svg: the file is empty\n"},
     };
     for (const auto& [input, message] : cases) {

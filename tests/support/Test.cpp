@@ -2,9 +2,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 
 #include "model/runtime/JsonForm.h"
 #include "platform/json/JsonValues.h"
@@ -115,13 +120,22 @@ Setting::~Setting() {
     RegDeleteValueW(*RegCreateKeyExW(HKEY_CURRENT_USER, m_key), m_name);
 }
 
-ProgramResult RunProgram(const std::vector<String>& arguments) {
-    std::vector<std::string> bytes;
-    for (const String& argument : arguments) bytes.push_back(ToUtf8(argument));
-    return RunProgramWithBytes(bytes);
+std::map<std::string, std::string> FolderContents(TextView folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(NativePath(folder))) {
+        files[entry.path().string()] =
+            entry.is_regular_file() ? ReadText(FromUtf8(entry.path().string())) : "";
+    }
+    return files;
 }
 
-ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments) {
+ProgramResult RunProgram(const std::vector<String>& arguments, const Launch& launch) {
+    std::vector<std::string> bytes;
+    for (const String& argument : arguments) bytes.push_back(ToUtf8(argument));
+    return RunProgramWithBytes(bytes, launch);
+}
+
+ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments, const Launch& launch) {
     std::vector<std::string> texts{NativePath(BuildPath(u"bin/mapweave"))};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -135,9 +149,43 @@ ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, NativePath(output).c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, NativePath(errors).c_str(), O_WRONLY, 0);
+
+    // The whole input is in the pipe before the program starts, so that nothing waits on the other.
+    int input[2] = {-1, -1};
+    if (!launch.input.empty()) {
+        if (pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+        fcntl(input[1], F_SETPIPE_SZ, int(launch.input.size()));
+        if (write(input[1], launch.input.data(), launch.input.size()) != ssize_t(launch.input.size()))
+            throw std::runtime_error("the input does not fit into a pipe");
+        close(input[1]);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    }
+    std::vector<std::string> variables = launch.environment;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view name(*variable, std::string_view(*variable).find('='));
+        if (std::ranges::none_of(launch.environment, [&](const std::string& given) {
+                return given.starts_with(name) && given.size() > name.size() && given[name.size()] == '=';
+            }))
+            variables.push_back(*variable);
+    }
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
+
+    // The program inherits the limit, and the signal ignored, so that a write past it fails with EFBIG.
+    rlimit fileSize{};
+    getrlimit(RLIMIT_FSIZE, &fileSize);
+    const rlimit limited{launch.fileSize, fileSize.rlim_max};
+    const auto tooLarge = launch.fileSize ? std::signal(SIGXFSZ, SIG_IGN) : SIG_DFL;
+    if (launch.fileSize) setrlimit(RLIMIT_FSIZE, &limited);
     pid_t child = 0;
-    const int failure = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int failure = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (launch.fileSize) {
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        std::signal(SIGXFSZ, tooLarge);
+    }
+    if (input[0] >= 0) close(input[0]);
     int status = 0;
     if (failure || waitpid(child, &status, 0) < 0) throw std::runtime_error("cannot run " + texts[0]);
 

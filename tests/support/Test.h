@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "com/ClassRegistry.h"
 #include "com/ServerModule.h"
 #include "com/Variant.h"
@@ -34,6 +36,9 @@ String BuildPath(TextView relative);
 
 // Throws when the file cannot be read.
 std::string ReadText(TextView path);
+
+// Every file and folder below the folder, by path, with a file's content and a folder's as "".
+std::map<std::string, std::string> FolderContents(TextView folder);
 
 // A new folder, removed with its content afterwards.
 class Folder {
@@ -68,11 +73,21 @@ struct ProgramResult {
     std::string errors;
 };
 
-// Runs the `mapweave` program; only the tests under tests/cli can count on its being built.
-ProgramResult RunProgram(const std::vector<String>& arguments);
+// What the program gets besides its arguments: a pipe as its standard input when `input` is not empty, and
+// variables ("NAME=VALUE") that it gets in place of those of this program.
+// With a `fileSize` limit, writing past that many bytes of a file fails as on a full disk.
+struct Launch {
+    std::string input;
+    std::vector<std::string> environment;
+    size_t fileSize = 0;
+};
+
+// Runs the `mapweave` program; only the tests under tests/cli can count on its being built. A program that a
+// signal ended has the status -1.
+ProgramResult RunProgram(const std::vector<String>& arguments, const Launch& launch = {});
 
 // The same with arguments as the bytes that the program gets.
-ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments);
+ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments, const Launch& launch = {});
 
 }  // namespace test
 

@@ -1,18 +1,23 @@
 #include "host/cli/Command.h"
 
-#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "com/Format.h"
+#include "com/Limits.h"
+#include "host/cli/Signals.h"
+#include "host/cli/StagedFiles.h"
 #include "model/runtime/JsonForm.h"
 #include "platform/graphics/ImageExport.h"
 #include "platform/imaging/PictureBudget.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Paths.h"
 
 namespace cli {
 namespace {
-
-volatile std::sig_atomic_t g_stopRequested = 0;
 
 std::map<std::string, Command>& Registered() {
     static std::map<std::string, Command> commands;
@@ -28,8 +33,32 @@ void PrintLine(std::FILE* file, TextView line) {
     std::fprintf(file, "%s\n", ToUtf8(shown).c_str());
 }
 
-void CheckWritten(TextView path, HRESULT result) {
-    if (FAILED(result)) throw Failure(path, u"the file cannot be written");
+// A pipe or a device, up to the bound.
+Bytes ReadStream(TextView path) {
+    const int descriptor = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) throw Failure(path, Describe(E_ACCESSDENIED));
+    Bytes content;
+    std::optional<String> failure;
+    for (uint8_t block[65536]; !failure;) {
+        const ssize_t count = read(descriptor, block, sizeof block);
+        if (count == 0) break;
+        if (count < 0) {
+            failure = Describe(STG_E_READFAULT);
+        } else if (content.size() + size_t(count) > limits::kStreamedInputSize) {
+            failure = Format(u"more than %u MiB come from it", unsigned(limits::kStreamedInputSize >> 20));
+        } else {
+            content.insert(content.end(), block, block + count);
+        }
+    }
+    close(descriptor);
+    if (failure) throw Failure(path, *failure);
+    return content;
+}
+
+// What is neither a file nor a stream.
+void RefuseFolder(TextView path, PathKind kind) {
+    if (kind == PathKind::None) throw Failure(path, Describe(STG_E_FILENOTFOUND));
+    if (kind == PathKind::Folder) throw Failure(path, u"this is a folder, not a file");
 }
 
 }  // namespace
@@ -46,16 +75,23 @@ Failure::Failure(TextView subject, TextView reason)
     : runtime_error(ToUtf8(Format(u"%s: %s", subject, reason))) {}
 
 Bytes ReadInput(TextView path) {
+    const PathKind kind = KindOf(path);
+    RefuseFolder(path, kind);
     Bytes content;
-    if (const HRESULT result = ReadFile(path, content); FAILED(result)) throw Failure(path, Describe(result));
+    if (kind == PathKind::Other) {
+        content = ReadStream(path);
+    } else if (const HRESULT result = ReadFile(path, content); FAILED(result)) {
+        throw Failure(path, Describe(result));
+    }
     if (content.empty()) throw Failure(path, u"the file is empty");
     return content;
 }
 
 Ref<IStream> OpenInput(TextView path) {
-    const std::optional<uint64_t> size = FileSize(path);
-    if (!size) throw Failure(path, Describe(STG_E_FILENOTFOUND));
-    if (*size == 0) throw Failure(path, u"the file is empty");
+    const PathKind kind = KindOf(path);
+    RefuseFolder(path, kind);
+    if (kind == PathKind::Other) return Query<IStream>(CreateMemoryStream(ReadInput(path)));
+    if (FileSize(path) == 0) throw Failure(path, u"the file is empty");
     Ref<IStream> stream;
     if (const HRESULT result = Prax::CreatePraxFileStream(path, Prax::FileMode::Read, stream);
         FAILED(result)) {
@@ -68,12 +104,43 @@ Ref<IUnknown> ReadObject(TextView path) {
     return model::ReadJson(AsChars(ReadInput(path)), ToUtf8(path));
 }
 
+void RequireFile(TextView path) {
+    const PathKind kind = KindOf(path);
+    RefuseFolder(path, kind);
+    if (kind == PathKind::Other) throw Failure(path, u"this must be a regular file, not a pipe or a device");
+}
+
 void WriteOutput(TextView path, ByteView content) {
-    CheckWritten(path, ReplaceFile(path, content));
+    StagedFiles files;
+    files.Add(path, content);
+    files.Commit();
 }
 
 void WriteObject(TextView path, IUnknown* object) {
-    CheckWritten(path, ReplaceFile(path, [&](std::ostream& file) { model::WriteJson(object, file); }));
+    StagedFiles files;
+    files.Add(path, [&](std::ostream& file) {
+        model::WriteJson(object, file);
+        SignalPoint("writing");
+    });
+    files.Commit();
+}
+
+void RefuseOutputAsInput(const Invocation& invocation) {
+    // "new/../x" is x once the command has made the folder "new".
+    const auto output =
+        IdentityOf(invocation.out)
+            ? IdentityOf(invocation.out)
+            : IdentityOf(FromUtf8(
+                  std::filesystem::absolute(NativePath(invocation.out)).lexically_normal().string()));
+    if (!output) return;
+    std::vector<String> inputs = invocation.inputs;
+    for (const auto& [flag, values] : invocation.options)
+        inputs.insert(inputs.end(), values.begin(), values.end());
+    for (const String& input : inputs) {
+        if (IdentityOf(input) == output)
+            throw UsageError("the output " + ToUtf8(invocation.out) + " is the input " + ToUtf8(input) +
+                             "; name an output elsewhere");
+    }
 }
 
 void Print(TextView line) {
@@ -99,6 +166,12 @@ String Describe(HRESULT result) {
             return u"the file is damaged or cut short";
         case STG_E_WRITEFAULT:
             return u"a file cannot be written";
+        case STG_E_PATHNOTFOUND:
+            return u"the folder does not exist";
+        case STG_E_MEDIUMFULL:
+            return u"there is no room left for the file";
+        case kReadOnlyFile:
+            return u"the file is read-only";
         case E_ACCESSDENIED:
             return u"access is denied";
         case E_OUTOFMEMORY:
@@ -108,17 +181,6 @@ String Describe(HRESULT result) {
         default:
             return Format(u"the conversion failed (0x%08X)", result);
     }
-}
-
-void CatchInterrupt() {
-    std::signal(SIGINT, [](int) {
-        g_stopRequested = 1;
-        std::signal(SIGINT, SIG_DFL);
-    });
-}
-
-bool StopRequested() {
-    return g_stopRequested != 0;
 }
 
 }  // namespace cli

@@ -51,14 +51,22 @@ struct UsageError : std::runtime_error {
     using runtime_error::runtime_error;
 };
 
-// These throw Failure, or model::JsonError, which the program treats alike.
+// These throw Failure, or model::JsonError, which the program treats alike. An input may also be a pipe or a
+// device such as /dev/stdin, which is read whole.
 Bytes ReadInput(TextView path);
-// Refuses what ReadInput refuses, and reads the file only as the stream is read, so that a large input is not
+// Refuses what ReadInput refuses, and reads a file only as the stream is read, so that a large input is not
 // held in memory for as long as the stream lives.
 Ref<IStream> OpenInput(TextView path);
 Ref<IUnknown> ReadObject(TextView path);
+// For an input that the library opens by its name, and may read more than once: a regular file.
+void RequireFile(TextView path);
+// Through StagedFiles: the folder is made, and an earlier file is replaced only by a whole new one.
 void WriteOutput(TextView path, ByteView content);
 void WriteObject(TextView path, IUnknown* object);
+
+// Throws UsageError when the output is one of the inputs or options, however either is named, before
+// anything is read.
+void RefuseOutputAsInput(const Invocation& invocation);
 
 // A line on standard output, and one on standard error.
 void Print(TextView line);
@@ -70,9 +78,5 @@ void ReportUnreadPictures(TextView subject);
 
 // A failure code in words.
 String Describe(HRESULT result);
-
-// From now on the first Ctrl-C only sets what StopRequested answers; a second one ends the program.
-void CatchInterrupt();
-bool StopRequested();
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 #include "host/cli/Command.h"
 #include "host/cli/DocumentFaults.h"
 #include "host/cli/Run.h"
+#include "host/cli/Signals.h"
 #include "model/core/basics.h"
 #include "platform/mapping/ItemInfo.h"
 #include "platform/runtime/Files.h"
@@ -34,6 +35,7 @@ void ReportNewerVersion(IUnknown* extra) {
 void ConvertDocument(const Invocation& invocation) {
     const String& input = invocation.inputs.front();
     const String& out = invocation.out;
+    RequireFile(input);
     const bool outExisted = FolderExists(out);
     if (!CreateFolder(out)) throw Failure(out, u"the folder cannot be created");
 
@@ -47,16 +49,26 @@ void ConvertDocument(const Invocation& invocation) {
     BString log;
     Ref<IUnknown> result;
     Ref<IUnknown> extra;
-    const HRESULT status = run.converter->ConvertDocument(
-        input, run.repository, StemOf(input), kCurrentDocumentVersion, log.Put(), result.Put(), extra.Put());
 
-    // A run that fails leaves the folder as it was, without a new log.
-    const auto withdraw = [&] {
+    // A run that fails, or that a signal ends, leaves the folder as it was, without a new log.
+    const auto withdrawData = [&] {
         workspace.Restore();
-        DeleteFileW(log);
-        RemoveIfEmpty(FolderOf(log));
         if (!outExisted) RemoveIfEmpty(out);
     };
+    const auto withdrawLog = [&] {
+        DeleteFileW(log);
+        RemoveIfEmpty(FolderOf(log));
+    };
+    Withdrawal undoData(withdrawData);
+    const HRESULT status = run.converter->ConvertDocument(
+        input, run.repository, StemOf(input), kCurrentDocumentVersion, log.Put(), result.Put(), extra.Put());
+    Withdrawal undoLog(withdrawLog);
+    const auto withdraw = [&] {
+        const Uninterrupted whole;
+        withdrawLog();
+        withdrawData();
+    };
+
     const auto definitions = Query<IDefinitionList>(result);
     if (FAILED(status) || !definitions || definitions->Count() == 0) {
         withdraw();
@@ -66,9 +78,12 @@ void ConvertDocument(const Invocation& invocation) {
     try {
         StagedFiles files;
         run.StageRepository(out, files);
+        const Uninterrupted whole;
         written = files.Commit();
         workspace.Keep();
-    } catch (const Failure&) {
+        undoLog.Dismiss();
+        undoData.Dismiss();
+    } catch (...) {
         withdraw();
         throw;
     }

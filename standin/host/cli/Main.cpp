@@ -2,6 +2,7 @@
 
 #include "host/Library.h"
 #include "host/cli/Command.h"
+#include "host/cli/Signals.h"
 #include "platform/imaging/PictureBudget.h"
 #include "platform/mapping/MappingErrors.h"
 
@@ -133,6 +134,7 @@ void RunCommand(const CLI::App& app) {
     for (const Parameter& option : command.options) {
         if (app.count(option.name) > 0) invocation.options[option.name] = ValuesOf(app, option.name);
     }
+    RefuseOutputAsInput(invocation);
     const host::Library library;
     // All the pictures of the command share one budget.
     const imaging::PictureBudgetScope pictures;
@@ -144,6 +146,7 @@ void RunCommand(const CLI::App& app) {
 }
 
 int RunProgram(int argc, char** argv) {
+    WatchSignals();
     CLI::App program("Converts the documents, symbols and pictures of an older GIS object model into CIM.",
                      "mapweave");
     program.formatter(std::make_shared<HelpFormatter>());

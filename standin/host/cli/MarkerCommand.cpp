@@ -6,13 +6,13 @@
 #include "model/library/pictures.h"
 #include "model/library/svg.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/runtime/Files.h"
 
 namespace cli {
 namespace {
 
 // The converter, once it has filled the marker.
-Ref<IUnknown> ConvertEmf(const String& path, ICIMVectorMarker* marker) {
-    const Metafile metafile(ReadInput(path));
+Ref<IUnknown> ConvertEmf(const String& path, const Metafile& metafile, ICIMVectorMarker* marker) {
     if (metafile.Handle() == 0) throw Failure(path, u"not an enhanced metafile");
 
     const auto converter = Create<IEMFToMarkerConverter>(CLSID_EMFToMarkerConverter);
@@ -21,9 +21,9 @@ Ref<IUnknown> ConvertEmf(const String& path, ICIMVectorMarker* marker) {
     return converter;
 }
 
-Ref<IUnknown> ConvertSvg(const String& path, ICIMVectorMarker* marker) {
+Ref<IUnknown> ConvertSvg(const String& path, IStream* input, ICIMVectorMarker* marker) {
     const auto converter = Create<ISVGToMarkerConverter>(CLSID_SVGToMarkerConverter);
-    const HRESULT result = converter->ConvertToMarker({}, OpenInput(path), nullptr, marker);
+    const HRESULT result = converter->ConvertToMarker({}, input, nullptr, marker);
     if (result == E_FAIL) throw Failure(path, u"not a well-formed SVG document");
     if (result == E_BOUNDS) throw Failure(path, u"the SVG document nests or repeats too much");
     if (FAILED(result)) throw Failure(path, Describe(result));
@@ -58,13 +58,25 @@ std::vector<String> LeftOut(IUnknown* converter) {
     return kinds;
 }
 
+// A pipe such as /dev/stdin has no extension, and is told by its content, which can be read only once.
+Ref<IUnknown> ConvertStream(const String& path, ICIMVectorMarker* marker) {
+    Bytes content = ReadInput(path);
+    const Metafile metafile(content);
+    if (metafile.Handle() != 0) return ConvertEmf(path, metafile, marker);
+    return ConvertSvg(path, Query<IStream>(CreateMemoryStream(std::move(content))), marker);
+}
+
+Ref<IUnknown> Convert(const String& path, ICIMVectorMarker* marker) {
+    if (EndsWithNoCase(path, u".svg")) return ConvertSvg(path, OpenInput(path), marker);
+    if (EndsWithNoCase(path, u".emf")) return ConvertEmf(path, Metafile(ReadInput(path)), marker);
+    if (KindOf(path) == PathKind::Other) return ConvertStream(path, marker);
+    throw Failure(path, u"neither an .emf nor an .svg file");
+}
+
 void Run(const Invocation& invocation) {
     const String& path = invocation.inputs.front();
-    const bool svg = EndsWithNoCase(path, u".svg");
-    if (!svg && !EndsWithNoCase(path, u".emf")) throw Failure(path, u"neither an .emf nor an .svg file");
-
     const auto marker = Create<CIMVectorMarker>();
-    const std::vector<String> leftOut = LeftOut((svg ? ConvertSvg : ConvertEmf)(path, marker));
+    const std::vector<String> leftOut = LeftOut(Convert(path, marker));
     if (marker->MarkerGraphics()->Count() == 0) {
         throw Failure(path, leftOut.empty()
                                 ? String(u"nothing in it can be drawn")

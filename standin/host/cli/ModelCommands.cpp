@@ -3,6 +3,7 @@
 
 #include "com/Stream.h"
 #include "host/cli/Command.h"
+#include "host/cli/StagedFiles.h"
 #include "model/cim/markers3d.h"
 #include "model/core/basics.h"
 #include "model/core/json.h"
@@ -56,10 +57,6 @@ void AddOption(IPropertySet* options, TextView assignment) {
     options->SetProperty(option->name, value);
 }
 
-void RequireFile(TextView path) {
-    if (!FileExists(path)) throw Failure(path, Describe(STG_E_FILENOTFOUND));
-}
-
 void ExportGlb(const Invocation& invocation) {
     const auto options = Create<PropertySet>();
     if (const auto given = invocation.options.find("--option"); given != invocation.options.end()) {
@@ -71,21 +68,27 @@ void ExportGlb(const Invocation& invocation) {
         paths->Add(path);
     }
 
-    Ref<ICIMglTFMarker3D> marker;
-    const auto converter = Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch);
-    const HRESULT result = converter->ExportModelsToGLB(paths, invocation.out, options, marker.Put());
+    // The library writes the file itself; it goes into place once whole, and once the check has seen the
+    // materials and textures that the models named.
     const String inputs = Join(invocation.inputs, u", ");
-    if (SUCCEEDED(result)) {
-        for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(u"warning: " + message.text);
-        if (result == S_FALSE)
-            Report(u"warning: " + inputs +
-                   u": faces that would take too long to cut into triangles were left out");
-        return;
-    }
-    if (result == E_FAIL)
-        throw Failure(inputs, u"a model is malformed, has no triangles, or has strips or fans");
-    if (result == E_BOUNDS) throw Failure(inputs, u"every face would take too long to cut into triangles");
-    throw Failure(inputs + u" to " + invocation.out, Describe(result));
+    HRESULT result = S_OK;
+    StagedFiles files;
+    files.AddMade(invocation.out, [&](TextView staged) {
+        Ref<ICIMglTFMarker3D> marker;
+        const auto converter = Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch);
+        result = converter->ExportModelsToGLB(paths, staged, options, marker.Put());
+        if (SUCCEEDED(result)) return;
+        if (result == E_FAIL)
+            throw Failure(inputs, u"a model is malformed, has no triangles, or has strips or fans");
+        if (result == E_BOUNDS)
+            throw Failure(inputs, u"every face would take too long to cut into triangles");
+        throw Failure(inputs + u" to " + invocation.out, Describe(result));
+    });
+    files.Commit();
+    for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(u"warning: " + message.text);
+    if (result == S_FALSE)
+        Report(u"warning: " + inputs +
+               u": faces that would take too long to cut into triangles were left out");
 }
 
 void DescribeGlb(const Invocation& invocation) {

@@ -2,6 +2,7 @@
 #include "com/Stream.h"
 #include "host/cli/Command.h"
 #include "host/cli/Run.h"
+#include "host/cli/Signals.h"
 #include "model/cim/maps.h"
 #include "model/core/basics.h"
 #include "model/library/classes.h"
@@ -36,7 +37,9 @@ public:
         : path(ResolvePath(WithExtension(out, u".parts"))),
           m_made(FolderExists(FolderOf(path)) && !FolderExists(path) && CreateFolder(path)) {}
     PartsFolder(const PartsFolder&) = delete;
-    ~PartsFolder() {
+    ~PartsFolder() { Withdraw(); }
+
+    void Withdraw() const {
         if (m_made) RemoveIfEmpty(path);
     }
 
@@ -55,6 +58,10 @@ void ConvertObject(const Invocation& invocation) {
     const PartsFolder parts(invocation.out);
     run.repository->Location()->SetWorkspacePath(parts.path);
     WorkspaceSnapshot workspace(parts.path);
+    Withdrawal undo([&] {
+        workspace.Restore();
+        parts.Withdraw();
+    });
 
     Ref<IUnknown> result;
     const HRESULT status = run.converter->ConvertObject(source, run.repository, StemOf(input),
@@ -70,8 +77,10 @@ void ConvertObject(const Invocation& invocation) {
     StagedFiles files;
     if (HoldsMoreThan(run.repository, result)) run.StageRepository(parts.path, files);
     files.Add(invocation.out, AsBytes(model::WriteJson(result)));
+    const Uninterrupted whole;
     files.Commit();
     workspace.Keep();
+    undo.Dismiss();
 }
 
 const Registration kObject({

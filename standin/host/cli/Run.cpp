@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-
 #include "com/ComObject.h"
 #include "com/Creation.h"
 #include "com/Format.h"
 #include "host/cli/Command.h"
+#include "host/cli/Signals.h"
 #include "host/data/Workspaces.h"
 #include "host/repository/Export.h"
 #include "model/library/classes.h"
@@ -19,7 +18,10 @@ namespace cli {
 namespace {
 
 class Interruption : public ComObject<ICancelObject> {
-    HRESULT ShouldGoOn(VARIANT_BOOL* goOn) override { return HandOut(!StopRequested(), goOn); }
+    HRESULT ShouldGoOn(VARIANT_BOOL* goOn) override {
+        SignalPoint("converting");
+        return HandOut(!StopRequested(), goOn);
+    }
 };
 
 Ref<IPrepareResultsUpdater> UpdaterOf(IDocumentConverter* converter) {
@@ -41,7 +43,7 @@ void ReportResult(IPrepareResult* result) {
 
 Run::Run() : converter(Create<IDocumentConverter>(CLSID_Mapweave)), repository(Create<CIMRepository>()) {
     if (!converter || !UpdaterOf(converter)) throw Failure(u"Mapweave", u"the converter cannot be created");
-    CatchInterrupt();
+    StopOnFirstSignal();
     UpdaterOf(converter)->PutObject(MakeObject<Interruption>());
 }
 
@@ -54,51 +56,6 @@ void Run::StageRepository(TextView folder, StagedFiles& files) const {
     host::ExportRepository(repository, [&](const host::RepositoryFile& file) {
         files.Add(JoinPath(folder, file.path), file.content);
     });
-}
-
-StagedFiles::StagedFiles() = default;
-
-StagedFiles::~StagedFiles() {
-    m_entries.clear();
-    for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
-        RemoveIfEmpty(*folder);
-}
-
-void StagedFiles::Add(TextView path, ByteView content) {
-    std::error_code error;
-    const auto status = std::filesystem::status(NativePath(path), error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        throw Failure(path, u"the file cannot be written");
-
-    // The folders that are missing, from the outermost in.
-    std::vector<String> missing;
-    for (String folder = FolderOf(path); !folder.empty() && !FolderExists(folder);
-         folder = FolderOf(folder)) {
-        missing.insert(missing.begin(), folder);
-        if (FolderOf(folder) == folder) break;
-    }
-    for (const String& folder : missing) {
-        if (!CreateFolder(folder)) throw Failure(folder, u"the folder cannot be created");
-        m_madeFolders.push_back(folder);
-    }
-
-    // The staged name is new, so it is written in place: a failed write leaves only what the stage removes.
-    auto staged = std::make_unique<TemporaryPath>(u".tmp", FolderOf(ResolvePath(path)));
-    if (FAILED(AppendToFile(staged->Path(), content))) throw Failure(path, u"the file cannot be written");
-    m_entries.push_back({String(path), std::move(staged)});
-}
-
-std::vector<String> StagedFiles::Commit() {
-    std::vector<String> paths;
-    for (const auto& [path, staged] : m_entries) {
-        std::error_code error;
-        std::filesystem::rename(NativePath(staged->Path()), NativePath(path), error);
-        if (error) throw Failure(path, u"the file cannot be written");
-        staged->Keep();
-        paths.push_back(path);
-    }
-    m_entries.clear();
-    return paths;
 }
 
 WorkspaceSnapshot::WorkspaceSnapshot(TextView folder) : m_file(host::WorkspaceContentFile(folder)) {

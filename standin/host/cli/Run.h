@@ -3,35 +3,12 @@
 #include <memory>
 #include <optional>
 
+#include "host/cli/StagedFiles.h"
 #include "model/cim/definitions.h"
 #include "model/library/converters.h"
 #include "model/library/results.h"
 
-class TemporaryPath;
-
 namespace cli {
-
-// A command's files, written beside their places and moved in only when all are written, so that a failure
-// leaves what was there. What was not moved in goes with this object, and so do the empty folders that it
-// made.
-class StagedFiles {
-public:
-    StagedFiles();
-    StagedFiles(const StagedFiles&) = delete;
-    ~StagedFiles();
-
-    // These throw Failure.
-    void Add(TextView path, ByteView content);
-    std::vector<String> Commit();
-
-private:
-    struct Entry {
-        String path;
-        std::unique_ptr<TemporaryPath> staged;
-    };
-    std::vector<Entry> m_entries;
-    std::vector<String> m_madeFolders;  // outer first
-};
 
 // The datasets that a conversion copies into the workspace of a folder as it goes. Unless the run is kept,
 // Restore takes them away again and puts back what the folder held before.

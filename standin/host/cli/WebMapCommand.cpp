@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "host/cli/Command.h"
+#include "host/cli/Signals.h"
 #include "host/services/Catalogue.h"
 #include "model/library/classes.h"
 #include "model/library/webmap.h"
@@ -100,13 +101,22 @@ void ImportWebMap(const Invocation& invocation) {
     WarnOfWrongKinds(webMap);
 
     const auto options = Create<PropertySet>();
-    options->SetProperty(u"TemplatePLD", Variant(OptionOf(invocation, "--template")));
+    const String pageTemplate = OptionOf(invocation, "--template");
+    // The library says itself that a template is missing.
+    if (!pageTemplate.empty() && KindOf(pageTemplate) != PathKind::None) RequireFile(pageTemplate);
+    options->SetProperty(u"TemplatePLD", Variant(pageTemplate));
+    // The library writes the document into the temporary folder first.
+    const String temporary = TemporaryFolder();
+    if (temporary.empty()) throw Failure(TemporaryFolderBase(), u"no temporary folder can be made here");
     const auto converter = Create<IJSONConverterCarto>(CLSID_JSONConverterCarto);
     Ref<IHostMapDocument> document;
     const HRESULT result = converter->WebMapToMapDocument(webMap, options, document.Put());
     const MadeFile made(document ? document->GetPath() : String());
+    const Withdrawal undoMade([&] { DeleteFileW(made.path); });
     if (FAILED(result)) {
         const String reason = converter->GetErrorMessage(converter->GetErrorMessageCount() - 1);
+        if (reason.empty() && (result == STG_E_MEDIUMFULL || result == STG_E_WRITEFAULT))
+            throw Failure(temporary, u"the new document cannot be written there: " + Describe(result));
         throw Failure(input, reason.empty() ? Describe(result) : reason);
     }
 

@@ -11,6 +11,7 @@
 #include "model/older/display.h"
 #include "platform/imaging/Bitmaps.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
 namespace Prax {
@@ -74,6 +75,7 @@ HRESULT CreatePraxFileStream(TextView path, FileMode mode, Ref<IStream>& stream)
         return errno == EEXIST   ? STG_E_FILEALREADYEXISTS
                : errno == ENOENT ? STG_E_FILENOTFOUND
                                  : E_ACCESSDENIED;
+    if (mode == FileMode::Read) NoteRead(path);
     stream = MakeObject<FileStream>(descriptor);
     return S_OK;
 }

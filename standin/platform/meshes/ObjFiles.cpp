@@ -82,6 +82,7 @@ public:
         if (!FileExists(path)) return STG_E_FILENOTFOUND;
         std::ifstream file(NativePath(path), std::ios::binary);
         if (!file) return E_ACCESSDENIED;
+        NoteRead(path);
         MaterialFiles materialFiles(path);
         ObjFaces faces;
         ReadObjFaces(file, materialFiles, faces);

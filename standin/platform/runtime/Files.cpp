@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 
 #include "com/Format.h"
 #include "com/Guid.h"
@@ -20,7 +24,110 @@ String EnvironmentPath(const char* name, const char* fallback) {
     return FromUtf8(value && *value ? value : fallback);
 }
 
+// Each is guarded by its mutex, and never destroyed: a thread that takes signals may reach them while the
+// program ends.
+struct ReadFiles {
+    std::mutex mutex;
+    std::map<FileIdentity, String> names;
+};
+ReadFiles& FilesRead() {
+    static auto* files = new ReadFiles;
+    return *files;
+}
+
+struct LivePaths {
+    std::mutex mutex;
+    std::multiset<String> paths;
+};
+LivePaths& TemporaryPaths() {
+    static auto* paths = new LivePaths;
+    return *paths;
+}
+
+void Forget(const String& path) {
+    LivePaths& live = TemporaryPaths();
+    const std::lock_guard lock(live.mutex);
+    if (const auto found = live.paths.find(path); found != live.paths.end()) live.paths.erase(found);
+}
+
+// The permission bits of an existing file, which its replacement takes on.
+std::optional<mode_t> PermissionsOf(TextView path) {
+    struct stat status {};
+    if (stat(NativePath(path).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return status.st_mode & 0777;
+}
+
+HRESULT WriteNew(TextView path, const std::function<void(std::ostream&)>& write, std::ios::openmode mode) {
+    errno = 0;
+    std::ofstream file(NativePath(path), std::ios::binary | mode);
+    // Some folders, such as those of /proc, answer that a file is missing when none can be made there.
+    if (!file) return errno == ENOENT && FolderExists(FolderOf(path)) ? E_ACCESSDENIED : ResultOfError(errno);
+    write(file);
+    file.close();
+    return file ? S_OK : ResultOfError(errno == 0 ? EIO : errno);
+}
+
 }  // namespace
+
+HRESULT ResultOfError(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return STG_E_PATHNOTFOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return E_ACCESSDENIED;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return STG_E_MEDIUMFULL;
+        default:
+            return STG_E_WRITEFAULT;
+    }
+}
+
+PathKind KindOf(TextView path) {
+    struct stat status {};
+    if (stat(NativePath(path).c_str(), &status) != 0) return PathKind::None;
+    if (S_ISREG(status.st_mode)) return PathKind::File;
+    return S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+
+std::optional<FileIdentity> IdentityOf(TextView path) {
+    struct stat status {};
+    if (stat(NativePath(path).c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino)};
+}
+
+std::optional<String> ReadEarlier(TextView path) {
+    const auto identity = IdentityOf(path);
+    ReadFiles& files = FilesRead();
+    const std::lock_guard lock(files.mutex);
+    const auto found = identity ? files.names.find(*identity) : files.names.end();
+    return found == files.names.end() ? std::nullopt : std::optional(found->second);
+}
+
+void NoteRead(TextView path) {
+    const auto identity = IdentityOf(path);
+    if (!identity) return;
+    ReadFiles& files = FilesRead();
+    const std::lock_guard lock(files.mutex);
+    files.names.emplace(*identity, String(path));
+}
+
+void KeepPermissions(TextView replaced, TextView replacement) {
+    if (const auto permissions = PermissionsOf(replaced))
+        chmod(NativePath(replacement).c_str(), *permissions);
+}
+
+HRESULT CheckReplaceable(TextView path) {
+    const auto permissions = PermissionsOf(path);
+    if (!permissions) return S_OK;
+    const bool writable = geteuid() == 0 ? (*permissions & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0
+                                         : access(NativePath(path).c_str(), W_OK) == 0;
+    return writable ? S_OK : kReadOnlyFile;
+}
 
 bool FileExists(TextView path) {
     return FileSize(path).has_value();
@@ -46,6 +153,7 @@ HRESULT ReadFileStart(TextView path, size_t count, Bytes& content) {
     if (!size) return STG_E_FILENOTFOUND;
     std::ifstream file(NativePath(path), std::ios::binary);
     if (!file) return E_ACCESSDENIED;
+    NoteRead(path);
     return Guarded([&] {
         content.resize(std::min<uint64_t>(*size, count));
         return file.read(reinterpret_cast<char*>(content.data()), std::ssize(content)) ? S_OK
@@ -61,23 +169,24 @@ HRESULT ReplaceFile(TextView path, const std::function<void(std::ostream&)>& wri
     // Renaming over a device such as /dev/null would put an ordinary file in its place.
     std::error_code error;
     if (fs::is_other(NativePath(path), error)) return E_ACCESSDENIED;
+    RETURN_IF_FAILED(CheckReplaceable(path));
 
-    const TemporaryPath beside(u".tmp", FolderOf(ResolvePath(path)));
-    std::ofstream file(NativePath(beside.Path()), std::ios::binary);
-    if (!file) return E_ACCESSDENIED;
-    write(file);
-    file.close();
-    if (!file) return STG_E_WRITEFAULT;
+    const String folder = FolderOf(ResolvePath(path));
+    if (!FolderExists(folder)) return STG_E_PATHNOTFOUND;
+    const TemporaryPath beside(u".tmp", folder);
+    RETURN_IF_FAILED(WriteNew(beside.Path(), write, std::ios::trunc));
+    KeepPermissions(path, beside.Path());
 
-    fs::rename(NativePath(beside.Path()), NativePath(path), error);
-    return error ? STG_E_WRITEFAULT : S_OK;
+    if (rename(NativePath(beside.Path()).c_str(), NativePath(path).c_str()) != 0) return ResultOfError(errno);
+    return S_OK;
 }
 
 HRESULT AppendToFile(TextView path, ByteView content) {
-    std::ofstream file(NativePath(path), std::ios::binary | std::ios::app);
-    if (!file) return E_ACCESSDENIED;
-    file.write(AsChars(content).data(), std::ssize(content)).flush();
-    return file ? S_OK : STG_E_WRITEFAULT;
+    return AppendToFile(path, [&](std::ostream& file) { file << AsChars(content); });
+}
+
+HRESULT AppendToFile(TextView path, const std::function<void(std::ostream&)>& write) {
+    return WriteNew(path, write, std::ios::app);
 }
 
 bool MoveFileW(TextView from, TextView to) {
@@ -126,8 +235,12 @@ String DocumentsFolder() {
     return JoinPath(EnvironmentPath("HOME", "."), u"Documents");
 }
 
+String TemporaryFolderBase() {
+    return EnvironmentPath("TMPDIR", "/tmp");
+}
+
 String TemporaryFolder() {
-    const String folder = JoinPath(EnvironmentPath("TMPDIR", "/tmp"), Format(u"mapweave-%u", geteuid()));
+    const String folder = JoinPath(TemporaryFolderBase(), Format(u"mapweave-%u", geteuid()));
     const std::string native = NativePath(folder);
     mkdir(native.c_str(), S_IRWXU);
 
@@ -139,10 +252,31 @@ String TemporaryFolder() {
 }
 
 TemporaryPath::TemporaryPath(TextView extension, TextView folder) {
-    if (!folder.empty()) m_path = JoinPath(folder, Trim(GuidText(NewGuid()), u"{}")) += extension;
+    if (folder.empty()) return;
+    m_path = JoinPath(folder, Trim(GuidText(NewGuid()), u"{}")) += extension;
+    LivePaths& live = TemporaryPaths();
+    const std::lock_guard lock(live.mutex);
+    live.paths.insert(m_path);
 }
 
 TemporaryPath::~TemporaryPath() {
+    if (m_path.empty() || m_kept) return;
     std::error_code error;
-    if (!m_path.empty() && !m_kept) fs::remove_all(NativePath(m_path), error);
+    fs::remove_all(NativePath(m_path), error);
+    Forget(m_path);
+}
+
+void TemporaryPath::Keep() {
+    if (!m_kept && !m_path.empty()) Forget(m_path);
+    m_kept = true;
+}
+
+void RemoveTemporaryPaths() {
+    LivePaths& live = TemporaryPaths();
+    const std::lock_guard lock(live.mutex);
+    for (const String& path : live.paths) {
+        std::error_code error;
+        fs::remove_all(NativePath(path), error);
+    }
+    live.paths.clear();
 }

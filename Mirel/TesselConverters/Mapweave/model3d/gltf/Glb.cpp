@@ -64,7 +64,9 @@ Header ReadHeader(std::istream& stream) {
 // Closed unless the path is a regular file; a device or a pipe might never answer.
 std::ifstream OpenFile(const std::string& path) {
     const String file = FromUtf8(path);
-    return FileExists(file) ? std::ifstream(NativePath(file), std::ios::binary) : std::ifstream();
+    if (!FileExists(file)) return std::ifstream();
+    NoteRead(file);
+    return std::ifstream(NativePath(file), std::ios::binary);
 }
 
 std::string GetDocumentFolder(const std::string& path) {

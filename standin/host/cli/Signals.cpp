@@ -1,0 +1,158 @@
+#include "host/cli/Signals.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/Files.h"
+
+namespace cli {
+namespace {
+
+constexpr std::pair<std::string_view, int> kSignals[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
+
+std::atomic<bool> g_stopOnFirst = false;
+std::atomic<int> g_taken = 0;  // signals that the watching thread has dealt with
+std::atomic<bool> g_ending = false;
+std::atomic<int> g_uninterrupted = 0;
+std::thread::id g_watcher;
+
+// Never destroyed: the watching thread may still use them while the program's statics go at its end.
+struct Guarded {
+    std::recursive_mutex mutex;
+    std::vector<std::function<void()>*> undos;
+};
+Guarded& Work() {
+    static auto* work = new Guarded;
+    return *work;
+}
+
+sigset_t Watched() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const auto& [name, signal] : kSignals) sigaddset(&set, signal);
+    return set;
+}
+
+void Taken() {
+    g_taken.fetch_add(1);
+    g_taken.notify_all();
+}
+
+// Once the sections that must not be cut are over, and with the rest of the program held at the next one.
+[[noreturn]] void End(int signal) {
+    Work().mutex.lock();
+    for (auto undo = Work().undos.rbegin(); undo != Work().undos.rend(); ++undo) {
+        try {
+            (**undo)();
+        } catch (...) {
+        }
+    }
+    RemoveTemporaryPaths();
+
+    // Ended by the signal itself, as a shell expects of a program that was interrupted.
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+void Watch() {
+    const sigset_t set = Watched();
+    for (bool requested = false;;) {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0) continue;
+        if (g_stopOnFirst && !requested) {
+            requested = true;
+            Taken();
+            continue;
+        }
+        g_ending = true;
+        Taken();
+        End(signal);
+    }
+}
+
+// The rest of the program stops here while the watching thread ends it.
+void HoldIfEnding() {
+    if (!g_ending || std::this_thread::get_id() == g_watcher) return;
+    for (;;) pause();
+}
+
+}  // namespace
+
+void WatchSignals() {
+    const sigset_t set = Watched();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread watcher(Watch);
+    g_watcher = watcher.get_id();
+    watcher.detach();
+}
+
+void StopOnFirstSignal() {
+    g_stopOnFirst = true;
+}
+
+bool StopRequested() {
+    return g_taken > 0;
+}
+
+Withdrawal::Withdrawal(std::function<void()> undo) : m_undo(std::move(undo)) {
+    const std::lock_guard lock(Work().mutex);
+    Work().undos.push_back(&m_undo);
+}
+
+Withdrawal::~Withdrawal() {
+    Dismiss();
+}
+
+void Withdrawal::Dismiss() {
+    const std::lock_guard lock(Work().mutex);
+    std::erase(Work().undos, &m_undo);
+}
+
+Uninterrupted::Uninterrupted() {
+    Work().mutex.lock();
+    ++g_uninterrupted;
+}
+
+Uninterrupted::~Uninterrupted() {
+    --g_uninterrupted;
+    Work().mutex.unlock();
+    if (g_uninterrupted == 0) HoldIfEnding();
+}
+
+void SignalPoint(const char* point) {
+    static const char* const plan = std::getenv("MAPWEAVE_TEST_SIGNALS");
+    static bool done = false;
+    if (!plan || done) return;
+    const std::string_view text(plan);
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos || text.substr(0, colon) != point) return;
+    done = true;
+
+    for (std::string_view rest = text.substr(colon + 1); !rest.empty();) {
+        const size_t comma = std::min(rest.find(','), rest.size());
+        const auto known =
+            std::ranges::find(kSignals, rest.substr(0, comma), &std::pair<std::string_view, int>::first);
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+        if (known == std::end(kSignals)) continue;
+        const int before = g_taken;
+        kill(getpid(), known->second);
+        g_taken.wait(before);
+    }
+    if (g_uninterrupted == 0) HoldIfEnding();
+}
+
+}  // namespace cli

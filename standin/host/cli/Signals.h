@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+// SIGINT, SIGTERM and SIGHUP are taken by a thread of their own, from the start of the program. The first of
+// them ends the program, unless the command asked for it as a request to stop (StopOnFirstSignal); then the
+// second ends it. A program that a signal ends first runs what its Withdrawals hold, newest first, and
+// removes every TemporaryPath, so that it leaves nothing half written.
+namespace cli {
+
+// Before any other thread starts, so that none of them takes a signal in the old way.
+void WatchSignals();
+
+// From now on the first signal only sets what StopRequested answers.
+void StopOnFirstSignal();
+bool StopRequested();
+
+// What is undone if a signal ends the program while this lives.
+class Withdrawal {
+public:
+    explicit Withdrawal(std::function<void()> undo);
+    Withdrawal(const Withdrawal&) = delete;
+    ~Withdrawal();
+
+    // There is nothing left to undo.
+    void Dismiss();
+
+private:
+    std::function<void()> m_undo;
+};
+
+// While one lives, a signal that ends the program waits for it to go: what it guards is done whole or not at
+// all. Withdrawals neither run nor change meanwhile.
+class Uninterrupted {
+public:
+    Uninterrupted();
+    Uninterrupted(const Uninterrupted&) = delete;
+    ~Uninterrupted();
+};
+
+// Where MAPWEAVE_TEST_SIGNALS is "POINT:SIGNAL,SIGNAL…" (INT, TERM or HUP), the program sends itself those
+// signals the first time that it comes to POINT, and goes on only once each has been taken, so that a test
+// can stop it at a chosen place without depending on time.
+void SignalPoint(const char* point);
+
+}  // namespace cli

@@ -1,0 +1,153 @@
+#include "host/cli/StagedFiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/cli/Command.h"
+#include "host/cli/Run.h"
+#include "host/cli/Signals.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Paths.h"
+
+namespace cli {
+namespace {
+
+// The file may have been read under another name, or only since it was staged.
+void RefuseWritingOverAnInput(TextView path) {
+    if (const auto input = ReadEarlier(path))
+        throw UsageError(ToUtf8(path) + " would write over the input " + ToUtf8(*input) +
+                         "; name an output elsewhere");
+}
+
+[[noreturn]] void WriteFailure(TextView path, HRESULT result) {
+    throw Failure(path, result == STG_E_WRITEFAULT ? u"the file cannot be written" : Describe(result));
+}
+
+bool Exists(TextView path) {
+    struct stat status {};
+    return lstat(NativePath(path).c_str(), &status) == 0;
+}
+
+bool Rename(TextView from, TextView to) {
+    return rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+// Where the file is staged: in its folder, as it is named, so that the move into place is one rename.
+String FolderFor(TextView path) {
+    return ResolvePath(FolderOf(path));
+}
+
+// A file that was moved in, and the earlier one that it replaced.
+struct Placed {
+    TextView path;
+    std::unique_ptr<TemporaryPath> earlier;
+};
+
+void PutBack(std::vector<Placed>& placed) {
+    for (auto file = placed.rbegin(); file != placed.rend(); ++file) {
+        if (file->earlier) {
+            Rename(file->earlier->Path(), file->path);
+        } else {
+            DeleteFileW(file->path);
+        }
+    }
+    placed.clear();
+}
+
+// Linked rather than moved where the system lets it, so that the place is never empty.
+std::unique_ptr<TemporaryPath> SetAside(TextView path) {
+    if (!Exists(path)) return nullptr;
+    auto earlier = std::make_unique<TemporaryPath>(u".old", FolderFor(path));
+    const std::string from = NativePath(path), to = NativePath(earlier->Path());
+    if (link(from.c_str(), to.c_str()) != 0 && rename(from.c_str(), to.c_str()) != 0) return nullptr;
+    return earlier;
+}
+
+}  // namespace
+
+StagedFiles::StagedFiles() = default;
+
+StagedFiles::~StagedFiles() {
+    m_entries.clear();
+    for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
+        RemoveIfEmpty(*folder);
+}
+
+String StagedFiles::Prepare(TextView path) {
+    if (StopRequested()) throw Failure(path, Describe(E_ABORT));
+    if (const PathKind kind = KindOf(path); kind == PathKind::Folder || kind == PathKind::Other)
+        throw Failure(path, u"the file cannot be written");
+    RefuseWritingOverAnInput(path);
+    if (const HRESULT result = CheckReplaceable(path); FAILED(result)) WriteFailure(path, result);
+
+    // The folders that are missing, from the outermost in.
+    std::vector<String> missing;
+    for (String folder = FolderOf(path); !folder.empty() && !FolderExists(folder);
+         folder = FolderOf(folder)) {
+        missing.insert(missing.begin(), folder);
+        if (FolderOf(folder) == folder) break;
+    }
+    for (const String& folder : missing) {
+        if (!CreateFolder(folder)) throw Failure(folder, u"the folder cannot be created");
+        m_madeFolders.push_back(folder);
+    }
+    return FolderFor(path);
+}
+
+void StagedFiles::Add(TextView path, ByteView content) {
+    Add(path, [&](std::ostream& file) { file << AsChars(content); });
+}
+
+void StagedFiles::Add(TextView path, const std::function<void(std::ostream&)>& write) {
+    // The staged name is new, so it is written in place: a failed write leaves only what the stage removes.
+    auto staged = std::make_unique<TemporaryPath>(u".tmp", Prepare(path));
+    if (const HRESULT result = AppendToFile(staged->Path(), write); FAILED(result))
+        WriteFailure(path, result);
+    Staged(path, std::move(staged));
+}
+
+void StagedFiles::AddMade(TextView path, const std::function<void(TextView staged)>& make) {
+    auto staged = std::make_unique<TemporaryPath>(u".tmp", Prepare(path));
+    make(staged->Path());
+    if (KindOf(staged->Path()) != PathKind::File) WriteFailure(path, STG_E_WRITEFAULT);
+    Staged(path, std::move(staged));
+}
+
+void StagedFiles::Staged(TextView path, std::unique_ptr<TemporaryPath> staged) {
+    KeepPermissions(path, staged->Path());
+    m_entries.push_back({String(path), std::move(staged)});
+    SignalPoint("staging");
+}
+
+std::vector<String> StagedFiles::Commit() {
+    const Uninterrupted whole;
+    for (const Entry& entry : m_entries) RefuseWritingOverAnInput(entry.path);
+
+    std::vector<Placed> placed;
+    for (const Entry& entry : m_entries) {
+        auto earlier = SetAside(entry.path);
+        if (Exists(entry.path) && !earlier) {
+            PutBack(placed);
+            WriteFailure(entry.path, STG_E_WRITEFAULT);
+        }
+        if (!Rename(entry.staged->Path(), entry.path)) {
+            if (earlier) Rename(earlier->Path(), entry.path);
+            PutBack(placed);
+            WriteFailure(entry.path, STG_E_WRITEFAULT);
+        }
+        entry.staged->Keep();
+        placed.push_back({entry.path, std::move(earlier)});
+        SignalPoint("committing");
+    }
+    if (!m_entries.empty() && StopRequested()) {
+        PutBack(placed);
+        throw Failure(m_entries.back().path, Describe(E_ABORT));
+    }
+
+    std::vector<String> paths;
+    for (const Entry& entry : m_entries) paths.push_back(entry.path);
+    m_entries.clear();
+    return paths;
+}
+
+}  // namespace cli

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+
+#include "com/Bytes.h"
+#include "com/Text.h"
+
+class TemporaryPath;
+
+namespace cli {
+
+// A command's files, written beside their places and moved in only when all are written, so that a failure
+// or a signal leaves what was there. The missing folders of the places are made; what was not moved in goes
+// with this object, and so do the empty folders that it made.
+class StagedFiles {
+public:
+    StagedFiles();
+    StagedFiles(const StagedFiles&) = delete;
+    ~StagedFiles();
+
+    // These throw Failure, or UsageError for a place that holds a file that the run read.
+    void Add(TextView path, ByteView content);
+    void Add(TextView path, const std::function<void(std::ostream&)>& write);
+    // For a writer that opens the file by name; `make` gets the staged path, and throws when it fails.
+    void AddMade(TextView path, const std::function<void(TextView staged)>& make);
+
+    // All of the files, or none: a failure, or a request to stop that came before the last is in place, puts
+    // back what was there and throws.
+    std::vector<String> Commit();
+
+private:
+    struct Entry {
+        String path;
+        std::unique_ptr<TemporaryPath> staged;
+    };
+    String Prepare(TextView path);
+    void Staged(TextView path, std::unique_ptr<TemporaryPath> staged);
+
+    std::vector<Entry> m_entries;
+    std::vector<String> m_madeFolders;  // outer first
+};
+
+}  // namespace cli

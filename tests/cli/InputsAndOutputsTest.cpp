@@ -1,0 +1,221 @@
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/runtime/Paths.h"
+#include "support/Test.h"
+
+namespace test {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+// A run of each command on an example, copied into the folder so that it may be named in every way.
+struct Command {
+    String name;
+    String input;
+    String out;  // a folder for convert
+};
+
+const Command kCommands[] = {
+    {u"convert", u"harbour.pld", u"harbour"},    {u"object", u"lane.json", u"lane.cim.json"},
+    {u"marker", u"buoy.svg", u"buoy.json"},      {u"glb", u"beacon.obj", u"beacon.glb"},
+    {u"describe", u"model.glb", u"model.json"},  {u"webmap", u"webmap.json", u"town.pld"},
+    {u"thumbnail", u"beacon.png", u"small.png"},
+};
+
+class Files : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char16_t* name : {u"harbour.pld", u"lane.json", u"buoy.svg", u"beacon.obj", u"beacon.mtl",
+                                     u"beacon.png", u"webmap.json", u"lighthouse.emf"}) {
+            ASSERT_TRUE(CopyFileW(SourcePath(String(u"examples/") + name), folder.Path(name)));
+        }
+        ASSERT_EQ(Run({u"glb", folder.Path(u"beacon.obj"), u"--out", folder.Path(u"model.glb")}).status, 0);
+    }
+
+    ProgramResult Run(const std::vector<String>& arguments, const Launch& launch = {}) const {
+        return RunProgram(arguments, launch);
+    }
+    ProgramResult Run(const Command& command, TextView input, TextView out, const Launch& launch = {}) const {
+        return Run({command.name, String(input), u"--out", String(out)}, launch);
+    }
+
+    const Folder folder;
+};
+
+TEST_F(Files, AnOutputThatIsAnInputIsRefusedHoweverItIsNamed) {
+    for (const Command& command : kCommands) {
+        const String input = folder.Path(command.input);
+        const std::string before = ReadText(input);
+        const String link = folder.Path(u"link" + ExtensionOf(command.input));
+        const String hardLink = folder.Path(u"hard" + ExtensionOf(command.input));
+        ASSERT_EQ(symlink(NativePath(input).c_str(), NativePath(link).c_str()), 0);
+        ASSERT_EQ(::link(NativePath(input).c_str(), NativePath(hardLink).c_str()), 0);
+        for (const String& out : {input, folder.Path(u"./" + command.input),
+                                  folder.Path(u"made/../" + command.input), link, hardLink}) {
+            const auto result = Run(command, input, out);
+            EXPECT_EQ(result.status, 2) << ToUtf8(command.name) << " " << ToUtf8(out);
+            EXPECT_THAT(result.errors, AllOf(HasSubstr(ToUtf8(out)), HasSubstr("input " + ToUtf8(input))));
+            EXPECT_EQ(ReadText(input), before);
+        }
+        std::filesystem::remove(NativePath(link));
+        std::filesystem::remove(NativePath(hardLink));
+    }
+    EXPECT_FALSE(FolderExists(folder.Path(u"made")));
+}
+
+// The models name their materials and textures, a web map its template and catalogue, and a document is
+// refused where one of its own files would be written over it.
+TEST_F(Files, AnOutputThatIsAFileThatTheInputNamesIsRefused) {
+    const String webMap = folder.Path(u"webmap.json");
+    const String services = folder.Write(u"services.json", R"({"services": []})");
+    const String pageTemplate = folder.Write(u"page.pld", R"({"$class": "MapDocument"})");
+    const std::vector<std::vector<String>> runs = {
+        {u"glb", folder.Path(u"beacon.obj"), u"--out", folder.Path(u"beacon.png")},
+        {u"glb", folder.Path(u"beacon.obj"), u"--out", folder.Path(u"beacon.mtl")},
+        {u"webmap", webMap, u"--services", services, u"--out", services},
+        {u"webmap", webMap, u"--template", pageTemplate, u"--out", pageTemplate},
+    };
+    for (const auto& run : runs) {
+        const String& out = run.back();
+        const std::string before = ReadText(out);
+        const auto result = Run(run);
+        EXPECT_EQ(result.status, 2) << ToUtf8(out) << result.errors;
+        EXPECT_THAT(result.errors, HasSubstr(ToUtf8(out) + " "));
+        EXPECT_EQ(ReadText(out), before);
+    }
+
+    const String document = folder.Path(u"harbour.pld");
+    const String out = folder.Path(u"harbour");
+    ASSERT_EQ(Run({u"convert", document, u"--out", out}).status, 0);
+    const String map = JoinPath(out, u"Harbour/Harbour.json");
+    std::filesystem::remove(NativePath(map));
+    ASSERT_EQ(::link(NativePath(document).c_str(), NativePath(map).c_str()), 0);
+    const auto earlier = FolderContents(out);
+    const auto result = Run({u"convert", document, u"--out", out});
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_THAT(result.errors, AllOf(HasSubstr(ToUtf8(map)), HasSubstr(ToUtf8(document))));
+    EXPECT_EQ(FolderContents(out), earlier);
+    EXPECT_EQ(Run({u"convert", document, u"--out", document}).status, 2);
+}
+
+TEST_F(Files, WritingIntoTheFolderOfTheInputStaysAllowed) {
+    for (const Command& command : kCommands) {
+        const auto result = Run(command, folder.Path(command.input), folder.Path(command.out));
+        EXPECT_EQ(result.status, 0) << ToUtf8(command.name) << result.errors;
+    }
+}
+
+TEST_F(Files, EveryCommandMakesTheFolderOfItsOutputAndNoneThatItCannot) {
+    for (const Command& command : kCommands) {
+        const String out = folder.Path(command.name + u"/new/" + command.out);
+        const auto result = Run(command, folder.Path(command.input), out);
+        EXPECT_EQ(result.status, 0) << ToUtf8(command.name) << result.errors;
+        EXPECT_TRUE(command.name == u"convert" ? FolderExists(out) : FileExists(out)) << ToUtf8(out);
+
+        const auto under = Run(command, folder.Path(command.input), folder.Path(u"lane.json/" + command.out));
+        EXPECT_EQ(under.status, 1) << ToUtf8(command.name);
+        EXPECT_THAT(under.errors, AllOf(HasSubstr("lane.json"), Not(HasSubstr("access is denied"))));
+    }
+}
+
+TEST_F(Files, AReadOnlyOutputIsRefusedAndLeftAsItWas) {
+    for (const Command& command : kCommands) {
+        const bool convert = command.name == u"convert";
+        const String out = folder.Path(command.out);
+        if (convert) {
+            ASSERT_EQ(Run(command, folder.Path(command.input), out).status, 0);
+        }
+        const String file =
+            convert ? JoinPath(out, u"Harbour/Harbour.json") : folder.Write(command.out, "earlier");
+        ASSERT_EQ(chmod(NativePath(file).c_str(), 0444), 0);
+        const auto before = FolderContents(folder.Path());
+
+        const auto result = Run(command, folder.Path(command.input), out);
+        EXPECT_EQ(result.status, 1) << ToUtf8(command.name);
+        EXPECT_THAT(result.errors, HasSubstr(ToUtf8(file) + ": the file is read-only"));
+        EXPECT_EQ(FolderContents(folder.Path()), before);
+        struct stat status {};
+        ASSERT_EQ(stat(NativePath(file).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0444u);
+        std::filesystem::remove_all(NativePath(out));
+    }
+}
+
+TEST_F(Files, AReplacedOutputKeepsItsPermissions) {
+    const String out = folder.Write(u"buoy.json", "earlier");
+    ASSERT_EQ(chmod(NativePath(out).c_str(), 0600), 0);
+    ASSERT_EQ(Run({u"marker", folder.Path(u"buoy.svg"), u"--out", out}).status, 0);
+    struct stat status {};
+    ASSERT_EQ(stat(NativePath(out).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_NE(ReadText(out), "earlier");
+}
+
+// The map document is made in the temporary folder before it is copied to its place.
+TEST_F(Files, AWebMapWhoseDocumentCannotBeWrittenNamesWhereItWasToGo) {
+    const Folder temporary;
+    const String webMap = folder.Path(u"webmap.json");
+    const auto full = Run({u"webmap", webMap, u"--out", folder.Path(u"town.pld")},
+                          {.environment = {"TMPDIR=" + NativePath(temporary.Path())}, .fileSize = 4096});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_THAT(full.errors, AllOf(HasSubstr(NativePath(temporary.Path())), HasSubstr("no room left"),
+                                   Not(HasSubstr("webmap.json"))));
+    EXPECT_THAT(ListFolder(JoinPath(temporary.Path(), ListFolder(temporary.Path()).at(0))),
+                testing::IsEmpty());
+
+    const String file = folder.Write(u"file", "");
+    const auto none = Run({u"webmap", webMap, u"--out", folder.Path(u"town.pld")},
+                          {.environment = {"TMPDIR=" + NativePath(file)}});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_THAT(none.errors,
+                AllOf(HasSubstr(NativePath(file) + ": no temporary folder"), Not(HasSubstr("webmap.json"))));
+
+    const auto unwritable = Run({u"webmap", webMap, u"--out", u"/proc/town.pld"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_THAT(unwritable.errors,
+                AllOf(HasSubstr("/proc/town.pld: access is denied"), Not(HasSubstr("webmap.json"))));
+    EXPECT_FALSE(FileExists(folder.Path(u"town.pld")));
+}
+
+// A command that reads its input itself takes a pipe; one whose input the library opens by name, perhaps more
+// than once, needs a regular file.
+TEST_F(Files, AFolderIsNoInputAndAPipeIsOneWhereTheCommandCanReadAStream) {
+    for (const Command& command : kCommands) {
+        const String given = folder.Path(u"folder" + ExtensionOf(command.input));
+        ASSERT_TRUE(CreateFolder(given));
+        const auto result = Run(command, given, folder.Path(command.out));
+        EXPECT_EQ(result.status, 1) << ToUtf8(command.name);
+        EXPECT_THAT(result.errors, HasSubstr(ToUtf8(given) + ": this is a folder, not a file"));
+    }
+
+    const struct {
+        String command;
+        String input;
+        bool read;
+    } pipes[] = {
+        {u"object", u"lane.json", true},      {u"marker", u"buoy.svg", true},
+        {u"marker", u"lighthouse.emf", true}, {u"webmap", u"webmap.json", true},
+        {u"thumbnail", u"beacon.png", true},  {u"convert", u"harbour.pld", false},
+        {u"glb", u"beacon.obj", false},       {u"describe", u"model.glb", false},
+    };
+    for (const auto& [command, input, read] : pipes) {
+        const String out = folder.Path(u"piped/" + command + (command == u"thumbnail" ? u".png" : u".out"));
+        const auto result =
+            Run({command, u"/dev/stdin", u"--out", out}, {.input = ReadText(folder.Path(input))});
+        EXPECT_EQ(result.status, read ? 0 : 1) << ToUtf8(command) << result.errors;
+        if (read) {
+            EXPECT_TRUE(FileExists(out)) << ToUtf8(command);
+        } else {
+            EXPECT_THAT(result.errors, HasSubstr("/dev/stdin: this must be a regular file"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace test

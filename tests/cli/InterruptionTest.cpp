@@ -1,0 +1,108 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "platform/runtime/Paths.h"
+#include "support/Test.h"
+
+// The program sends itself the signals at a chosen point of its work, and goes on only once it has taken
+// them, so that nothing here depends on time.
+namespace test {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr int kEndedBySignal = -1;
+
+class Interruption : public testing::Test {
+protected:
+    ProgramResult Run(const std::vector<String>& arguments, const std::string& plan) const {
+        return RunProgram(arguments, {.environment = {"MAPWEAVE_TEST_SIGNALS=" + plan,
+                                                      "TMPDIR=" + NativePath(temporary.Path())}});
+    }
+
+    // What the program left in its temporary folder, which it makes below TMPDIR.
+    std::vector<std::string> LeftInTemporaryFolder() const {
+        std::vector<std::string> files;
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(NativePath(temporary.Path()))) {
+            if (!entry.is_directory()) files.push_back(entry.path().string());
+        }
+        return files;
+    }
+
+    const Folder folder;
+    const Folder temporary;
+};
+
+TEST_F(Interruption, AConversionOverAnEarlierOutputIsWhollyNewOrLeftAsItWas) {
+    const String document = folder.Path(u"harbour.pld");
+    ASSERT_TRUE(CopyFileW(SourcePath(u"examples/harbour.pld"), document));
+    const String out = folder.Path(u"out");
+    const std::vector<String> convert = {u"convert", document, u"--out", out};
+    ASSERT_EQ(RunProgram(convert).status, 0);
+    folder.Write(u"out/Layout/harbour.json", "earlier");
+    folder.Write(u"out/notes.txt", "the user's own");
+    const auto before = FolderContents(out);
+
+    // The first signal asks the conversion to stop, and the second ends the program.
+    const std::pair<const char*, int> cases[] = {
+        {"converting:INT", 1},
+        {"converting:TERM", 1},
+        {"converting:HUP,INT", kEndedBySignal},
+        {"staging:INT", 1},
+        {"staging:TERM,HUP", kEndedBySignal},
+        {"committing:INT", 1},
+        {"committing:HUP", 1},
+        {"committing:INT,INT", kEndedBySignal},
+        {"committing:TERM,TERM", kEndedBySignal},
+    };
+    for (const auto& [plan, status] : cases) {
+        const auto result = Run(convert, plan);
+        EXPECT_EQ(result.status, status) << plan << result.errors;
+        if (status == 1) {
+            EXPECT_THAT(result.errors, HasSubstr("the conversion was stopped")) << plan;
+        }
+        EXPECT_EQ(FolderContents(out), before) << plan;
+        EXPECT_THAT(LeftInTemporaryFolder(), testing::IsEmpty()) << plan;
+    }
+
+    // A run without a signal replaces what a run writes, and keeps the rest.
+    EXPECT_EQ(Run(convert, "elsewhere:INT").status, 0);
+    EXPECT_NE(ReadText(folder.Path(u"out/Layout/harbour.json")), "earlier");
+    EXPECT_EQ(ReadText(folder.Path(u"out/notes.txt")), "the user's own");
+}
+
+TEST_F(Interruption, ACommandEndedWhileItWritesLeavesNothingBesideItsOutput) {
+    for (const char16_t* name : {u"lane.json", u"buoy.svg", u"beacon.obj", u"beacon.mtl", u"beacon.png"}) {
+        ASSERT_TRUE(CopyFileW(SourcePath(String(u"examples/") + name), folder.Path(name)));
+    }
+    const struct {
+        std::vector<String> arguments;
+        const char* plan;
+        int status;
+    } cases[] = {
+        {{u"marker", u"buoy.svg"}, "writing:INT", kEndedBySignal},
+        {{u"marker", u"buoy.svg"}, "writing:TERM", kEndedBySignal},
+        {{u"marker", u"buoy.svg"}, "writing:HUP", kEndedBySignal},
+        {{u"marker", u"buoy.svg"}, "staging:INT", kEndedBySignal},
+        {{u"glb", u"beacon.obj"}, "staging:INT", kEndedBySignal},
+        {{u"thumbnail", u"beacon.png"}, "committing:TERM", kEndedBySignal},
+        {{u"object", u"lane.json"}, "staging:INT", 1},
+        {{u"object", u"lane.json"}, "staging:INT,INT", kEndedBySignal},
+    };
+    const String out = folder.Write(u"out.png", "earlier");
+    const auto before = FolderContents(folder.Path());
+    for (const auto& [arguments, plan, status] : cases) {
+        std::vector<String> run = arguments;
+        run[1] = folder.Path(run[1]);
+        run.insert(run.end(), {u"--out", out});
+        const auto result = Run(run, plan);
+        EXPECT_EQ(result.status, status) << ToUtf8(run[0]) << " " << plan << result.errors;
+        EXPECT_EQ(FolderContents(folder.Path()), before) << ToUtf8(run[0]) << " " << plan;
+        EXPECT_THAT(LeftInTemporaryFolder(), testing::IsEmpty()) << ToUtf8(run[0]) << " " << plan;
+    }
+}
+
+}  // namespace
+}  // namespace test
