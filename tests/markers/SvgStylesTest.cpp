@@ -41,6 +41,9 @@ TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassesWhereverTheyStand) {
         {"<style>#, .a{fill:red}</style>" + rect + "class='a'/>", box + "#000000"},
         {"<style>.a, rect > .b:not(.c), [x=y], ::first-line, *{fill:red}</style>" + rect + "class='a'/>",
          box + "#ff0000"},
+        {"<style>:is(.b, .c), svg|rect, .x\\:y, .a{fill:red} .a, :not(.b{fill:blue}</style>" + rect +
+             "class='a'/>",
+         box + "#ff0000"},
     });
 }
 

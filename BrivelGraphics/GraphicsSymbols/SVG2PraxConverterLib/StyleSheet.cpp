@@ -44,10 +44,37 @@ bool IsNameStart(char16_t c) {
     return IsNameCharacter(c) && c != u'-' && !(c >= u'0' && c <= u'9');
 }
 
-// Where the bracket that opens at `at` closes, or npos.
+// Past the bracket that closes the one at `at`, or npos.
 size_t ClosingBracket(TextView selector, size_t at, char16_t close) {
-    const size_t end = selector.find(close, at);
-    return end == TextView::npos ? end : end + 1;
+    const char16_t open = selector[at];
+    for (size_t depth = 0; at < selector.size(); ++at) {
+        if (selector[at] == u'\\') {
+            ++at;
+        } else if (selector[at] == open) {
+            ++depth;
+        } else if (selector[at] == close && --depth == 0) {
+            return at + 1;
+        }
+    }
+    return TextView::npos;
+}
+
+// At the commas that stand outside brackets, as those of ":is(.a, .b)" do not; none where a bracket is left
+// open.
+std::vector<TextView> SelectorsOf(TextView list) {
+    std::vector<TextView> selectors;
+    size_t start = 0;
+    for (size_t at = 0; at <= list.size(); ++at) {
+        if (at < list.size() && (list[at] == u'(' || list[at] == u'[')) {
+            at = ClosingBracket(list, at, list[at] == u'(' ? u')' : u']');
+            if (at == TextView::npos) return {};
+            --at;
+        } else if (at == list.size() || list[at] == u',') {
+            selectors.push_back(list.substr(start, at - start));
+            start = at + 1;
+        }
+    }
+    return selectors;
 }
 
 // Whether the text is a selector at all, of whatever kind: one that is not makes its whole rule invalid.
@@ -61,11 +88,14 @@ bool IsValidSelector(TextView selector) {
     }
     for (size_t at = 0; at < selector.size();) {
         const char16_t c = selector[at];
-        if (IsNameCharacter(c) || c == u'*' || kCombinators.find(c) != TextView::npos ||
+        if (IsNameCharacter(c) || c == u'*' || c == u'|' || kCombinators.find(c) != TextView::npos ||
             kWhitespace.find(c) != TextView::npos) {
             ++at;
+        } else if (c == u'\\' && at + 1 < selector.size()) {
+            at += 2;
         } else if (c == u'.' || c == u'#') {
-            if (at + 1 >= selector.size() || !IsNameStart(selector[at + 1])) return false;
+            if (at + 1 >= selector.size() || !(IsNameStart(selector[at + 1]) || selector[at + 1] == u'\\'))
+                return false;
             ++at;
         } else if (c == u'[') {
             at = ClosingBracket(selector, at, u']');
@@ -119,7 +149,9 @@ void StyleSheet::AddRules(TextView text) {
 
 void StyleSheet::AddRule(TextView selectors, TextView declarations) {
     std::vector<String> names;
-    for (const String& selector : Split(selectors, u",")) {
+    const std::vector<TextView> list = SelectorsOf(selectors);
+    if (list.empty()) return;
+    for (const TextView selector : list) {
         if (!IsValidSelector(selector)) return;
         if (const auto name = ClassOf(selector)) names.emplace_back(*name);
     }
