@@ -287,12 +287,38 @@ TEST(StylesTest, DeclarationsSkipBlanksAndUnknownNamesAndEndAtAMissingColon) {
     EXPECT_EQ(parseStyleValue(EnableBackground, u"new 1 2 3").kind, StyleValueKind::Unspecified);
 }
 
+TEST(StylesTest, OpacitiesAreNumbersOrPercentages) {
+    using enum StyleProperty;
+    const std::tuple<StyleProperty, TextView, float> cases[] = {
+        {FillOpacity, u"50%", 0.5f}, {StrokeOpacity, u" .25 ", 0.25f}, {Opacity, u"150%", 1},
+        {StopOpacity, u"-1", 0},     {FillOpacity, u"1e-1", 0.1f},
+    };
+    for (const auto& [property, text, number] : cases)
+        EXPECT_FLOAT_EQ(parseStyleValue(property, text).number, number) << ToUtf8(text);
+    EXPECT_EQ(parseStyleValue(Fill, u"INHERIT").kind, StyleValueKind::Inherit);
+}
+
 TEST(StylesTest, AValueThatCannotBeReadIsAsIfItWereNotGiven) {
     using enum StyleProperty;
     const std::pair<StyleProperty, TextView> invalid[] = {
-        {Fill, u"bleu"},       {Stroke, u"#12"},   {StrokeWidth, u"thick"},          {Opacity, u"half"},
-        {FillRule, u"odd"},    {Display, u"hide"}, {TextAnchor, u"centre"},          {FontSize, u"big"},
-        {StrokeLinecap, u"x"}, {ClipPath, u"#c"},  {EnableBackground, u"new 10 10"},
+        {Fill, u"bleu"},
+        {Stroke, u"#12"},
+        {StrokeWidth, u"thick"},
+        {Opacity, u"half"},
+        {FillRule, u"odd"},
+        {Display, u"hide"},
+        {TextAnchor, u"centre"},
+        {FontSize, u"big"},
+        {StrokeLinecap, u"x"},
+        {ClipPath, u"#c"},
+        {EnableBackground, u"new 10 10"},
+        {Fill, u""},
+        {StrokeWidth, u"1px 2px"},
+        {FillOpacity, u"0.5px"},
+        {StrokeOpacity, u"50 %"},
+        {StrokeMiterlimit, u"4px"},
+        {StrokeMiterlimit, u"high"},
+        {FontSize, u"10pxx"},
     };
     for (const auto& [property, text] : invalid) {
         StyleMap styles;
