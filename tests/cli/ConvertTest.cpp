@@ -19,9 +19,8 @@ TEST(ConvertCommand, ConvertsTheExample) {
         test::RunProgram({u"convert", test::SourcePath(u"examples/harbour.pld"), u"--out", folder.Path()});
     ASSERT_EQ(result.status, 0) << result.errors;
     const String map = folder.Path(u"Harbour/Harbour.json");
-    EXPECT_THAT(result.output,
-                AllOf(HasSubstr("wrote " + ToUtf8(map)),
-                      HasSubstr("log: " + ToUtf8(folder.Path(u"ImportLog/harbour_Import.xml")))));
+    EXPECT_EQ(result.output, "wrote 16 files in " + ToUtf8(folder.Path()) + "; 1 error, 4 warnings; log: " +
+                                 ToUtf8(folder.Path(u"ImportLog/harbour_Import.xml")) + "\n");
     EXPECT_THAT(result.errors, HasSubstr("error: Live vessel positions: Layer type is not supported\n"));
     // In the order in which the page's elements are met, last first: the scale text before the title.
     const size_t scaleText = result.errors.find("warning: harbour: Scale text elements are converted");
@@ -211,6 +210,46 @@ TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
         EXPECT_FALSE(FolderExists(folder.Path(u"out")));
     }
+}
+
+// One line for the whole run, or one for each file with --verbose; the messages are the lines counted.
+TEST(ConvertCommand, EndsWithOneLineThatSaysWhatItDidAndListsTheFilesOnlyWhenAsked) {
+    const test::Folder folder;
+    const String example = test::SourcePath(u"examples/harbour.pld");
+    const auto quiet = test::RunProgram({u"convert", example, u"--out", folder.Path(u"a")});
+    ASSERT_EQ(quiet.status, 0) << quiet.errors;
+    EXPECT_EQ(std::ranges::count(quiet.output, '\n'), 1) << quiet.output;
+    EXPECT_EQ(std::ranges::count(quiet.errors, '\n'), 5) << quiet.errors;
+    EXPECT_THAT(quiet.output, HasSubstr("; 1 error, 4 warnings; "));
+
+    const auto verbose = test::RunProgram({u"convert", example, u"-v", u"--out", folder.Path(u"b")});
+    ASSERT_EQ(verbose.status, 0) << verbose.errors;
+    const auto lines = Split(FromUtf8(verbose.output), u"\n");
+    ASSERT_EQ(lines.size(), 18U) << verbose.output;
+    const String out = folder.Path(u"b");
+    EXPECT_EQ(lines[16], u"wrote 16 files in " + out + u"; 1 error, 4 warnings; log: " + out +
+                             u"/ImportLog/harbour_Import.xml");
+    for (size_t i = 0; i < 16; ++i) {
+        ASSERT_TRUE(lines[i].starts_with(u"wrote " + folder.Path(u"b") + u"/")) << ToUtf8(lines[i]);
+        EXPECT_TRUE(FileExists(lines[i].substr(6))) << ToUtf8(lines[i]);
+    }
+}
+
+// How far the run has come goes to a terminal only, on a line that is rewritten and then taken away.
+TEST(ConvertCommand, ShowsItsProgressOnATerminalOnly) {
+    const test::Folder folder;
+    const String example = test::SourcePath(u"examples/harbour.pld");
+    const auto shown =
+        test::RunProgram({u"convert", example, u"--out", folder.Path(u"a")}, {.terminal = true});
+    ASSERT_EQ(shown.status, 0) << shown.errors;
+    EXPECT_THAT(
+        shown.errors,
+        AllOf(HasSubstr("\rharbour.pld: "), HasSubstr(" of 2 maps, "), HasSubstr(" of 9 layers\x1B[K"),
+              HasSubstr("\r\x1B[Kerror: Live vessel positions: Layer type is not supported\r\n")));
+    const auto plain = test::RunProgram({u"convert", example, u"--out", folder.Path(u"b")});
+    EXPECT_EQ(plain.errors.find('\r'), std::string::npos) << plain.errors;
+    EXPECT_EQ(plain.errors.find("maps"), std::string::npos) << plain.errors;
+    EXPECT_EQ(plain.errors.find('\x1B'), std::string::npos) << plain.errors;
 }
 
 }  // namespace

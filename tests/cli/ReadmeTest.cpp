@@ -25,5 +25,24 @@ TEST(Readme, EveryCommandThatItShowsWritesItsOutput) {
     EXPECT_EQ(commands.size(), 7U);
 }
 
+// The block after the line that introduces the demo is what `make demo` prints, messages first.
+TEST(Readme, TheDemosMessagesAreTheProgramsOwn) {
+    const std::string readme = ReadText(SourcePath(u"README.md"));
+    const size_t introduced = readme.find("The demo says");
+    ASSERT_NE(introduced, std::string::npos);
+    const size_t start = readme.find("```\n", introduced) + 4;
+    const std::string shown = readme.substr(start, readme.find("```\n", start) - start);
+
+    const Folder folder;
+    const ProgramResult demo =
+        RunProgram({u"convert", SourcePath(u"examples/harbour.pld"), u"--out", folder.Path(u"out")});
+    ASSERT_EQ(demo.status, 0) << demo.errors;
+    std::string printed = demo.errors + demo.output;
+    const std::string prefix = ToUtf8(folder.Path()) + "/";
+    for (size_t at = printed.find(prefix); at != std::string::npos; at = printed.find(prefix, at))
+        printed.erase(at, prefix.size());
+    EXPECT_EQ(shown, printed);
+}
+
 }  // namespace
 }  // namespace test

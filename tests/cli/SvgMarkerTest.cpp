@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <algorithm>
 
 #include "support/Test.h"
@@ -95,6 +97,26 @@ TEST(SvgMarkerTest, APictureOfWhichNothingComesOutFailsAndLeavesTheOutputAlone) 
                     folder.Path(u"new.json")});
     EXPECT_EQ(fresh.status, 1);
     EXPECT_FALSE(FileExists(folder.Path(u"new.json")));
+}
+
+// A large document shows how much of it has been read, after a count of bytes rather than a time, so that it
+// is the same on every machine; nothing is shown when standard error is a file.
+TEST(SvgMarkerTest, ALargeDocumentShowsItsProgressOnATerminal) {
+    const Folder folder;
+    const std::string square = "<svg xmlns='http://www.w3.org/2000/svg'><rect width='10' height='10'/>";
+    const String large =
+        folder.Write(u"large.svg", square + "<!--" + std::string(6 << 20, 'x') + "--></svg>");
+    const String out = folder.Path(u"m.json");
+
+    const ProgramResult shown = RunProgram({u"marker", large, u"--out", out}, {.terminal = true});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_THAT(shown.errors, testing::AllOf(testing::HasSubstr("\rlarge.svg: read "),
+                                             testing::HasSubstr(" of 6.0 MiB\x1B[K")));
+    EXPECT_TRUE(shown.errors.ends_with("\r\x1B[K")) << shown.errors;
+    EXPECT_EQ(shown.output, "wrote " + ToUtf8(out) + "; 0 errors, 0 warnings\n");
+    const ProgramResult plain = RunProgram({u"marker", large, u"--out", out});
+    EXPECT_EQ(plain.errors, "");
+    EXPECT_EQ(plain.output, shown.output);
 }
 
 }  // namespace

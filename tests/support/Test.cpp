@@ -1,6 +1,7 @@
 #include "support/Test.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -148,7 +149,15 @@ ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments, con
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, NativePath(output).c_str(), O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, NativePath(errors).c_str(), O_WRONLY, 0);
+    int terminal = -1, secondary = -1;
+    if (!launch.terminal) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, NativePath(errors).c_str(), O_WRONLY, 0);
+    } else if (openpty(&terminal, &secondary, nullptr, nullptr, nullptr) == 0) {
+        posix_spawn_file_actions_adddup2(&actions, secondary, STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, terminal);
+    } else {
+        throw std::runtime_error("no pseudo-terminal can be had");
+    }
 
     // The whole input is in the pipe before the program starts, so that nothing waits on the other.
     int input[2] = {-1, -1};
@@ -186,11 +195,21 @@ ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments, con
         std::signal(SIGXFSZ, tooLarge);
     }
     if (input[0] >= 0) close(input[0]);
+    std::string shown;
+    if (terminal >= 0) {
+        // Read until the program has gone, and with it the last holder of the other side.
+        close(secondary);
+        char buffer[4096];
+        for (ssize_t read; !failure && (read = ::read(terminal, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, read);
+        close(terminal);
+    }
     int status = 0;
     if (failure || waitpid(child, &status, 0) < 0) throw std::runtime_error("cannot run " + texts[0]);
 
     // A sanitizer ends the program with status 1 too, which a test of a failing run would take for its due.
-    ProgramResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(output), ReadText(errors)};
+    ProgramResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(output),
+                         launch.terminal ? shown : ReadText(errors)};
     for (const char* report : {"Sanitizer", "runtime error:"}) {
         EXPECT_EQ(result.errors.find(report), std::string::npos) << result.errors;
     }

@@ -8,8 +8,10 @@
 
 #include "com/Format.h"
 #include "com/Limits.h"
+#include "host/cli/Progress.h"
 #include "host/cli/Signals.h"
 #include "host/cli/StagedFiles.h"
+#include "host/cli/Summary.h"
 #include "model/runtime/JsonForm.h"
 #include "platform/graphics/ImageExport.h"
 #include "platform/imaging/PictureBudget.h"
@@ -149,6 +151,8 @@ void Print(TextView line) {
 
 void Report(TextView message) {
     std::fflush(stdout);
+    ClearProgressLine();
+    CountMessage(message);
     PrintLine(stderr, message);
 }
 

@@ -1,9 +1,20 @@
+#include <optional>
+
+#include "com/Format.h"
 #include "com/Stream.h"
 #include "host/cli/Command.h"
 #include "host/cli/DocumentFaults.h"
+#include "host/cli/Progress.h"
 #include "host/cli/Run.h"
 #include "host/cli/Signals.h"
+#include "host/cli/Summary.h"
+#include "host/documents/DocumentFile.h"
+#include "model/cim/layers.h"
+#include "model/cim/maps.h"
 #include "model/core/basics.h"
+#include "model/older/documents.h"
+#include "model/older/layers.h"
+#include "model/older/maps.h"
 #include "platform/mapping/ItemInfo.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
@@ -32,6 +43,66 @@ void ReportNewerVersion(IUnknown* extra) {
     }
 }
 
+struct Counts {
+    int32_t maps = 0;
+    int32_t layers = 0;
+};
+
+int32_t CountLayers(const std::vector<Ref<ILayer>>& layers) {
+    int32_t count = 0;
+    for (const auto& layer : layers) {
+        const auto group = Query<ICompositeLayer>(layer);
+        count += 1 + (group ? CountLayers(group->Layers()) : 0);
+    }
+    return count;
+}
+
+// The maps and layers of a map document, which are what takes long; none for a document of another kind or
+// one that cannot be read, which the conversion will say.
+std::optional<Counts> CountsIn(TextView path) {
+    if (!EndsWithNoCase(path, u".pld")) return std::nullopt;
+    try {
+        const auto document = Query<IHostMapDocument>(host::ReadDocumentFile(path, CLSID_MapDocument));
+        if (!document) return std::nullopt;
+        Counts counts;
+        for (const auto& map : document->Maps()) {
+            ++counts.maps;
+            counts.layers += CountLayers(map->Layers());
+        }
+        return counts;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// "harbour.pld: 1 of 2 maps, 7 of 9 layers", by what the repository holds so far.
+class ConversionProgress {
+public:
+    ConversionProgress(TextView input, ICIMRepository* repository)
+        : m_name(FileNameOf(input)), m_repository(repository), m_all(CountsIn(input)) {}
+
+    void Step() {
+        Counts done;
+        for (const auto& definition : m_repository->GetDefinitions()->Items()) {
+            if (Answers<ICIMMap>(definition)) ++done.maps;
+            if (Answers<ICIMLayerDefinition>(definition)) ++done.layers;
+        }
+        const auto part = [](int32_t count, std::optional<int32_t> all, TextView noun) {
+            return (all ? Format(u"%d of %d", count, *all) : Format(u"%d", count)) + u" " + String(noun) +
+                   ((all ? *all : count) == 1 ? u"" : u"s");
+        };
+        m_line.Show(m_name + u": " +
+                    part(done.maps, m_all ? std::optional(m_all->maps) : std::nullopt, u"map") + u", " +
+                    part(done.layers, m_all ? std::optional(m_all->layers) : std::nullopt, u"layer"));
+    }
+
+private:
+    const String m_name;
+    ICIMRepository* const m_repository;
+    const std::optional<Counts> m_all;
+    Progress m_line;
+};
+
 void ConvertDocument(const Invocation& invocation) {
     const String& input = invocation.inputs.front();
     const String& out = invocation.out;
@@ -39,7 +110,12 @@ void ConvertDocument(const Invocation& invocation) {
     const bool outExisted = FolderExists(out);
     if (!CreateFolder(out)) throw Failure(out, u"the folder cannot be created");
 
-    const Run run;
+    Run run;
+    std::optional<ConversionProgress> progress;
+    if (StandardErrorIsTerminal()) {
+        progress.emplace(input, run.repository);
+        run.OnEachStep([&] { progress->Step(); });
+    }
     // The conversion may change the current folder.
     run.repository->Location()->SetHomeFolder(ResolvePath(out) + u'/');
     run.repository->Location()->SetWorkspacePath(ResolvePath(out));
@@ -63,6 +139,8 @@ void ConvertDocument(const Invocation& invocation) {
     const HRESULT status = run.converter->ConvertDocument(
         input, run.repository, StemOf(input), kCurrentDocumentVersion, log.Put(), result.Put(), extra.Put());
     Withdrawal undoLog(withdrawLog);
+    run.OnEachStep({});
+    progress.reset();
     const auto withdraw = [&] {
         const Uninterrupted whole;
         withdrawLog();
@@ -74,12 +152,11 @@ void ConvertDocument(const Invocation& invocation) {
         withdraw();
         ExplainFailure(input, status);
     }
-    std::vector<String> written;
     try {
         StagedFiles files;
         run.StageRepository(out, files);
         const Uninterrupted whole;
-        written = files.Commit();
+        files.Commit();
         workspace.Keep();
         undoLog.Dismiss();
         undoData.Dismiss();
@@ -89,9 +166,8 @@ void ConvertDocument(const Invocation& invocation) {
     }
     ReportLog(log);
     ReportNewerVersion(extra);
-    for (const String& path : written) Print(u"wrote " + path);
     if (FileExists(log)) {
-        Print(u"log: " + JoinPath(JoinPath(out, FileNameOf(FolderOf(log))), FileNameOf(log)));
+        NoteLog(JoinPath(JoinPath(out, FileNameOf(FolderOf(log))), FileNameOf(log)));
     } else {
         Report(u"warning: the import log cannot be written");
     }

@@ -3,6 +3,7 @@
 #include "host/Library.h"
 #include "host/cli/Command.h"
 #include "host/cli/Signals.h"
+#include "host/cli/Summary.h"
 #include "platform/imaging/PictureBudget.h"
 #include "platform/mapping/MappingErrors.h"
 
@@ -54,6 +55,7 @@ void AddCommand(CLI::App& program, const Command& command) {
         app, {command.input.name, command.input.description + " (required)", command.input.repeatable, ""});
     AddParameter(app, {"-o,--out", command.outDescription + " (required)", false, command.outValue});
     for (const Parameter& option : command.options) AddParameter(app, option);
+    app.add_flag("-v,--verbose")->description("Name every file that is written, each on a line of its own");
 }
 
 // "mapweave marker --help", for the end of a usage error.
@@ -135,6 +137,7 @@ void RunCommand(const CLI::App& app) {
         if (app.count(option.name) > 0) invocation.options[option.name] = ValuesOf(app, option.name);
     }
     RefuseOutputAsInput(invocation);
+    ListEveryFile(app.count("--verbose") > 0);
     const host::Library library;
     // All the pictures of the command share one budget.
     const imaging::PictureBudgetScope pictures;
@@ -143,6 +146,7 @@ void RunCommand(const CLI::App& app) {
     // Whatever needed their pixels, such as a texture or the colours of a picture, is missing from the
     // output.
     ReportUnreadPictures(Join(invocation.inputs, u", "));
+    Print(SummaryLine());
 }
 
 int RunProgram(int argc, char** argv) {

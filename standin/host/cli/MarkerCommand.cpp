@@ -1,12 +1,16 @@
+#include "com/ComObject.h"
 #include "com/Format.h"
+#include "com/ForwardingStream.h"
 #include "com/Stream.h"
 #include "host/cli/Command.h"
+#include "host/cli/Progress.h"
 #include "model/cim/symbols.h"
 #include "model/library/classes.h"
 #include "model/library/pictures.h"
 #include "model/library/svg.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Paths.h"
 
 namespace cli {
 namespace {
@@ -16,10 +20,43 @@ Ref<IUnknown> ConvertEmf(const String& path, const Metafile& metafile, ICIMVecto
     if (metafile.Handle() == 0) throw Failure(path, u"not an enhanced metafile");
 
     const auto converter = Create<IEMFToMarkerConverter>(CLSID_EMFToMarkerConverter);
+    const Heartbeat heartbeat(u"drawing " + FileNameOf(path));
     const HRESULT result = converter->ConvertToMarker(metafile.Handle(), false, marker);
     if (FAILED(result)) throw Failure(path, result == E_FAIL ? u"the metafile is damaged" : Describe(result));
     return converter;
 }
+
+// Passes the reads through, and says on a terminal how much of a large document has been read; after that the
+// document is drawn, which the last state says.
+class WatchedStream : public ForwardingStream<ComObject<IStream>> {
+public:
+    WatchedStream(TextView path, IStream* stream) : ForwardingStream(stream), m_name(FileNameOf(path)) {
+        m_stream->GetSize(&m_size);
+        m_line.SetPatience(kPatientBytes);
+    }
+
+    HRESULT Read(void* buffer, uint32_t size, uint32_t* done) override {
+        uint32_t read = 0;
+        const HRESULT result = m_stream->Read(buffer, size, &read);
+        m_read += read;
+        m_line.Count(m_read);
+        constexpr double kMiB = 1 << 20;
+        m_line.Show(
+            Format(m_read < m_size ? u"%s: read %.1f of %.1f MiB" : u"%s: read %.1f of %.1f MiB, drawing",
+                   m_name, double(m_read) / kMiB, double(m_size) / kMiB));
+        if (done) *done = read;
+        return result;
+    }
+
+private:
+    // What takes a second or so to read and draw.
+    static constexpr uint64_t kPatientBytes = 4 << 20;
+
+    const String m_name;
+    uint64_t m_size = 0;
+    uint64_t m_read = 0;
+    Progress m_line;
+};
 
 Ref<IUnknown> ConvertSvg(const String& path, IStream* input, ICIMVectorMarker* marker) {
     const auto converter = Create<ISVGToMarkerConverter>(CLSID_SVGToMarkerConverter);
@@ -67,7 +104,8 @@ Ref<IUnknown> ConvertStream(const String& path, ICIMVectorMarker* marker) {
 }
 
 Ref<IUnknown> Convert(const String& path, ICIMVectorMarker* marker) {
-    if (EndsWithNoCase(path, u".svg")) return ConvertSvg(path, OpenInput(path), marker);
+    if (EndsWithNoCase(path, u".svg"))
+        return ConvertSvg(path, MakeObject<WatchedStream>(path, OpenInput(path).Get()), marker);
     if (EndsWithNoCase(path, u".emf")) return ConvertEmf(path, Metafile(ReadInput(path)), marker);
     if (KindOf(path) == PathKind::Other) return ConvertStream(path, marker);
     throw Failure(path, u"neither an .emf nor an .svg file");

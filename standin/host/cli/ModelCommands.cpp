@@ -3,6 +3,7 @@
 
 #include "com/Stream.h"
 #include "host/cli/Command.h"
+#include "host/cli/Progress.h"
 #include "host/cli/StagedFiles.h"
 #include "model/cim/markers3d.h"
 #include "model/core/basics.h"
@@ -13,6 +14,7 @@
 #include "platform/json/JsonValues.h"
 #include "platform/mapping/MappingErrors.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Paths.h"
 
 namespace cli {
 namespace {
@@ -76,7 +78,10 @@ void ExportGlb(const Invocation& invocation) {
     files.AddMade(invocation.out, [&](TextView staged) {
         Ref<ICIMglTFMarker3D> marker;
         const auto converter = Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch);
-        result = converter->ExportModelsToGLB(paths, staged, options, marker.Put());
+        {
+            const Heartbeat heartbeat(u"making " + FileNameOf(invocation.out));
+            result = converter->ExportModelsToGLB(paths, staged, options, marker.Put());
+        }
         if (SUCCEEDED(result)) return;
         if (result == E_FAIL)
             throw Failure(inputs, u"a model is malformed, has no triangles, or has strips or fans");

@@ -17,11 +17,19 @@
 namespace cli {
 namespace {
 
+// The library asks it after each map and layer, which makes it the place to tell how far the run has come.
 class Interruption : public ComObject<ICancelObject> {
+public:
+    explicit Interruption(std::shared_ptr<std::function<void()>> step) : m_step(std::move(step)) {}
+
+private:
     HRESULT ShouldGoOn(VARIANT_BOOL* goOn) override {
         SignalPoint("converting");
+        if (*m_step) (*m_step)();
         return HandOut(!StopRequested(), goOn);
     }
+
+    const std::shared_ptr<std::function<void()>> m_step;
 };
 
 Ref<IPrepareResultsUpdater> UpdaterOf(IDocumentConverter* converter) {
@@ -44,7 +52,11 @@ void ReportResult(IPrepareResult* result) {
 Run::Run() : converter(Create<IDocumentConverter>(CLSID_Mapweave)), repository(Create<CIMRepository>()) {
     if (!converter || !UpdaterOf(converter)) throw Failure(u"Mapweave", u"the converter cannot be created");
     StopOnFirstSignal();
-    UpdaterOf(converter)->PutObject(MakeObject<Interruption>());
+    UpdaterOf(converter)->PutObject(MakeObject<Interruption>(m_step));
+}
+
+void Run::OnEachStep(std::function<void()> step) {
+    *m_step = std::move(step);
 }
 
 void Run::ReportResults() const {

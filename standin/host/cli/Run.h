@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,10 @@ private:
 class Run {
 public:
     Run();
+    Run(const Run&) = delete;
+
+    // Called each time the converter has done a map or a layer, and at some other points.
+    void OnEachStep(std::function<void()> step);
 
     // One line on standard error for each result that the converter holds now.
     void ReportResults() const;
@@ -40,6 +45,10 @@ public:
 
     const Ref<IDocumentConverter> converter;
     const Ref<ICIMRepository> repository;
+
+private:
+    // Shared with the converter's cancel object, which may outlive this.
+    const std::shared_ptr<std::function<void()>> m_step = std::make_shared<std::function<void()>>();
 };
 
 void RemoveIfEmpty(TextView folder);

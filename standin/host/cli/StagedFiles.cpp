@@ -6,6 +6,7 @@
 #include "host/cli/Command.h"
 #include "host/cli/Run.h"
 #include "host/cli/Signals.h"
+#include "host/cli/Summary.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
@@ -145,7 +146,10 @@ std::vector<String> StagedFiles::Commit() {
     }
 
     std::vector<String> paths;
-    for (const Entry& entry : m_entries) paths.push_back(entry.path);
+    for (const Entry& entry : m_entries) {
+        NoteWritten(entry.path);
+        paths.push_back(entry.path);
+    }
     m_entries.clear();
     return paths;
 }
