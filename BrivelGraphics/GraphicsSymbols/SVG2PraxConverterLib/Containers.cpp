@@ -43,7 +43,8 @@ void SVGFunctions::DrawViewport(Viewport viewport) {
 
     const ScopedCanvasState state(*m_canvas);
     Bracket clip(*this);
-    if (!std::exchange(m_outermostDrawn, true)) {
+    if (outermost) {
+        m_outermostDrawn = true;
         // The corner of the outermost element trims its clip, and moves nothing.
         impBracketOpenClipping(olvanPraxClipPushMode::Replaceable, clip.handle);
         const Vollat::DRect frame = {corner.X, corner.Y, size.X, size.Y};
