@@ -7,6 +7,7 @@
 #include "platform/mapping/Layers.h"
 #include "platform/mapping/MappingErrors.h"
 #include "platform/runtime/Paths.h"
+#include "platform/xml/Dom.h"
 
 namespace test {
 namespace {
@@ -194,6 +195,27 @@ TEST_F(JsonDocumentTest, AMapThatCannotBeReadLeavesTheOthers) {
     EXPECT_THAT(NamesOf(definitions), ElementsAre("a", "l", "c"));
     EXPECT_THAT(Stored(), ElementsAre("l", "a", "c"));
     EXPECT_THAT(LoggedMessages(log), ElementsAre(std::pair(std::string("b"), std::string("00050"))));
+}
+
+// Named in the log by kind, as a map is, and left out while the rest is converted.
+TEST_F(JsonDocumentTest, ALayerTableOrLinkChartThatCannotBeReadIsNamed) {
+    ASSERT_EQ(
+        Convert(R"("mapDefinition": )" + Map("a", R"(, "Layers": ["Maps/l.json", "Maps/m.json"])") + R"(,
+        "layerDefinitions": [{"$class": "CIMFeatureLayer", "Name": "l", "URI": "Maps/l.json"},
+                             {"$class": "CIMFeatureLayer", "Name": "m", "URI": "Maps/m.json", "Weather": 1}],
+        "tableDefinitions": [{"$class": "CIMStandaloneTable", "Weather": 1}],
+        "linkCharts": [{"$class": "CIMLinkChart", "Name": "c", "Weather": 1}])"),
+        S_OK);
+    EXPECT_THAT(Stored(), ElementsAre("l", "a"));
+    xml::Document document;
+    ASSERT_TRUE(document.LoadFile(log));
+    std::vector<std::string> named;
+    for (const auto& node : document.SelectNodes(u"//Message")) {
+        const auto field = [&](TextView name) { return ToUtf8(node.SelectSingleNode(name).Text()); };
+        named.push_back(field(u"Code") + " " + field(u"ComponentType") + " " + field(u"ComponentName"));
+    }
+    EXPECT_THAT(
+        named, ElementsAre("00050 Layer m", "00050 Standalone Table tableDefinitions", "00050 Link Chart c"));
 }
 
 // Refuses the first definition, and knows no more than storing takes.

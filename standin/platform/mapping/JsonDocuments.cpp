@@ -34,12 +34,17 @@ void AnchorDataPaths(ICIMDefinition* definition, IPropertySet* properties) {
     });
 }
 
-Ref<IDefinitionList> ExtractDefinitions(IJSONObject* root, TextView member, IPropertySet* properties) {
+Ref<IDefinitionList> ExtractDefinitions(IJSONObject* root, TextView member, IPropertySet* properties,
+                                        const UnreadDefinition& unread) {
     const auto array = root->GetArray(member);
     const auto list = array ? Create<DefinitionList>() : nullptr;
     for (int32_t i = 0; list && i < array->GetCount(); ++i) {
-        const auto definition = HydrateCIMDefinitionFromJSON(array->GetObject(i), properties);
-        if (!definition) continue;
+        const auto json = array->GetObject(i);
+        const auto definition = HydrateCIMDefinitionFromJSON(json, properties);
+        if (!definition) {
+            if (unread) unread(json);
+            continue;
+        }
         if (IsNewerVersion(properties)) RepositoryUtil::FixForForwardCompatibility(definition);
         list->Add(definition);
     }
@@ -72,16 +77,19 @@ Ref<ICIMDefinition> HydrateCIMDefinitionFromJSON(IJSONObject* object, IPropertyS
     }
 }
 
-Ref<IDefinitionList> ExtractCIMLayerDefinitionArray(IJSONObject* root, IPropertySet* properties) {
-    return ExtractDefinitions(root, u"layerDefinitions", properties);
+Ref<IDefinitionList> ExtractCIMLayerDefinitionArray(IJSONObject* root, IPropertySet* properties,
+                                                    const UnreadDefinition& unread) {
+    return ExtractDefinitions(root, u"layerDefinitions", properties, unread);
 }
 
-Ref<IDefinitionList> ExtractCIMStandaloneTablesDefinitionArray(IJSONObject* root, IPropertySet* properties) {
-    return ExtractDefinitions(root, u"tableDefinitions", properties);
+Ref<IDefinitionList> ExtractCIMStandaloneTablesDefinitionArray(IJSONObject* root, IPropertySet* properties,
+                                                               const UnreadDefinition& unread) {
+    return ExtractDefinitions(root, u"tableDefinitions", properties, unread);
 }
 
-Ref<IDefinitionList> ExtractCIMLinkChartsArray(IJSONObject* root, IPropertySet* properties) {
-    return ExtractDefinitions(root, u"linkCharts", properties);
+Ref<IDefinitionList> ExtractCIMLinkChartsArray(IJSONObject* root, IPropertySet* properties,
+                                               const UnreadDefinition& unread) {
+    return ExtractDefinitions(root, u"linkCharts", properties, unread);
 }
 
 Ref<IPropertySet> ReadMetadataFromFile(TextView path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "com/Text.h"
 #include "com/Unknown.h"
 
@@ -21,9 +23,14 @@ bool IsNewerVersion(IPropertySet* properties);
 Ref<ICIMDefinition> HydrateCIMDefinitionFromJSON(IJSONObject* object, IPropertySet* properties);
 
 // Those of "layerDefinitions", "tableDefinitions" and "linkCharts" that can be read. Null without the member.
-Ref<IDefinitionList> ExtractCIMLayerDefinitionArray(IJSONObject* root, IPropertySet* properties);
-Ref<IDefinitionList> ExtractCIMStandaloneTablesDefinitionArray(IJSONObject* root, IPropertySet* properties);
-Ref<IDefinitionList> ExtractCIMLinkChartsArray(IJSONObject* root, IPropertySet* properties);
+// Each member that cannot be read is handed to `unread`, when given, in its place.
+using UnreadDefinition = std::function<void(IJSONObject* json)>;
+Ref<IDefinitionList> ExtractCIMLayerDefinitionArray(IJSONObject* root, IPropertySet* properties,
+                                                    const UnreadDefinition& unread = {});
+Ref<IDefinitionList> ExtractCIMStandaloneTablesDefinitionArray(IJSONObject* root, IPropertySet* properties,
+                                                               const UnreadDefinition& unread = {});
+Ref<IDefinitionList> ExtractCIMLinkChartsArray(IJSONObject* root, IPropertySet* properties,
+                                               const UnreadDefinition& unread = {});
 
 // From the XML text in the member "metadata"; null when there is none.
 Ref<IPropertySet> ReadMetadataFromFile(TextView path);

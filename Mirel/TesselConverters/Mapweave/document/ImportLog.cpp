@@ -2,8 +2,10 @@
 
 #include "com/Format.h"
 #include "com/Stream.h"
+#include "model/cim/data.h"
 #include "model/cim/definitions.h"
 #include "model/cim/document_files.h"
+#include "model/cim/layers.h"
 #include "model/cim/layout.h"
 #include "model/cim/maps.h"
 #include "model/core/basics.h"
@@ -87,6 +89,10 @@ Component ComponentOf(IPrepareResult* result) {
         return {layout->Name(), LoadText(strings::LayoutName)};
     if (const auto report = FirstOf<ICIMReport>(objects)) return {report->Name(), u"Report"};
     if (const auto cimMap = FirstOf<ICIMMapDefinition>(objects)) return {cimMap->Name(), u"Map"};
+    if (const auto cimLayer = FirstOf<ICIMLayerDefinition>(objects)) return {cimLayer->Name(), u"Layer"};
+    if (const auto cimTable = FirstOf<ICIMStandaloneTable>(objects))
+        return {cimTable->Name(), u"Standalone Table"};
+    if (const auto chart = FirstOf<ICIMLinkChart>(objects)) return {chart->Name(), u"Link Chart"};
     const auto map = FirstOf<IMapCheckSource>(objects);
     if (!map) return {};
     return {map->Name(), Answers<IScene>(map) || Answers<IGlobeMapKind>(map) ? u"Scene" : u"Map"};

@@ -3,8 +3,10 @@
 #include "document/Definitions.h"
 #include "document/DocumentReferences.h"
 #include "document/Mapweave.h"
+#include "model/cim/data.h"
 #include "model/cim/definitions.h"
 #include "model/cim/document_files.h"
+#include "model/cim/layers.h"
 #include "model/cim/layout.h"
 #include "model/cim/maps.h"
 #include "model/core/basics.h"
@@ -129,16 +131,25 @@ HRESULT Mapweave::ConvertJsonDocument(const DocumentRequest& request, MainImport
     return S_OK;
 }
 
+// A definition that cannot be read is named in the log, as a map is, and the others are converted.
 void Mapweave::ImportLayerDefinitions(const JsonDocument& document) {
-    ImportDefinitions(Mirel::ExtractCIMLayerDefinitionArray(document.root, document.properties));
+    ImportDefinitions(
+        Mirel::ExtractCIMLayerDefinitionArray(document.root, document.properties, [&](IJSONObject* json) {
+            ReportUnreadDefinition(json, CLSID_CIMFeatureLayer, u"layerDefinitions");
+        }));
 }
 
 void Mapweave::ImportStandaloneTableDefinitions(const JsonDocument& document) {
-    ImportDefinitions(Mirel::ExtractCIMStandaloneTablesDefinitionArray(document.root, document.properties));
+    ImportDefinitions(Mirel::ExtractCIMStandaloneTablesDefinitionArray(
+        document.root, document.properties, [&](IJSONObject* json) {
+            ReportUnreadDefinition(json, CLSID_CIMStandaloneTable, u"tableDefinitions");
+        }));
 }
 
 void Mapweave::ImportLinkChartDefinitions(const JsonDocument& document) {
-    ImportDefinitions(Mirel::ExtractCIMLinkChartsArray(document.root, document.properties));
+    ImportDefinitions(Mirel::ExtractCIMLinkChartsArray(
+        document.root, document.properties,
+        [&](IJSONObject* json) { ReportUnreadDefinition(json, CLSID_CIMLinkChart, u"linkCharts"); }));
 }
 
 void Mapweave::ImportDefinitions(IDefinitionList* definitions) {
