@@ -147,6 +147,30 @@ TEST(ConvertCommand, WritesTheMapOfADocumentWithoutAPageLayout) {
     EXPECT_TRUE(FileExists(folder.Path(u"out/Estuary/Estuary.json")));
 }
 
+// An annotation layer keeps each of its classes as a sublayer; the placements of the classes stay with the
+// annotation feature class, which a document does not convert, so no class of it is dropped or named. A
+// layer's label class without a placement is dropped, and the log names its layer.
+TEST(ConvertCommand, AnAnnotationLayerKeepsEveryClassAndOnlyALabelClassWithoutPlacementIsLogged) {
+    const test::Folder folder;
+    const auto result = test::RunProgram(
+        {u"convert", test::SourcePath(u"tests/cli/documents/notes.pld"), u"--out", folder.Path()});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(folder.Path(u"Harbour_notes/Notes.json"))),
+                              R"({"$class": "CIMAnnotationLayer", "Sublayers": [
+        {"Name": "Ghost", "SublayerID": "0"}, {"Name": "Quays", "SublayerID": "1"}]})"));
+    EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(folder.Path(u"Harbour_notes/Quays.json"))),
+                              R"({"LabelClasses": [{"Name": "Names"}]})"));
+    EXPECT_THAT(result.errors, testing::Not(HasSubstr("Ghost")));
+
+    xml::Document log;
+    ASSERT_TRUE(log.LoadFile(folder.Path(u"ImportLog/notes_Import.xml")));
+    const auto messages = log.SelectNodes(u"//Message");
+    ASSERT_EQ(messages.size(), 1u) << result.errors;
+    EXPECT_EQ(messages[0].SelectSingleNode(u"Code").Text(), u"20065");
+    EXPECT_EQ(messages[0].SelectSingleNode(u"ComponentName").Text(), u"Quays");
+    EXPECT_EQ(messages[0].SelectSingleNode(u"ComponentType").Text(), u"Layer");
+}
+
 TEST(ConvertCommand, ARunThatCannotWriteEveryFileLeavesTheFolderAsItWas) {
     const test::Folder folder;
     const String out = folder.Path(u"out");
