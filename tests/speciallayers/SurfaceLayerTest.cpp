@@ -1,6 +1,7 @@
 #include "RasterFixtures.h"
 #include "model/cim/surface_renderers.h"
 #include "model/cim/surfaces.h"
+#include "platform/mapping/PrepareResults.h"
 #include "platform/mapping/SymbolColors.h"
 
 namespace {
@@ -122,6 +123,71 @@ TEST_F(SurfaceLayers, UniqueValuesAreGroupedByTheirHeadings) {
                         R"({"Renderers": [{"Heading": "???", "Groups": []}]})"));
 }
 
+// A class whose symbol does not convert keeps its place, values and texts without a symbol, so that the
+// others keep theirs; one warning for the renderer names each such class, by its label or else by its place.
+// A class that has no symbol to begin with loses nothing.
+TEST_F(SurfaceLayers, ClassesWhoseSymbolDoesNotConvertAreKeptAndNamedOnce) {
+    const std::string unconvertible = R"({"$class": "SimpleFillSymbol", "$without": ["IPersistStream"]})";
+    const std::string empty = R"({"Symbol": null})";  // the reference that such a symbol becomes
+    const auto legendClass = [](const std::string& label, const std::string& symbol) {
+        return ObjectOf("RendererLegendClass", R"(, "Label": ")" + label + R"(", "Symbol": )" + symbol);
+    };
+    const auto value = [](const std::string& heading, const std::string& text, const std::string& label,
+                          const std::string& symbol) {
+        return ObjectOf("SurfaceValue", R"(, "Heading": ")" + heading + R"(", "Value": ")" + text +
+                                            R"(", "Label": ")" + label + R"(", "Symbol": )" + symbol);
+    };
+    const struct {
+        std::string layer, renderer, expected, names;
+    } cases[] = {
+        {"TinLayer",
+         ObjectOf("ClassBreaksSurfaceRenderer7",
+                  R"(, "UpperBounds": [10, 20, 30, 40], "Classes": [)" + legendClass("L0", FillOf(1)) + ", " +
+                      legendClass("L1", unconvertible) + ", " + legendClass("", unconvertible) + ", " +
+                      legendClass("L3", "null") + "]"),
+         R"({"Breaks": [{"UpperBound": 10, "Label": "L0", "Symbol": )" + FilledWith(1) + R"(},
+            {"UpperBound": 20, "Label": "L1", "Symbol": )" +
+             empty + R"(}, {"UpperBound": 30, "Label": "", "Symbol": )" + empty + R"(},
+            {"UpperBound": 40, "Label": "L3", "Symbol": null}]})",
+         R"("L1", class 3)"},
+        {"TerrainLayer",
+         ObjectOf("UniqueValueTerrainRenderer", R"(, "Values": [)" + value("X", "1", "", unconvertible) +
+                                                    ", " + value("X", "2", "pier", FillOf(2)) + ", " +
+                                                    value("Y", "3", "quay", unconvertible) + ", " +
+                                                    value("Y", "4", "slip", "null") + "]"),
+         R"({"Groups": [{"Heading": "X", "Classes": [{"Values": [{"FieldValues": ["1"]}], "Symbol": )" +
+             empty + R"(}, {"Label": "pier", "Symbol": )" + FilledWith(2) + R"(}]},
+            {"Heading": "Y", "Classes": [{"Values": [{"FieldValues": ["3"]}], "Label": "quay", "Symbol": )" +
+             empty + R"(}, {"Label": "slip", "Symbol": null}]}]})",
+         R"(class 1, "quay")"},
+        {"LasDatasetLayer",
+         ObjectOf("TwoSymbolSurfaceRenderer",
+                  R"(, "FirstSymbol": )" + FillOf(3) + R"(, "SecondSymbol": )" + unconvertible),
+         R"({"FirstSymbol": )" + FilledWith(3) + R"(, "SecondSymbol": )" + empty + "}", "class 2"},
+        {"TinLayer", ObjectOf("SingleSymbolSurfaceRendererA", R"(, "Symbol": )" + unconvertible),
+         R"({"Symbol": )" + empty + "}", "class 1"},
+    };
+    for (const auto& [layer, renderer, expected, names] : cases) {
+        const size_t before = run.Results().size();
+        EXPECT_TRUE(Matches(Draw(layer, renderer), R"({"Renderers": [)" + expected + "]}")) << renderer;
+        // The symbol converter names the kind of each symbol that it does not take, and the layer the
+        // classes.
+        std::vector<std::string> warnings;
+        const auto results = run.Results();
+        for (size_t i = before; i < results.size(); ++i) {
+            const auto [named, code] = ResultUtil::GetLayerAndCode(results[i]);
+            if (code != ResultCode::ClassSymbolsNotConverted) continue;
+            EXPECT_EQ(named ? ToUtf8(named->Name()) : "", "Depths");
+            warnings.push_back(ToUtf8(results[i]->GetMessage()));
+        }
+        EXPECT_THAT(warnings,
+                    ElementsAre("Layer's symbology has classes whose symbol could not be converted, "
+                                "which are kept without a symbol: " +
+                                names))
+            << renderer;
+    }
+}
+
 TEST_F(SurfaceLayers, TerrainSettings) {
     // Flags are copied as they are, so they can be told apart.
     EXPECT_TRUE(Matches(
@@ -239,6 +305,33 @@ TEST_F(StatisticalSurfaces, ModelDataAndRenderer) {
                 {"UpperBound": 5, "Symbol": )" +
                             FilledWith(103) + "}]}]}"));
     EXPECT_THAT(run.Codes(), IsEmpty());
+}
+
+// A break keeps no label, so one whose symbol does not convert is named by its place.
+TEST_F(StatisticalSurfaces, BreaksWhoseSymbolDoesNotConvertAreKeptAndNamedOnce) {
+    const std::string unconvertible = R"({"$class": "SimpleFillSymbol", "$without": ["IPersistStream"]})";
+    const std::string classes =
+        "[" + ObjectOf("RendererLegendClass", R"(, "Symbol": )" + FillOf(1)) + ", " +
+        ObjectOf("RendererLegendClass", R"(, "Label": "sand", "Symbol": )" + unconvertible) + ", " +
+        ObjectOf("RendererLegendClass") + ", " +
+        ObjectOf("RendererLegendClass", R"(, "Symbol": )" + unconvertible) + "]";
+    const std::string renderer = ObjectOf("DovelRenderer2", R"(, "Breaks": [1, 2, 3, 4, 5], "LegendGroups": [
+        {"$class": "RendererLegendGroup", "Classes": )" + classes +
+                                                                "}]");
+    EXPECT_TRUE(Matches(Convert("DovelLayer", kModel + kData + Collection(renderer, "true")),
+                        R"({"Renderers": [{"Breaks": [{"UpperBound": 2, "Symbol": )" + FilledWith(1) + R"(},
+            {"UpperBound": 3, "Symbol": {"Symbol": null}}, {"UpperBound": 4, "Symbol": null},
+            {"UpperBound": 5, "Symbol": {"Symbol": null}}]}]})"));
+    std::vector<std::string> warnings;
+    for (const auto& result : run.Results()) {
+        const auto [named, code] = ResultUtil::GetLayerAndCode(result);
+        if (code != ResultCode::ClassSymbolsNotConverted) continue;
+        EXPECT_EQ(named ? ToUtf8(named->Name()) : "", "Depths");
+        warnings.push_back(ToUtf8(result->GetMessage()));
+    }
+    EXPECT_THAT(warnings,
+                ElementsAre("Layer's symbology has classes whose symbol could not be converted, which "
+                            "are kept without a symbol: class 2, class 4"));
 }
 
 TEST_F(StatisticalSurfaces, TheFirstKindIsChosenOnlyWhenItAloneIsVisible) {

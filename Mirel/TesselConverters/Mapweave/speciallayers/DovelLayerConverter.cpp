@@ -180,15 +180,19 @@ HRESULT DovelLayerConverter::ConvertBreaks(IDovelClassification* classification,
     const auto order = Query<IDovelClassOrder>(classification);
     const bool reversed = order && !order->InOrder();
 
+    // A break keeps no label, so one whose symbol does not convert is named by its place.
+    std::vector<ClassWithoutSymbol> bare;
     const int32_t count = classification->BreakCount();
     for (int32_t i = 1; i < count; ++i) {
         const auto classBreak = Create<CIMClassBreak>();
         if (!classBreak) return E_FAIL;
         classBreak->SetUpperBound(classification->Break(i));
         const LegendEntry entry(legend->Class(reversed ? count - i : i - 1));
-        if (const auto symbol = ConvertSymbol(entry.symbol)) classBreak->SetSymbol(symbol);
+        if (const auto symbol = ConvertClassSymbol(entry.symbol, i - 1, u"", bare))
+            classBreak->SetSymbol(symbol);
         breaks->Add(classBreak);
     }
+    ReportClassesWithoutSymbol(nullptr, classification, bare);
     return S_OK;
 }
 

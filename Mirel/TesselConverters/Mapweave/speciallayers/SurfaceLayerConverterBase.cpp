@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <vector>
 
 #include "com/Creation.h"
 #include "com/Persistence.h"
@@ -73,6 +74,8 @@ constexpr Copy<TwoSymbols, CIMTwoSymbols> kTwoSymbolCopies[] = {
 
 constexpr TextView kNoHeading = u"???";
 
+using Bare = std::vector<CConverterBase::ClassWithoutSymbol>;
+
 Family FamilyOf(ISurfaceRenderer* renderer) {
     if (Answers<ISingleSymbolSurfaceRenderer>(renderer)) return Family::SingleSymbol;
     if (Answers<ITwoSymbolSurfaceRenderer>(renderer)) return Family::TwoSymbol;
@@ -88,25 +91,26 @@ const RendererClass* FindRendererClass(ISurfaceRenderer* renderer, SurfaceKind s
 
 // The family steps. Each answers false when the CIM renderer cannot be filled.
 
+// The symbols of the single-symbol and two-symbol renderers are their classes, without labels.
 bool Fill(CSurfaceLayerConverterBase& converter, ISingleSymbolSurfaceRenderer* source,
-          ICIMSingleSymbolTinRenderer* renderer) {
+          ICIMSingleSymbolTinRenderer* renderer, Bare& bare) {
     if (!renderer) return false;
     renderer->SetText5(source->Text7());
     renderer->SetText7(source->Text5());
-    renderer->SetSymbol(converter.ConvertSymbol(source->Symbol()));
+    renderer->SetSymbol(converter.ConvertClassSymbol(source->Symbol(), 0, u"", bare));
     return true;
 }
 
-bool Fill(CSurfaceLayerConverterBase& converter, TwoSymbols* source, CIMTwoSymbols* renderer) {
+bool Fill(CSurfaceLayerConverterBase& converter, TwoSymbols* source, CIMTwoSymbols* renderer, Bare& bare) {
     if (!renderer) return false;
     CopyRows(kTwoSymbolCopies, source, renderer);
-    renderer->SetFirstSymbol(converter.ConvertSymbol(source->FirstSymbol()));
-    renderer->SetSecondSymbol(converter.ConvertSymbol(source->SecondSymbol()));
+    renderer->SetFirstSymbol(converter.ConvertClassSymbol(source->FirstSymbol(), 0, u"", bare));
+    renderer->SetSecondSymbol(converter.ConvertClassSymbol(source->SecondSymbol(), 1, u"", bare));
     return true;
 }
 
 bool Fill(CSurfaceLayerConverterBase& converter, IClassBreaksSurfaceRenderer* source,
-          ICIMClassBreaksTinRenderer* renderer, int32_t kind) {
+          ICIMClassBreaksTinRenderer* renderer, int32_t kind, Bare& bare) {
     const auto breaks = renderer ? renderer->Breaks() : nullptr;
     if (!breaks) return false;
     renderer->SetKind(kind);
@@ -116,15 +120,16 @@ bool Fill(CSurfaceLayerConverterBase& converter, IClassBreaksSurfaceRenderer* so
     const int32_t count = source->ClassCount();
     for (int32_t i = 0; i < count; ++i) {
         const LegendEntry entry(source->Class(source->InOrder() ? i : count - 1 - i));
-        const auto classBreak =
-            CreateClassBreak(entry, source->UpperBound(i), converter.ConvertSymbol(entry.symbol));
+        const auto classBreak = CreateClassBreak(
+            entry, source->UpperBound(i), converter.ConvertClassSymbol(entry.symbol, i, entry.label, bare));
         if (!classBreak) return false;
         breaks->Add(classBreak);
     }
     return true;
 }
 
-Ref<ICIMUniqueValueClass> ConvertValue(CSurfaceLayerConverterBase& converter, ISurfaceValue* source) {
+Ref<ICIMUniqueValueClass> ConvertValue(CSurfaceLayerConverterBase& converter, ISurfaceValue* source,
+                                       int32_t place, Bare& bare) {
     const auto valueClass = Create<CIMUniqueValueClass>();
     const auto value = Create<CIMUniqueValue>();
     if (!valueClass || !value) return nullptr;
@@ -133,12 +138,12 @@ Ref<ICIMUniqueValueClass> ConvertValue(CSurfaceLayerConverterBase& converter, IS
     valueClass->Values()->Add(value);
     valueClass->SetLabel(source->Label());
     valueClass->SetDescription(source->Description());
-    valueClass->SetSymbol(converter.ConvertSymbol(source->Symbol()));
+    valueClass->SetSymbol(converter.ConvertClassSymbol(source->Symbol(), place, source->Label(), bare));
     return valueClass;
 }
 
 bool Fill(CSurfaceLayerConverterBase& converter, IUniqueValueSurfaceRenderer* source,
-          ICIMUniqueValueTinRenderer* renderer) {
+          ICIMUniqueValueTinRenderer* renderer, Bare& bare) {
     const auto groups = Create<CIMUniqueValueGroupList>();
     if (!renderer || !groups) return false;
     renderer->SetText9(source->Text25());
@@ -150,6 +155,7 @@ bool Fill(CSurfaceLayerConverterBase& converter, IUniqueValueSurfaceRenderer* so
 
     // Only neighbours with the same heading share a group.
     Ref<ICIMUniqueValueGroup> group;
+    int32_t place = 0;
     for (const auto& value : source->Values()) {
         if (!value) continue;
         if (!group || !EqualsNoCase(value->Heading(), group->Heading())) {
@@ -158,7 +164,7 @@ bool Fill(CSurfaceLayerConverterBase& converter, IUniqueValueSurfaceRenderer* so
             group->SetHeading(value->Heading());
             groups->Add(group);
         }
-        const auto valueClass = ConvertValue(converter, value);
+        const auto valueClass = ConvertValue(converter, value, place++, bare);
         if (!valueClass) return false;
         group->Classes()->Add(valueClass);
     }
@@ -167,19 +173,19 @@ bool Fill(CSurfaceLayerConverterBase& converter, IUniqueValueSurfaceRenderer* so
 }
 
 bool FillByFamily(CSurfaceLayerConverterBase& converter, const RendererClass& row, ISurfaceRenderer* source,
-                  ICIMTinRenderer* renderer) {
+                  ICIMTinRenderer* renderer, Bare& bare) {
     switch (row.family) {
         case Family::SingleSymbol:
             return Fill(converter, Query<ISingleSymbolSurfaceRenderer>(source),
-                        Query<ICIMSingleSymbolTinRenderer>(renderer));
+                        Query<ICIMSingleSymbolTinRenderer>(renderer), bare);
         case Family::TwoSymbol:
-            return Fill(converter, Query<TwoSymbols>(source), Query<CIMTwoSymbols>(renderer));
+            return Fill(converter, Query<TwoSymbols>(source), Query<CIMTwoSymbols>(renderer), bare);
         case Family::ClassBreaks:
             return Fill(converter, Query<IClassBreaksSurfaceRenderer>(source),
-                        Query<ICIMClassBreaksTinRenderer>(renderer), row.kind);
+                        Query<ICIMClassBreaksTinRenderer>(renderer), row.kind, bare);
         default:
             return Fill(converter, Query<IUniqueValueSurfaceRenderer>(source),
-                        Query<ICIMUniqueValueTinRenderer>(renderer));
+                        Query<ICIMUniqueValueTinRenderer>(renderer), bare);
     }
 }
 
@@ -192,6 +198,13 @@ Ref<ICIMSymbolReference> CSurfaceLayerConverterBase::ConvertSymbol(IUnknown* sym
     Ref<IUnknown> converted;
     ConvertWith(m_symbolConverter, symbol, converted);
     return Query<ICIMSymbolReference>(converted);
+}
+
+Ref<ICIMSymbolReference> CSurfaceLayerConverterBase::ConvertClassSymbol(
+    ISymbol* symbol, int32_t place, TextView label, std::vector<ClassWithoutSymbol>& bare) {
+    auto reference = ConvertSymbol(symbol);
+    if (symbol && (!reference || !reference->Symbol())) bare.push_back({place, String(label)});
+    return reference;
 }
 
 Ref<ICIMTinRendererList> CSurfaceLayerConverterBase::CollectRenderers(
@@ -213,11 +226,13 @@ Ref<ICIMTinRenderer> CSurfaceLayerConverterBase::ConvertSurfaceRenderer(ISurface
                                                                         SurfaceKind surface) {
     const RendererClass* row = FindRendererClass(source, surface);
     const auto renderer = row ? Create<ICIMTinRenderer>(row->cim) : nullptr;
-    if (!renderer || !FillByFamily(*this, *row, source, renderer)) return nullptr;
+    Bare bare;
+    if (!renderer || !FillByFamily(*this, *row, source, renderer, bare)) return nullptr;
     if (row->family != Family::TwoSymbol) {
         const auto flag = Query<ISurfaceRendererFlag>(source);
         renderer->SetRendererFlag(flag && flag->RendererFlag());
     }
+    ReportClassesWithoutSymbol(nullptr, source, bare);
     return renderer;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "layers/LayerConverterBase.h"
 
 struct ICIMTinRenderer;
+struct ISymbol;
 struct ICIMTinRendererList;
 struct ISurfaceRenderer;
 
@@ -19,6 +21,11 @@ public:
     // By a symbol converter of its own, which gets no contexts and outlives Reset. Null when nothing comes of
     // it.
     Ref<ICIMSymbolReference> ConvertSymbol(IUnknown* symbol);
+
+    // The same for the symbol of a class at its place; the class is added to `bare` when a symbol was given
+    // and nothing that draws came of it. A class without a symbol to begin with loses nothing.
+    Ref<ICIMSymbolReference> ConvertClassSymbol(ISymbol* symbol, int32_t place, TextView label,
+                                                std::vector<ClassWithoutSymbol>& bare);
 
 protected:
     using RendererConversion = std::function<Ref<ICIMTinRenderer>(ISurfaceRenderer*)>;
