@@ -131,6 +131,23 @@ TEST_F(NetworkAnalysis, ATableWithoutItsClassIsKeptWithoutData) {
     }));
 }
 
+// The copy of such a table reads from the copied context alone: without its class there it has no data, even
+// where the table of the analysis itself can be reached.
+TEST_F(NetworkAnalysis, ATableWithoutItsClassReadsNothingElse) {
+    std::string json = Analysis(kBound, {{"Stops", kPoints}, {"Breaks", kTable}});
+    const std::string breaks = R"({"Name": "Breaks", "$class": "Table"})";
+    json.replace(json.find(breaks), breaks.size(), R"({"Name": "Other", "$class": "Table"})");
+    const std::string item = R"("$class": "StandaloneTable", "Name": "Breaks")";
+    json.replace(json.find(item), item.size(), item + R"(, "Table": {"$class": "Table", "Name": "Breaks",
+        "WorkspaceName": {"$class": "WorkspaceName", "PathName": "data/route.db"}})");
+    const auto layer = run.Convert(json);
+    ASSERT_TRUE(layer);
+    const auto tables = Query<ICIMTableContainer>(layer)->StandaloneTables();
+    ASSERT_EQ(tables->Count(), 1);
+    EXPECT_TRUE(Matches(run.Stored(tables->Item(0)), R"({"Name": "Breaks", "DataConnection": {"WorkspaceConnection": ""}})"));
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::TableDataSourceInaccessible));
+}
+
 TEST_F(NetworkAnalysis, SomePolygonClassesGetOtherSymbols) {
     const std::string hollow =
         R"(, "Renderer": {"$class": "SimpleRenderer", "Symbol": {"$class": "SimpleFillSymbol", "Style": 1}})";

@@ -108,9 +108,11 @@ HRESULT RoutewiseLayerConverter::ConvertTables(IRWLayerItems* items, IRWSolveCon
         const auto item = items->Item(i);
         const auto table = Query<IStandaloneTable>(CloneByPersistence(Query<IStandaloneTable>(item)));
         if (!table) continue;
-        // A class that the copied context lacks leaves the table without data, which its conversion reports.
-        if (const auto data = WorkspaceOf(copy)->OpenTable(copy->GetTableName(ClassNameOf(item)))) {
-            table->SetTable(data);
+        // A class that the copied context lacks leaves the table without data, which its conversion reports;
+        // the table of the analysis itself is not read instead.
+        const auto data = WorkspaceOf(copy)->OpenTable(copy->GetTableName(ClassNameOf(item)));
+        table->SetTable(data);
+        if (data) {
             // Only for its report of a source that is not supported.
             Ref<ICIMDataConnection> connection;
             GetFeatureDataConnection(Query<ITable>(table), items, connection);
