@@ -6,6 +6,7 @@ loopback interface only.
 import base64
 import http.server
 import json
+import math
 import os
 import socket
 import struct
@@ -283,6 +284,19 @@ def comb_face(teeth):
         str(i + 1) for i in range(len(corners))) + "\n"
 
 
+def repeated_star(points, copies):
+    """An SVG document that uses a star of many crossing points again and again, four copies to a group."""
+    corners = " ".join(f"{150 + 100 * math.cos(2 * math.pi * (i * (points // 2) % points) / points):.1f},"
+                       f"{150 + 100 * math.sin(2 * math.pi * (i * (points // 2) % points) / points):.1f}"
+                       for i in range(points))
+    groups, level = '<g id="g0"><use href="#s"/></g>', 0
+    while 4 ** level < copies:
+        level += 1
+        groups += f'<g id="g{level}">' + "".join(f'<use href="#g{level - 1}" x="{k}"/>' for k in range(4)) + "</g>"
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="300" height="300"><defs>'
+            f'<path id="s" d="M{corners}Z" fill="red"/>{groups}</defs><use href="#g{level}"/></svg>')
+
+
 def serve(folder):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), lambda *a: Files(*a, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -310,6 +324,7 @@ def main():
         (folder / "modelled.json").write_text(shared_groups(17, modelled_leaf(100_000)))
         (folder / "claims.jpg").write_bytes(claims_more(PROGRESSIVE_JPEG, 11585))
         (folder / "cut.jpg").write_bytes(PROGRESSIVE_JPEG[:-40])
+        (folder / "stars.svg").write_text(repeated_star(1601, 1024))
         (folder / "lapping.obj").write_text(lapping_face(31_000))
         (folder / "near.obj").write_text(near_face(31_000))
         (folder / "comb.obj").write_text(comb_face(12_000))
@@ -337,6 +352,8 @@ def main():
             ("progressive JPEG claiming 11,585 pixels square", "thumbnail", "claims.jpg", "c.png", "claims.jpg", None,
              STOPPED),
             ("progressive JPEG cut short", "thumbnail", "cut.jpg", "t.png", "cut.jpg", None, STOPPED),
+            ("SVG using a tangled star of 1,601 points 1,024 times", "marker", "stars.svg", "st.json", "stars.svg",
+             None, STOPPED),
             ("OBJ face of 31,000 corners lapping 3 points", "glb", "lapping.obj", "l.glb", "lapping.obj", None,
              STOPPED),
             ("OBJ face of 31,000 nearly coincident corners", "glb", "near.obj", "n.glb", "near.obj", None, STOPPED),

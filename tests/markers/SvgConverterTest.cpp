@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "SvgConversion.h"
@@ -337,6 +338,34 @@ TEST(SvgConverterTest, WhatIsLeftOutIsCountedByKind) {
     };
     for (const auto& [content, leftOut] : cases)
         EXPECT_EQ(SvgConversion(Svg(content)).leftOut, leftOut) << content;
+}
+
+// A large shape drawn again and again through references is judged each time as it was the first time.
+TEST(SvgConverterTest, EachCopyOfATangledShapeIsLeftOut) {
+    std::string star = "<path id='star' d='M";
+    for (int i = 0; i < 401; ++i) {
+        const double angle = 2 * std::numbers::pi * (i * 200 % 401) / 401;
+        star +=
+            " " + std::to_string(50 + 40 * std::cos(angle)) + "," + std::to_string(50 + 40 * std::sin(angle));
+    }
+    std::string uses = "<g id='g0'>" + star + "Z'/></g>";
+    for (int level = 1; level <= 3; ++level) {
+        uses += "<g id='g" + std::to_string(level) + "'>";
+        for (int copy = 0; copy < 4; ++copy)
+            uses += "<use href='#g" + std::to_string(level - 1) + "' x='1'/>";
+        uses += "</g>";
+    }
+    // A round shape of as many points is not taken for it.
+    std::string round = "<path d='M";
+    for (int i = 0; i < 401; ++i) {
+        const double angle = 2 * std::numbers::pi * i / 401;
+        round +=
+            " " + std::to_string(50 + 40 * std::cos(angle)) + "," + std::to_string(50 + 40 * std::sin(angle));
+    }
+    const SvgConversion conversion(
+        Svg("<defs>" + uses + "</defs><use href='#g3'/><use href='#star'/>" + round + "Z'/>"));
+    EXPECT_EQ(conversion.leftOut, "65 path too tangled to fill");
+    EXPECT_EQ(conversion.marker->MarkerGraphics()->Count(), 1);
 }
 
 TEST(SvgConverterTest, PatternsAreTiledInsideTheShape) {

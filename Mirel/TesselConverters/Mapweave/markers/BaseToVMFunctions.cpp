@@ -1,6 +1,8 @@
 #include "markers/BaseToVMFunctions.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "com/Limits.h"
 #include "markers/MarkerGraphics.h"
@@ -36,10 +38,14 @@ Ref<IPolygon> envelopeToPolygon(IEnvelope& envelope) {
 
 // A clipping path holds one polygon, so of a collection only the first area counts. Null when there is none.
 Ref<IPolygon> geometryToPolygon(IGeometry* shape) {
-    const auto bag = Query<IGeometryBag>(shape);
-    for (const auto& member : bag ? bag->Members() : std::vector<Ref<IGeometry>>{shape}) {
+    const auto area = [](IGeometry* member) -> Ref<IPolygon> {
         if (const auto envelope = Query<IEnvelope>(member)) return envelopeToPolygon(*envelope);
-        if (const auto polygon = Query<IPolygon>(member)) return polygon;
+        return Query<IPolygon>(member);
+    };
+    const auto bag = Query<IGeometryBag>(shape);
+    if (!bag) return area(shape);
+    for (const auto& member : bag->Members()) {
+        if (auto polygon = area(member)) return polygon;
     }
     return nullptr;
 }
@@ -132,10 +138,40 @@ void BaseToVMFunctions::PopState() {
     m_stateStack.pop_back();
 }
 
-// A path refused here costs nothing, so that the drawing keeps as many of the others as it can.
+namespace {
+
+// Shapes of fewer points are judged anew each time at little cost, and are not kept.
+constexpr size_t kJudgedOnce = 256;
+
+size_t Digest(const geometry::Path& figures) {
+    const auto bytes = [](const auto& values) {
+        return std::string_view(reinterpret_cast<const char*>(values.data()),
+                                values.size() * sizeof(values[0]));
+    };
+    return std::hash<std::string_view>()(bytes(figures.Points())) ^
+           (std::hash<std::string_view>()(bytes(figures.Verbs())) << 1);
+}
+
+}  // namespace
+
+// A path refused here costs nothing, so that the drawing keeps as many of the others as it can. Counting the
+// crossings of a large shape costs much, and a shape drawn again through references is judged once: its
+// crossings do not change as it is moved, turned or scaled.
 bool BaseToVMFunctions::IsTooTangled(const IPraxPath& path) {
-    const double crossings = path.Crossings();
-    if (path.IsTangled(crossings)) return true;
+    const geometry::Path& figures = path.Figures();
+    const bool large = figures.Points().size() >= kJudgedOnce && path.IsFinite();
+    const size_t digest = large ? Digest(figures) : 0;
+    const Judged* judged = nullptr;
+    for (auto [each, end] = m_judgedBy.equal_range(digest); large && each != end; ++each) {
+        if (m_judged[each->second].figures == figures) judged = &m_judged[each->second];
+    }
+    if (large && !judged) {
+        const double counted = path.Crossings();
+        m_judgedBy.emplace(digest, m_judged.size());
+        judged = &m_judged.emplace_back(Judged{figures, counted, path.IsTangled(counted)});
+    }
+    const double crossings = judged ? judged->crossings : path.Crossings();
+    if (judged ? judged->tangled : path.IsTangled(crossings)) return true;
     const double work = m_crossingWork + crossings * crossings;
     if (work > limits::kDrawingCrossingWork) return true;
     m_crossingWork = work;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "BrivelGraphics/GraphicsSymbols/OutputHooks.h"
 #include "model/cim/symbols.h"
 #include "model/runtime/Types.h"
@@ -56,6 +58,13 @@ private:
         int32_t handle;  // kNoBracket for a clip
     };
 
+    // How the crossings of a shape were judged, for the copies of it that are drawn again.
+    struct Judged {
+        geometry::Path figures;
+        double crossings;
+        bool tangled;
+    };
+
     // BaseToVMFunctions.cpp
     HRESULT OpenNestedMarker(int32_t handle, ICIMClippingPath* clip);
     void PopState();
@@ -84,9 +93,11 @@ private:
     Level m_level;  // the marker that receives graphics now
     std::vector<StateEntry> m_stateStack;
     Ref<ISpatialReference> m_spatialReference;
-    AffineMatrix m_transform = Prax::kIdentity;  // from the canvas to the marker
-    size_t m_pictureBytes = 0;                   // of all the pictures embedded so far
-    double m_crossingWork = 0;                   // of all the paths whose outline was sought so far
+    AffineMatrix m_transform = Prax::kIdentity;          // from the canvas to the marker
+    size_t m_pictureBytes = 0;                           // of all the pictures embedded so far
+    double m_crossingWork = 0;                           // of all the paths whose outline was sought so far
+    std::vector<Judged> m_judged;                        // large shapes
+    std::unordered_multimap<size_t, size_t> m_judgedBy;  // their places, by their figures' digest
 };
 
 // The builder's counts as a converter hands them out.
