@@ -19,6 +19,7 @@ import zipfile
 import zlib
 from pathlib import Path
 
+from hostile_outlines import BEGINPATH, ENDPATH, FILLPATH, MOVETOEX, POLYBEZIERTO16, filled, record
 from support.measure import aimed, program
 
 SECONDS_AIM, MEGABYTES_AIM = 10, 1024  # of the clock, and peak memory
@@ -297,6 +298,17 @@ def repeated_star(points, copies):
             f'<path id="s" d="M{corners}Z" fill="red"/>{groups}</defs><use href="#g{level}"/></svg>')
 
 
+def tall_curves(curves):
+    """An EMF path, filled by winding, of thin curves each of which rises thousands of pixels beyond the picture."""
+    points = []
+    for i in range(curves):
+        x = 7 * i
+        points += [(x + 2, i * 7919 % 24_000), (x + 4, i * 104_729 % 24_000), (x + 7, i % 2)]
+    body = struct.pack(f"<4iI{2 * len(points)}h", 0, 0, 30_000, 24_000, len(points), *sum(points, ()))
+    bezier = struct.pack("<2I", POLYBEZIERTO16, 8 + len(body)) + body
+    return filled(record(BEGINPATH), record(MOVETOEX, 0, 0), bezier, record(ENDPATH), record(FILLPATH, 0, 0, 600, 600))
+
+
 def serve(folder):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), lambda *a: Files(*a, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -324,6 +336,7 @@ def main():
         (folder / "modelled.json").write_text(shared_groups(17, modelled_leaf(100_000)))
         (folder / "claims.jpg").write_bytes(claims_more(PROGRESSIVE_JPEG, 11585))
         (folder / "cut.jpg").write_bytes(PROGRESSIVE_JPEG[:-40])
+        (folder / "curves.emf").write_bytes(tall_curves(4_000))
         (folder / "stars.svg").write_text(repeated_star(1601, 1024))
         (folder / "lapping.obj").write_text(lapping_face(31_000))
         (folder / "near.obj").write_text(near_face(31_000))
@@ -352,6 +365,7 @@ def main():
             ("progressive JPEG claiming 11,585 pixels square", "thumbnail", "claims.jpg", "c.png", "claims.jpg", None,
              STOPPED),
             ("progressive JPEG cut short", "thumbnail", "cut.jpg", "t.png", "cut.jpg", None, STOPPED),
+            ("EMF path of 4,000 tall curves", "marker", "curves.emf", "cu.json", "curves.emf", None, WRITTEN),
             ("SVG using a tangled star of 1,601 points 1,024 times", "marker", "stars.svg", "st.json", "stars.svg",
              None, STOPPED),
             ("OBJ face of 31,000 corners lapping 3 points", "glb", "lapping.obj", "l.glb", "lapping.obj", None,

@@ -103,6 +103,13 @@ inline constexpr double kOutlineScanWork = 20'000'000;
 inline constexpr double kTessellationWork = 20'000'000;
 inline constexpr double kTessellationWorkPerCorner = 100;
 
+// Curves are outlined to a tenth of a pixel, however far beyond the picture they reach: an EMF path of
+// 4,000 curves of 12 bytes each, tall and thin, asked for 2 million lines and took 4 s. Lines up to a few for
+// each curve are free; the curves of one drawing share a budget for the rest, past which they are drawn more
+// coarsely.
+inline constexpr double kFreeLinesPerCurve = 16;
+inline constexpr double kDrawingCurveLines = 500'000;
+
 // Widening multiplies the points of a path, and a metafile can ask for it again and again.
 inline constexpr size_t kWidenedPathPoints = 10'000;
 

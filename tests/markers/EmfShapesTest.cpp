@@ -248,5 +248,25 @@ TEST_F(EmfShapesTest, AnInsideFramePenIsDoubledAndClippedToItsShape) {
     EXPECT_TRUE(Covers(m_marker->ClippingPath()->Path(), {10, 25, 30, 45}));
 }
 
+// A curve that reaches far beyond the picture is outlined to a tenth of a pixel like any other, and a few
+// bytes of it may ask for hundreds of lines. Past what a drawing's curves may share, they are drawn more
+// coarsely.
+TEST_F(EmfShapesTest, TheCurvesOfADrawingShareABudgetOfLines) {
+    const auto tallCurves = [](int curves) {
+        Record bezier = Bounded(POLYBEZIER) + Record{3 * curves + 1, 0, 0};
+        for (int i = 0, x = 0; i < curves; ++i, x += 7)
+            bezier.insert(bezier.end(),
+                          {x + 2, (i * 7919) % 24'000, x + 4, (i * 104'729) % 24'000, x + 7, i % 2});
+        return Records{{SETPOLYFILLMODE, 2}, {BEGINPATH}, bezier, {ENDPATH}, {FILLPATH}};
+    };
+    const auto vertices = [&](int curves) {
+        const auto graphic = PlayOne(tallCurves(curves));
+        return Query<IPointCollection>(graphic->Geometry())->PointCount();
+    };
+    // Each of these curves asks for about 500 lines.
+    EXPECT_GT(vertices(400), 400 * 300);
+    EXPECT_LT(vertices(4'000), 1'000'000);
+}
+
 }  // namespace
 }  // namespace test

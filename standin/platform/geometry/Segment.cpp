@@ -91,16 +91,26 @@ Segment Segment::Reversed() const {
     return {verb, to, first, arc.sweep == 0 ? first : arc.At(arc.sweep - pi / 2), from};
 }
 
-void Segment::Flatten(double tolerance, std::vector<WKSPoint>& vertices) const {
+int Segment::LineCount(double tolerance) const {
     if (verb == Verb::Cubic) {
         const double bend = std::max(Length(from - first * 2 + second), Length(first - second * 2 + to));
-        const int steps = StepCount(6 * bend, 1, tolerance);
+        return StepCount(6 * bend, 1, tolerance);
+    }
+    if (verb == Verb::Arc) {
+        const Ellipse arc(*this);
+        // At least a line for each quarter, so that a coarse circle still has an area.
+        return std::max(StepCount(std::hypot(Length(arc.u), Length(arc.v)), arc.sweep, tolerance),
+                        Truncate(std::ceil(arc.sweep / (pi / 2))));
+    }
+    return 1;
+}
+
+void Segment::Flatten(double tolerance, std::vector<WKSPoint>& vertices) const {
+    const int steps = LineCount(tolerance);
+    if (verb == Verb::Cubic) {
         for (int i = 1; i < steps; ++i) vertices.push_back(CubicAt(*this, double(i) / steps));
     } else if (verb == Verb::Arc) {
         const Ellipse arc(*this);
-        // At least a line for each quarter, so that a coarse circle still has an area.
-        const int steps = std::max(StepCount(std::hypot(Length(arc.u), Length(arc.v)), arc.sweep, tolerance),
-                                   Truncate(std::ceil(arc.sweep / (pi / 2))));
         for (int i = 1; i < steps; ++i) vertices.push_back(arc.At(arc.sweep * i / steps));
     }
     vertices.push_back(to);

@@ -35,6 +35,9 @@ struct Segment {
 
     // Appends the vertices after `from` of lines that stray from the segment by `tolerance` at most.
     void Flatten(double tolerance, std::vector<WKSPoint>& vertices) const;
+
+    // How many lines Flatten makes of it.
+    int LineCount(double tolerance) const;
 };
 
 }  // namespace geometry

@@ -178,12 +178,33 @@ bool BaseToVMFunctions::IsTooTangled(const IPraxPath& path) {
     return false;
 }
 
+// Curves are outlined to a tenth of a pixel, however far beyond the picture they reach, and a few bytes of a
+// curve may ask for many lines. Lines up to a few for each curve cost nothing; the drawing's curves share a
+// budget for the rest, and past it a path's curves are drawn more coarsely, with as many lines as are left.
+double BaseToVMFunctions::CurveTolerance(const IPraxPath& path, double tolerance) {
+    double lines = 0, curves = 0;
+    path.Figures().ForEachSegment([&](const geometry::Segment& segment) {
+        if (segment.verb != geometry::Verb::Cubic && segment.verb != geometry::Verb::Arc) return;
+        ++curves;
+        lines += segment.LineCount(tolerance);
+    });
+    const double charged = std::max(0.0, lines - limits::kFreeLinesPerCurve * curves);
+    const double left = limits::kDrawingCurveLines - m_curveLines;
+    if (charged <= left) {
+        m_curveLines += charged;
+        return tolerance;
+    }
+    // A curve's lines grow with the inverse square root of the tolerance.
+    const double wanted = std::max(left, 0.0) + limits::kFreeLinesPerCurve * curves;
+    m_curveLines = limits::kDrawingCurveLines;
+    return tolerance * (lines / wanted) * (lines / wanted);
+}
+
 // A polygon has no fill rule, so an area that depends on winding is replaced by its outline.
-IPraxPath BaseToVMFunctions::InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path,
-                                                 bool filled) const {
+IPraxPath BaseToVMFunctions::InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path, bool filled) {
     path.Transform(canvas.WorldTransformation());
     if (filled && path.GetFillRule() == Prax::FillRule::NonZero && path.IsFinite()) {
-        path.SimplifyOutline(canvas.ReferenceLength() * 0.1);
+        path.SimplifyOutline(CurveTolerance(path, canvas.ReferenceLength() * 0.1));
     }
     path.Transform(m_transform * canvas.Transformation());
     return path;

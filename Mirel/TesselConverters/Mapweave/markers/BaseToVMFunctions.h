@@ -69,7 +69,8 @@ private:
     HRESULT OpenNestedMarker(int32_t handle, ICIMClippingPath* clip);
     void PopState();
     bool IsTooTangled(const IPraxPath& path);
-    IPraxPath InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path, bool filled) const;
+    IPraxPath InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path, bool filled);
+    double CurveTolerance(const IPraxPath& path, double tolerance);
     Ref<IGeometry> pathToGeometry(const IPraxPath& path) const;
     HRESULT AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path, Prax::DrawOperations kind,
                            bool line);
@@ -93,10 +94,11 @@ private:
     Level m_level;  // the marker that receives graphics now
     std::vector<StateEntry> m_stateStack;
     Ref<ISpatialReference> m_spatialReference;
-    AffineMatrix m_transform = Prax::kIdentity;          // from the canvas to the marker
-    size_t m_pictureBytes = 0;                           // of all the pictures embedded so far
-    double m_crossingWork = 0;                           // of all the paths whose outline was sought so far
-    std::vector<Judged> m_judged;                        // large shapes
+    AffineMatrix m_transform = Prax::kIdentity;  // from the canvas to the marker
+    size_t m_pictureBytes = 0;                   // of all the pictures embedded so far
+    double m_crossingWork = 0;                   // of all the paths whose outline was sought so far
+    double m_curveLines = 0;       // lines beyond the few free ones, of all the curves outlined so far
+    std::vector<Judged> m_judged;  // large shapes
     std::unordered_multimap<size_t, size_t> m_judgedBy;  // their places, by their figures' digest
 };
 
