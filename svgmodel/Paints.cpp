@@ -338,7 +338,7 @@ StyleValue ReadHslColor(Scanner& in) {
     return Color(channel(0), channel(1), channel(2), *alpha);
 }
 
-// Keywords are matched whatever their case; "transparent" is black without alpha.
+// Keywords are matched whatever their case; "transparent" is black with an alpha of 0.
 StyleValue ReadNamedColor(Scanner& in) {
     in.SkipWhitespace();
     const String name = ToLower(readWord(in));
