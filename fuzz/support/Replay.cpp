@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,21 @@ long PeakKilobytes() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The sanitizers make every input many times slower, so only an optimised build tells a slow one. It is
+// named, not failed: a busy machine slows any input.
+#ifdef NDEBUG
+constexpr double kSlowSeconds = 1;
+#else
+constexpr double kSlowSeconds = HUGE_VAL;
+#endif
 
 std::vector<fs::path> InputsOf(const fs::path& path) {
     if (!fs::is_directory(path)) return {path};
@@ -54,7 +70,10 @@ int main(int argc, char** argv) {
         const std::string content{std::istreambuf_iterator<char>(file), {}};
         std::printf("%s\n", input.c_str());
         std::fflush(stdout);
+        const double start = ProcessorSeconds();
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(content.data()), content.size());
+        if (const double spent = ProcessorSeconds() - start; spent > kSlowSeconds)
+            std::printf("%s: slow, %.1f s of processor\n", input.c_str(), spent);
         if (const long peak = PeakKilobytes(); peak > kPeakKilobytes) {
             std::fprintf(stderr, "%s: took %ld MB, more than %ld MB\n", input.c_str(), peak / 1024,
                          kPeakKilobytes / 1024);
