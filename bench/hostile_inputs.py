@@ -134,6 +134,18 @@ def many_scans(jpeg, side, scans):
     return data[:first] + body * (scans // count) + data[end:]
 
 
+def grey_jpeg(width, height):
+    """A baseline JPEG, all mid grey: each block is two bits, a DC difference of 0 and the end of the block."""
+    def segment(marker, data):
+        return b"\xff" + bytes([marker]) + struct.pack(">H", len(data) + 2) + data
+    tables = segment(0xDB, b"\0" + bytes([1] * 64))
+    frame = segment(0xC0, struct.pack(">BHHB", 8, height, width, 1) + b"\x01\x11\x00")
+    codes = b"".join(segment(0xC4, bytes([kind]) + b"\x01" + bytes(15) + b"\0") for kind in (0x00, 0x10))
+    scan = segment(0xDA, b"\x01\x01\x00\x00\x3f\x00")
+    blocks = -(-width // 8) * -(-height // 8)
+    return b"\xff\xd8" + tables + frame + codes + scan + bytes(-(-blocks * 2 // 8)) + b"\xff\xd9"
+
+
 def picture_svg(pictures):
     images = "".join(f'<image width="16" height="16" href="data:{kind};base64,{base64.b64encode(data).decode()}"/>'
                      for kind, data in pictures)
@@ -220,6 +232,7 @@ def write_pictures(folder):
     (folder / "pictures.glb").write_bytes(pictured_glb(20))
     (folder / "symbol.json").write_text(pictured_symbol(45))
     (folder / "claims.gif").write_bytes(gif[0][1])
+    (folder / "photograph.jpg").write_bytes(grey_jpeg(8192, 6144))
     (folder / "gif.json").write_text(
         '{"$class": "PictureMarkerSymbol", "Size": 12, "Picture": {"$class": "Picture", "Content": "'
         f'{base64.b64encode(gif[0][1]).decode()}"}}}}')
@@ -249,6 +262,8 @@ def write_pictures(folder):
          "gif.json"),
         ("thumbnail of a GIF of 35 bytes claiming 11,585 pixels square", "thumbnail", "claims.gif", "c.png",
          "claims.gif"),
+        ("thumbnail of a baseline JPEG of 8,192 by 6,144 pixels", "thumbnail", "photograph.jpg", "p.jpg",
+         "photograph.jpg"),
         ("SVG with four GIFs claiming 5,792 pixels square", "marker", "gifs_within.svg", "g.json", "gifs_within.svg"),
         ("SVG with four TIFFs of 5,792 pixels square", "marker", "tiffs_within.svg", "t.json", "tiffs_within.svg"),
         (f"SVG with two progressive JPEGs of 4,096 pixels square and {PROGRESSIVE_SCANS} scans", "marker",

@@ -26,4 +26,16 @@ TEST(ThumbnailCommand, ShrinksAnImageAndSaysWhatIsWrongWithAnyOtherFile) {
                 testing::ElementsAre(u"a.jpg", u"a.png", u"text.png", u"wide.png"));
 }
 
+TEST(ThumbnailCommand, SaysWhenAnImageHasMorePixelsThanACommandMayDecode) {
+    using namespace std::string_literals;
+    const test::Folder folder;
+    // 35 bytes whose screen claims 11,585 pixels square.
+    const String claims =
+        folder.Write(u"claims.gif", "GIF89aA-A-\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\1\0\1\0\0\2\2\x44\1\0;"s);
+    const auto result = test::RunProgram({u"thumbnail", claims, u"--out", folder.Path(u"c.png")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.errors,
+                testing::HasSubstr("claims.gif: the image has more pixels than one command may decode"));
+}
+
 }  // namespace

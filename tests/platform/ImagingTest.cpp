@@ -245,6 +245,18 @@ TEST(PictureBudget, EachScanOfAProgressiveJpegPaysForItsSamples) {
     EXPECT_FALSE(Decode(twice));
 }
 
+TEST(PictureBudget, AJpegTooLargeForItIsDecodedSmallerWhereThatStillCoversWhatIsWanted) {
+    const Bytes file = EncodeJpeg(Filled(64, 32, kRed), 90);
+    const PictureBudgetScope budget(Budget(600));
+    EXPECT_FALSE(Decode(file));
+    EXPECT_FALSE(DecodeToCover(file, {40, 20}));
+    const auto half = DecodeToCover(file, {16, 8});
+    ASSERT_TRUE(half);
+    EXPECT_EQ(std::tuple(half->width, half->height), std::tuple(32, 16));
+    EXPECT_GT(half->At(31, 15).red, 250);
+    EXPECT_EQ(budget.Budget().PixelsLeft(), 600u - 32 * 16);
+}
+
 TEST(PictureBudget, APictureEncodedAnewIsShrunkToWhatAnOutputCanUse) {
     const int32_t side = limits::kEncodedPictureSide;
     IPraxImage wide;

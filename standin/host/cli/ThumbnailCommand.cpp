@@ -3,6 +3,7 @@
 #include "host/cli/Command.h"
 #include "model/library/classes.h"
 #include "model/library/thumbnails.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
@@ -25,6 +26,8 @@ void MakeThumbnail(const Invocation& invocation) {
     Ref<IStream> stream;
     Bytes image;
     HRESULT result = helper->CreateThumbnailFromFile(copy.Path(), format, nullptr, stream.Put());
+    if (result == E_FAIL && imaging::CurrentPictureBudget()->Refused())
+        throw Failure(input, u"the image has more pixels than one command may decode");
     if (result == E_FAIL) throw Failure(input, u"not a sound PNG, JPEG, BMP, GIF or TIFF image");
     if (SUCCEEDED(result)) result = ReadWholeStream(stream, image);
     if (FAILED(result)) throw Failure(input, Describe(result));

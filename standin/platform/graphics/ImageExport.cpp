@@ -100,7 +100,7 @@ HRESULT ResampleAndExportImage(IStream* source, IStream* output, int32_t width, 
     return Guarded([&] {
         Bytes file;
         RETURN_IF_FAILED(ReadWholeStream(source, file));
-        auto image = imaging::Decode(file);
+        auto image = imaging::DecodeToCover(file, {width, height});
         if (image) image = imaging::ShrinkToFit(*image, width, height);
         return image ? WriteImage(std::move(*image), output, format, exporter) : E_FAIL;
     });

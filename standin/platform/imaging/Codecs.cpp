@@ -15,7 +15,7 @@ struct FileKind {
 
 constexpr FileKind kFileKinds[] = {
     {Format::Png, 0, "\x89PNG", u"image/png", DecodePng},
-    {Format::Jpeg, 0, "\xFF\xD8\xFF", u"image/jpeg", DecodeJpeg},
+    {Format::Jpeg, 0, "\xFF\xD8\xFF", u"image/jpeg", [](ByteView file) { return DecodeJpeg(file); }},
     {Format::Bmp, 0, "BM", u"image/bmp", DecodeBmp},
     {Format::Gif, 0, "GIF8", u"image/gif", DecodeGif},
     {Format::Tiff, 0, "II*\0"sv, u"image/tiff", DecodeTiff},
@@ -66,6 +66,10 @@ TextView MimeType(Format format) {
 std::optional<Image> Decode(ByteView file) {
     const FileKind* kind = FindKind(file);
     return kind && kind->decode ? kind->decode(file) : std::nullopt;
+}
+
+std::optional<Image> DecodeToCover(ByteView file, Size cover) {
+    return DetectFormat(file) == Format::Jpeg ? DecodeJpeg(file, cover) : Decode(file);
 }
 
 }  // namespace imaging

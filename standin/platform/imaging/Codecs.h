@@ -18,12 +18,23 @@ TextView MimeType(Format format);
 // Any format but EMF; of several pictures in a file, the first.
 std::optional<Image> Decode(ByteView file);
 
+// In pixels.
+struct Size {
+    int64_t width = 0;
+    int64_t height = 0;
+};
+
+// The same for a picture that is to be shrunk to fit `cover`: a JPEG too large for what is left of the
+// pictures' budget is decoded at a half, a quarter or an eighth of its size, if that still covers it.
+std::optional<Image> DecodeToCover(ByteView file, Size cover);
+
 // Whether the file is the picture that its signature claims: a raster decodes, and a metafile has a header
 // that fits in it.
 bool IsSoundPicture(ByteView file);
 
 std::optional<Image> DecodePng(ByteView file);
-std::optional<Image> DecodeJpeg(ByteView file);
+// With a cover, as DecodeToCover.
+std::optional<Image> DecodeJpeg(ByteView file, Size cover = {});
 std::optional<Image> DecodeBmp(ByteView file);
 std::optional<Image> DecodeGif(ByteView file);
 std::optional<Image> DecodeTiff(ByteView file);

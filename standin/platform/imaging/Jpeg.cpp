@@ -17,6 +17,7 @@ namespace {
 
 // Only JPEG pictures need libjpeg; its macros for creating a codec call the two functions of that name.
 const platform::OutsideLibrary kJpeg{MAPWEAVE_JPEG_LIBRARY};
+OUTSIDE_FUNCTION(kJpeg, jpeg_calc_output_dimensions);
 OUTSIDE_FUNCTION(kJpeg, jpeg_CreateCompress);
 OUTSIDE_FUNCTION(kJpeg, jpeg_CreateDecompress);
 OUTSIDE_FUNCTION(kJpeg, jpeg_destroy_compress);
@@ -81,7 +82,23 @@ Pixel FromInks(Pixel inks) {
 struct Decoding {
     ~Decoding() { jpeg_destroy_decompress(&codec); }
 
-    bool Run(ByteView file) {
+    // Of a picture that would pass what is left of the budget, the largest of a half, a quarter or an eighth
+    // that fits in it and still covers `cover`.
+    void ScaleToFit(Size cover) {
+        const uint64_t left = CurrentPictureBudget()->PixelsLeft();
+        if (uint64_t{codec.image_width} * codec.image_height <= left) return;
+        for (const unsigned denominator : {2u, 4u, 8u}) {
+            codec.scale_num = 1;
+            codec.scale_denom = denominator;
+            jpeg_calc_output_dimensions(&codec);
+            if (int64_t{codec.output_width} < cover.width || int64_t{codec.output_height} < cover.height)
+                break;
+            if (uint64_t{codec.output_width} * codec.output_height <= left) return;
+        }
+        codec.scale_denom = 1;
+    }
+
+    bool Run(ByteView file, Size cover) {
         codec.err = &errors;
         if (setjmp(errors.target)) return false;
         jpeg_create_decompress(&codec);
@@ -89,9 +106,11 @@ struct Decoding {
         codec.progress = &progress;
         jpeg_mem_src(&codec, file.data(), file.size());
         jpeg_read_header(&codec, TRUE);
-        const uint64_t pixels = uint64_t{codec.image_width} * codec.image_height;
-        if (pixels > limits::kImagePixels || !SpendPicturePixels(pixels)) return false;
+        if (uint64_t{codec.image_width} * codec.image_height > limits::kImagePixels) return false;
+        if (cover.width > 0) ScaleToFit(cover);
         if (codec.out_color_space != JCS_CMYK) codec.out_color_space = JCS_EXT_RGBA;
+        jpeg_calc_output_dimensions(&codec);
+        if (!SpendPicturePixels(uint64_t{codec.output_width} * codec.output_height)) return false;
         // A progressive file is read whole here, so a file cut short ends before the pixels take any room.
         jpeg_start_decompress(&codec);
         image = Image::New(codec.output_width, codec.output_height);
@@ -150,9 +169,9 @@ struct Encoding {
 
 }  // namespace
 
-std::optional<Image> DecodeJpeg(ByteView file) {
+std::optional<Image> DecodeJpeg(ByteView file, Size cover) {
     Decoding decoding;
-    return decoding.Run(file) ? std::move(decoding.image) : std::nullopt;
+    return decoding.Run(file, cover) ? std::move(decoding.image) : std::nullopt;
 }
 
 Bytes EncodeJpeg(const Image& image, int32_t quality) {
