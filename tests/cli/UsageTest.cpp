@@ -38,6 +38,10 @@ TEST(Usage, UsageErrorsSayWhatIsWrongAndPointToTheHelp) {
     const std::pair<std::vector<String>, std::string> cases[] = {
         {{}, "mapweave: a command is needed; see mapweave --help\n"},
         {{u"frobnicate"}, "mapweave: there is no command 'frobnicate'; see mapweave --help\n"},
+        {{u"-x"}, "mapweave: there is no option -x before the command; see mapweave --help\n"},
+        {{u"marker", svg, u"--out"}, "mapweave: --out needs a value, FILE; see mapweave marker --help\n"},
+        {{u"glb", svg, u"-o", out, u"--option"},
+         "mapweave: --option needs a value, NAME=VALUE; see mapweave glb --help\n"},
         {{u"help", u"frobnicate"}, "mapweave: there is no command 'frobnicate'; see mapweave --help\n"},
         {{u"marker", svg, u"--out", out, u"-o", out},
          "mapweave: --out is given more than once; see mapweave marker --help\n"},

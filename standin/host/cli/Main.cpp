@@ -66,7 +66,9 @@ std::string HelpHint(const CLI::App* command) {
 void CheckCounts(const CLI::App& app, const Command& command) {
     if (!app.remaining().empty()) {
         std::string extra;
-        for (const std::string& argument : app.remaining()) extra += (extra.empty() ? "" : " ") + argument;
+        for (const std::string& argument : app.remaining()) {
+            if (argument != "--") extra += (extra.empty() ? "" : " ") + argument;
+        }
         throw UsageError(command.name + " does not take " + extra);
     }
     if (app.count(command.input.name) == 0) throw UsageError(command.name + " needs a " + command.input.name);
@@ -79,9 +81,17 @@ void CheckCounts(const CLI::App& app, const Command& command) {
     for (const Parameter& option : command.options) once(option.name, option.repeatable);
 }
 
-// The parser's own texts, for what the checks above leave to it.
-std::string InOwnWords(const CLI::ParseError& error) {
+// What the checks above leave to the parser: an option without its value, which it words as "--out: 1
+// required FILE missing", or else its own text.
+std::string InOwnWords(const CLI::ParseError& error, const CLI::App& program) {
     std::string text = error.what();
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        const std::string name = text.substr(0, text.find(':'));
+        const CLI::App* command =
+            program.get_subcommands().empty() ? &program : program.get_subcommands().front();
+        if (const CLI::Option* option = command->get_option_no_throw(name))
+            return name + " needs a value, " + option->get_type_name();
+    }
     if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
 }
@@ -173,7 +183,9 @@ int RunProgram(int argc, char** argv) {
             return kConverted;
         }
         if (!program.remaining().empty())
-            throw UsageError("there is no command '" + program.remaining().front() + "'");
+            throw UsageError(program.remaining().front().starts_with('-')
+                                 ? "there is no option " + program.remaining().front() + " before the command"
+                                 : "there is no command '" + program.remaining().front() + "'");
         if (!chosen) throw UsageError("a command is needed");
         RunCommand(*chosen);
         return kConverted;
@@ -182,7 +194,7 @@ int RunProgram(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         const auto& chosen = program.get_subcommands();
         Report(u"mapweave: " +
-               FromUtf8(InOwnWords(error) + HelpHint(chosen.empty() ? nullptr : chosen.front())));
+               FromUtf8(InOwnWords(error, program) + HelpHint(chosen.empty() ? nullptr : chosen.front())));
         return kWrongUsage;
     } catch (const UsageError& error) {
         Report(u"mapweave: " + FromUtf8(error.what() + HelpHint(chosen)));
