@@ -276,4 +276,16 @@ TEST(ConvertCommand, ShowsItsProgressOnATerminalOnly) {
     EXPECT_EQ(plain.errors.find('\x1B'), std::string::npos) << plain.errors;
 }
 
+// A message that the library leaves beside its results reads as the others do, and is counted with them.
+TEST(ConvertCommand, MessagesBesideTheResultsHaveTheirPrefixAndAreCounted) {
+    const test::Folder folder;
+    const String input =
+        folder.Write(u"berths.mirel", R"({"mapDefinitions": [{"$class": "CIMMap", "Name": "Quays",
+        "Nmae": 1}, {"$class": "CIMMap", "Name": "Estuary", "URI": "Estuary/Map.json"}]})");
+    const auto result = test::RunProgram({u"convert", input, u"--out", folder.Path(u"out")});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_THAT(result.errors, HasSubstr("\nerror: the definition \"Quays\" cannot be read: $.Nmae: "));
+    EXPECT_THAT(result.output, HasSubstr("; 2 errors, 0 warnings; "));
+}
+
 }  // namespace

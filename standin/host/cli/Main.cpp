@@ -152,7 +152,9 @@ void RunCommand(const CLI::App& app) {
     // All the pictures of the command share one budget.
     const imaging::PictureBudgetScope pictures;
     command.run(invocation);
-    for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(message.text);
+    // With the prefix of the other messages, by which the last line counts them.
+    for (const auto& message : MappingErrorUtil::TakeErrorMessages())
+        Report((FAILED(message.code) ? u"error: " : u"warning: ") + message.text);
     // Whatever needed their pixels, such as a texture or the colours of a picture, is missing from the
     // output.
     ReportUnreadPictures(Join(invocation.inputs, u", "));
