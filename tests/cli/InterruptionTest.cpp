@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "platform/runtime/Paths.h"
@@ -61,7 +62,7 @@ TEST_F(Interruption, AConversionOverAnEarlierOutputIsWhollyNewOrLeftAsItWas) {
         const auto result = Run(convert, plan);
         EXPECT_EQ(result.status, status) << plan << result.errors;
         if (status == 1) {
-            EXPECT_THAT(result.errors, HasSubstr("the conversion was stopped")) << plan;
+            EXPECT_THAT(result.errors, HasSubstr(ToUtf8(document) + ": the conversion was stopped")) << plan;
         }
         EXPECT_EQ(FolderContents(out), before) << plan;
         EXPECT_THAT(LeftInTemporaryFolder(), testing::IsEmpty()) << plan;
@@ -101,6 +102,20 @@ TEST_F(Interruption, ACommandEndedWhileItWritesLeavesNothingBesideItsOutput) {
         EXPECT_EQ(result.status, status) << ToUtf8(run[0]) << " " << plan << result.errors;
         EXPECT_EQ(FolderContents(folder.Path()), before) << ToUtf8(run[0]) << " " << plan;
         EXPECT_THAT(LeftInTemporaryFolder(), testing::IsEmpty()) << ToUtf8(run[0]) << " " << plan;
+    }
+}
+
+// As nohup leaves SIGHUP, and a shell SIGINT for a command that it starts in the background.
+TEST_F(Interruption, ASignalThatTheProgramWasStartedToIgnoreStaysIgnored) {
+    ASSERT_TRUE(CopyFileW(SourcePath(u"examples/buoy.svg"), folder.Path(u"buoy.svg")));
+    for (const auto& [plan, signal] : {std::pair{"writing:HUP", SIGHUP}, {"writing:INT", SIGINT}}) {
+        const String out = folder.Path(u"buoy.json");
+        const auto result =
+            RunProgram({u"marker", folder.Path(u"buoy.svg"), u"--out", out},
+                       {.environment = {std::string("MAPWEAVE_TEST_SIGNALS=") + plan}, .ignored = {signal}});
+        EXPECT_EQ(result.status, 0) << plan << result.errors;
+        EXPECT_TRUE(FileExists(out)) << plan;
+        DeleteFileW(out);
     }
 }
 

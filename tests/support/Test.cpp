@@ -187,9 +187,28 @@ ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments, con
     const rlimit limited{launch.fileSize, fileSize.rlim_max};
     const auto tooLarge = launch.fileSize ? std::signal(SIGXFSZ, SIG_IGN) : SIG_DFL;
     if (launch.fileSize) setrlimit(RLIMIT_FSIZE, &limited);
+
+    // Signals that whoever runs the tests ignores, as a shell does for a command in the background, are the
+    // program's own again.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    std::vector<std::pair<int, sighandler_t>> before;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        if (std::ranges::find(launch.ignored, signal) == launch.ignored.end()) {
+            sigaddset(&signals, signal);
+        } else {
+            before.emplace_back(signal, std::signal(signal, SIG_IGN));
+        }
+    }
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    const int failure = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data());
+    const int failure = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    for (const auto& [signal, handler] : before) std::signal(signal, handler);
     if (launch.fileSize) {
         setrlimit(RLIMIT_FSIZE, &fileSize);
         std::signal(SIGXFSZ, tooLarge);

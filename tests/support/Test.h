@@ -76,12 +76,15 @@ struct ProgramResult {
 // What the program gets besides its arguments: a pipe as its standard input when `input` is not empty, and
 // variables ("NAME=VALUE") that it gets in place of those of this program.
 // With a `fileSize` limit, writing past that many bytes of a file fails as on a full disk. With `terminal`,
-// standard error is a pseudo-terminal, whose output the errors are, with "\r\n" for each line's end.
+// standard error is a pseudo-terminal, whose output the errors are, with "\r\n" for each line's end. The
+// program starts with SIGINT, SIGTERM and SIGHUP in their default state, but for those `ignored`, as nohup
+// leaves SIGHUP.
 struct Launch {
     std::string input;
     std::vector<std::string> environment;
     size_t fileSize = 0;
     bool terminal = false;
+    std::vector<int> ignored;
 };
 
 // Runs the `mapweave` program; only the tests under tests/cli can count on its being built. A program that a

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 
 #include "com/Format.h"
@@ -103,6 +104,29 @@ private:
     Progress m_line;
 };
 
+// The logs that a run adds to the folder. The library names its log only as it ends, so they are told by
+// what the folder held before.
+class NewLogs {
+public:
+    explicit NewLogs(TextView folder)
+        : m_folder(JoinPath(folder, u"ImportLog")),
+          m_existed(FolderExists(m_folder)),
+          m_before(ListFolder(m_folder)) {}
+
+    void Withdraw() const {
+        for (const String& name : ListFolder(m_folder)) {
+            if (EndsWithNoCase(name, u".xml") && !std::ranges::binary_search(m_before, name))
+                DeleteFileW(JoinPath(m_folder, name));
+        }
+        if (!m_existed) RemoveIfEmpty(m_folder);
+    }
+
+private:
+    const String m_folder;
+    const bool m_existed;
+    const std::vector<String> m_before;  // sorted
+};
+
 void ConvertDocument(const Invocation& invocation) {
     const String& input = invocation.inputs.front();
     const String& out = invocation.out;
@@ -127,25 +151,18 @@ void ConvertDocument(const Invocation& invocation) {
     Ref<IUnknown> extra;
 
     // A run that fails, or that a signal ends, leaves the folder as it was, without a new log.
-    const auto withdrawData = [&] {
+    const NewLogs logs(ResolvePath(out));
+    const auto withdraw = [&] {
+        const Uninterrupted whole;
+        logs.Withdraw();
         workspace.Restore();
         if (!outExisted) RemoveIfEmpty(out);
     };
-    const auto withdrawLog = [&] {
-        DeleteFileW(log);
-        RemoveIfEmpty(FolderOf(log));
-    };
-    Withdrawal undoData(withdrawData);
+    Withdrawal undo(withdraw);
     const HRESULT status = run.converter->ConvertDocument(
         input, run.repository, StemOf(input), kCurrentDocumentVersion, log.Put(), result.Put(), extra.Put());
-    Withdrawal undoLog(withdrawLog);
     run.OnEachStep({});
     progress.reset();
-    const auto withdraw = [&] {
-        const Uninterrupted whole;
-        withdrawLog();
-        withdrawData();
-    };
 
     const auto definitions = Query<IDefinitionList>(result);
     if (FAILED(status) || !definitions || definitions->Count() == 0) {
@@ -158,10 +175,10 @@ void ConvertDocument(const Invocation& invocation) {
         const Uninterrupted whole;
         files.Commit();
         workspace.Keep();
-        undoLog.Dismiss();
-        undoData.Dismiss();
+        undo.Dismiss();
     } catch (...) {
         withdraw();
+        if (StopRequested()) throw Failure(input, Describe(E_ABORT));
         throw;
     }
     ReportLog(log);

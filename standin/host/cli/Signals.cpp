@@ -35,10 +35,19 @@ Guarded& Work() {
     return *work;
 }
 
+// Those that the program's parent left ignored, as nohup does SIGHUP and a shell does SIGINT for a command
+// that it runs in the background, stay ignored: a blocked signal is kept for sigwait even so.
 sigset_t Watched() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const auto& [name, signal] : kSignals) sigaddset(&set, signal);
+    static const sigset_t set = [] {
+        sigset_t watched;
+        sigemptyset(&watched);
+        for (const auto& [name, signal] : kSignals) {
+            struct sigaction action {};
+            if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN)
+                sigaddset(&watched, signal);
+        }
+        return watched;
+    }();
     return set;
 }
 
@@ -142,12 +151,13 @@ void SignalPoint(const char* point) {
     if (colon == std::string_view::npos || text.substr(0, colon) != point) return;
     done = true;
 
+    const sigset_t watched = Watched();
     for (std::string_view rest = text.substr(colon + 1); !rest.empty();) {
         const size_t comma = std::min(rest.find(','), rest.size());
         const auto known =
             std::ranges::find(kSignals, rest.substr(0, comma), &std::pair<std::string_view, int>::first);
         rest.remove_prefix(std::min(comma + 1, rest.size()));
-        if (known == std::end(kSignals)) continue;
+        if (known == std::end(kSignals) || !sigismember(&watched, known->second)) continue;
         const int before = g_taken;
         kill(getpid(), known->second);
         g_taken.wait(before);
