@@ -108,7 +108,7 @@ inline constexpr double kTessellationWorkPerCorner = 100;
 // each curve are free; the curves of one drawing share a budget for the rest, past which they are drawn more
 // coarsely.
 inline constexpr double kFreeLinesPerCurve = 16;
-inline constexpr double kDrawingCurveLines = 500'000;
+inline constexpr double kDrawingCurveLines = 250'000;
 
 // Widening multiplies the points of a path, and a metafile can ask for it again and again.
 inline constexpr size_t kWidenedPathPoints = 10'000;
