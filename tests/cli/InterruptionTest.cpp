@@ -103,6 +103,13 @@ TEST_F(Interruption, ACommandEndedWhileItWritesLeavesNothingBesideItsOutput) {
         EXPECT_EQ(FolderContents(folder.Path()), before) << ToUtf8(run[0]) << " " << plan;
         EXPECT_THAT(LeftInTemporaryFolder(), testing::IsEmpty()) << ToUtf8(run[0]) << " " << plan;
     }
+
+    // The folders that it made for the output go too.
+    for (const char* plan : {"writing:TERM", "staging:INT"}) {
+        const String made = folder.Path(u"new/deeper/buoy.json");
+        EXPECT_EQ(Run({u"marker", folder.Path(u"buoy.svg"), u"--out", made}, plan).status, kEndedBySignal);
+        EXPECT_EQ(FolderContents(folder.Path()), before) << plan;
+    }
 }
 
 // As nohup leaves SIGHUP, and a shell SIGINT for a command that it starts in the background.

@@ -70,5 +70,13 @@ TEST_F(ObjectFiles, AFailedRunTakesBackTheDataThatItCopied) {
     EXPECT_THAT(ListFolder(folder.Path(u"out.parts")), testing::ElementsAre(u"Layers"));
 }
 
+TEST_F(ObjectFiles, TheDataThatItCopiesGoesIntoTheFolderThatItMakes) {
+    const String out = folder.Path(u"new/out.json");
+    const auto result = RunProgram({u"object", folder.Write(u"in.json", kLayerInMemory), u"--out", out});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors.find("error:"), std::string::npos) << result.errors;
+    EXPECT_TRUE(FileExists(folder.Path(u"new/out.parts/workspace.json")));
+}
+
 }  // namespace
 }  // namespace test

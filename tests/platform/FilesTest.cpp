@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/runtime/Paths.h"
@@ -46,6 +47,45 @@ TEST(Files, TheStartOfAFileIsAtMostTheFile) {
     }
     Bytes start;
     EXPECT_EQ(ReadFileStart(folder.Path(u"missing"), 2, start), STG_E_FILENOTFOUND);
+}
+
+TEST(Files, AReplacementSaysWhyItFailsAndKeepsThePermissionsOfWhatItReplaces) {
+    const Folder folder;
+    EXPECT_EQ(ReplaceFile(folder.Path(u"missing/file"), AsBytes("x")), STG_E_PATHNOTFOUND);
+    const String readOnly = folder.Write(u"read-only", "1");
+    const String own = folder.Write(u"own", "1");
+    ASSERT_EQ(chmod(NativePath(readOnly).c_str(), 0444), 0);
+    ASSERT_EQ(chmod(NativePath(own).c_str(), 0600), 0);
+
+    EXPECT_EQ(ReplaceFile(readOnly, AsBytes("2")), kReadOnlyFile);
+    EXPECT_EQ(ReplaceFile(own, AsBytes("2")), S_OK);
+    EXPECT_EQ(ReadText(readOnly), "1");
+    EXPECT_EQ(ReadText(own), "2");
+    struct stat status {};
+    ASSERT_EQ(stat(NativePath(own).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(ListFolder(folder.Path()), (std::vector<String>{u"own", u"read-only"}));
+}
+
+TEST(Files, AFileThatWasReadIsKnownUnderEachOfItsNames) {
+    const Folder folder;
+    const String read = folder.Write(u"read", "1");
+    const String unread = folder.Write(u"unread", "2");
+    Bytes content;
+    ASSERT_EQ(ReadFile(read, content), S_OK);
+    ASSERT_EQ(symlink(NativePath(read).c_str(), NativePath(folder.Path(u"symbolic")).c_str()), 0);
+    ASSERT_EQ(link(NativePath(read).c_str(), NativePath(folder.Path(u"hard")).c_str()), 0);
+    for (const char16_t* name : {u"read", u"./read", u"symbolic", u"hard"}) {
+        EXPECT_EQ(ReadEarlier(folder.Path(name)), read) << ToUtf8(name);
+    }
+    EXPECT_EQ(ReadEarlier(unread), std::nullopt);
+    EXPECT_EQ(ReadEarlier(folder.Path(u"missing")), std::nullopt);
+
+    // A file made after one that was read has gone may take its number.
+    const String gone = folder.Write(u"gone", "3");
+    ASSERT_EQ(ReadFile(gone, content), S_OK);
+    ASSERT_TRUE(DeleteFileW(gone));
+    EXPECT_EQ(ReadEarlier(folder.Write(u"new", "4")), std::nullopt);
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ void ConvertObject(const Invocation& invocation) {
     const Run run;
     const auto source = ReadObject(input);
     if (Answers<ILayer>(source)) AddMapContext(run.converter);
+    // The data that the conversion copies goes into the folder of the parts, so it is made first.
+    StagedFiles files;
+    files.MakeFoldersFor(invocation.out);
     const PartsFolder parts(invocation.out);
     run.repository->Location()->SetWorkspacePath(parts.path);
     WorkspaceSnapshot workspace(parts.path);
@@ -74,7 +77,6 @@ void ConvertObject(const Invocation& invocation) {
     if (FAILED(status)) throw Failure(input, Describe(status));
     if (!result) throw Failure(input, u"the object has no counterpart in the newer model");
 
-    StagedFiles files;
     if (HoldsMoreThan(run.repository, result)) run.StageRepository(parts.path, files);
     files.Add(invocation.out, AsBytes(model::WriteJson(result)));
     const Uninterrupted whole;

@@ -59,13 +59,14 @@ void Taken() {
 // Once the sections that must not be cut are over, and with the rest of the program held at the next one.
 [[noreturn]] void End(int signal) {
     Work().mutex.lock();
+    // The staged files first, which may fill folders that a withdrawal takes away.
+    RemoveTemporaryPaths();
     for (auto undo = Work().undos.rbegin(); undo != Work().undos.rend(); ++undo) {
         try {
             (**undo)();
         } catch (...) {
         }
     }
-    RemoveTemporaryPaths();
 
     // Ended by the signal itself, as a shell expects of a program that was interrupted.
     std::signal(signal, SIG_DFL);

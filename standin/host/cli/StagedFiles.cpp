@@ -70,8 +70,29 @@ StagedFiles::StagedFiles() = default;
 
 StagedFiles::~StagedFiles() {
     m_entries.clear();
+    const Uninterrupted whole;
+    m_undo.Dismiss();
+    RemoveMadeFolders();
+}
+
+void StagedFiles::RemoveMadeFolders() {
     for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
         RemoveIfEmpty(*folder);
+}
+
+void StagedFiles::MakeFoldersFor(TextView path) {
+    // The folders that are missing, from the outermost in.
+    std::vector<String> missing;
+    for (String folder = FolderOf(path); !folder.empty() && !FolderExists(folder);
+         folder = FolderOf(folder)) {
+        missing.insert(missing.begin(), folder);
+        if (FolderOf(folder) == folder) break;
+    }
+    const Uninterrupted recording;
+    for (const String& folder : missing) {
+        if (!CreateFolder(folder)) throw Failure(folder, u"the folder cannot be created");
+        m_madeFolders.push_back(folder);
+    }
 }
 
 String StagedFiles::Prepare(TextView path) {
@@ -80,18 +101,7 @@ String StagedFiles::Prepare(TextView path) {
         throw Failure(path, u"the file cannot be written");
     RefuseWritingOverAnInput(path);
     if (const HRESULT result = CheckReplaceable(path); FAILED(result)) WriteFailure(path, result);
-
-    // The folders that are missing, from the outermost in.
-    std::vector<String> missing;
-    for (String folder = FolderOf(path); !folder.empty() && !FolderExists(folder);
-         folder = FolderOf(folder)) {
-        missing.insert(missing.begin(), folder);
-        if (FolderOf(folder) == folder) break;
-    }
-    for (const String& folder : missing) {
-        if (!CreateFolder(folder)) throw Failure(folder, u"the folder cannot be created");
-        m_madeFolders.push_back(folder);
-    }
+    MakeFoldersFor(path);
     return FolderFor(path);
 }
 

@@ -6,6 +6,7 @@
 
 #include "com/Bytes.h"
 #include "com/Text.h"
+#include "host/cli/Signals.h"
 
 class TemporaryPath;
 
@@ -26,6 +27,9 @@ public:
     // For a writer that opens the file by name; `make` gets the staged path, and throws when it fails.
     void AddMade(TextView path, const std::function<void(TextView staged)>& make);
 
+    // Makes the missing folders of the path now, for a writer that needs them before its files are staged.
+    void MakeFoldersFor(TextView path);
+
     // All of the files, or none: a failure, or a request to stop that came before the last is in place, puts
     // back what was there and throws.
     std::vector<String> Commit();
@@ -38,8 +42,11 @@ private:
     String Prepare(TextView path);
     void Staged(TextView path, std::unique_ptr<TemporaryPath> staged);
 
+    void RemoveMadeFolders();
+
     std::vector<Entry> m_entries;
     std::vector<String> m_madeFolders;  // outer first
+    Withdrawal m_undo{[this] { RemoveMadeFolders(); }};
 };
 
 }  // namespace cli

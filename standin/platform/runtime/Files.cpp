@@ -102,10 +102,15 @@ std::optional<FileIdentity> IdentityOf(TextView path) {
 
 std::optional<String> ReadEarlier(TextView path) {
     const auto identity = IdentityOf(path);
-    ReadFiles& files = FilesRead();
-    const std::lock_guard lock(files.mutex);
-    const auto found = identity ? files.names.find(*identity) : files.names.end();
-    return found == files.names.end() ? std::nullopt : std::optional(found->second);
+    if (!identity) return std::nullopt;
+    std::optional<String> name;
+    {
+        ReadFiles& files = FilesRead();
+        const std::lock_guard lock(files.mutex);
+        if (const auto found = files.names.find(*identity); found != files.names.end()) name = found->second;
+    }
+    // A file that has gone since may have left its number to a new one.
+    return name && IdentityOf(*name) == identity ? name : std::nullopt;
 }
 
 void NoteRead(TextView path) {
@@ -113,7 +118,7 @@ void NoteRead(TextView path) {
     if (!identity) return;
     ReadFiles& files = FilesRead();
     const std::lock_guard lock(files.mutex);
-    files.names.emplace(*identity, String(path));
+    files.names.insert_or_assign(*identity, String(path));
 }
 
 void KeepPermissions(TextView replaced, TextView replacement) {
