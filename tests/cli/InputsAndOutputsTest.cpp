@@ -193,6 +193,9 @@ TEST_F(Files, AFolderIsNoInputAndAPipeIsOneWhereTheCommandCanReadAStream) {
         EXPECT_EQ(result.status, 1) << ToUtf8(command.name);
         EXPECT_THAT(result.errors, HasSubstr(ToUtf8(given) + ": this is a folder, not a file"));
     }
+    // The kind of picture is told by the extension, which a folder need not have.
+    EXPECT_THAT(Run({u"marker", folder.Path(), u"--out", folder.Path(u"m.json")}).errors,
+                HasSubstr(": this is a folder, not a file"));
 
     const struct {
         String command;

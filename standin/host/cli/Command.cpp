@@ -106,6 +106,10 @@ Ref<IUnknown> ReadObject(TextView path) {
     return model::ReadJson(AsChars(ReadInput(path)), ToUtf8(path));
 }
 
+void RequireInput(TextView path) {
+    RefuseFolder(path, KindOf(path));
+}
+
 void RequireFile(TextView path) {
     const PathKind kind = KindOf(path);
     RefuseFolder(path, kind);

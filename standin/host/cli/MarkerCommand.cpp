@@ -104,6 +104,7 @@ Ref<IUnknown> ConvertStream(const String& path, ICIMVectorMarker* marker) {
 }
 
 Ref<IUnknown> Convert(const String& path, ICIMVectorMarker* marker) {
+    RequireInput(path);
     if (EndsWithNoCase(path, u".svg"))
         return ConvertSvg(path, MakeObject<WatchedStream>(path, OpenInput(path).Get()), marker);
     if (EndsWithNoCase(path, u".emf")) return ConvertEmf(path, Metafile(ReadInput(path)), marker);
