@@ -19,12 +19,14 @@ inline const std::string kRoadsWithAnUnknownField = R"({"$class": "FeatureLayer"
 inline const std::string kUnreadableSurface = R"({"$class": "DovelLayer", "Name": "Rainfall",
     "XMLText": "<layer><model>"})";
 
-// A vector field whose first class has no symbol: the colorizer keeps that class without one.
+// A vector field whose first class has a symbol that does not convert: the colorizer keeps that class without
+// one.
 inline const std::string kCurrentsWithABareClass = R"({"$class": "RasterLayer", "Name": "Currents",
     "Raster": {"$class": "Raster", "RasterDataset": {"$class": "RasterDataset", "Name": "currents",
         "WorkspaceName": {"$class": "WorkspaceName", "PathName": "survey"}}},
     "Renderer": {"$class": "RasterVectorFieldRenderer", "Classification": {"$class": "VectorFieldClasses",
-        "UpperBounds": [1, 2], "Classes": [{"$class": "RendererLegendClass", "Label": "slack"},
+        "UpperBounds": [1, 2], "Classes": [{"$class": "RendererLegendClass", "Label": "slack",
+             "Symbol": {"$class": "SimpleFillSymbol", "$without": ["IPersistStream"]}},
             {"$class": "RendererLegendClass", "Label": "strong",
              "Symbol": {"$class": "SimpleFillSymbol"}}]}}})";
 

@@ -15,6 +15,9 @@ using testing::IsEmpty;
 
 const string kMarker = R"({"$class": "SimpleMarkerSymbol", "Size": 6})";
 const string kFill = R"({"$class": "SimpleFillSymbol"})";
+// A symbol that no converter takes.
+const string kUnconvertible = R"({"$class": "SimpleLineSymbol", "$without": ["IPersistStream"]})";
+const string kEmptyReference = R"({"Symbol": null})";  // what such a symbol becomes
 
 string Class(const string& label, const string& symbol, const string& values = "") {
     return R"({"$class": "UniqueValueLegendClass", "Label": ")" + label + R"(", "Symbol": )" + symbol +
@@ -33,6 +36,16 @@ string UniqueValues(const string& members, const string& groups) {
 string Breaks(const string& members) {
     return R"({"$class": "ClassBreaksRenderer", "Breaks": [10, 20, 30], "Classes": [)" + Class("a", Line(1)) +
            ", " + Class("b", Line(2)) + ", " + Class("c", Line(3)) + "], " + members + "}";
+}
+
+// The warnings that name the classes kept without a symbol.
+std::vector<string> ClassesNamed(const Conversion& run) {
+    std::vector<string> messages;
+    for (const auto& result : run.Results()) {
+        if (result->GetCode() == ResultCode::ClassSymbolsNotConverted)
+            messages.push_back(ToUtf8(result->GetMessage()));
+    }
+    return messages;
 }
 
 class RendererTest : public testing::Test {
@@ -138,7 +151,7 @@ TEST_F(RendererTest, ValuesFollowTheirClassWhateverIsDroppedBeforeIt) {
                            Line(9, R"(, "$id": "default")");
     const string other = Class("Other", R"({"$ref": "default"})", R"("?")");
     const string a = Class("a", Line(1), R"("A", "AA")"), b = Class("b", Line(2), R"("B")");
-    const string broken = Class("broken", "null", R"("X")");
+    const string broken = Class("broken", kUnconvertible, R"("X")");
     const string expected = R"({"UseDefaultSymbol": true, "DefaultLabel": "Other", "DefaultSymbol": )" +
                             Stroke(9) +
                             R"(, "Groups": [{"Heading": "Kinds", "Classes": [
@@ -155,33 +168,41 @@ TEST_F(RendererTest, ValuesFollowTheirClassWhateverIsDroppedBeforeIt) {
     }
     EXPECT_TRUE(Matches(InLayer(UniqueValues(members, Group("", other) + ", null, " +
                                                           Group("Kinds", broken + ", " + a + ", " + b))),
-                        R"({"Groups": [{"Heading": "Kinds", "Classes": [{"Label": "broken", "Symbol": null,
+                        R"({"Groups": [{"Heading": "Kinds", "Classes": [{"Label": "broken", "Symbol": )" +
+                            kEmptyReference + R"(,
             "Values": [{"FieldValues": ["X"]}]}, {"Label": "a"}, {"Label": "b", "Values": [{"FieldValues": ["B"]}]}]}]})"));
     const auto unshown =
         InLayer(UniqueValues(members, Group("1", a + ", " + b) + ", " + Group("2", broken + ", " + other)));
     EXPECT_TRUE(Matches(unshown, R"({"UseDefaultSymbol": false, "Groups": [{}, {"Classes": [
-        {"Label": "broken", "Symbol": null}, {"Label": "Other"}]}]})"));
+        {"Label": "broken", "Symbol": )" +
+                                     kEmptyReference + R"(}, {"Label": "Other"}]}]})"));
 }
 
 // A class whose symbol does not convert keeps its place, values and texts, so that the others keep theirs;
-// one warning for the renderer names each such class, by its label or else by its place.
+// one warning for the renderer names each such class, by its label or else by its place. A class that has no
+// symbol to begin with loses nothing and is not named.
 TEST_F(RendererTest, ClassesWhoseSymbolDoesNotConvertAreKeptAndNamedOnce) {
-    const string bare = Class("", "null", R"("Y")");
     const auto values = InLayer(UniqueValues(
-        R"("FieldNames": ["NAME"])", Group("Kinds", Class("a", Line(1), R"("A")") + ", " +
-                                                        Class("broken", "null", R"("X")") + ", " + bare)));
+        R"("FieldNames": ["NAME"])",
+        Group("Kinds", Class("a", Line(1), R"("A")") + ", " + Class("broken", kUnconvertible, R"("X")") +
+                           ", " + Class("", kUnconvertible, R"("Y")") + ", " +
+                           Class("plain", "null", R"("Z")"))));
     EXPECT_TRUE(Matches(values, R"({"Groups": [{"Classes": [{"Label": "a"},
-        {"Label": "broken", "Symbol": null, "Values": [{"FieldValues": ["X"]}]},
-        {"Label": "", "Symbol": null, "Values": [{"FieldValues": ["Y"]}]}]}]})"));
+        {"Label": "broken", "Symbol": )" +
+                                    kEmptyReference + R"(, "Values": [{"FieldValues": ["X"]}]},
+        {"Label": "", "Symbol": )" + kEmptyReference +
+                                    R"(, "Values": [{"FieldValues": ["Y"]}]},
+        {"Label": "plain", "Symbol": null, "Values": [{"FieldValues": ["Z"]}]}]}]})"));
     const auto breaks =
-        InLayer(R"({"$class": "ClassBreaksRenderer", "Breaks": [10, 20, 30], "Classes": [)" +
-                Class("a", "null") + ", " + Class("b", Line(2)) + ", " + Class("c", "null") + "]}");
-    EXPECT_TRUE(Matches(breaks, R"({"Breaks": [{"Label": "a", "Symbol": null}, {"Label": "b"},
-        {"Label": "c", "Symbol": null}]})"));
-    EXPECT_THAT(run.Codes(),
-                ElementsAre(ResultCode::ClassSymbolsNotConverted, ResultCode::ClassSymbolsNotConverted));
+        InLayer(R"({"$class": "ClassBreaksRenderer", "Breaks": [10, 20, 30, 40], "Classes": [)" +
+                Class("a", kUnconvertible) + ", " + Class("b", Line(2)) + ", " + Class("c", kUnconvertible) +
+                ", " + Class("d", "null") + "]}");
+    EXPECT_TRUE(Matches(breaks, R"({"Breaks": [{"Label": "a", "Symbol": )" + kEmptyReference +
+                                    R"(}, {"Label": "b"},
+        {"Label": "c", "Symbol": )" +
+                                    kEmptyReference + R"(}, {"Label": "d", "Symbol": null}]})"));
     EXPECT_THAT(
-        run.Messages(),
+        ClassesNamed(run),
         ElementsAre("Layer's symbology has classes whose symbol could not be converted, which are kept "
                     "without a symbol: \"broken\", class 3",
                     "Layer's symbology has classes whose symbol could not be converted, which are kept "
@@ -197,9 +218,10 @@ TEST_F(RendererTest, DescendingBreaksReverseOnlyTheirTexts) {
 TEST_F(RendererTest, ABreakWhoseSymbolDoesNotConvertKeepsItsPlace) {
     const auto renderer =
         InLayer(R"({"$class": "ClassBreaksRenderer", "Breaks": [10, 20, 30], "Classes": [)" +
-                Class("a", Line(1)) + ", " + Class("b", "null") + ", " + Class("c", Line(3)) + "]}");
+                Class("a", Line(1)) + ", " + Class("b", kUnconvertible) + ", " + Class("c", Line(3)) + "]}");
     EXPECT_TRUE(Matches(renderer, R"({"Breaks": [{"UpperBound": 10, "Label": "a", "Symbol": )" + Stroke(1) +
-                                      R"(}, {"UpperBound": 20, "Label": "b", "Symbol": null},
+                                      R"(}, {"UpperBound": 20, "Label": "b", "Symbol": )" + kEmptyReference +
+                                      R"(},
         {"UpperBound": 30, "Label": "c", "Symbol": )" +
                                       Stroke(3) + "}]}"));
 }

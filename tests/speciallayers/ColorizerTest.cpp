@@ -260,16 +260,22 @@ TEST_F(Colorizers, VectorField) {
     EXPECT_THAT(run.Codes(), IsEmpty());
 }
 
-TEST_F(Colorizers, AVectorFieldClassWithoutASymbolKeepsItsPlaceAndIsNamed) {
-    const auto colorizer =
-        Colorize("RasterVectorFieldRenderer",
-                 R"(, "Classification": {"$class": "VectorFieldClasses", "UpperBounds": [10, 20], "Classes": [
-            {"$class": "RendererLegendClass", "Label": "calm"},
+// A class whose symbol does not convert keeps its place and range, and is named; one that has no symbol to
+// begin with loses nothing and is not.
+TEST_F(Colorizers, AVectorFieldClassWhoseSymbolDoesNotConvertKeepsItsPlaceAndIsNamed) {
+    const auto colorizer = Colorize(
+        "RasterVectorFieldRenderer",
+        R"(, "Classification": {"$class": "VectorFieldClasses", "UpperBounds": [10, 20, 30], "Classes": [
+            {"$class": "RendererLegendClass", "Label": "calm",
+             "Symbol": {"$class": "SimpleFillSymbol", "$without": ["IPersistStream"]}},
+            {"$class": "RendererLegendClass", "Label": "breeze"},
             {"$class": "RendererLegendClass", "Label": "gale", "Symbol": )" +
-                     FillOf(4) + "}]}");
-    EXPECT_TRUE(Matches(colorizer, R"({"Breaks": [{"Label": "calm", "UpperBound": 10, "Symbol": null},
-        {"Label": "gale", "UpperBound": 20, "Symbol": )" +
-                                       FilledWith(4) + "}]}"));
+            FillOf(4) + "}]}");
+    EXPECT_TRUE(
+        Matches(colorizer, R"({"Breaks": [{"Label": "calm", "UpperBound": 10, "Symbol": {"Symbol": null}},
+        {"Label": "breeze", "UpperBound": 20, "Symbol": null},
+        {"Label": "gale", "UpperBound": 30, "Symbol": )" +
+                               FilledWith(4) + "}]}"));
     EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::ClassSymbolsNotConverted));
     EXPECT_THAT(run.Messages(),
                 ElementsAre("Layer's symbology has classes whose symbol could not be converted, "

@@ -6,6 +6,7 @@
 #include "framework/ObjectArray.h"
 #include "framework/Resources.h"
 #include "model/cim/definitions.h"
+#include "model/cim/symbols.h"
 #include "model/core/basics.h"
 #include "model/library/classes.h"
 #include "model/library/results.h"
@@ -262,6 +263,11 @@ void CConverterBase::ReportLayerLeftOut(IUnknown* layer, HRESULT answer, int32_t
         if (result && IsSameObject(ResultUtil::GetLayerAndCode(result).layer, layer)) return;
     }
     AddPrepareResult(ResultCode::LayerNotConverted, map, layer);
+}
+
+void CConverterBase::NoteClassSymbol(IUnknown* symbol, ICIMSymbolReference* reference,
+                                     ClassWithoutSymbol entry, std::vector<ClassWithoutSymbol>& classes) {
+    if (symbol && (!reference || !reference->Symbol())) classes.push_back(std::move(entry));
 }
 
 void CConverterBase::ReportClassesWithoutSymbol(IUnknown* layer, IUnknown* renderer,

@@ -98,6 +98,10 @@ public:
         int32_t place;
         String label;
     };
+    // Adds the class to `classes` when a symbol was given and nothing that draws came of it: a conversion
+    // that fails may still leave an empty reference. A class without a symbol to begin with loses nothing.
+    static void NoteClassSymbol(IUnknown* symbol, ICIMSymbolReference* reference, ClassWithoutSymbol entry,
+                                std::vector<ClassWithoutSymbol>& classes);
     // Once for the renderer, naming every such class; nothing when there is none.
     void ReportClassesWithoutSymbol(IUnknown* layer, IUnknown* renderer,
                                     const std::vector<ClassWithoutSymbol>& classes);

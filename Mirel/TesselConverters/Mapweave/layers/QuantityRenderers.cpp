@@ -118,7 +118,8 @@ bool CFeatureLayerConverterBase::ConvertClassBreaks(IClassBreaksRenderer* render
     // which none has a symbol would draw nothing.
     bool drawn = count == 0;
     for (int32_t i = 0; i < count; ++i) {
-        const auto reference = ConvertSymbol(renderer->GetBreakSymbol(i), true);
+        const auto symbol = renderer->GetBreakSymbol(i);
+        const auto reference = ConvertSymbol(symbol, true);
         const auto classBreak = Create<CIMClassBreak>();
         if (!classBreak) return false;
         // Only the texts follow the order of the legend.
@@ -127,7 +128,7 @@ bool CFeatureLayerConverterBase::ConvertClassBreaks(IClassBreaksRenderer* render
         classBreak->SetLabel(renderer->GetBreakLabel(textIndex));
         classBreak->SetDescription(renderer->GetBreakDescription(textIndex));
         if (reference) classBreak->SetSymbol(reference);
-        if (!reference) bare.push_back({i, classBreak->Label()});
+        NoteClassSymbol(symbol, reference, {i, classBreak->Label()}, bare);
         drawn = drawn || reference;
         breaks->Add(classBreak);
     }

@@ -170,7 +170,7 @@ CFeatureLayerConverterBase::ClassesByLegendIndex CFeatureLayerConverterBase::Con
             kept = true;
             cimClass = ConvertUniqueValueClass(legendClass);
             if (!cimClass) continue;
-            if (!cimClass->Symbol()) bare.push_back({place, legendClass->Label()});
+            NoteClassSymbol(legendClass->Symbol(), cimClass->Symbol(), {place, legendClass->Label()}, bare);
             classes->Add(cimClass);
             ++place;
         }

@@ -203,7 +203,7 @@ Ref<ICIMSymbolReference> CSurfaceLayerConverterBase::ConvertSymbol(IUnknown* sym
 Ref<ICIMSymbolReference> CSurfaceLayerConverterBase::ConvertClassSymbol(
     ISymbol* symbol, int32_t place, TextView label, std::vector<ClassWithoutSymbol>& bare) {
     auto reference = ConvertSymbol(symbol);
-    if (symbol && (!reference || !reference->Symbol())) bare.push_back({place, String(label)});
+    NoteClassSymbol(symbol, reference, {place, String(label)}, bare);
     return reference;
 }
 

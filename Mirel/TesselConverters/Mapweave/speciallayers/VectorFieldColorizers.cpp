@@ -101,10 +101,9 @@ HRESULT CRasterLayerConverterBase::ConvertVectorFieldRenderer(const Colorizing& 
     for (int32_t i = 0; i < count; ++i) {
         const int32_t index = classes->InOrder() ? i : count - 1 - i;
         const LegendEntry entry(classes->Class(index));
-        if (FAILED(ConvertSymbolAlone(converter, entry.symbol, kClassSymbolCode, reference))) {
+        if (FAILED(ConvertSymbolAlone(converter, entry.symbol, kClassSymbolCode, reference)))
             reference = nullptr;
-            bare.push_back({i, entry.label});
-        }
+        NoteClassSymbol(entry.symbol, reference, {i, entry.label}, bare);
         const auto classBreak = CreateClassBreak(entry, classes->UpperBound(index), reference);
         if (!classBreak) return E_FAIL;
         breaks->Add(classBreak);
