@@ -4,8 +4,9 @@
 
 // SIGINT, SIGTERM and SIGHUP are taken by a thread of their own, from the start of the program. The first of
 // them ends the program, unless the command asked for it as a request to stop (StopOnFirstSignal); then the
-// second ends it. A program that a signal ends first runs what its Withdrawals hold, newest first, and
-// removes every TemporaryPath, so that it leaves nothing half written.
+// second ends it. A program that a signal ends first removes every TemporaryPath and runs what its
+// Withdrawals hold, newest first, so that it leaves nothing half written. A signal that the program was
+// started to ignore stays ignored.
 namespace cli {
 
 // Before any other thread starts, so that none of them takes a signal in the old way.
