@@ -124,6 +124,15 @@ TEST_F(Files, EveryCommandMakesTheFolderOfItsOutputAndNoneThatItCannot) {
     }
 }
 
+TEST_F(Files, ARunThatFailsTakesAwayTheFoldersThatItMade) {
+    for (const Command& command : kCommands) {
+        const String empty = folder.Write(u"empty" + ExtensionOf(command.input), "");
+        const auto result = Run(command, empty, folder.Path(u"made/deeper/" + command.out));
+        EXPECT_EQ(result.status, 1) << ToUtf8(command.name);
+        EXPECT_FALSE(FolderExists(folder.Path(u"made"))) << ToUtf8(command.name);
+    }
+}
+
 TEST_F(Files, AReadOnlyOutputIsRefusedAndLeftAsItWas) {
     for (const Command& command : kCommands) {
         const bool convert = command.name == u"convert";

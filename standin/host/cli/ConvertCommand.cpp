@@ -131,8 +131,10 @@ void ConvertDocument(const Invocation& invocation) {
     const String& input = invocation.inputs.front();
     const String& out = invocation.out;
     RequireFile(input);
-    const bool outExisted = FolderExists(out);
-    if (!CreateFolder(out)) throw Failure(out, u"the folder cannot be created");
+    // Made first, since the conversion writes its log and copies data into it as it goes; taken away again, with
+    // the folders made for it, when nothing came of the run.
+    StagedFiles folders;
+    folders.MakeFoldersFor(JoinPath(out, u"ImportLog"));
 
     Run run;
     std::optional<ConversionProgress> progress;
@@ -156,7 +158,6 @@ void ConvertDocument(const Invocation& invocation) {
         const Uninterrupted whole;
         logs.Withdraw();
         workspace.Restore();
-        if (!outExisted) RemoveIfEmpty(out);
     };
     Withdrawal undo(withdraw);
     const HRESULT status = run.converter->ConvertDocument(
