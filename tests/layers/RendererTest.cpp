@@ -209,6 +209,40 @@ TEST_F(RendererTest, ClassesWhoseSymbolDoesNotConvertAreKeptAndNamedOnce) {
                     "without a symbol: \"a\", \"c\""));
 }
 
+// The default symbol is named with the classes when it does not convert: by the default label, or else as
+// the default class. One that is not there, or that converts, is not.
+TEST_F(RendererTest, ADefaultSymbolThatDoesNotConvertIsNamedWithTheClasses) {
+    const string classes =
+        Group("Kinds", Class("a", Line(1), R"("A")") + ", " + Class("b", Line(2), R"("B")"));
+    const string broken =
+        Group("Kinds", Class("a", Line(1), R"("A")") + ", " + Class("broken", kUnconvertible));
+    const struct {
+        string members, groups, defaultSymbol, names;
+    } cases[] = {
+        {R"("DefaultLabel": "Other", "DefaultSymbol": )" + kUnconvertible, broken, kEmptyReference,
+         R"("broken", "Other")"},
+        {R"("DefaultSymbol": )" + kUnconvertible, classes, kEmptyReference, "the default class"},
+        {R"("DefaultLabel": "Other", "UseDefaultSymbol": false, "DefaultSymbol": )" + kUnconvertible, classes,
+         kEmptyReference, R"("Other")"},
+        {R"("DefaultLabel": "Other", "DefaultSymbol": null)", classes, "null", ""},
+        {R"("DefaultLabel": "Other", "DefaultSymbol": )" + Line(9), classes, Stroke(9), ""},
+    };
+    for (const auto& [members, groups, defaultSymbol, names] : cases) {
+        const size_t before = ClassesNamed(run).size();
+        EXPECT_TRUE(Matches(InLayer(UniqueValues(R"("FieldNames": ["NAME"], )" + members, groups)),
+                            R"({"DefaultSymbol": )" + defaultSymbol + "}"))
+            << members;
+        const auto named = ClassesNamed(run);
+        EXPECT_EQ(std::vector<string>(named.begin() + before, named.end()),
+                  names.empty()
+                      ? std::vector<string>{}
+                      : std::vector<string>{"Layer's symbology has classes whose symbol could not be "
+                                            "converted, which are kept without a symbol: " +
+                                            names})
+            << members;
+    }
+}
+
 TEST_F(RendererTest, DescendingBreaksReverseOnlyTheirTexts) {
     EXPECT_TRUE(Matches(run.Convert(Breaks(R"("Ascending": false)")), R"({"Ascending": false, "Breaks": [
         {"UpperBound": 10, "Label": "c", "Symbol": )" + Stroke(1) + R"(}, {"UpperBound": 20, "Label": "b"},

@@ -160,6 +160,14 @@ TEST_F(SurfaceLayers, ClassesWhoseSymbolDoesNotConvertAreKeptAndNamedOnce) {
             {"Heading": "Y", "Classes": [{"Values": [{"FieldValues": ["3"]}], "Label": "quay", "Symbol": )" +
              empty + R"(}, {"Label": "slip", "Symbol": null}]}]})",
          R"(class 1, "quay")"},
+        {"TinLayer",
+         ObjectOf("UniqueValueSurfaceRendererB", R"(, "DefaultSymbol": )" + unconvertible +
+                                                     R"(, "Values": [)" +
+                                                     value("X", "1", "quay", unconvertible) + "]"),
+         R"({"DefaultSymbol": )" + empty + R"(, "Groups": [{"Heading": "X", "Classes": [{"Label": "quay",
+            "Symbol": )" +
+             empty + "}]}]}",
+         R"("quay", the default class)"},
         {"LasDatasetLayer",
          ObjectOf("TwoSymbolSurfaceRenderer",
                   R"(, "FirstSymbol": )" + FillOf(3) + R"(, "SecondSymbol": )" + unconvertible),

@@ -276,8 +276,13 @@ void CConverterBase::ReportClassesWithoutSymbol(IUnknown* layer, IUnknown* rende
     String names;
     for (const auto& [place, label] : classes) {
         if (!names.empty()) names += u", ";
-        names +=
-            label.empty() ? Format(LoadText(strings::ResultUnlabelledClass), place + 1) : u'"' + label + u'"';
+        if (!label.empty()) {
+            names += u'"' + label + u'"';
+        } else {
+            names += place == ClassWithoutSymbol::kDefault
+                         ? LoadText(strings::ResultUnlabelledDefaultClass)
+                         : Format(LoadText(strings::ResultUnlabelledClass), place + 1);
+        }
     }
     AddPrepareResult(ResultCode::ClassSymbolsNotConverted, nullptr, layer, renderer, nullptr, nullptr,
                      Variant(names));

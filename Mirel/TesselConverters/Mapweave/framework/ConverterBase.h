@@ -93,8 +93,10 @@ public:
     void ReportLayerLeftOut(IUnknown* layer, HRESULT answer, int32_t resultsBefore, IMap* map = nullptr);
 
     // A class of a renderer or colorizer that is kept without the symbol that did not convert: its label, and
-    // its place among the classes, from 0, which names it when the label is empty.
+    // its place among the classes, from 0, which names it when the label is empty. The default class of a
+    // unique-value renderer has no place.
     struct ClassWithoutSymbol {
+        static constexpr int32_t kDefault = -1;
         int32_t place;
         String label;
     };

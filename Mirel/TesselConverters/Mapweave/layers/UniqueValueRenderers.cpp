@@ -128,6 +128,8 @@ Ref<ICIMRenderer> CFeatureLayerConverterBase::ConvertUniqueValueRenderer(IFeatur
     result->SetDefaultLabel(renderer->DefaultLabel());
     const auto defaultReference = ConvertSymbol(defaultSymbol, useDefault);
     if (defaultReference) result->SetDefaultSymbol(defaultReference);
+    NoteClassSymbol(defaultSymbol, defaultReference, {ClassWithoutSymbol::kDefault, renderer->DefaultLabel()},
+                    bare);
 
     const auto rampSource = Query<IUniqueValueColorRamp>(renderer);
     if (const auto ramp = rampSource ? rampSource->ColorRamp() : nullptr) {

@@ -148,7 +148,10 @@ bool Fill(CSurfaceLayerConverterBase& converter, IUniqueValueSurfaceRenderer* so
     if (!renderer || !groups) return false;
     renderer->SetText9(source->Text25());
     renderer->SetText19(source->Text27());
-    renderer->SetDefaultSymbol(converter.ConvertSymbol(source->DefaultSymbol()));
+    // The default class has no label here, and is named after the others.
+    const auto defaultSymbol = source->DefaultSymbol();
+    const auto defaultReference = converter.ConvertSymbol(defaultSymbol);
+    renderer->SetDefaultSymbol(defaultReference);
     renderer->SetFlag23(source->Flag7());
     renderer->SetText17(source->Text5());
     renderer->SetGroups(groups);
@@ -169,6 +172,8 @@ bool Fill(CSurfaceLayerConverterBase& converter, IUniqueValueSurfaceRenderer* so
         group->Classes()->Add(valueClass);
     }
     renderer->SetHeading(group ? group->Heading() : String(kNoHeading));
+    CConverterBase::NoteClassSymbol(defaultSymbol, defaultReference,
+                                    {CConverterBase::ClassWithoutSymbol::kDefault, u""}, bare);
     return true;
 }
 
