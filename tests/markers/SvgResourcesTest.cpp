@@ -81,6 +81,17 @@ TEST(SvgImageTest, PicturesPastTheBudgetOfAllPicturesAreLeftOutAndReported) {
     EXPECT_EQ(budget.Budget().PixelsLeft(), 150 - 64 - 72 - 8);
 }
 
+TEST(SvgImageTest, EachCallOfAHostThatSetsNoBudgetHasPicturesOfItsOwn) {
+    // A host that has converted many documents before, with no command around its calls.
+    imaging::SetPictureBudget(std::make_shared<imaging::PictureBudget>(100, limits::kPictureWork));
+    const std::string document = Svg(Image(DataUrl("image/png", Png(8, 8))));
+    for (int call = 0; call < 3; ++call) {
+        const SvgConversion conversion(document);
+        EXPECT_EQ(conversion.Outline(), "picture 100 high, scale 1, at 50 50") << call;
+        EXPECT_FALSE(conversion.unsupported) << call;
+    }
+}
+
 TEST(SvgImageTest, PicturesAreFittedStretchedOrSliced) {
     const std::string wide = DataUrl("image/png", Png(4, 2));
     const Folder folder;

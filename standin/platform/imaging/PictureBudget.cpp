@@ -7,6 +7,8 @@ namespace {
 
 std::mutex g_budgetMutex;
 std::shared_ptr<PictureBudget> g_budget;
+// How many scopes are alive, so that a call knows whether it runs within one.
+int g_scopes = 0;
 
 }  // namespace
 
@@ -68,10 +70,24 @@ bool SpendPictureWork(uint64_t passes) {
 }
 
 PictureBudgetScope::PictureBudgetScope(std::shared_ptr<PictureBudget> budget)
-    : m_budget(std::move(budget)), m_earlier(SetPictureBudget(m_budget)) {}
+    : m_budget(std::move(budget)), m_earlier(SetPictureBudget(m_budget)) {
+    const std::lock_guard lock(g_budgetMutex);
+    ++g_scopes;
+}
 
 PictureBudgetScope::~PictureBudgetScope() {
     SetPictureBudget(m_earlier);
+    const std::lock_guard lock(g_budgetMutex);
+    --g_scopes;
+}
+
+PictureBudgetForCall::PictureBudgetForCall() {
+    bool within = false;
+    {
+        const std::lock_guard lock(g_budgetMutex);
+        within = g_scopes > 0;
+    }
+    if (!within) m_scope.emplace();
 }
 
 }  // namespace imaging

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "com/Limits.h"
 
@@ -54,6 +55,19 @@ public:
 private:
     const std::shared_ptr<PictureBudget> m_budget;
     const std::shared_ptr<PictureBudget> m_earlier;
+};
+
+// For one call into the library from outside it. Within a command, or a call that another call of the library
+// makes, the budget of that scope goes on; a host that calls the library itself, one document after another,
+// gets a fresh budget for each call instead of one for the life of its process, which would leave out every
+// picture once the first few documents had spent it.
+class PictureBudgetForCall {
+public:
+    PictureBudgetForCall();
+    PictureBudgetForCall(const PictureBudgetForCall&) = delete;
+
+private:
+    std::optional<PictureBudgetScope> m_scope;
 };
 
 }  // namespace imaging

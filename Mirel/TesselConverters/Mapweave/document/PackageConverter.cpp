@@ -9,6 +9,7 @@
 #include "model/older/layers.h"
 #include "model/older/maps.h"
 #include "model/older/packages.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/runtime/Paths.h"
 #include "platform/xml/Dom.h"
 
@@ -146,6 +147,7 @@ HRESULT PackageConverter::LoadLayerFile(TextView path, ILayer** layer) {
 }
 
 HRESULT PackageConverter::ConvertObject(IUnknown* source, ICIMDefinition** definition) {
+    const imaging::PictureBudgetForCall pictures;
     if (!source) return E_INVALIDARG;
     RETURN_IF_FAILED(HandOut(Ref<ICIMDefinition>(), definition));
     return Guarded([&] {

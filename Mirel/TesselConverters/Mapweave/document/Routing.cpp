@@ -5,11 +5,13 @@
 #include "model/cim/definitions.h"
 #include "model/older/documents.h"
 #include "model/older/layers.h"
+#include "platform/imaging/PictureBudget.h"
 
 namespace mapweave {
 
 HRESULT Mapweave::ConvertObject(IUnknown* source, IUnknown* target, TextView name, int32_t code,
                                 IUnknown** result) {
+    const imaging::PictureBudgetForCall pictures;
     if (!source) return E_POINTER;
     RETURN_IF_FAILED(HandOut(Ref<IUnknown>(), result));
     return Guarded([&] {
@@ -38,6 +40,7 @@ HRESULT Mapweave::ConvertDocumentSimple(TextView path, ICIMRepository* target, T
 
 HRESULT Mapweave::ConvertDocument(TextView path, ICIMRepository* target, TextView name, int32_t code,
                                   BSTR* logPath, IUnknown** definitions, IUnknown** extra) {
+    const imaging::PictureBudgetForCall pictures;
     if (logPath) *logPath = nullptr;
     if (definitions) *definitions = nullptr;
     if (extra) *extra = nullptr;

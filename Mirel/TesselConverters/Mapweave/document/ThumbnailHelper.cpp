@@ -7,6 +7,7 @@
 #include "model/core/xml.h"
 #include "model/older/display.h"
 #include "platform/graphics/ImageExport.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/imaging/Pictures.h"
 #include "platform/mapping/ItemInfo.h"
 #include "platform/runtime/Files.h"
@@ -98,6 +99,7 @@ HRESULT ThumbnailHelper::CreateJPGThumbnailFromFile(TextView path, IStream** str
 
 HRESULT ThumbnailHelper::CreateThumbnailFromFile(TextView path, TextView format, IPropertySet* options,
                                                  IStream** stream) {
+    const imaging::PictureBudgetForCall pictures;
     if (path.empty() || !stream) return E_INVALIDARG;
     *stream = nullptr;
     return Guarded([&] {
@@ -123,6 +125,7 @@ HRESULT ThumbnailHelper::CreateJPGImageFromPicture(IPicture* picture, IStream** 
 }
 
 HRESULT ThumbnailHelper::CreateImageFromPicture(IPicture* picture, TextView format, IStream** stream) {
+    const imaging::PictureBudgetForCall pictures;
     if (!picture) return E_INVALIDARG;
     RETURN_IF_FAILED(HandOut(Ref<IStream>(), stream));
     return Guarded([&] {
@@ -149,6 +152,7 @@ HRESULT ThumbnailHelper::CreateThumbnailFromPicture(IPicture* picture, TextView 
 }
 
 HRESULT ThumbnailHelper::CreateThumbnailFromStream(IStream* stream, IItemThumbnail** thumbnail) {
+    const imaging::PictureBudgetForCall pictures;
     RETURN_IF_FAILED(HandOut(Ref<IItemThumbnail>(), thumbnail));
     return Guarded([&] {
         const auto blob = Query<IMemoryBlobStream>(stream);
@@ -158,6 +162,7 @@ HRESULT ThumbnailHelper::CreateThumbnailFromStream(IStream* stream, IItemThumbna
 }
 
 HRESULT ThumbnailHelper::CreateThumbnailFromVariant(const VARIANT& value, IItemThumbnail** thumbnail) {
+    const imaging::PictureBudgetForCall pictures;
     RETURN_IF_FAILED(HandOut(Ref<IItemThumbnail>(), thumbnail));
     if (value.IsEmpty()) return S_FALSE;
     if (!value.AsArray()) return E_INVALIDARG;

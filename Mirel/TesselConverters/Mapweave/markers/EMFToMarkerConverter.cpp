@@ -3,11 +3,13 @@
 #include "GDIConverters/EMFtoPraxConverterLib/EMFHeader.h"
 #include "markers/EMFtoVMFunctions.h"
 #include "markers/MarkerGraphics.h"
+#include "platform/imaging/PictureBudget.h"
 
 namespace mapweave {
 
 HRESULT EMFToMarkerConverter::ConvertToMarker(int32_t metafile, FlagValue useBounds,
                                               ICIMVectorMarker* target) {
+    const imaging::PictureBudgetForCall pictures;
     if (!target) return E_POINTER;
     return Guarded([&] {
         WKSEnvelope inches;
@@ -26,6 +28,7 @@ HRESULT EMFToMarkerConverter::ConvertToMarker(int32_t metafile, FlagValue useBou
 // The resolution goes unused: nothing on a canvas without pixels depends on it.
 HRESULT EMFToMarkerConverter::FillMarker(ICIMVectorMarker* target, int32_t metafile, WKSEnvelope* frame,
                                          WKSPoint*, FlagValue useBounds) {
+    const imaging::PictureBudgetForCall pictures;
     if (!target || metafile == 0 || !frame) return E_POINTER;
     return Guarded([&] {
         EMFtoVMFunctions player(target);

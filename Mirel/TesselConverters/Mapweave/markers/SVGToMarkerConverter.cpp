@@ -2,11 +2,13 @@
 
 #include "markers/MarkerGraphics.h"
 #include "markers/SVGtoVMFunctions.h"
+#include "platform/imaging/PictureBudget.h"
 
 namespace mapweave {
 
 HRESULT SVGToMarkerConverter::ConvertToMarker(TextView path, IStream* stream, IUnknown*,
                                               ICIMVectorMarker* target) {
+    const imaging::PictureBudgetForCall pictures;
     m_hasUnsupportedContent = false;
     m_leftOut.clear();
     if (!target) return E_POINTER;

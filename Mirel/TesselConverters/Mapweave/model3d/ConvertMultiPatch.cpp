@@ -4,6 +4,7 @@
 
 #include "com/Numbers.h"
 #include "model/older/pictures.h"
+#include "platform/imaging/PictureBudget.h"
 
 namespace mapweave {
 namespace {
@@ -48,6 +49,7 @@ HRESULT ConvertMultiPatch::OpenReader(IUnknown* multipatch) {
 }
 
 HRESULT ConvertMultiPatch::Tessellate(IUnknown* multipatch, FlagValue keepAllTexCoords) {
+    const imaging::PictureBudgetForCall pictures;
     if (!multipatch) return E_POINTER;
     m_tessellation.emplace();
     RETURN_IF_FAILED(OpenReader(multipatch));
@@ -123,6 +125,7 @@ HRESULT ConvertMultiPatch::GetTextureInfo(int32_t material, int32_t* width, int3
 HRESULT ConvertMultiPatch::GetTextureStream(IUnknown* multipatch, int32_t material, int32_t* width,
                                             int32_t* height, int32_t* bytesPerPixel, int32_t* byteCount,
                                             VARIANT_BOOL* hasAlpha, IStream** stream) {
+    const imaging::PictureBudgetForCall pictures;
     if (!multipatch || !width || !height || !bytesPerPixel || !byteCount || !hasAlpha || !stream)
         return E_POINTER;
     *stream = nullptr;

@@ -7,6 +7,7 @@
 #include "model3d/ObjectResources.h"
 #include "model3d/gltf/Glb.h"
 #include "model3d/gltf/Utils.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/meshes/ObjFiles.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
@@ -109,6 +110,7 @@ Ref<ICIMglTFMarker3D> CreateMarker(TextView target, IMultiPatch* model) {
 
 HRESULT ConvertMultiPatch::ExportModelsToGLB(IStringArray* paths, TextView target, IPropertySet* properties,
                                              ICIMglTFMarker3D** result) {
+    const imaging::PictureBudgetForCall pictures;
     if (!result) return E_POINTER;
     return OrFail([&] {
         const ExportOptions options = ReadExportOptions(properties);
@@ -133,6 +135,7 @@ HRESULT ConvertMultiPatch::ExportModelsToGLB(IStringArray* paths, TextView targe
 }
 
 HRESULT ConvertMultiPatch::ConvertQELMToGLB(IMemoryBlobStream* resource, TextView path) {
+    const imaging::PictureBudgetForCall pictures;
     if (!resource) return E_INVALIDARG;
     return OrFail([&] {
         const auto marker = Create<CIMObjectMarker3D>();

@@ -5,6 +5,7 @@
 #include "model3d/ConvertMultiPatch.h"
 #include "model3d/gltf/Glb.h"
 #include "model3d/gltf/Utils.h"
+#include "platform/imaging/PictureBudget.h"
 
 namespace mapweave {
 namespace {
@@ -57,6 +58,7 @@ HRESULT BuildI3SModel(const gltf::Document& document, IJSONObject** description)
 }  // namespace
 
 HRESULT ConvertMultiPatch::GetI3SModelFromGLBFile(TextView path, IJSONObject** description) {
+    const imaging::PictureBudgetForCall pictures;
     if (description) *description = nullptr;
     return OrFail([&] {
         return BuildI3SModel(gltf::LoadFromGlb(ToUtf8(path), glTFUtils::GetDefaultReadQuota()), description);

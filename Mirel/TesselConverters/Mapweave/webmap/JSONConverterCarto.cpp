@@ -2,6 +2,7 @@
 
 #include "model/older/documents.h"
 #include "model/older/symbols.h"
+#include "platform/imaging/PictureBudget.h"
 
 namespace mapweave {
 
@@ -33,6 +34,7 @@ HRESULT JSONConverterCarto::JSONToColor(IJSONArray* json, IColor** color) {
 }
 
 HRESULT JSONConverterCarto::JSONToSymbol(IJSONObject* json, ISymbol** symbol) {
+    const imaging::PictureBudgetForCall pictures;
     if (!json || !symbol) return E_POINTER;
     return Guarded([&] { return m_reader.ToISymbol(json, symbol); });
 }
@@ -43,6 +45,7 @@ HRESULT JSONConverterCarto::JSONToFeatureRenderer(IJSONObject* json, IFeatureRen
 }
 
 HRESULT JSONConverterCarto::JSONToLayer(IJSONObject* json, IPropertySet* options, ILayer** layer) {
+    const imaging::PictureBudgetForCall pictures;
     if (!json || !layer) return E_POINTER;
     *layer = nullptr;
     return Guarded([&] {
@@ -62,6 +65,7 @@ HRESULT JSONConverterCarto::JSONToColorRamp(IJSONObject* json, int32_t size, ICo
 
 HRESULT JSONConverterCarto::WebMapToMapDocument(IJSONObject* webMap, IPropertySet* options,
                                                 IHostMapDocument** document) {
+    const imaging::PictureBudgetForCall pictures;
     if (!webMap || !document) return E_POINTER;
     *document = nullptr;
     return Guarded([&] {
@@ -71,6 +75,7 @@ HRESULT JSONConverterCarto::WebMapToMapDocument(IJSONObject* webMap, IPropertySe
 }
 
 HRESULT JSONConverterCarto::WebMapToMap(IJSONObject* webMap, IPropertySet* options, IMap* map) {
+    const imaging::PictureBudgetForCall pictures;
     if (!webMap || !map) return E_POINTER;
     return Guarded([&] {
         m_reader.BeginConversion(options);
@@ -80,6 +85,7 @@ HRESULT JSONConverterCarto::WebMapToMap(IJSONObject* webMap, IPropertySet* optio
 
 HRESULT JSONConverterCarto::MergedJSONToLayer(IJSONObject* json, IJSONObject* defaults, IPropertySet* options,
                                               ILayer** layer) {
+    const imaging::PictureBudgetForCall pictures;
     if (!layer) return E_POINTER;
     if (!json) return E_INVALIDARG;
     if (!defaults || defaults->GetMemberCount() == 0) return JSONToLayer(json, options, layer);
