@@ -3,7 +3,7 @@
 
 Work is counted in processor instructions under callgrind, which gives the same count on a busy machine as on an
 idle one, so nothing here depends on timing. Each run must also end with its expected status, stay within its
-memory, and leave no file in a temporary folder of its own. The inputs come from the generators of
+memory, and leave nothing in a temporary folder of its own. The inputs come from the generators of
 `bench/hostile_inputs.py`, which times the same kinds of input. Usage: hostile_work.py MAPWEAVE [WORD], where WORD
 picks the cases whose description holds it.
 """
@@ -67,7 +67,7 @@ def cases(folder):
 
 
 def files_left(folder):
-    return [str(path.relative_to(folder)) for path in folder.rglob("*") if not path.is_dir()]
+    return [str(path.relative_to(folder)) for path in folder.rglob("*")]
 
 
 def launched(command, temporary):

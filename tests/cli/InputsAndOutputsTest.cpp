@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "com/Format.h"
 #include "platform/runtime/Paths.h"
 #include "support/Test.h"
 
@@ -133,6 +134,25 @@ TEST_F(Files, ARunThatFailsTakesAwayTheFoldersThatItMade) {
     }
 }
 
+TEST_F(Files, EveryCommandLeavesTheTemporaryFolderAsItFoundIt) {
+    for (const Command& command : kCommands) {
+        const Folder temporary;
+        const auto result = Run(command, folder.Path(command.input), folder.Path(u"left/" + command.out),
+                                {.environment = {"TMPDIR=" + NativePath(temporary.Path())}});
+        EXPECT_EQ(result.status, 0) << ToUtf8(command.name) << result.errors;
+        EXPECT_THAT(ListFolder(temporary.Path()), testing::IsEmpty()) << ToUtf8(command.name);
+    }
+    // A private folder that was there before the run, such as one that holds downloaded pictures, stays.
+    const Folder temporary;
+    const String own = temporary.Path(Format(u"mapweave-%u", geteuid()));
+    ASSERT_EQ(mkdir(NativePath(own).c_str(), S_IRWXU), 0);
+    EXPECT_EQ(Run(kCommands[6], folder.Path(kCommands[6].input), folder.Path(u"kept.png"),
+                  {.environment = {"TMPDIR=" + NativePath(temporary.Path())}})
+                  .status,
+              0);
+    EXPECT_TRUE(FolderExists(own));
+}
+
 TEST_F(Files, AReadOnlyOutputIsRefusedAndLeftAsItWas) {
     for (const Command& command : kCommands) {
         const bool convert = command.name == u"convert";
@@ -175,8 +195,7 @@ TEST_F(Files, AWebMapWhoseDocumentCannotBeWrittenNamesWhereItWasToGo) {
     EXPECT_EQ(full.status, 1);
     EXPECT_THAT(full.errors, AllOf(HasSubstr(NativePath(temporary.Path())), HasSubstr("no room left"),
                                    Not(HasSubstr("webmap.json"))));
-    EXPECT_THAT(ListFolder(JoinPath(temporary.Path(), ListFolder(temporary.Path()).at(0))),
-                testing::IsEmpty());
+    EXPECT_THAT(ListFolder(temporary.Path()), testing::IsEmpty());
 
     const String file = folder.Write(u"file", "");
     const auto none = Run({u"webmap", webMap, u"--out", folder.Path(u"town.pld")},

@@ -27,7 +27,7 @@ protected:
         std::vector<std::string> files;
         for (const auto& entry :
              std::filesystem::recursive_directory_iterator(NativePath(temporary.Path()))) {
-            if (!entry.is_directory()) files.push_back(entry.path().string());
+            files.push_back(entry.path().string());
         }
         return files;
     }

@@ -38,11 +38,28 @@ ReadFiles& FilesRead() {
 struct LivePaths {
     std::mutex mutex;
     std::multiset<String> paths;
+    // The private folders that this process made, each taken away again once it is empty.
+    std::set<std::string> madeFolders;
 };
 LivePaths& TemporaryPaths() {
     static auto* paths = new LivePaths;
     return *paths;
 }
+
+// Removes the private folders that this process made and that hold nothing: a run leaves the temporary folder
+// as it found it. One that another run still fills stays, as does one that was there before.
+void RemoveMadeFolders(LivePaths& live) {
+    for (const std::string& folder : live.madeFolders) rmdir(folder.c_str());
+}
+
+// Made at the first private folder, so that it goes after it as the process ends.
+struct MadeFoldersAtExit {
+    ~MadeFoldersAtExit() {
+        LivePaths& live = TemporaryPaths();
+        const std::lock_guard lock(live.mutex);
+        RemoveMadeFolders(live);
+    }
+};
 
 void Forget(const String& path) {
     LivePaths& live = TemporaryPaths();
@@ -247,7 +264,12 @@ String TemporaryFolderBase() {
 String TemporaryFolder() {
     const String folder = JoinPath(TemporaryFolderBase(), Format(u"mapweave-%u", geteuid()));
     const std::string native = NativePath(folder);
-    mkdir(native.c_str(), S_IRWXU);
+    if (mkdir(native.c_str(), S_IRWXU) == 0) {
+        static const MadeFoldersAtExit atExit;
+        LivePaths& live = TemporaryPaths();
+        const std::lock_guard lock(live.mutex);
+        live.madeFolders.insert(native);
+    }
 
     // Anyone can make this name first, to read what is put there or to plant files in it.
     struct stat status {};
@@ -284,4 +306,5 @@ void RemoveTemporaryPaths() {
         fs::remove_all(NativePath(path), error);
     }
     live.paths.clear();
+    RemoveMadeFolders(live);
 }

@@ -81,7 +81,8 @@ bool SetCurrentFolder(TextView path);
 // "Documents" in the user's home folder; it need not exist.
 String DocumentsFolder();
 
-// A folder below $TMPDIR that only this user can enter; empty when there can be none.
+// A folder below $TMPDIR that only this user can enter; empty when there can be none. One that the process
+// made is taken away as it ends, unless something is left in it.
 String TemporaryFolder();
 // $TMPDIR, or its default.
 String TemporaryFolderBase();
@@ -103,6 +104,6 @@ private:
     bool m_kept = false;
 };
 
-// Removes what every TemporaryPath of the process holds, for a program that a signal ends before their owners
-// go.
+// Removes what every TemporaryPath of the process holds, and the private folders that it made once they are
+// empty, for a program that a signal ends before their owners go.
 void RemoveTemporaryPaths();
