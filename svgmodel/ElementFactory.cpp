@@ -30,6 +30,10 @@ void Parse(TextView text, LengthValue& field) {
     if (const LengthValue length = parseLength(text); length.IsGiven()) field = length;
 }
 
+void Parse(TextView text, std::vector<LengthValue>& field) {
+    field = parseLengthList(text);
+}
+
 void Parse(TextView text, TransformList& field) {
     field = parseTransformList(text);
 }
@@ -89,6 +93,12 @@ public:
         if constexpr (std::is_base_of_v<Inputable, T>) readInputable(e);
         if constexpr (std::is_base_of_v<SecondInputable, T>) readSecondInputable(e);
         ReadOwn(e);
+    }
+
+    void ReadSpan(TextSpan& e) const {
+        Read(u"id", e.id);
+        readStyleable(e);
+        readTextPositioning(e);
     }
 
 private:
@@ -161,6 +171,7 @@ private:
 
     void readTextPositioning(TextPositioning& e) const {
         Read(u"x", e.x, u"y", e.y, u"rotate", e.rotate, u"dx", e.dx, u"dy", e.dy);
+        Read(u"textLength", e.textLength);
     }
 
     void readPatternProperties(OlvanPatternProperties& e) const {
@@ -285,6 +296,12 @@ constexpr std::pair<TextView, NewElement (*)(const StartTag&)> kParseSteps[] = {
 };
 
 }  // namespace
+
+TextSpan createTextSpan(const StartTag& tag) {
+    TextSpan span;
+    AttributeReader(tag).ReadSpan(span);
+    return span;
+}
 
 NewElement createElement(TextView name, const StartTag& tag) {
     const auto [space, local] = tag.namespaces.resolveName(name);

@@ -13,4 +13,7 @@ struct NewElement {
 // The element for a start tag, with its attributes read. Throws Exc for a value that fails the document.
 NewElement createElement(TextView name, const StartTag& tag);
 
+// The part of a text's content that a tspan tag begins, with its attributes read.
+TextSpan createTextSpan(const StartTag& tag);
+
 }  // namespace svgmodel

@@ -76,9 +76,19 @@ struct SecondInputable {
     String in2;
 };
 
+// A value for each character in turn, from the first; the characters past the end of a list take none.
 struct TextPositioning {
-    float x = 0, y = 0, rotate = 0;
-    LengthValue dx, dy;
+    std::vector<LengthValue> x, y, dx, dy;
+    float rotate = 0;
+    LengthValue textLength;
+};
+
+// A tspan: the characters of the text element's content from begin to end, with their own styles and
+// positions.
+struct TextSpan : Styleable, TextPositioning {
+    String id;
+    size_t begin = 0, end = 0;
+    std::vector<TextSpan> spans;
 };
 
 // Attributes that the host's own SVG export writes on a pattern.
@@ -93,7 +103,9 @@ struct ClipPathElement : Visitable<ClipPathElement>, Container, Transformable, S
     CoordinateUnits clipPathUnits = CoordinateUnits::Unknown;
 };
 struct TextPathElement : Visitable<TextPathElement>, Container, Referencing, Styleable, Transformable {};
-struct TextElement : Visitable<TextElement>, Container, Styleable, Transformable, TextPositioning {};
+struct TextElement : Visitable<TextElement>, Container, Styleable, Transformable, TextPositioning {
+    std::vector<TextSpan> spans;
+};
 struct ImageElement : Visitable<ImageElement>,
                       Styleable,
                       Transformable,
@@ -103,7 +115,9 @@ struct ImageElement : Visitable<ImageElement>,
 struct DefsElement : Visitable<DefsElement>, Container, Transformable, Styleable {};
 struct UseElement : Visitable<UseElement>, Transformable, Referencing, Rectangle, Styleable {};
 struct SymbolElement : Visitable<SymbolElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {};
-struct SvgElement : Visitable<SvgElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {};
+struct SvgElement : Visitable<SvgElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {
+    std::vector<String> passedOver;  // of the outermost: the drawn elements of the document that are not read
+};
 struct GElement : Visitable<GElement>, Container, Transformable, Styleable {};
 // Its content is not read, so that it stands only for what is left out.
 struct SwitchElement : Visitable<SwitchElement>, Transformable, Styleable {};

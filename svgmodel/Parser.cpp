@@ -38,6 +38,9 @@ bool PassesTextOn(TextView name) {
     return name == u"tspan" || name == u"a";
 }
 
+// Elements that would draw something but are not read, so that the player can say that it left them out.
+constexpr TextView kPassedOver[] = {u"tref", u"altGlyph", u"foreignObject"};
+
 // Serves one load.
 class Parser final : public Uncounted<ISAXContentHandler> {
 public:
@@ -54,7 +57,12 @@ private:
         Element* element = nullptr;      // null when the tag was skipped
         Container* container = nullptr;  // null when its content is
         bool collectText = false;
+        std::vector<TextSpan>* spans = nullptr;  // where the tspans in it go
+        TextSpan* span = nullptr;                // the tspan that it is
     };
+
+    OpenElement addSpan(const OpenElement& parent, const StartTag& tag);
+    void passOver(TextView qName);
 
     OpenElement addElement(NewElement created, Container& parent);
 
@@ -94,11 +102,22 @@ HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const
         m_namespaces.pushNamespaces(byName);
 
         const OpenElement parent = m_elementStack.back();
+        const StartTag tag = {byName, m_namespaces};
+        const bool inSvg = m_namespaces.resolveName(qName).space == XmlNamespace::Svg;
         OpenElement opened;
-        if (parent.container)
-            opened = addElement(createElement(qName, {byName, m_namespaces}), *parent.container);
+        if (parent.spans && inSvg && localName == u"tspan") {
+            opened = addSpan(parent, tag);
+        } else if (parent.collectText && inSvg && localName == u"tspan") {
+            // along a path, a tspan's text joins the path's
+            if (!byName.empty()) passOver(u"tspan in a textPath");
+        } else if (parent.container) {
+            opened = addElement(createElement(qName, tag), *parent.container);
+            if (!opened.element && inSvg) passOver(localName);
+        }
         opened.collectText = ReceivesText(localName) ? opened.element != nullptr
                                                      : parent.collectText && PassesTextOn(localName);
+        if (auto* text = dynamic_cast<TextElement*>(opened.element)) opened.spans = &text->spans;
+        if (!opened.spans && localName == u"a") opened.spans = parent.spans;
         m_elementStack.push_back(opened);
         return S_OK;
     });
@@ -113,7 +132,19 @@ Parser::OpenElement Parser::addElement(NewElement created, Container& parent) {
     return {parent.children.emplace_back(std::move(created.element)).get(), created.container};
 }
 
+Parser::OpenElement Parser::addSpan(const OpenElement& parent, const StartTag& tag) {
+    TextSpan& span = parent.spans->emplace_back(createTextSpan(tag));
+    span.begin = m_text.size();
+    return {.spans = &span.spans, .span = &span};
+}
+
+void Parser::passOver(TextView name) {
+    const bool drawn = std::ranges::count(kPassedOver, name) > 0 || name == u"tspan in a textPath";
+    if (m_root && drawn) m_root->passedOver.emplace_back(name);
+}
+
 HRESULT Parser::endElement(TextView localName) {
+    if (TextSpan* span = m_elementStack.back().span) span->end = m_text.size();
     if (Element* element = m_elementStack.back().element; element && ReceivesText(localName)) {
         element->textContent = std::exchange(m_text, {});
         element->cdataContent = std::exchange(m_cdata, {});

@@ -103,7 +103,6 @@ constexpr TextView displayValues[] = {u"inline",
                                       u"none"};
 constexpr TextView visibilityValues[] = {u"visible", u"hidden", u"collapse"};
 constexpr TextView kOverflows[] = {u"visible", u"hidden", u"scroll", u"auto"};
-constexpr TextView kDecorations[] = {u"none", u"underline", u"line-through"};
 constexpr TextView kAnchors[] = {u"start", u"middle", u"end"};
 constexpr TextView kWritingModes[] = {u"lr-tb", u"rl-tb",         u"tb-rl",       u"lr",         u"rl",
                                       u"tb",    u"horizontal-tb", u"vertical-rl", u"vertical-lr"};
@@ -121,30 +120,16 @@ constexpr TextView kColorInterpolations[] = {u"auto", u"sRGB", u"linearRGB"};
 
 // An element that is not displayed hides its content by not drawing it: a clip path or pattern under it,
 // which is drawn where it is used, still shows.
-constexpr StyleProperty nonInheritedProperties[] = {StyleProperty::Display,
-                                                    UnicodeBidi,
-                                                    MixBlendMode,
-                                                    Clip,
-                                                    Overflow,
-                                                    Mask,
-                                                    StyleProperty::EnableBackground,
-                                                    Filter,
-                                                    FloodColor,
-                                                    FloodOpacity,
-                                                    LightingColor,
-                                                    StopColor,
-                                                    StopOpacity,
-                                                    AlignmentBaseline,
-                                                    BaselineShift,
-                                                    DominantBaseline};
+constexpr StyleProperty nonInheritedProperties[] = {
+    StyleProperty::Display, UnicodeBidi, MixBlendMode, Clip, Overflow, Mask, StyleProperty::EnableBackground,
+    Filter, FloodColor, FloodOpacity, LightingColor, StopColor, StopOpacity, AlignmentBaseline,
+    StyleProperty::BaselineShift, DominantBaseline,
+    // that of a text reaches its tspans alone
+    TextDecoration};
 
 StyleValue Keyword(TextView text, std::span<const TextView> keywords) {
     const auto keyword = FindKeyword<uint32_t>(text, keywords);
     return keyword ? StyleValue{StyleValueKind::Normal, *keyword} : StyleValue{};
-}
-
-StyleValue KeywordOrFirst(TextView text, std::span<const TextView> keywords) {
-    return {StyleValueKind::Normal, Keyword(text, keywords).keyword};
 }
 
 // What is no number, or has more after it, gives no value.
@@ -164,6 +149,32 @@ StyleValue Length(LengthValue length) {
 
 // The absolute sizes go up from the smallest by a factor of 1.2, medium being the default of 12 points;
 // the relative ones are a step from the size around them.
+// A list of lines, or none; a word that is no line gives no value.
+StyleValue DecorationOf(TextView text) {
+    constexpr std::pair<TextView, svgmodel::TextDecoration> kLines[] = {
+        {u"underline", svgmodel::TextDecoration::Underline},
+        {u"line-through", svgmodel::TextDecoration::LineThrough},
+        {u"overline", svgmodel::TextDecoration::Overline}};
+    uint32_t lines = 0;
+    for (const String& word : Split(text, u" ")) {
+        if (word.empty() || EqualsNoCase(word, u"none")) continue;
+        const auto line =
+            std::ranges::find_if(kLines, [&](const auto& pair) { return EqualsNoCase(pair.first, word); });
+        if (line == std::end(kLines)) return {};
+        lines |= static_cast<uint32_t>(line->second);
+    }
+    return {StyleValueKind::Normal, lines};
+}
+
+StyleValue BaselineShiftOf(TextView text) {
+    if (EqualsNoCase(text, u"baseline"))
+        return {.kind = StyleValueKind::Normal, .length = {0, LengthUnit::Number}};
+    if (EqualsNoCase(text, u"sub")) return {StyleValueKind::Normal, uint32_t(svgmodel::BaselineShift::Sub)};
+    if (EqualsNoCase(text, u"super"))
+        return {StyleValueKind::Normal, uint32_t(svgmodel::BaselineShift::Super)};
+    return Length(parseLength(text));
+}
+
 StyleValue FontSizeOf(TextView text) {
     constexpr TextView kAbsolute[] = {u"xx-small", u"x-small", u"small",   u"medium",
                                       u"large",    u"x-large", u"xx-large"};
@@ -174,7 +185,9 @@ StyleValue FontSizeOf(TextView text) {
     }
     if (text == u"larger") return Length({kStep, LengthUnit::Em});
     if (text == u"smaller") return Length({1 / kStep, LengthUnit::Em});
-    return Length(parseLength(text));
+    // A negative size is no size.
+    const LengthValue length = parseLength(text);
+    return length.number < 0 ? StyleValue() : Length(length);
 }
 
 StyleValue parseColorInterpolation(TextView text) {
@@ -294,7 +307,9 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case StyleProperty::FontVariant:
             return {StyleValueKind::Normal, text != u"normal"};
         case StyleProperty::TextDecoration:
-            return KeywordOrFirst(text, kDecorations);
+            return DecorationOf(Trim(text));
+        case StyleProperty::BaselineShift:
+            return BaselineShiftOf(Trim(text));
         case StyleProperty::Display:
             return Keyword(text, displayValues);
         case StyleProperty::Visibility:

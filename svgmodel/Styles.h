@@ -88,7 +88,10 @@ enum class Display { Inline = 0, None = 16 };
 enum class Visibility { Visible, Hidden, Collapse };
 enum class Overflow { Visible, Hidden, Scroll, Auto };
 enum class FontVariant { Normal, SmallCaps };
-enum class TextDecoration { None, Underline, LineThrough };
+// Of text-decoration, whose keyword holds the lines as flags.
+enum class TextDecoration : uint32_t { None = 0, Underline = 1, LineThrough = 2, Overline = 4 };
+// Of baseline-shift: a length moves the baseline up by it, a percentage by a share of the font's size.
+enum class BaselineShift { Length, Sub, Super };
 enum class TextAnchor { Start, Middle, End };
 enum class XmlSpace { Default, Preserve };
 enum class Direction { Ltr, Rtl };

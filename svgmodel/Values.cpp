@@ -216,6 +216,25 @@ LengthValue parseLength(TextView text) {
     return {};
 }
 
+std::vector<LengthValue> parseLengthList(TextView text) {
+    std::vector<LengthValue> lengths;
+    const auto separates = [](char16_t c) {
+        return c == u',' || c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+    };
+    for (size_t at = 0; at < text.size();) {
+        if (separates(text[at])) {
+            ++at;
+            continue;
+        }
+        const size_t end = std::ranges::find_if(text.substr(at), separates) - text.begin();
+        const LengthValue length = parseLength(text.substr(at, end - at));
+        if (!length.IsGiven()) return {};
+        lengths.push_back(length);
+        at = end;
+    }
+    return lengths;
+}
+
 TransformList parseTransformList(TextView text) {
     TransformList steps;
     Scanner in(text);

@@ -73,6 +73,9 @@ struct LengthValue {
 // an Unknown unit.
 LengthValue parseLength(TextView text);
 
+// Lengths apart by white space or a comma; nothing when any of them is not one.
+std::vector<LengthValue> parseLengthList(TextView text);
+
 enum class TransformKind { Matrix, Translate, Scale, Rotate, SkewX, SkewY };
 
 // A matrix uses all six numbers. Otherwise `a` is the angle in degrees, and `b` and `c` are the x and y of a

@@ -1,6 +1,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "SVG2PraxConverterLib/Woff.h"
 #include "SvgConversion.h"
@@ -253,6 +254,106 @@ TEST(SvgTextTest, SpacesAreTakenTogetherUnlessTheyArePreserved) {
         {"<g xml:space='preserve'><text>A  B</text><text xml:space='default'>A  B</text></g>",
          "text A  B; text A B"},
     });
+}
+
+// Each text graphic as its text and the left and top of its box, rounded: "ab 10 40; c 30 40".
+std::string Placed(const std::string& content) {
+    const SvgConversion conversion(Svg(content));
+    std::string placed;
+    for (const auto& graphic : conversion.marker->MarkerGraphics()->Items()) {
+        const WKSEnvelope box = geometry::BoundsOf(graphic->Geometry());
+        placed += (placed.empty() ? "" : "; ") + ToUtf8(graphic->TextString()) + " " +
+                  std::to_string(std::lround(box.XMin)) + " " + std::to_string(std::lround(100 - box.YMax));
+    }
+    return placed;
+}
+
+TEST(SvgTextTest, EachCharacterTakesItsOwnPositionsAndEachChunkItsOwnAnchor) {
+    // DejaVu Sans at 20 pixels: a text graphic's top stands 17 above the baseline, and "a" is 12 wide.
+    const std::string font = "font-family='DejaVu Sans' font-size='20' ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<text " + font + "x='10' y='40'>ab</text>", "ab 10 23"},
+        {"<text " + font + "x='10 40' y='40 60'>abc</text>", "a 10 23; bc 40 43"},
+        {"<text " + font + "x='10' y='40' dx='5 10'>abc</text>", "a 15 23; bc 37 23"},
+        {"<text " + font + "x='10' y='40' dy='0,5 0 0 30'>abc</text>", "a 10 23; bc 22 28"},
+        {"<text " + font + "x='10 40' y='40' dx='2 3'>ab</text>", "a 12 23; b 43 23"},
+        {"<text " + font + "x='1em' y='50%' dx='0 1em'>ab</text>", "a 20 33; b 52 33"},
+        {"<text " + font + "x='10mm' y='40'>a</text>", "a 38 23"},
+        {"<text " + font + "x='50 50' y='40 80' text-anchor='middle'>ab</text>", "a 44 23; b 44 63"},
+        {"<text " + font + "x='90' y='40' text-anchor='end' letter-spacing='8'>a</text>", "a 78 23"},
+        {"<text " + font + "x='10' y='40'>a<tspan dy='10' fill='red'>b</tspan>c</text>",
+         "a 10 23; c 35 33; b 22 33"},
+        {"<text " + font + "x='10' y='40'>a<tspan x='60 80'>bc</tspan>a</text>",
+         "a 10 23; b 60 23; ca 80 23"},
+        {"<text " + font + "x='10' y='40'>a<tspan display='none'>bb</tspan>a</text>", "a 10 23; a 22 23"},
+        {"<text " + font + "x='10' y='40'>a<tspan visibility='hidden'>b</tspan>a</text>", "a 10 23; a 35 23"},
+        {"<text " + font +
+             "x='10' y='40'>a<tspan baseline-shift='10'>b<tspan baseline-shift='5'>c</tspan></tspan></text>",
+         "a 10 23; b 22 13; c 35 8"},
+        {"<g baseline-shift='10'><text " + font + "x='10' y='40'>a</text></g>", "a 10 23"},
+    };
+    for (const auto& [content, placed] : cases) EXPECT_EQ(Placed(content), placed) << content;
+}
+
+TEST(SvgTextTest, DecorationsReachTheTspansOfTheirTextAndAnOverlineMakesOutlines) {
+    const auto symbol = [](const SvgConversion& conversion, int32_t index) {
+        return Query<ICIMTextSymbol>(conversion.Graphic(index)->Symbol());
+    };
+    const SvgConversion text(
+        Svg("<text text-decoration='underline'>a<tspan fill='red' "
+            "text-decoration='line-through'>b</tspan></text>"));
+    EXPECT_TRUE(symbol(text, 0)->Underline());
+    EXPECT_FALSE(symbol(text, 0)->Strikethrough());
+    EXPECT_TRUE(symbol(text, 1)->Underline());
+    EXPECT_TRUE(symbol(text, 1)->Strikethrough());
+    EXPECT_FALSE(
+        symbol(SvgConversion(Svg("<g text-decoration='underline'><text>a</text></g>")), 0)->Underline());
+
+    // The underline of the outlines lies where the font puts it, and the overline at the top of the line.
+    const auto bars = [](const std::string& decoration) {
+        return SvgConversion(
+                   Svg("<text x='10' y='50' font-family='DejaVu Sans' font-size='100' stroke='none' "
+                       "text-decoration='" +
+                       decoration + "'>_</text>"))
+            .Outline();
+    };
+    EXPECT_NE(bars("underline"), bars("none"));
+    const SvgConversion over(
+        Svg("<text font-family='DejaVu Sans' font-size='20' x='10' y='50' "
+            "text-decoration='overline'>a</text>"));
+    EXPECT_FALSE(over.unsupported);
+    ASSERT_EQ(over.marker->MarkerGraphics()->Count(), 1);
+    EXPECT_NEAR(geometry::BoundsOf(over.Graphic(0)->Geometry()).YMax, 100 - (50 - 20 * 1901 / 2048.0), 1e-9);
+}
+
+TEST(SvgTextTest, SlantedOrStretchedTextsBecomeOutlines) {
+    for (const std::string transform : {"skewX(20)", "scale(2 1)", "matrix(1 0.2 0 1 0 0)"}) {
+        const SvgConversion conversion(Svg("<text x='10' y='50' transform='" + transform + "'>A</text>"));
+        EXPECT_FALSE(Query<ICIMTextSymbol>(conversion.Graphic(0)->Symbol())) << transform;
+    }
+    for (const std::string transform : {"scale(2)", "rotate(30)", "translate(5 5) scale(-1 -1)"}) {
+        const SvgConversion conversion(Svg("<text x='10' y='50' transform='" + transform + "'>A</text>"));
+        EXPECT_TRUE(Query<ICIMTextSymbol>(conversion.Graphic(0)->Symbol())) << transform;
+    }
+}
+
+TEST(SvgTextTest, WhatIsLeftOutOfATextIsCountedByKind) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<defs><text id='t'>R</text></defs><text><tref href='#t'/>a</text>", "1 tref"},
+        {"<text>a<altGlyph>b</altGlyph></text><foreignObject/>", "1 altGlyph; 1 foreignObject"},
+        {"<text rotate='30'>a</text><text textLength='50'>b</text>",
+         "1 text with a rotate; 1 text with a textLength"},
+        {"<text>a<tspan rotate='10'>b</tspan><tspan textLength='9'>c</tspan></text>", "2 tspan attribute"},
+        {"<path id='p' d='M0 50H100'/><text><textPath href='#p'>a<tspan "
+         "dy='5'>b</tspan><tspan>c</tspan></textPath></text>",
+         "1 tspan in a textPath"},
+        {"<text>a<tspan dx='3' fill='red' font-size='30'>b</tspan><title>t</title></text>", ""},
+    };
+    for (const auto& [content, leftOut] : cases) {
+        const SvgConversion conversion(Svg(content));
+        EXPECT_EQ(conversion.leftOut, leftOut) << content;
+        EXPECT_EQ(conversion.unsupported, !leftOut.empty()) << content;
+    }
 }
 
 TEST(SvgTextTest, OutlinesStandOnTheBaselineOrFollowAPath) {

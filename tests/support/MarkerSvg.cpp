@@ -90,8 +90,13 @@ private:
             const WKSEnvelope frame = marker.Frame()->Coords();
             const bool excludes = clip->Type() == 1;
             ++m_id;
-            m_out << "<clipPath id='i" << m_id << "'><path clip-rule='evenodd' d='" << PathData(clip->Path())
-                  << (excludes ? PathData(geometry::MakeRectangle(frame)) : "") << "'/></clipPath>"
+            const std::string rings =
+                PathData(clip->Path()) + (excludes ? PathData(geometry::MakeRectangle(frame)) : "");
+            // The drawing tool fills the texts under a clip by the clip's rule, which a single ring needs
+            // not.
+            const bool single = std::ranges::count(rings, 'M') == 1;
+            m_out << "<clipPath id='i" << m_id << "'><path clip-rule='" << (single ? "nonzero" : "evenodd")
+                  << "' d='" << rings << "'/></clipPath>"
                   << "<g clip-path='url(#i" << m_id << ")'>\n";
         }
         for (const auto& graphic : marker.MarkerGraphics()->Items()) Graphic(*graphic);
@@ -154,10 +159,31 @@ private:
                   << symbol.LetterSpacing() / 100 * height << "' word-spacing='" << space << "' font-size='"
                   << height << "' font-family='" << Escaped(symbol.FontFamilyName()) << "' "
                   << (says(u"bold") ? "font-weight='bold' " : "")
-                  << (says(u"italic") ? "font-style='italic' " : "")
-                  << (symbol.Underline() ? "text-decoration='underline' " : "") << paint << '>'
-                  << Escaped(text) << "</text>\n";
+                  << (says(u"italic") ? "font-style='italic' " : "") << Decorations(symbol)
+                  << "fill-rule='nonzero' " << paint << '>' << Shown(symbol, text, height) << "</text>\n";
         }
+    }
+
+    static std::string Decorations(ICIMTextSymbol& symbol) {
+        std::string lines = symbol.Underline() ? "underline" : "";
+        if (symbol.Strikethrough()) lines += lines.empty() ? "line-through" : " line-through";
+        return lines.empty() ? std::string() : "text-decoration='" + lines + "' ";
+    }
+
+    // Small capitals are capitals of 0.7 times the height in place of small letters.
+    static std::string Shown(ICIMTextSymbol& symbol, TextView text, double height) {
+        if (!symbol.SmallCapitals()) return Escaped(text);
+        std::string shown;
+        for (size_t at = 0; at < text.size(); ++at) {
+            const String capital = ToUpper(text.substr(at, 1));
+            if (capital == text.substr(at, 1)) {
+                shown += Escaped(text.substr(at, 1));
+            } else {
+                shown += "<tspan font-size='" + std::to_string(0.7 * height) + "'>" + Escaped(capital) +
+                         "</tspan>";
+            }
+        }
+        return shown;
     }
 
     // The attributes of a fill or stroke; a pattern that they refer to is written first.

@@ -89,6 +89,35 @@ TEST_F(ParserTest, TextIsCollectedUntilItsElementEnds) {
     EXPECT_EQ(Get(u"s").cdataContent, u"{b<c}");
 }
 
+TEST_F(ParserTest, ATspanHoldsItsStretchOfTheTextWithItsOwnPositionsAndStyles) {
+    Read(Svg(
+        R"(<text id="t" x="1 2em,3%" dy="4mm x">A<a><tspan id="b" dx="1,2" fill="red">B<tspan>C</tspan></tspan></a>
+        <tspan rotate="5">D</tspan></text><g><tspan>E</tspan></g>)"));
+    const auto& text = Get<TextElement>(u"t");
+    EXPECT_EQ(text.textContent, u"ABC\n        D");
+    EXPECT_EQ(text.x, (std::vector<LengthValue>{
+                          {1, LengthUnit::Number}, {2, LengthUnit::Em}, {3, LengthUnit::Percent}}));
+    EXPECT_TRUE(text.dy.empty());  // a list with one value that is no length is none
+    ASSERT_EQ(text.spans.size(), 2u);
+    const TextSpan& b = text.spans[0];
+    EXPECT_EQ(b.id, u"b");
+    EXPECT_EQ(b.begin, 1u);
+    EXPECT_EQ(b.end, 3u);
+    EXPECT_EQ(b.dx.size(), 2u);
+    EXPECT_EQ(b.Find(StyleProperty::Fill)->text, u"red");
+    ASSERT_EQ(b.spans.size(), 1u);
+    EXPECT_EQ(b.spans[0].begin, 2u);
+    EXPECT_EQ(b.spans[0].end, 3u);
+    EXPECT_EQ(text.spans[1].rotate, 5);
+    EXPECT_EQ(text.spans[1].begin, 12u);
+}
+
+TEST_F(ParserTest, DrawnElementsThatAreNotReadAreNamedOnTheRoot) {
+    Read(Svg(R"(<text id="t"><tref l:href="#t"/><altGlyph>A</altGlyph></text><foreignObject/>
+        <title>T</title><desc/><metadata/><unknown/><g xmlns="urn:other"><tref/></g>)"));
+    EXPECT_EQ(m_root->passedOver, (std::vector<String>{u"tref", u"altGlyph", u"foreignObject"}));
+}
+
 TEST_F(ParserTest, AnSvgBelowTheDocumentElementBecomesTheRoot) {
     Read("<g xmlns='http://www.w3.org/2000/svg'><rect/><svg id='first'/><svg/></g>");
     EXPECT_EQ(m_root->id, u"first");

@@ -161,6 +161,18 @@ TEST(ValuesTest, PointsKeepWhatCouldBeRead) {
     EXPECT_EQ(parsePoints(u"1,2 3,x"), (std::vector<NumberPair>{{1, 2}}));
 }
 
+TEST(ValuesTest, ALengthListIsReadWholeOrNotAtAll) {
+    using enum LengthUnit;
+    const std::pair<TextView, std::vector<LengthValue>> cases[] = {
+        {u"1 2em,3%", {{1, Number}, {2, Em}, {3, Percent}}},
+        {u" -4MM ,\t5 ", {{-4, Mm}, {5, Number}}},
+        {u"1 x", {}},
+        {u"", {}},
+        {u"1px2", {}},
+    };
+    for (const auto& [text, lengths] : cases) EXPECT_EQ(parseLengthList(text), lengths) << ToUtf8(text);
+}
+
 // A value outside the grammar is no value, so the element keeps its default of xMidYMid meet; it is never
 // read as far as it goes, which would stretch a picture for a misspelt keyword.
 TEST(ValuesTest, AspectRatiosAreReadWholeOrNotAtAll) {
@@ -319,6 +331,9 @@ TEST(StylesTest, AValueThatCannotBeReadIsAsIfItWereNotGiven) {
         {StrokeMiterlimit, u"4px"},
         {StrokeMiterlimit, u"high"},
         {FontSize, u"10pxx"},
+        {FontSize, u"-20"},
+        {TextDecoration, u"underline blink"},
+        {BaselineShift, u"high"},
     };
     for (const auto& [property, text] : invalid) {
         StyleMap styles;
@@ -347,6 +362,32 @@ TEST(StylesTest, FontSizesByKeywordGoUpInSteps) {
         EXPECT_EQ(parsed.unit, length.unit) << ToUtf8(text);
         EXPECT_FLOAT_EQ(parsed.number, length.number) << ToUtf8(text);
     }
+}
+
+TEST(StylesTest, TextDecorationsAddUpAndBaselineShiftsAreKeywordsOrLengths) {
+    using enum TextDecoration;
+    const std::pair<TextView, uint32_t> lines[] = {
+        {u"none", 0},
+        {u"underline", uint32_t(Underline)},
+        {u" Overline  line-through", uint32_t(Overline) | uint32_t(LineThrough)},
+    };
+    for (const auto& [text, flags] : lines)
+        EXPECT_EQ(parseStyleValue(StyleProperty::TextDecoration, text).keyword, flags) << ToUtf8(text);
+
+    const StyleValue super = parseStyleValue(StyleProperty::BaselineShift, u"super");
+    EXPECT_EQ(super.As<BaselineShift>(), BaselineShift::Super);
+    EXPECT_EQ(parseStyleValue(StyleProperty::BaselineShift, u"sub").As<BaselineShift>(), BaselineShift::Sub);
+    const StyleValue length = parseStyleValue(StyleProperty::BaselineShift, u"-2mm");
+    EXPECT_EQ(length.As<BaselineShift>(), BaselineShift::Length);
+    EXPECT_EQ(length.length, (LengthValue{-2, LengthUnit::Mm}));
+    EXPECT_EQ(parseStyleValue(StyleProperty::BaselineShift, u"baseline").kind, StyleValueKind::Normal);
+
+    // A text's decoration reaches its tspans, not a group's its texts; nor does a shift.
+    const Styleable group{parseStyleDeclarations(u"text-decoration:underline;baseline-shift:10")};
+    const Styleable text;
+    const StyleStack stack{{&group, &text}};
+    EXPECT_EQ(stack.get(StyleProperty::TextDecoration), nullptr);
+    EXPECT_EQ(stack.get(StyleProperty::BaselineShift), nullptr);
 }
 
 TEST(StylesTest, OnlyInheritedPropertiesComeFromAncestorsUnasked) {

@@ -17,6 +17,7 @@ bool ShowsOverflow(const Styleable& style) {
 }  // namespace
 
 void SVGFunctions::visit(const SvgElement& svg) {
+    for (const String& kind : svg.passedOver) impReportUnsupported(kind);
     renderSvgElement({svg, svg, svg.viewBox, svg.preserveAspectRatio, svg});
 }
 

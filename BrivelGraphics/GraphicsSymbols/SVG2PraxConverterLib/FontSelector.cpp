@@ -102,8 +102,10 @@ IPraxFont FontSelector::setupFont(const StyleStack& styles, double viewportWidth
         font.smallCapitals = variant->As<FontVariant>() == FontVariant::SmallCaps;
     }
     if (const StyleValue* decoration = styles.get(StyleProperty::TextDecoration)) {
-        font.underline = decoration->As<TextDecoration>() == TextDecoration::Underline;
-        font.strikethrough = decoration->As<TextDecoration>() == TextDecoration::LineThrough;
+        const auto has = [&](TextDecoration line) { return (decoration->keyword & uint32_t(line)) != 0; };
+        font.underline = has(TextDecoration::Underline);
+        font.strikethrough = has(TextDecoration::LineThrough);
+        font.overline = has(TextDecoration::Overline);
     }
     ApplySpacing(styles, viewportWidth, font);
     return font;

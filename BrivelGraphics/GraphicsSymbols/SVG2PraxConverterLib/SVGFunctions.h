@@ -256,8 +256,17 @@ private:
     // Texts.cpp
     void visit(const svgmodel::TextElement& element) override;
     void visit(const svgmodel::TextPathElement& element) override;
+    struct TextLayout;
+    // Calls `visit` for each tspan in document order with its styles on the stack, and its index and that of
+    // its parent; a tspan that is not displayed is visited without its own tspans.
+    using SpanVisit =
+        std::function<void(const svgmodel::TextSpan& span, int index, int parent, bool displayed)>;
+    void VisitSpans(const std::vector<svgmodel::TextSpan>& spans, int parent, int& count,
+                    const SpanVisit& visit);
     void DrawTextElement(const svgmodel::TextElement& element, const std::vector<TextRun>& runs);
-    void drawTextRun(Vollat::DPoint start, const Text& text, const IPraxPath* path, const Paint& paint);
+    void DrawPlacedText(const svgmodel::TextElement& element, const svgmodel::StyleValue* space);
+    void drawTextRun(Vollat::DPoint start, const Text& text, const IPraxPath* path, const Paint& paint,
+                     double anchorShare);
 
     // What is known of the document so far.
     svgmodel::Finder m_finder;

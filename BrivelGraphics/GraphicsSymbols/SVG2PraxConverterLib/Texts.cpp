@@ -8,20 +8,35 @@ using namespace svgmodel;
 
 namespace {
 
+// Of the font's size.
+constexpr double kSubscriptRise = 0.2;
+constexpr double kSuperscriptRise = 0.4;
+
+// The characters kept of a text's content, each with the offset in the content that it comes from.
+struct Kept {
+    String text;
+    std::vector<size_t> offsets;
+};
+
 // Line breaks are dropped and the spaces that are left taken together, unless they are to be kept as written:
 // then every line break and tab is one space.
-String Normalised(TextView content, const StyleValue* space) {
-    String text;
+Kept Normalised(TextView content, const StyleValue* space) {
+    Kept kept;
     const bool preserve = space && space->As<XmlSpace>() == XmlSpace::Preserve;
-    for (const char16_t c : content) {
+    for (size_t at = 0; at < content.size(); ++at) {
+        const char16_t c = content[at];
         const bool lineBreak = c == u'\r' || c == u'\n';
         if (lineBreak && !preserve) continue;
-        const char16_t kept = lineBreak || c == u'\t' ? u' ' : c;
-        if (!preserve && kept == u' ' && (text.empty() || text.back() == u' ')) continue;
-        text += kept;
+        const char16_t shown = lineBreak || c == u'\t' ? u' ' : c;
+        if (!preserve && shown == u' ' && (kept.text.empty() || kept.text.back() == u' ')) continue;
+        kept.text += shown;
+        kept.offsets.push_back(at);
     }
-    if (!preserve && text.ends_with(u' ')) text.pop_back();
-    return text;
+    if (!preserve && kept.text.ends_with(u' ')) {
+        kept.text.pop_back();
+        kept.offsets.pop_back();
+    }
+    return kept;
 }
 
 bool IsVertical(const StyleValue* mode) {
@@ -32,8 +47,8 @@ bool IsVertical(const StyleValue* mode) {
 }
 
 // A text that runs from top to bottom or from right to left is laid out from left to right, a bold or
-// stretched face gives way to the regular one, and the font shorthand is not read. The kind of such a text, or
-// nothing.
+// stretched face gives way to the regular one, and the font shorthand is not read. The kind of such a text,
+// or nothing.
 TextView DrawnOtherwise(const StyleStack& styles) {
     const auto set = [&](StyleProperty property) {
         const StyleValue* value = styles.get(property);
@@ -46,6 +61,15 @@ TextView DrawnOtherwise(const StyleStack& styles) {
     if (set(StyleProperty::FontWeight)) return u"text with a font-weight";
     if (set(StyleProperty::FontStretch)) return u"text with a font-stretch";
     return {};
+}
+
+// The distance by which the baseline-shift of the innermost element raises its text, in pixels.
+double RiseOf(const StyleValue* shift, double fontSize) {
+    if (!shift || shift->kind != StyleValueKind::Normal) return 0;
+    if (shift->As<BaselineShift>() == BaselineShift::Sub) return -kSubscriptRise * fontSize;
+    if (shift->As<BaselineShift>() == BaselineShift::Super) return kSuperscriptRise * fontSize;
+    if (shift->length.IsPercent()) return shift->length.number / 100 * fontSize;
+    return lengthToPixels(shift->length, 0, fontSize);
 }
 
 // The share of a text's width that lies before its position.
@@ -82,8 +106,111 @@ void SVGFunctions::visit(const TextPathElement& element) {
     });
 }
 
+// What the text element and each of its tspans give its characters.
+struct SVGFunctions::TextLayout {
+    struct Owner {
+        IPraxFont font;
+        double anchorShare = 0;
+        double rise = 0;
+        bool visible = true;
+    };
+    // A stretch of characters of one owner that is drawn as one text.
+    struct Piece {
+        size_t from, to;
+        int owner;
+        Vollat::DPoint at;
+    };
+
+    Kept kept;
+    std::vector<Owner> owners;
+    std::vector<int> ownerOf;  // -1 for a character that is not displayed
+    std::vector<std::optional<double>> x, y;
+    std::vector<double> dx, dy;
+    std::vector<Piece> pieces;
+
+    // Gives the k-th character of the content from begin to end the k-th value of each list.
+    void Position(const TextPositioning& values, size_t begin, size_t end, int owner, SVGFunctions& player) {
+        size_t k = 0;
+        for (size_t c = 0; c < kept.text.size(); ++c) {
+            if (kept.offsets[c] < begin || kept.offsets[c] >= end) continue;
+            ownerOf[c] = owner;
+            if (k < values.x.size()) x[c] = player.PixelsX(values.x[k]);
+            if (k < values.y.size()) y[c] = player.PixelsY(values.y[k]);
+            if (k < values.dx.size()) dx[c] = player.PixelsX(values.dx[k]);
+            if (k < values.dy.size()) dy[c] = player.PixelsY(values.dy[k]);
+            ++k;
+        }
+    }
+
+    // Each text chunk, which begins at a character with its own x or y, is anchored on its own. The spacing
+    // after its last character is no part of its width.
+    void Place() {
+        Vollat::DPoint pen = {0, 0};
+        size_t chunk = 0;
+        double chunkStart = 0;
+        const auto anchor = [&](size_t end) {
+            if (chunk >= end) return;
+            const Piece& last = pieces[end - 1];
+            const IPraxFont& font = owners[last.owner].font;
+            const double spacing = font.letterSpacing * font.size * font.stretch;
+            const double width = pen.X - chunkStart - spacing;
+            const double shift = width * owners[pieces[chunk].owner].anchorShare;
+            for (size_t p = chunk; p < end; ++p) pieces[p].at.X -= shift;
+        };
+        // The pen moves past a piece once it is complete.
+        const auto close = [&] {
+            if (!pieces.empty()) pen.X = pieces.back().at.X + Width(TextOf(pieces.back()).Extent().box);
+        };
+        for (size_t c = 0; c < kept.text.size(); ++c) {
+            const int owner = ownerOf[c];
+            if (owner < 0) continue;
+            const bool moved = x[c] || y[c] || dx[c] != 0 || dy[c] != 0;
+            if (!pieces.empty() && !moved && pieces.back().owner == owner && pieces.back().to == c) {
+                ++pieces.back().to;
+                continue;
+            }
+            close();
+            if (x[c] || y[c] || pieces.empty()) {
+                anchor(pieces.size());
+                chunk = pieces.size();
+            }
+            if (x[c]) pen.X = *x[c];
+            if (y[c]) pen.Y = *y[c];
+            pen.X += dx[c];
+            pen.Y += dy[c];
+            if (chunk == pieces.size()) chunkStart = pen.X;
+            pieces.push_back({c, c + 1, owner, pen});
+        }
+        close();
+        anchor(pieces.size());
+    }
+
+    Text TextOf(const Piece& piece) const {
+        return {kept.text.substr(piece.from, piece.to - piece.from), owners[piece.owner].font};
+    }
+};
+
+void SVGFunctions::VisitSpans(const std::vector<TextSpan>& spans, int parent, int& count,
+                              const SpanVisit& visit) {
+    for (const TextSpan& span : spans) {
+        DrawStyled(span, [&] {
+            const int index = count++;
+            const bool displayed = IsDisplayed();
+            visit(span, index, parent, displayed);
+            if (displayed) VisitSpans(span.spans, index, count, visit);
+        });
+    }
+}
+
 // Inside a clip path, a text is the area of its glyphs, whatever its paint.
 void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector<TextRun>& runs) {
+    const StyleValue* space = m_styles.get(StyleProperty::XmlSpace);
+    if (runs.empty()) {
+        const ClipPathScope clip(*this);
+        if (!clip.clipsAll) DrawPlacedText(element, space);
+        return;
+    }
+
     Paint paint;
     if (!m_clipRecorder) {
         paint = setupFillAndStroke(false);
@@ -91,29 +218,95 @@ void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector
         discardStrokePattern(paint.stroke.pattern);
         m_paintMode = paint.operations;
     }
-
     const IPraxFont font = m_fonts.setupFont(m_styles, m_viewport.X);
-    const auto shift = [&](LengthValue length, double reference) {
-        return length.IsGiven() ? lengthToPixels(length, reference, font.size) : 0;
+    const auto first = [](const std::vector<LengthValue>& list, auto pixels) {
+        return list.empty() ? 0 : pixels(list.front());
     };
-    const Vollat::DPoint start = {element.x + shift(element.dx, m_viewport.X),
-                                  element.y + shift(element.dy, m_viewport.Y)};
-
+    const auto x = [&](LengthValue length) { return PixelsX(length); };
+    const auto y = [&](LengthValue length) { return PixelsY(length); };
+    const Vollat::DPoint start = {first(element.x, x) + first(element.dx, x),
+                                  first(element.y, y) + first(element.dy, y)};
     const ClipPathScope clip(*this);
     if (clip.clipsAll) return;
-    const StyleValue* space = m_styles.get(StyleProperty::XmlSpace);
-    if (runs.empty()) drawTextRun(start, {Normalised(element.textContent, space), font}, nullptr, paint);
-    for (const TextRun& run : runs) drawTextRun(start, {Normalised(run.text, space), font}, &run.path, paint);
+    const double share = AnchorShare(m_styles.get(StyleProperty::TextAnchor));
+    for (const TextRun& run : runs)
+        drawTextRun(start, {Normalised(run.text, space).text, font}, &run.path, paint, share);
+}
+
+void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* space) {
+    TextLayout layout;
+    layout.kept = Normalised(element.textContent, space);
+    const size_t size = layout.kept.text.size();
+    layout.ownerOf.assign(size, -1);
+    layout.x.resize(size);
+    layout.y.resize(size);
+    layout.dx.assign(size, 0);
+    layout.dy.assign(size, 0);
+
+    // What each owner gives, the text element first; a tspan's decorations add to those around it.
+    const auto own = [&](int parent) {
+        IPraxFont font = m_fonts.setupFont(m_styles, m_viewport.X);
+        TextLayout::Owner owner{font, AnchorShare(m_styles.get(StyleProperty::TextAnchor)),
+                                RiseOf(m_styles.get(StyleProperty::BaselineShift), font.size)};
+        const StyleValue* visibility = m_styles.get(StyleProperty::Visibility);
+        owner.visible = !visibility || visibility->As<Visibility>() == Visibility::Visible;
+        if (parent >= 0) {
+            const TextLayout::Owner& outer = layout.owners[parent];
+            owner.rise += outer.rise;
+            owner.font.underline |= outer.font.underline;
+            owner.font.strikethrough |= outer.font.strikethrough;
+            owner.font.overline |= outer.font.overline;
+        }
+        return owner;
+    };
+    layout.owners.push_back(own(-1));
+    layout.Position(element, 0, element.textContent.size(), 0, *this);
+    // A tspan that gives no style of its own leaves its characters to the owner around it, with which they
+    // are drawn as one text.
+    std::vector<int> drawnBy = {0};
+    int count = 1;
+    VisitSpans(element.spans, 0, count, [&](const TextSpan& span, int index, int parent, bool displayed) {
+        layout.owners.push_back(own(parent));
+        drawnBy.push_back(span.styles.empty() ? drawnBy[parent] : index);
+        layout.Position(span, span.begin, span.end, displayed ? drawnBy[index] : -1, *this);
+        if (span.rotate != 0 || span.textLength.IsGiven()) impReportUnsupported(u"tspan attribute");
+    });
+    if (element.rotate != 0) impReportUnsupported(u"text with a rotate");
+    if (element.textLength.IsGiven()) impReportUnsupported(u"text with a textLength");
+    layout.Place();
+
+    const auto draw = [&](int index) {
+        if (!layout.owners[index].visible) return;
+        Paint paint;
+        if (!m_clipRecorder) {
+            paint = setupFillAndStroke(false);
+            discardStrokePattern(paint.fill.pattern);
+            discardStrokePattern(paint.stroke.pattern);
+            m_paintMode = paint.operations;
+        }
+        for (const TextLayout::Piece& piece : layout.pieces) {
+            if (piece.owner != index) continue;
+            const Vollat::DPoint at = {piece.at.X, piece.at.Y - layout.owners[index].rise};
+            drawTextRun(at, layout.TextOf(piece), nullptr, paint, 0);
+        }
+    };
+    draw(0);
+    count = 1;
+    VisitSpans(element.spans, 0, count, [&](const TextSpan&, int index, int, bool displayed) {
+        if (displayed) draw(index);
+    });
 }
 
 void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPraxPath* path,
-                               const Paint& paint) {
+                               const Paint& paint, double anchorShare) {
     if (text.string.empty()) return;
     SpendIfReferenced(text.string.size() * limits::kSvgElementWork);
     if (const TextView kind = DrawnOtherwise(m_styles); !kind.empty()) impReportUnsupported(kind);
 
     const TextExtent extent = text.Extent();
-    const double shift = Width(extent.box) * AnchorShare(m_styles.get(StyleProperty::TextAnchor));
+    const IPraxFont& font = text.font;
+    const double width = Width(extent.box) - font.letterSpacing * font.size * font.stretch;
+    const double shift = width * anchorShare;
     m_canvas->SetTextTransformation(Translation(start.X - shift, start.Y - extent.baseline));
     if (path) {
         m_canvas->LayOutText(text, *path);
@@ -131,8 +324,9 @@ void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPr
         return;
     }
     if (!m_hyperlink.empty()) BeginHyperLink(*m_canvas, m_hyperlink);
-    // Any stroke property, even "none", turns the text into outlines.
-    if (paint.fill.gradient || m_styles.get(StyleProperty::Stroke)) {
+    // Any stroke property, even "none", turns the text into outlines, and so does an overline, which a text
+    // graphic cannot carry.
+    if (paint.fill.gradient || m_styles.get(StyleProperty::Stroke) || text.font.overline) {
         for (const IPraxPath& outline : m_canvas->TextOutlines()) {
             if (paint.operations != 0) impDrawPath(outline, paint.operations);
             ProcessGradient(paint, outline);

@@ -4,6 +4,7 @@
 #include <freetype/freetype.h>
 #include <freetype/ftfntfmt.h>
 #include <freetype/ftoutln.h>
+#include <freetype/tttables.h>
 
 #include <map>
 #include <mutex>
@@ -13,6 +14,10 @@
 namespace fonts {
 namespace {
 
+// Of the lines through a text, where the font gives none.
+constexpr double kBand = 0.06;
+constexpr double kStrikethroughTop = 0.3;
+
 // Only text needs FreeType and Fontconfig, and with them the parser of Fontconfig's settings.
 const platform::OutsideLibrary kFreeType{MAPWEAVE_FREETYPE_LIBRARY};
 OUTSIDE_FUNCTION(kFreeType, FT_Done_Face);
@@ -20,6 +25,7 @@ OUTSIDE_FUNCTION(kFreeType, FT_Done_FreeType);
 OUTSIDE_FUNCTION(kFreeType, FT_Get_Char_Index);
 OUTSIDE_FUNCTION(kFreeType, FT_Get_Font_Format);
 OUTSIDE_FUNCTION(kFreeType, FT_Get_Kerning);
+OUTSIDE_FUNCTION(kFreeType, FT_Get_Sfnt_Table);
 OUTSIDE_FUNCTION(kFreeType, FT_Init_FreeType);
 OUTSIDE_FUNCTION(kFreeType, FT_Load_Glyph);
 OUTSIDE_FUNCTION(kFreeType, FT_New_Face);
@@ -136,6 +142,20 @@ public:
     }
     double Ascent() const override { return m_face->ascender * Scale(); }
     double Descent() const override { return -m_face->descender * Scale(); }
+
+    // The font gives the middle of the underline.
+    Band Underline() const override {
+        const double thickness =
+            m_face->underline_thickness > 0 ? m_face->underline_thickness * Scale() : kBand;
+        const double middle = m_face->underline_thickness > 0 ? m_face->underline_position * Scale() : -kBand;
+        return {middle + thickness / 2, thickness};
+    }
+
+    Band Strikethrough() const override {
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+        if (!os2 || os2->version == 0xFFFF || os2->yStrikeoutSize <= 0) return {kStrikethroughTop, kBand};
+        return {os2->yStrikeoutPosition * Scale(), os2->yStrikeoutSize * Scale()};
+    }
 
     const Glyph& GlyphOf(char32_t character) const override {
         const std::lock_guard lock(m_engine->mutex);

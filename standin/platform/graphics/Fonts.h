@@ -32,6 +32,14 @@ public:
     virtual double Ascent() const = 0;
     virtual double Descent() const = 0;
 
+    // The lines through a text, each given by the top of its band above the baseline and its thickness, as
+    // the font says or, where it says nothing, as is usual.
+    struct Band {
+        double top, thickness;
+    };
+    virtual Band Underline() const = 0;
+    virtual Band Strikethrough() const = 0;
+
     // Lives as long as the typeface.
     virtual const Glyph& GlyphOf(char32_t character) const = 0;
     virtual double Kerning(const Glyph& left, const Glyph& right) const = 0;

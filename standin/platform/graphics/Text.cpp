@@ -12,9 +12,6 @@ constexpr int32_t kDefaultCellHeight = 16;
 
 // In ems.
 constexpr double kSmallCapitalSize = 0.7;
-constexpr double kDecorationThickness = 0.06;
-constexpr double kUnderlineDepth = 0.08;
-constexpr double kStrikethroughHeight = 0.3;
 
 constexpr struct {
     uint32_t number;
@@ -84,13 +81,18 @@ public:
 
     void AddDecorations(double from, double to, const AffineMatrix& placement,
                         IPraxMultiPath& outlines) const {
-        const auto addBar = [&](double top) {
+        if (!m_typeface) return;
+        const auto addBar = [&](double top, double thickness) {
             IPraxPath& bar = outlines.emplace_back();
-            bar.AddRectangle({from, top * m_font.size, to, (top + kDecorationThickness) * m_font.size});
+            bar.AddRectangle({from, -top * m_font.size, to, (thickness - top) * m_font.size});
             bar.Transform(placement);
         };
-        if (m_font.underline) addBar(kUnderlineDepth);
-        if (m_font.strikethrough) addBar(-kStrikethroughHeight);
+        const fonts::Typeface::Band underline = m_typeface->Underline();
+        if (m_font.underline) addBar(underline.top, underline.thickness);
+        if (m_font.strikethrough)
+            addBar(m_typeface->Strikethrough().top, m_typeface->Strikethrough().thickness);
+        // at the top of the line, as thick as the underline
+        if (m_font.overline) addBar(m_typeface->Ascent(), underline.thickness);
     }
 
 private:

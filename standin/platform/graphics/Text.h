@@ -47,6 +47,7 @@ struct IPraxFont {
     bool smallCapitals = false;
     bool underline = false;
     bool strikethrough = false;
+    bool overline = false;
 };
 
 namespace Prax {

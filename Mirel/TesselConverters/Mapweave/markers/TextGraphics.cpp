@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -52,21 +53,28 @@ void DescribeText(const Prax::Text& text, const AffineMatrix& placement, ICIMTex
     symbol.SetHinting(kUnhinted);
 }
 
+// Whether the placement turns and scales alike in every direction, which is all that a text graphic can do.
+bool IsSimilarity(const AffineMatrix& m) {
+    const double across = m.A * m.A + m.D * m.D, down = m.B * m.B + m.E * m.E, skew = m.A * m.B + m.D * m.E;
+    const double scale = std::max(across, down);
+    return std::abs(across - down) <= kUnturned * scale && std::abs(skew) <= kUnturned * scale;
+}
+
 }  // namespace
 
 HRESULT BaseToVMFunctions::DrawText(const IPraxCanvas& canvas, const Prax::Text& text, bool asPaths,
                                     const IPraxColor* color, Prax::DrawOperations operations) {
-    // A text graphic can be neither mirrored nor bent.
+    // A text graphic can be neither mirrored, slanted, stretched one way nor bent.
     const bool mirrored = geometry::Determinant(canvas.Transformation()) < 0;
-    if (DrawTextAsPaths || asPaths || mirrored || canvas.IsTextOnPath()) {
+    const AffineMatrix placement =
+        canvas.Transformation() * canvas.WorldTransformation() * canvas.TextTransformation();
+    if (DrawTextAsPaths || asPaths || mirrored || canvas.IsTextOnPath() || !IsSimilarity(placement)) {
         for (const IPraxPath& outline : canvas.TextOutlines()) {
             RETURN_IF_FAILED(DrawPath(canvas, outline, Prax::kFill));
         }
         return S_OK;
     }
 
-    const AffineMatrix placement =
-        canvas.Transformation() * canvas.WorldTransformation() * canvas.TextTransformation();
     if (geometry::Determinant(placement) == 0) return S_OK;
     // The symbol's top is an em above the baseline, below the top of the box, in the text's own direction.
     const Vollat::DPoint corner = placement * Vollat::DPoint{0, text.font.size - text.Extent().baseline};
