@@ -263,6 +263,7 @@ private:
         std::function<void(const svgmodel::TextSpan& span, int index, int parent, bool displayed)>;
     void VisitSpans(const std::vector<svgmodel::TextSpan>& spans, int parent, int& count,
                     const SpanVisit& visit);
+    Paint TextPaint();
     void DrawTextElement(const svgmodel::TextElement& element, const std::vector<TextRun>& runs);
     void DrawPlacedText(const svgmodel::TextElement& element, const svgmodel::StyleValue* space);
     void drawTextRun(Vollat::DPoint start, const Text& text, const IPraxPath* path, const Paint& paint,

@@ -203,6 +203,15 @@ void SVGFunctions::VisitSpans(const std::vector<TextSpan>& spans, int parent, in
 }
 
 // Inside a clip path, a text is the area of its glyphs, whatever its paint.
+SVGFunctions::Paint SVGFunctions::TextPaint() {
+    if (m_clipRecorder) return {};
+    Paint paint = setupFillAndStroke(false);
+    discardStrokePattern(paint.fill.pattern);
+    discardStrokePattern(paint.stroke.pattern);
+    m_paintMode = paint.operations;
+    return paint;
+}
+
 void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector<TextRun>& runs) {
     const StyleValue* space = m_styles.get(StyleProperty::XmlSpace);
     if (runs.empty()) {
@@ -211,13 +220,7 @@ void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector
         return;
     }
 
-    Paint paint;
-    if (!m_clipRecorder) {
-        paint = setupFillAndStroke(false);
-        discardStrokePattern(paint.fill.pattern);
-        discardStrokePattern(paint.stroke.pattern);
-        m_paintMode = paint.operations;
-    }
+    const Paint paint = TextPaint();
     const IPraxFont font = m_fonts.setupFont(m_styles, m_viewport.X);
     const auto first = [](const std::vector<LengthValue>& list, auto pixels) {
         return list.empty() ? 0 : pixels(list.front());
@@ -277,13 +280,7 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
 
     const auto draw = [&](int index) {
         if (!layout.owners[index].visible) return;
-        Paint paint;
-        if (!m_clipRecorder) {
-            paint = setupFillAndStroke(false);
-            discardStrokePattern(paint.fill.pattern);
-            discardStrokePattern(paint.stroke.pattern);
-            m_paintMode = paint.operations;
-        }
+        const Paint paint = TextPaint();
         for (const TextLayout::Piece& piece : layout.pieces) {
             if (piece.owner != index) continue;
             const Vollat::DPoint at = {piece.at.X, piece.at.Y - layout.owners[index].rise};
