@@ -27,11 +27,12 @@
 //
 // The objects are the maps of a document (scenes and globes among them), the layers of each map and of its
 // group layers, the standalone tables of each map, the page layout, the definitions of a map, layout or
-// report file, and the elements of a layout. A map, layer, table or page is known by its kind and name, as
-// the log names it, and is present when a definition of that kind and name was written; a layer that gives a
-// globe's ground its heights is present as those heights. The log names an element only by its layout, and
-// once for each kind, so elements are compared by kind: each message names a kind that the page has and
-// something that the layout lacks, and a lost element that has a name is of a kind whose message is there.
+// report file (link charts among them), and the elements of a layout. A map, layer, table or page is known by
+// its kind and name, as the log names it, and is present when a definition of that kind and name was written;
+// a layer that gives a globe's ground its heights is present as those heights. The log names an element only
+// by its layout, and once for each kind, so elements are compared by kind: each message names a kind that the
+// page has and an element of that kind that the layout lacks, and a lost element that has a name is of a kind
+// whose message is there.
 //
 // The messages compared are those that say that an object was dropped or left out. Those of a part of an
 // object that stays (a renderer's or colorizer's classes, a label class, a frame's grids, a graphics layer's
@@ -65,6 +66,10 @@ const std::pair<ResultCode, std::vector<CLSID>> kElementDropped[] = {
     {ResultCode::UnknownElementsDropped, {}},  // of any kind
     {ResultCode::UnknownElementsError, {}},
 };
+
+bool IsOfObjectDropped(ResultCode code) {
+    return std::ranges::find(kObjectDropped, code) != std::end(kObjectDropped);
+}
 
 using Key = std::pair<std::string, std::string>;  // kind and name
 
@@ -215,6 +220,7 @@ bool ReadDefinitionsFile(const String& path, Inventory& input) {
     AddJsonDefinitions("Map", root.Find("mapDefinitions"), input);
     AddJsonDefinitions("Layer", root.Find("layerDefinitions"), input);
     AddJsonDefinitions("Standalone Table", root.Find("tableDefinitions"), input);
+    AddJsonDefinitions("Link Chart", root.Find("linkCharts"), input);
     AddJsonDefinition(kLayoutKind, root.Find("layoutDefinition"), input);
     AddJsonDefinition("Report", root.Find("reportDefinition"), input);
     return true;
@@ -238,6 +244,7 @@ std::optional<std::string> KindOfClass(const std::string& name) {
         {"CIMLayout", std::string(kLayoutKind)},
         {"CIMReport", "Report"},
         {"CIMStandaloneTable", "Standalone Table"},
+        {"CIMLinkChart", "Link Chart"},
     };
     if (const auto found = kKinds.find(name); found != kKinds.end()) return found->second;
     if (name.starts_with("CIM") && name.ends_with("Layer")) return "Layer";
@@ -318,8 +325,8 @@ bool HasElementNamed(const Inventory& output, const std::string& name) {
 }
 
 // The messages of dropped elements are given once for each kind, so they are compared by kind: each names a
-// kind that the page has and something that it lacks, and each element that it lacks, if named, is of a kind
-// whose message is there. An element of no kind listed counts as unknown.
+// kind of which the page lacks an element, and each element that it lacks, if named, is of a kind whose
+// message is there. An element of no kind listed counts as unknown; one without a name may be lost.
 void CompareElements(const Inventory& input, const Inventory& output, const std::vector<Message>& messages,
                      Tally& tally) {
     if (input.elements.empty() || !output.objects.contains(KeyOf(std::string(kLayoutKind), ""))) return;
@@ -337,6 +344,10 @@ void CompareElements(const Inventory& input, const Inventory& output, const std:
         });
     };
 
+    const auto lost = [&](const Element& element) {
+        return element.name.empty() || !HasElementNamed(output, element.name);
+    };
+
     const auto lacked = std::ssize(input.elements) - std::ssize(output.elements);
     bool anyDropped = false;
     for (const auto& [code, kinds] : kElementDropped) {
@@ -344,15 +355,16 @@ void CompareElements(const Inventory& input, const Inventory& output, const std:
         anyDropped = true;
         tally.messages += static_cast<int>(std::ranges::count(messages, code, &Message::code));
         const bool kindless = input.elements.front().kind == CLSID{};  // of a definition file
-        EXPECT_TRUE(kindless ||
-                    std::ranges::any_of(input.elements,
-                                        [&](const Element& element) { return ofKind(kinds, element.kind); }))
-            << "message " << static_cast<int>(code) << " of elements that the page does not have";
+        EXPECT_TRUE(kindless || std::ranges::any_of(input.elements,
+                                                    [&](const Element& element) {
+                                                        return ofKind(kinds, element.kind) && lost(element);
+                                                    }))
+            << "message " << static_cast<int>(code) << " of elements that the page does not lose";
         EXPECT_GT(lacked, 0) << "message " << static_cast<int>(code) << ", but the page lacks no element";
     }
     EXPECT_EQ(anyDropped, lacked > 0) << lacked << " elements lacked";
     for (const Element& element : input.elements) {
-        if (element.name.empty() || HasElementNamed(output, element.name)) continue;
+        if (element.name.empty() || !lost(element)) continue;
         EXPECT_TRUE(element.kind == CLSID{} || reported(element.kind))
             << "the element '" << element.name << "' is lost without a message of its kind";
     }
@@ -370,7 +382,7 @@ void Compare(const fs::path& document, Tally& tally) {
     const std::vector<Message> messages = ReadLog(out);
 
     for (const Message& message : messages) {
-        if (std::ranges::find(kObjectDropped, message.code) == std::end(kObjectDropped)) continue;
+        if (!IsOfObjectDropped(message.code)) continue;
         ++tally.messages;
         const auto count = [&](const Inventory& inventory) {
             const auto found = inventory.objects.find(message.component);
@@ -384,8 +396,12 @@ void Compare(const fs::path& document, Tally& tally) {
         tally.objects += count;
         const auto written = output.objects.find(key);
         if (written != output.objects.end() && written->second >= count) continue;
-        EXPECT_TRUE(std::ranges::find(messages, key, &Message::component) != messages.end())
-            << Describe(key) << " is lost without a message";
+        EXPECT_TRUE(std::ranges::any_of(messages,
+                                        [&](const Message& message) {
+                                            return message.component == key &&
+                                                   IsOfObjectDropped(message.code);
+                                        }))
+            << Describe(key) << " is lost without a message of its loss";
     }
     CompareElements(input, output, messages, tally);
 }
