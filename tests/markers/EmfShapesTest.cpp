@@ -246,6 +246,12 @@ TEST_F(EmfShapesTest, AnInsideFramePenIsDoubledAndClippedToItsShape) {
     EXPECT_TRUE(Matches(TopLayer<IUnknown>(thin), R"({"Width": 0.6})"));
     ASSERT_TRUE(m_marker->ClippingPath());
     EXPECT_TRUE(Covers(m_marker->ClippingPath()->Path(), {10, 25, 30, 45}));
+
+    // One of no width is a hairline, which the shape does not clip.
+    const auto hairline = TopLayer<ICIMStroke>(PlayOne({Pen(1, 6, 0), Select(1), kBox}));
+    ASSERT_TRUE(hairline);
+    EXPECT_LT(hairline->Width(), 0);
+    EXPECT_FALSE(m_marker->ClippingPath());
 }
 
 // A curve that reaches far beyond the picture is outlined to a tenth of a pixel like any other, and a few
