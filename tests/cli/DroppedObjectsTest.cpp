@@ -307,6 +307,7 @@ std::vector<fs::path> Documents() {
 }
 
 struct Tally {
+    int documents = 0;
     int messages = 0;
     int objects = 0;
 };
@@ -373,11 +374,18 @@ void CompareElements(const Inventory& input, const Inventory& output, const std:
 void Compare(const fs::path& document, Tally& tally) {
     SCOPED_TRACE(document.string());
     Inventory input;
-    if (!ReadInput(document, input)) return;
+    const bool read = ReadInput(document, input);
     const test::Folder folder;
     const fs::path out = ToUtf8(folder.Path(u"out"));
-    // A document that fails as a whole writes nothing, its log included.
-    if (test::RunProgram({u"convert", document.u16string(), u"--out", out.u16string()}).status != 0) return;
+    // A document that fails as a whole writes nothing, its log included. One that cannot be read has nothing
+    // to compare, so the program must refuse it too.
+    const int status = test::RunProgram({u"convert", document.u16string(), u"--out", out.u16string()}).status;
+    if (!read) {
+        EXPECT_NE(status, 0) << "converted, though it cannot be read as a document";
+        return;
+    }
+    if (status != 0) return;
+    ++tally.documents;
     const Inventory output = ReadOutput(out);
     const std::vector<Message> messages = ReadLog(out);
 
@@ -409,7 +417,8 @@ void Compare(const fs::path& document, Tally& tally) {
 TEST(DroppedObjects, EveryMessageOfALossNamesWhatIsLostAndEveryLossIsNamed) {
     Tally tally;
     for (const fs::path& document : Documents()) Compare(document, tally);
-    std::printf("compared %d messages and %d objects\n", tally.messages, tally.objects);
+    std::printf("compared %d messages and %d objects of %d documents\n", tally.messages, tally.objects,
+                tally.documents);
     EXPECT_GT(tally.messages, 0);
     EXPECT_GT(tally.objects, 0);
 }
