@@ -18,11 +18,16 @@ SAMPLE = 300
 AIM = 95  # per cent of the icons with only supported features that match, at least
 
 
-def main():
-    mapweave = Path(program())
+def sampled_icons():
+    """The icons of the theme that are compared, the same in each run."""
     theme = Path(os.environ.get("ICONS", "/usr/share/icons/Adwaita"))
     icons = sorted(path for path in theme.rglob("*.svg") if not path.is_symlink())
-    icons = random.Random(1).sample(icons, min(SAMPLE, len(icons)))
+    return random.Random(1).sample(icons, min(SAMPLE, len(icons)))
+
+
+def main():
+    mapweave = Path(program())
+    icons = sampled_icons()
     supported = matching = 0
     with tempfile.TemporaryDirectory() as name:
         marker = Path(name, "marker.json")

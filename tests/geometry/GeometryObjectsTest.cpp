@@ -81,6 +81,21 @@ TEST(GeometryObjects, ACircleStaysOneArc) {
     EXPECT_EQ(Query<IPointCollection>(polygon)->PointCount(), 2);
 }
 
+TEST(GeometryObjects, APolygonKnownToBeSimpleIsLeftAsItIsUntilThatIsForgotten) {
+    const auto polygon =
+        FromJson<IPolygon>(R"({"$class": "Polygon", "Coordinates": [0,0, 2,2, 2,0, 0,2, 0,0]})");
+    const auto simplifier = Query<IPolygonSimplify>(polygon);
+    simplifier->SetIsKnownSimple(true);
+    simplifier->Simplify();
+    EXPECT_TRUE(Matches(polygon, R"({"Coordinates": [0,0, 2,2, 2,0, 0,2, 0,0], "IsKnownSimple": true})"));
+
+    // Not knowing is stored as nothing, as after a change.
+    simplifier->SetIsKnownSimple(false);
+    EXPECT_TRUE(Matches(polygon, R"({"IsKnownSimple": null})"));
+    simplifier->Simplify();
+    EXPECT_EQ(Query<IGeometryParts>(polygon)->GeometryCount(), 2);
+}
+
 TEST(GeometryObjects, PartsAreAppendedAndHandedOut) {
     const auto parts = FromJson<IGeometryParts>(R"({"$class": "Polyline", "Coordinates": [0,0, 1,1]})");
     parts->AddGeometry(FromJson<IGeometry>(

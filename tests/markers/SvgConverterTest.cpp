@@ -129,6 +129,28 @@ TEST(SvgConverterTest, AStrokedAreaKeepsTheEdgesItWasDrawnWith) {
     EXPECT_EQ(geometry::PathOf(conversion.Graphic(0)->Geometry()).Figures().size(), 1u);
 }
 
+// A fill by winding becomes its outline once, on its way in: outer rings clockwise with the y axis up, holes
+// the other way round, whichever way the picture is turned.
+TEST(SvgConverterTest, AnOutlineFoundOnTheWayInRunsClockwise) {
+    const struct {
+        std::string path;
+        double area;
+    } cases[] = {
+        {"M0 0h40v40h-40z M10 10v20h20v-20z", 1200},  // a hole
+        {"M0 0 40 40 40 0 0 40z", 800},               // two triangles that meet where the edges cross
+    };
+    for (const auto& [path, area] : cases) {
+        for (const std::string turn :
+             {"", " transform='matrix(1 0 0 -1 0 40)'", " transform='scale(-1 1)'"}) {
+            const SvgConversion conversion(Svg("<path d='" + path + "' fill='red'" + turn + "/>"));
+            ASSERT_EQ(conversion.marker->MarkerGraphics()->Count(), 1) << path << turn;
+            const auto geometry = conversion.Graphic(0)->Geometry();
+            EXPECT_EQ(geometry::Area(geometry::PathOf(geometry)), area) << path << turn;
+            EXPECT_TRUE(Matches(geometry, R"({"IsKnownSimple": null})")) << path << turn;
+        }
+    }
+}
+
 TEST(SvgConverterTest, AFillWithoutAreaAddsNoGraphic) {
     ExpectConversions({
         {"<path d='M0 0 10 10z' fill='red'/>", ""},

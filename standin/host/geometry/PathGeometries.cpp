@@ -257,6 +257,13 @@ class PolygonOperations : public WithPath<model::Stored<IGeometryOperations>> {
 
 class PolygonSimplify : public model::Stored<IPolygonSimplify> {
     HRESULT Simplify() override { return As<IGeometryOperations>()->Simplify(); }
+
+    // Not knowing is where every polygon starts, and is stored as nothing, as after a change of the rings.
+    HRESULT put_IsKnownSimple(FlagValue known) override {
+        if (known != VARIANT_FALSE) return Stored::put_IsKnownSimple(known);
+        Owner().Unset(kIsKnownSimple);
+        return S_OK;
+    }
 };
 
 const model::Behaviour<PathGeometry<olvanGeometryType::Line>, LineSegment> kLine;

@@ -93,7 +93,7 @@ HRESULT BaseToVMFunctions::IntBracketClose(int32_t handle) {
 HRESULT BaseToVMFunctions::openClipping(const IPraxCanvas& canvas, const IPraxPath& path, bool exclude) {
     if (m_level.depth >= limits::kMarkerNesting) return Unsupported(u"clip nested too deeply");
     if (IsTooTangled(path)) return Unsupported(u"clip too tangled to outline");
-    const IPraxPath outline = InMarkerCoordinates(canvas, path, true);
+    const IPraxPath outline = InMarkerCoordinates(canvas, path, true).path;
     if (!outline.IsFinite()) return Unsupported(u"clip out of range");
 
     const auto area = pathToGeometry(outline);
@@ -200,14 +200,16 @@ double BaseToVMFunctions::CurveTolerance(const IPraxPath& path, double tolerance
     return tolerance * (lines / wanted) * (lines / wanted);
 }
 
-// A polygon has no fill rule, so an area that depends on winding is replaced by its outline.
-IPraxPath BaseToVMFunctions::InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path, bool filled) {
+// A polygon has no fill rule, so an area that depends on winding is replaced by its outline. A rectangle is
+// its own outline, in whichever direction it was drawn.
+BaseToVMFunctions::Placed BaseToVMFunctions::InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path,
+                                                                 bool filled) {
     path.Transform(canvas.WorldTransformation());
-    if (filled && path.GetFillRule() == Prax::FillRule::NonZero && path.IsFinite()) {
-        path.SimplifyOutline(CurveTolerance(path, canvas.ReferenceLength() * 0.1));
-    }
-    path.Transform(m_transform * canvas.Transformation());
-    return path;
+    const bool outlined = filled && path.GetFillRule() == Prax::FillRule::NonZero && path.IsFinite();
+    const bool rectangle = outlined && path.IsRectangle();
+    if (outlined) path.SimplifyOutline(CurveTolerance(path, canvas.ReferenceLength() * 0.1));
+    path.Transform(Placement(canvas));
+    return {std::move(path), outlined && !rectangle};
 }
 
 Ref<IGeometry> BaseToVMFunctions::pathToGeometry(const IPraxPath& path) const {
@@ -229,12 +231,20 @@ HRESULT BaseToVMFunctions::DrawPath(const IPraxCanvas& canvas, const IPraxPath& 
 HRESULT BaseToVMFunctions::AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path,
                                           Prax::DrawOperations kind, bool line) {
     if (!line && IsTooTangled(path)) return Unsupported(u"path too tangled to fill");
-    const IPraxPath placed = InMarkerCoordinates(canvas, path, kind & kFill);
+    auto [placed, outlined] = InMarkerCoordinates(canvas, path, kind & kFill);
     if (!placed.IsFinite()) return Unsupported(u"path out of range");
     if (kind == kFill && !placed.HasArea()) return S_OK;
+    if (line)
+        return AddGraphic(canvas, PathGeometryConverter::ToLine(placed, m_spatialReference), kind, line);
 
-    const auto convert = line ? PathGeometryConverter::ToLine : PathGeometryConverter::ToArea;
-    return AddGraphic(canvas, convert(placed, m_spatialReference), kind, line);
+    // An outline's outer rings turn clockwise, as a simplified polygon's, until the picture is turned over.
+    // The clean-up need not simplify it again, which costs as much as finding it did.
+    const double turn = geometry::Determinant(Placement(canvas));
+    if (outlined && turn < 0) placed = {placed.Figures().Reversed(), placed.GetFillRule()};
+    const auto area = PathGeometryConverter::ToArea(placed, m_spatialReference);
+    if (const auto simple = outlined && turn != 0 ? Query<IPolygonSimplify>(area) : nullptr)
+        simple->SetIsKnownSimple(true);
+    return AddGraphic(canvas, area, kind, line);
 }
 
 HRESULT BaseToVMFunctions::AddGraphic(const IPraxCanvas& canvas, IGeometry* geometry,

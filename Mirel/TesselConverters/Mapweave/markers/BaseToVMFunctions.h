@@ -69,7 +69,13 @@ private:
     HRESULT OpenNestedMarker(int32_t handle, ICIMClippingPath* clip);
     void PopState();
     bool IsTooTangled(const IPraxPath& path);
-    IPraxPath InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path, bool filled);
+    // A path in the marker's coordinates, and whether it became the outline of its area on the way.
+    struct Placed {
+        IPraxPath path;
+        bool outlined;
+    };
+    Placed InMarkerCoordinates(const IPraxCanvas& canvas, IPraxPath path, bool filled);
+    AffineMatrix Placement(const IPraxCanvas& canvas) const { return m_transform * canvas.Transformation(); }
     double CurveTolerance(const IPraxPath& path, double tolerance);
     Ref<IGeometry> pathToGeometry(const IPraxPath& path) const;
     HRESULT AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path, Prax::DrawOperations kind,
