@@ -166,6 +166,25 @@ TEST_F(MapDocumentTest, WorksWithoutTargetOrOuts) {
     EXPECT_EQ(ConvertFile(folder.Write(u"plain.style", "")), E_INVALIDARG);
 }
 
+// A log that cannot be written hands out no path to it, and the conversion keeps its answer and its
+// definitions: a home folder that does not exist is not made, and the log folder cannot be made where a file
+// is.
+TEST_F(MapDocumentTest, ALogThatCannotBeWrittenHandsOutNoPath) {
+    const String path = folder.Write(u"city.pld", Document(MapOf("m")));
+    folder.Write(u"taken/ImportLog", "");
+    for (const String& home : {folder.Path(u"missing/"), folder.Path(u"taken/")}) {
+        run.repository->Location()->SetHomeFolder(home);
+        BString simpleLog;
+        Ref<IUnknown> simpleDefinitions;
+        EXPECT_EQ(run.converter->ConvertDocumentSimple(path, run.repository, u"Test", run.code,
+                                                       simpleLog.Put(), simpleDefinitions.Put()),
+                  S_OK);
+        EXPECT_THAT(NamesOf(simpleDefinitions), ElementsAre("m", "city")) << ToUtf8(home);
+        EXPECT_EQ(simpleLog.View(), u"") << ToUtf8(home);
+    }
+    EXPECT_FALSE(FolderExists(folder.Path(u"missing")));
+}
+
 TEST_F(MapDocumentTest, HandsOutWhatTheDocumentShowsFirst) {
     ASSERT_EQ(Convert(Document(kThreeMaps, R"(, "ActiveView": {"$ref": "page"})",
                                R"(, "FocusMap": {"$ref": "m2"})")),

@@ -198,9 +198,12 @@ HRESULT WriteImportLog(TextView documentPath, ICIMRepository* target, IPrepareRe
     writer->WriteStartTag(u"ImportPLDLog");
     if (const auto results = updater->GetResults()) WriteResults(writer, results, documentPath);
     writer->WriteEndTag();
+    // Only the log folder is made, not a home folder that does not exist. The conversion's answer is its own,
+    // so the empty path is what tells the caller that there is no log.
+    const HRESULT saved = path.empty() ? STG_E_WRITEFAULT : stream->SaveToFile(path);
     // The caller opens the log with the system's own calls, which take only one separator.
-    if (logPath) HandOut(FromUtf8(NativePath(path)), logPath);
-    return path.empty() ? STG_E_WRITEFAULT : stream->SaveToFile(path);
+    if (logPath) HandOut(SUCCEEDED(saved) ? FromUtf8(NativePath(path)) : String(), logPath);
+    return saved;
 }
 
 }  // namespace mapweave
