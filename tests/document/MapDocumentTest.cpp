@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "document/Fixtures.h"
 #include "layers/LayerFixtures.h"
 #include "model/cim/layers.h"
@@ -85,6 +87,23 @@ TEST_F(MapDocumentTest, LogsAnUnsupportedLayerAndNeverOverwritesALog) {
                       "\t\t\t<ComponentType>Layer</ComponentType>\n</Message>\n</Messages>\n"
                       "</ImportPLDLog>");
     }
+}
+
+// A host may name its home folder relative to where it runs and without the separator at its end.
+TEST_F(MapDocumentTest, TheLogGoesIntoTheHomeFolderHoweverItIsNamed) {
+    const std::filesystem::path earlier = std::filesystem::current_path();
+    std::filesystem::current_path(NativePath(folder.Path()));
+    const String document = folder.Write(u"city.pld", Document(MapOf("Town", kForeignLayer)));
+    for (const TextView home : {u"out", u"./out", u"out/", u"deeper/out"}) {
+        const String absolute = JoinPath(folder.Path(), home);
+        ASSERT_TRUE(CreateFolder(absolute)) << ToUtf8(home);
+        run.repository->Location()->SetHomeFolder(String(home));
+        EXPECT_EQ(ConvertFile(document), S_OK);
+        EXPECT_TRUE(FileExists(JoinPath(absolute, u"ImportLog/city_Import.xml"))) << ToUtf8(home);
+        std::filesystem::remove_all(NativePath(absolute));
+    }
+    std::filesystem::current_path(earlier);
+    EXPECT_THAT(ListFolder(folder.Path()), testing::UnorderedElementsAre(u"city.pld", u"deeper"));
 }
 
 TEST_F(MapDocumentTest, TheLogNamesWhatEachResultConcerns) {

@@ -174,7 +174,9 @@ String GetImportLogPath(TextView documentPath, ICIMRepository* target) {
     const auto home = HomeFolderOf(target);
     if (!home) return {};
     const String folder = JoinPath(*home, u"ImportLog/");
-    if (home->empty() || FolderExists(FolderOf(*home + u"ImportLog"))) CreateFolder(folder);
+    // One level only, in a home folder that exists; a home folder named without its separator ("out") is
+    // the folder itself, not its parent.
+    if (home->empty() || FolderExists(FolderOf(JoinPath(*home, u"ImportLog")))) CreateFolder(folder);
 
     const String baseName = StemOf(documentPath);
     String path = Format(u"%s%s_Import.xml", folder, baseName);
