@@ -128,6 +128,30 @@ TEST(ModelCommands, TexturesThatCannotBeHadAreNamedWithTheReason) {
     EXPECT_EQ(example.errors, "");
 }
 
+// Without its material library a model loses every material and texture in it, which the user has to know.
+TEST(ModelCommands, MaterialLibrariesThatCannotBeHadAreNamedWithTheReason) {
+    const Folder folder;
+    folder.Write(u"outside.mtl", "newmtl a\nKd 1 0 0\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"gone.mtl",
+         "warning: the materials of \"gone.mtl\" that m.obj names are left out: there is no such "
+         "file\n"},
+        {"../outside.mtl",
+         "warning: the materials of \"../outside.mtl\" that m.obj names are left out: it lies "
+         "outside the model's folder\n"},
+    };
+    for (const auto& [library, message] : cases) {
+        const String model = folder.Write(
+            u"model/m.obj", "mtllib " + library + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n");
+        const ProgramResult run = RunProgram({u"glb", model, u"--out", folder.Path(u"m.glb")});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, message);
+    }
+    // A file of the same name beside the model stands in for one outside its folder.
+    folder.Write(u"model/outside.mtl", "newmtl a\nKd 1 0 0\n");
+    EXPECT_EQ(RunProgram({u"glb", folder.Path(u"model/m.obj"), u"--out", folder.Path(u"m.glb")}).errors, "");
+}
+
 // A face that would take the square of its size to cut is named as left out, with the rest written; a
 // model of nothing else is refused.
 TEST(ModelCommands, CostlyFacesAreLeftOutWithAWarning) {

@@ -17,12 +17,17 @@ namespace {
 
 using Triangle = std::array<tinyobj::index_t, 3>;
 
+// "the texture \"a.png\" that m.mtl names": what a referring file names, and which file names it.
+String NamedBy(TextView what, TextView name, TextView referrer) {
+    const String named = referrer.empty() ? String() : u" that " + String(FileNameOf(referrer)) + u" names";
+    return String(what) + u" \"" + String(name) + u"\"" + named;
+}
+
 // The model still converts without the texture, so the host learns of it beside the result.
 void WarnOfTexture(TextView texture, TextView referrer, TextView reason) {
-    const String named = referrer.empty() ? String() : u" that " + String(FileNameOf(referrer)) + u" names";
     MappingErrorUtil::SetErrorMsg(
         MappingErrorUtil::kConversionNote,
-        u"the texture \"" + String(texture) + u"\"" + named + u" is left out: " + String(reason));
+        NamedBy(u"the texture", texture, referrer) + u" is left out: " + String(reason));
 }
 
 void Append(std::vector<tinyobj::real_t>& values, std::initializer_list<tinyobj::real_t> added) {
@@ -38,7 +43,12 @@ public:
                     std::map<std::string, int>* indices, std::string* warning, std::string* error) override {
         const String path = Locate(m_model, name);
         Bytes content;
-        if (FAILED(ReadFile(path, content))) return false;
+        if (FAILED(ReadFile(path, content))) {
+            MappingErrorUtil::SetErrorMsg(MappingErrorUtil::kConversionNote,
+                                          NamedBy(u"the materials of", FromUtf8(name), m_model) +
+                                              u" are left out: " + Unreadable(m_model, name, path));
+            return false;
+        }
         std::istringstream stream{std::string(AsChars(content))};
         const size_t earlier = materials->size();
         tinyobj::LoadMtl(indices, materials, &stream, warning, error);
@@ -46,17 +56,20 @@ public:
             std::string& texture = material.diffuse_texname;
             if (texture.empty()) continue;
             const std::string given = std::exchange(texture, ToUtf8(Locate(path, texture)));
-            if (texture.empty()) {
-                const String reason = IsInsideFolder(Given(path, given), FolderOf(m_model))
-                                          ? u"there is no such file"
-                                          : u"it lies outside the model's folder";
-                WarnOfTexture(FromUtf8(given), path, reason);
-            }
+            if (texture.empty()) WarnOfTexture(FromUtf8(given), path, Unreadable(path, given, {}));
         }
         return true;
     }
 
 private:
+    // Why a file that `referrer` names was not found, or was found and could not be read.
+    String Unreadable(TextView referrer, const std::string& name, TextView found) const {
+        if (!found.empty()) return u"it cannot be read";
+        return IsInsideFolder(Given(referrer, name), FolderOf(m_model))
+                   ? u"there is no such file"
+                   : u"it lies outside the model's folder";
+    }
+
     static String Given(TextView referrer, const std::string& name) {
         const String given = FromUtf8(name);
         return IsAbsolutePath(given) ? given : JoinPath(FolderOf(referrer), given);
