@@ -45,7 +45,7 @@ def measured(command, environment=None):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 env={**os.environ, "TMPDIR": temporary, **(environment or {})}).returncode
         kilobytes, user, system = peak.read().split()[-3:]
-        left = sum(1 for _ in Path(temporary).rglob("*"))
+        left = [entry.stat().st_size for entry in Path(temporary).rglob("*") if entry.is_file()]
         return time.monotonic() - start, float(user) + float(system), int(kilobytes) / 1024, status, left
 
 
@@ -275,6 +275,73 @@ def write_pictures(folder):
     ]
 
 
+def gzipped(chunk, count, head=b"", tail=b""):
+    """`chunk` repeated `count` times between `head` and `tail`, packed as gzip piece by piece."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, 16 + zlib.MAX_WBITS)
+    return packer.compress(head) + b"".join(packer.compress(chunk) for _ in range(count)) + packer.compress(
+        tail) + packer.flush()
+
+
+class Packed(http.server.BaseHTTPRequestHandler):
+    """Answers each path, whatever its query, with a body packed as gzip, or plain."""
+    bodies = {}
+
+    def do_GET(self):
+        body, packed = self.bodies.get(self.path.split("?")[0], (b"", False))
+        self.send_response(200 if body else 404)
+        if packed:
+            self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *_):
+        pass
+
+
+def write_downloads(folder):
+    """A server of transfers that unpack to much more than they send, and the documents that name it."""
+    located = {"locationInfo": {"longitudeFieldName": "lon", "latitudeFieldName": "lat"}}
+    placemark = b"<Placemark><Point><coordinates>4,52</coordinates></Point></Placemark>\n"
+    Packed.bodies = {
+        "/zeros": (gzipped(bytes(2**20), 511), True),
+        "/rows.csv": (gzipped(b"4,52\n" * 2**16, 1500, b"lon,lat\n"), True),
+        "/plain.csv": (b"lon,lat\n" + b"".join(b"%d,%d\n" % (i % 10, i % 9) for i in range(250_000)), False),
+        "/wide.csv": (b",".join(b"f%d" % i for i in range(80_000)) + b"\n" + b",".join(b"1" for _ in range(80_000)),
+                      False),
+        "/kml": (gzipped(placemark, (2**22 - 40) // len(placemark), b"<kml><Document>", b"</Document></kml>"), True),
+    }
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Packed)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f"http://127.0.0.1:{server.server_address[1]}"
+    for name, links in (("linked.svg", 10), ("linked2.svg", 2)):
+        images = "".join(f'<image width="16" height="16" href="{url}/zeros?{i}"/>' for i in range(links))
+        (folder / name).write_text(f'<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">{images}</svg>')
+
+    def webmap(name, *layers):
+        (folder / name).write_text(json.dumps({"operationalLayers": list(layers)}))
+    webmap("csv_bomb.json", {"type": "csv", "url": f"{url}/rows.csv", **located})
+    webmap("csv_plain.json", {"type": "csv", "url": f"{url}/plain.csv", **located})
+    webmap("csv_wide.json", {"type": "csv", "url": f"{url}/wide.csv",
+                             "locationInfo": {"longitudeFieldName": "f0", "latitudeFieldName": "f1"}})
+    webmap("kmls.json", *({"id": f"k{i}", "type": "kml", "url": f"{url}/kml?{i}"} for i in range(20)))
+    webmap("kml_bomb.json", {"id": "k", "type": "kml", "url": f"{url}/zeros"})
+    webmap("image_bomb.json", {"id": "i", "type": "image", "url": f"{url}/zeros"})
+    runs = [
+        ("SVG with ten links to 521 KB of gzip unpacking to 511 MiB", "marker", "linked.svg", "l.json", None),
+        ("SVG with two such links", "marker", "linked2.svg", "l.json", None),
+        ("web map of a CSV of 525 KB of gzip unpacking to 480 MiB", "webmap", "csv_bomb.json", "c.pld", WRITTEN),
+        ("web map of a plain CSV of 1 MB in 250,000 rows", "webmap", "csv_plain.json", "c.pld", WRITTEN),
+        ("web map of a plain CSV of 80,000 fields", "webmap", "csv_wide.json", "c.pld", WRITTEN),
+        ("web map of 20 KML layers of 4 MiB each, sent as gzip", "webmap", "kmls.json", "k.pld", WRITTEN),
+        ("web map of a KML layer of 521 KB of gzip unpacking to 511 MiB", "webmap", "kml_bomb.json", "k.pld",
+         WRITTEN),
+        ("web map of an image layer of such gzip", "webmap", "image_bomb.json", "i.pld", WRITTEN),
+    ]
+    return server, [(title, command, source, out, source, None, expected) for title, command, source, out, expected
+                    in runs]
+
+
 class Files(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *_):
         pass
@@ -393,6 +460,8 @@ def main():
         ]
         # The pictures end with 0 when something of them is written, and with 1 when nothing is left to draw.
         runs += [(*run, None, None) for run in write_pictures(folder)]
+        packed, downloads = write_downloads(folder)
+        runs += downloads
         for title, command, source, out, sized, environment, expected in runs:
             if only not in title:
                 continue
@@ -403,8 +472,9 @@ def main():
                          seconds <= SECONDS_AIM and megabytes <= MEGABYTES_AIM)
             print(f"{title} ({(folder / sized).stat().st_size / 1024:.1f} KB): {cost}, "
                   f"{aimed(f'status {status}', expected, status == expected, 'expected')}, "
-                  f"{left} left in the temporary folder")
+                  f"{len(left)} files left in the temporary folder ({sum(left) / 2**20:.0f} MB)")
         files.shutdown()
+        packed.shutdown()
         silent.close()
 
 
