@@ -306,7 +306,7 @@ def write_downloads(folder):
     Packed.bodies = {
         "/zeros": (gzipped(bytes(2**20), 511), True),
         "/rows.csv": (gzipped(b"4,52\n" * 2**16, 1500, b"lon,lat\n"), True),
-        "/plain.csv": (b"lon,lat\n" + b"".join(b"%d,%d\n" % (i % 10, i % 9) for i in range(250_000)), False),
+        "/plain.csv": (b"lon,lat\n" + b"".join(b"%d,%d\n" % (i % 10, i % 9) for i in range(249_000)), False),
         "/wide.csv": (b",".join(b"f%d" % i for i in range(80_000)) + b"\n" + b",".join(b"1" for _ in range(80_000)),
                       False),
         "/kml": (gzipped(placemark, (2**22 - 40) // len(placemark), b"<kml><Document>", b"</Document></kml>"), True),
@@ -330,9 +330,9 @@ def write_downloads(folder):
     runs = [
         ("SVG with ten links to 521 KB of gzip unpacking to 511 MiB", "marker", "linked.svg", "l.json", None),
         ("SVG with two such links", "marker", "linked2.svg", "l.json", None),
-        ("web map of a CSV of 525 KB of gzip unpacking to 480 MiB", "webmap", "csv_bomb.json", "c.pld", WRITTEN),
-        ("web map of a plain CSV of 1 MB in 250,000 rows", "webmap", "csv_plain.json", "c.pld", WRITTEN),
-        ("web map of a plain CSV of 80,000 fields", "webmap", "csv_wide.json", "c.pld", WRITTEN),
+        ("web map of a CSV of 716 KB of gzip unpacking to 480 MiB", "webmap", "csv_bomb.json", "c.pld", WRITTEN),
+        ("web map of a plain CSV of 996 KB in 249,000 rows", "webmap", "csv_plain.json", "c.pld", WRITTEN),
+        ("web map of a plain CSV of 709 KB in 80,000 fields", "webmap", "csv_wide.json", "c.pld", WRITTEN),
         ("web map of 20 KML layers of 4 MiB each, sent as gzip", "webmap", "kmls.json", "k.pld", WRITTEN),
         ("web map of a KML layer of 521 KB of gzip unpacking to 511 MiB", "webmap", "kml_bomb.json", "k.pld",
          WRITTEN),

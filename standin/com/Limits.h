@@ -156,9 +156,33 @@ inline constexpr size_t kUnpackedFileSize = size_t{1} << 29;
 // KML text is built into one tree of XML nodes, which takes many times its size: about 25 bytes of
 // placemarks make a node of 120 bytes and a feature. Packed KML unpacks some 300 times over.
 inline constexpr size_t kKmlTextSize = size_t{1} << 22;
+// So each byte of KML that is read costs this many of kDownloadedBytes beside its download: twenty layers
+// of 4 MiB each took 57 s and 2.4 GB, and a run now reads some 6 MiB of KML.
+inline constexpr uint64_t kKmlTextPrice = 20;
 
-// A server could send without end, redirect in circles or never answer.
-inline constexpr size_t kDownloadSize = size_t{1} << 29;
+// The rows of a CSV file become features, each value an attribute that takes about 1 KB once read and as
+// much again when the document is written: a file of 1 MB in 250,000 rows took 2.3 s and 566 MB. Each value
+// read, and each row for its point, costs this many of kDownloadedBytes.
+inline constexpr uint64_t kCsvValuePrice = 1024;
+// More text than that many values could hold is not read.
+inline constexpr size_t kCsvTextSize = size_t{1} << 24;
+// Fields are looked up by name, which costs the square of their number: a header of 80,000 fields took more
+// than a minute.
+inline constexpr size_t kCsvFields = 1000;
+
+// A picture that an SVG document links to is read whole, and no picture of the budget of one command
+// (kPicturePixels) needs more bytes than this.
+inline constexpr size_t kDownloadedPictureSize = size_t{1} << 24;
+
+// The pictures that SVG documents link to are kept in the temporary folder for later runs, all together at
+// most this many bytes.
+inline constexpr uint64_t kPictureCacheSize = uint64_t{1} << 26;
+
+// A server could send without end, redirect in circles or never answer; and a few hundred KB of gzip unpack
+// to hundreds of MB. All the downloads of a run share this many bytes, counted as they unpack, with what
+// their readers make of them: ten links of an SVG document, each to 521 KB that unpacked to 511 MiB, took 28
+// s and wrote 5 GB into the temporary folder.
+inline constexpr uint64_t kDownloadedBytes = uint64_t{1} << 27;
 inline constexpr long kDownloadRedirects = 10;
 inline constexpr long kConnectSeconds = 20;
 inline constexpr long kDownloadSeconds = 300;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "SVG2PraxConverterLib/Woff.h"
 #include "SvgConversion.h"
@@ -9,6 +10,9 @@
 #include "platform/graphics/Fonts.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/PictureBudget.h"
+#include "platform/net/Http.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Paths.h"
 #include "support/HttpServer.h"
 
 namespace test {
@@ -142,19 +146,7 @@ TEST(SvgImageTest, PicturesWithoutASideOrWithAnInvalidRatioKeepTheirProportions)
 // Without a type, or packed as svgz, a document is still one.
 TEST(SvgImageTest, DocumentsAreKnownByTheirContent) {
     const std::string document = Svg("<rect width='10' height='10'/>", "width='10' height='10'");
-    const auto packed = [](const std::string& text) {
-        std::string bytes(compressBound(text.size()) + 18, '\0');
-        z_stream stream = {};
-        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-        stream.next_in = (Bytef*)text.data();
-        stream.avail_in = text.size();
-        stream.next_out = (Bytef*)bytes.data();
-        stream.avail_out = bytes.size();
-        deflate(&stream, Z_FINISH);
-        bytes.resize(stream.total_out);
-        deflateEnd(&stream);
-        return bytes;
-    };
+    const auto packed = Gzip;
     const std::string drawn = "clip (0 80 20 100) {(0 80 20 100) fill #000000}";
     ExpectConversions({
         {Image(DataUrl("", document), "width='20' height='20'"), drawn},
@@ -228,6 +220,32 @@ TEST(SvgImageTest, ALinkedPictureIsDownloadedOnce) {
     ExpectConversions({linked, linked});
     EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/a.png", "/missing.png", "/missing.png"}));
     EXPECT_EQ(std::ranges::count(ListFolder(TemporaryFolder()), 128u, &String::size), 1);
+}
+
+// A server can send anything, and a few KB of gzip unpack to far more than any picture needs.
+TEST(SvgImageTest, OnlyPicturesAreKeptAndTheirCacheIsBounded) {
+    const std::string gzip = "Content-Encoding: gzip\r\n";
+    const HttpServer server(
+        {{"/zeros", {Gzip(std::string(limits::kDownloadedPictureSize + 1, '\0')), 200, gzip}},
+         {"/text", {"not a picture"}},
+         {"/a.png", {Png(1, 1)}}});
+    const auto cacheFiles = [] {
+        return std::ranges::count(ListFolder(TemporaryFolder()), 128u, &String::size);
+    };
+    const auto earlier = cacheFiles();
+    const uint64_t before = net::CurrentDownloadBudget()->BytesLeft();
+    ExpectConversions(
+        {{Image(ToUtf8(server.Url(u"/zeros"))) + Image(ToUtf8(server.Url(u"/text"))), "", true}});
+    EXPECT_LE(before - net::CurrentDownloadBudget()->BytesLeft(), limits::kDownloadedPictureSize + 100);
+    EXPECT_EQ(cacheFiles(), earlier);
+
+    // The cache is full, so the picture is drawn but not kept.
+    const String full = JoinPath(TemporaryFolder(), String(128, u'f'));
+    ASSERT_EQ(ReplaceFile(full, ByteView()), S_OK);
+    std::filesystem::resize_file(NativePath(full), limits::kPictureCacheSize);
+    ExpectConversions({{Image(ToUtf8(server.Url(u"/a.png"))), "picture 100 high, scale 1, at 50 50"}});
+    EXPECT_EQ(cacheFiles(), earlier + 1);
+    EXPECT_TRUE(DeleteFileW(full));
 }
 
 TEST(SvgTextTest, TextBecomesATextGraphicUnlessAStrokeIsNamed) {

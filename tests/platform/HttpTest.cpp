@@ -28,18 +28,6 @@ TEST(HttpTest, ReachesNoOtherSchemeAndLeavesRedirectLoops) {
     EXPECT_TRUE(body.empty());
 }
 
-// The budget of the process for as long as it lives.
-class ScopedBudget {
-public:
-    explicit ScopedBudget(std::shared_ptr<net::DownloadBudget> budget)
-        : m_earlier(net::SetDownloadBudget(std::move(budget))) {}
-    ScopedBudget(const ScopedBudget&) = delete;
-    ~ScopedBudget() { net::SetDownloadBudget(m_earlier); }
-
-private:
-    std::shared_ptr<net::DownloadBudget> m_earlier;
-};
-
 TEST(HttpTest, DownloadsShareOneBudgetOfTime) {
     using std::chrono::seconds;
     const HttpServer server({{"/a", {"a"}}, {"/b", {"b"}}});
@@ -60,6 +48,29 @@ TEST(HttpTest, DownloadsShareOneBudgetOfTime) {
         EXPECT_EQ(net::Get(server.Url(u"/a"), body), E_FAIL);
     }
     EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+// A few KB of gzip unpack to any size: what counts is what they unpack to, and a download stops there.
+TEST(HttpTest, DownloadsShareOneBudgetOfBytesAsTheyUnpack) {
+    constexpr uint64_t kUnpacked = 1 << 20;
+    const HttpServer server(
+        {{"/packed", {Gzip(std::string(kUnpacked, 'a')), 200, "Content-Encoding: gzip\r\n"}}});
+    const auto budget = std::make_shared<net::DownloadBudget>(
+        std::chrono::seconds(60), net::DownloadBudget::SteadyClock, kUnpacked + 4096);
+    const ScopedBudget scope(budget);
+    Bytes body;
+    {
+        const net::SizeLimit limit(1000);
+        EXPECT_EQ(net::Get(server.Url(u"/packed"), body), E_BOUNDS);
+        EXPECT_GE(budget->BytesLeft(), kUnpacked + 3096);
+    }
+    const uint64_t left = budget->BytesLeft();
+    EXPECT_EQ(net::Get(server.Url(u"/packed"), body), S_OK);
+    EXPECT_EQ(body, Bytes(kUnpacked, 'a'));
+    EXPECT_EQ(budget->BytesLeft(), left - kUnpacked);
+    EXPECT_EQ(net::Get(server.Url(u"/packed"), body), E_BOUNDS);
+    EXPECT_EQ(budget->Refusals(), 1u);
+    EXPECT_EQ(server.Requests().size(), 3u);
 }
 
 }  // namespace

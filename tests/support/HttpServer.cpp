@@ -3,12 +3,27 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <stdexcept>
 
 #include "com/Format.h"
 
 namespace test {
+
+std::string Gzip(std::string_view text) {
+    std::string bytes(compressBound(text.size()) + 18, '\0');
+    z_stream stream = {};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = text.size();
+    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+    stream.avail_out = bytes.size();
+    deflate(&stream, Z_FINISH);
+    bytes.resize(stream.total_out);
+    deflateEnd(&stream);
+    return bytes;
+}
 
 HttpServer::HttpServer(std::map<std::string, HttpReply> replies)
     : m_replies(std::move(replies)), m_socket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {

@@ -5,8 +5,12 @@
 #include <thread>
 
 #include "com/Text.h"
+#include "platform/net/Http.h"
 
 namespace test {
+
+// The text packed as a gzip file or a transfer with that encoding holds it.
+std::string Gzip(std::string_view text);
 
 struct HttpReply {
     std::string body;
@@ -35,6 +39,18 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requests;
     std::thread m_thread;
+};
+
+// The download budget of the process for as long as it lives.
+class ScopedBudget {
+public:
+    explicit ScopedBudget(std::shared_ptr<net::DownloadBudget> budget)
+        : m_earlier(net::SetDownloadBudget(std::move(budget))) {}
+    ScopedBudget(const ScopedBudget&) = delete;
+    ~ScopedBudget() { net::SetDownloadBudget(m_earlier); }
+
+private:
+    std::shared_ptr<net::DownloadBudget> m_earlier;
 };
 
 }  // namespace test

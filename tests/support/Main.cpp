@@ -1,5 +1,6 @@
 #include "host/Library.h"
 #include "platform/imaging/PictureBudget.h"
+#include "platform/net/Http.h"
 #include "platform/runtime/Paths.h"
 #include "support/Test.h"
 
@@ -15,10 +16,12 @@ class NothingLeftAlive : public testing::Environment {
     }
 };
 
-// Each test is a run of its own, with all the pictures of a command for itself.
+// Each test is a run of its own, with all the pictures of a command and all the downloads of a run for
+// itself.
 class PictureBudgetForEachTest : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         imaging::SetPictureBudget(std::make_shared<imaging::PictureBudget>());
+        net::SetDownloadBudget(nullptr);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "com/Limits.h"
 #include "model/older/spatial_references.h"
 #include "platform/imaging/Codecs.h"
 #include "support/Conversion.h"
@@ -90,6 +91,67 @@ TEST_F(Downloads, CsvRowsBecomePoints) {
     // The same address twice gives two files.
     EXPECT_TRUE(Fetch("csv", kTarget, located("Lat")));
     EXPECT_EQ(ListFolder(folder.Path()).size(), 2);
+}
+
+// All that a web map brings in shares one budget: what its downloads unpack to and what its readers make of
+// it.
+TEST_F(Downloads, OneBudgetBoundsAllThatTheLayersBringIn) {
+    const std::string gzip = "Content-Encoding: gzip\r\n";
+    const std::string rows = "Name,Lat,Lon\nA,1,1\nB,2,2\nC,3,3\n";
+    std::string wide;
+    for (size_t i = 0; i < limits::kCsvFields + 2; ++i) wide += (i ? ",f" : "f") + std::to_string(i);
+    const test::HttpServer packed{{
+        {"/zeros", {test::Gzip(std::string(limits::kDownloadedPictureSize + 1, '\0')), 200, gzip}},
+        {"/rows.csv", {rows}},
+        {"/wide.csv", {wide + "\n" + std::string(limits::kCsvFields + 1, ',') + "1\n"}},
+        {"/a.kml", {kKml}},
+    }};
+    const auto fetch = [&](const std::string& type, TextView target, const std::string& members = "") {
+        return Layer(R"({"type": ")" + type + R"(", "url": ")" + ToUtf8(packed.Url(target)) + "\"" + members +
+                     "}");
+    };
+    const std::string located =
+        R"(, "locationInfo": {"longitudeFieldName": "Lon", "latitudeFieldName": "Lat"})";
+    const auto dataLeftOut = [&](TextView target) {
+        return "The data at " + ToUtf8(packed.Url(target)) +
+               " were left out: they pass what a web map may bring in.";
+    };
+
+    // Room for the names and two rows of the CSV file, and for the KML file, but not for reading it.
+    const auto budget =
+        std::make_shared<net::DownloadBudget>(std::chrono::seconds(60), net::DownloadBudget::SteadyClock,
+                                              rows.size() + 3 * 4 * limits::kCsvValuePrice + 2 * kKml.size());
+    const test::ScopedBudget scope(budget);
+    // A download stops once it unpacks to more than its reader can use.
+    {
+        const test::ScopedBudget plenty(std::make_shared<net::DownloadBudget>(std::chrono::seconds(60)));
+        EXPECT_FALSE(fetch("kml", u"/zeros"));
+        EXPECT_FALSE(fetch("image", u"/zeros"));
+        EXPECT_LE(limits::kDownloadedBytes - net::CurrentDownloadBudget()->BytesLeft(),
+                  limits::kKmlTextSize + limits::kDownloadedPictureSize);
+        EXPECT_TRUE(fetch("kml", u"/a.kml"));
+        const std::string kept = model::WriteJson(
+            fetch("csv", u"/wide.csv",
+                  R"(, "locationInfo": {"longitudeFieldName": "f0", "latitudeFieldName": "f1"})"));
+        const auto field = [](size_t i) { return "\"Name\": \"f" + std::to_string(i) + "\""; };
+        EXPECT_THAT(kept, testing::AllOf(HasSubstr(field(limits::kCsvFields - 1)),
+                                         Not(HasSubstr(field(limits::kCsvFields)))));
+    }
+    // Past the budget, the rows that fit are kept, and a KML file is not read.
+    const auto cut = fetch("csv", u"/rows.csv", located);
+    EXPECT_EQ(status, S_OK);
+    EXPECT_TRUE(Matches(
+        cut,
+        R"({"FeatureClass": {"Features": [{"Attributes": {"Name": "A"}}, {"Attributes": {"Name": "B"}}]}})"));
+    EXPECT_EQ(budget->BytesLeft(), 2 * kKml.size());
+    EXPECT_FALSE(fetch("kml", u"/a.kml"));
+    EXPECT_THAT(Messages(),
+                ElementsAre(dataLeftOut(u"/zeros"), dataLeftOut(u"/zeros"),
+                            "Some rows or fields of the CSV file at " + ToUtf8(packed.Url(u"/wide.csv")) +
+                                " were left out: they pass what a web map may bring in.",
+                            "Some rows or fields of the CSV file at " + ToUtf8(packed.Url(u"/rows.csv")) +
+                                " were left out: they pass what a web map may bring in.",
+                            dataLeftOut(u"/a.kml")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "com/Format.h"
+#include "com/Limits.h"
 #include "com/Stream.h"
 #include "model/core/basics.h"
 #include "model/core/net.h"
@@ -44,22 +45,40 @@ HRESULT Request(TextView url, Bytes& content) {
     return stream && SUCCEEDED(ReadWholeStream(stream, content)) ? S_OK : E_FAIL;
 }
 
+// The files of the cache, whose names are 128 characters of a digest, next to anything else.
+uint64_t CacheSize(TextView folder) {
+    uint64_t total = 0;
+    for (const String& name : ListFolder(folder)) {
+        if (name.size() == 128) total += FileSize(JoinPath(folder, name)).value_or(0);
+    }
+    return total;
+}
+
 }  // namespace
 
-HRESULT DownloadURLImage(TextView url, Bytes& content) {
+HRESULT DownloadURLImage(TextView url, Bytes& content, bool& cached) {
     if (url.empty()) return E_INVALIDARG;
     const String path = CachePath(url);
-    if (FileExists(path)) {
+    cached = FileExists(path);
+    if (cached) {
         const HRESULT result = ReadFile(path, content);
         if (FAILED(result)) DeleteFileW(path);
         return result;
     }
 
     const std::lock_guard lock(g_cacheMutex);
-    RETURN_IF_FAILED(Request(url, content));
+    const net::SizeLimit limit(limits::kDownloadedPictureSize);
+    return Request(url, content);
+}
+
+void SettleURLImage(TextView url, ByteView content, bool cached, bool picture) {
+    const String path = CachePath(url);
+    if (path.empty()) return;
+    const std::lock_guard lock(g_cacheMutex);
+    if (cached && !picture) DeleteFileW(path);
     // A cache that cannot be written only costs another download.
-    if (!path.empty()) ReplaceFile(path, content);
-    return S_OK;
+    if (!cached && picture && CacheSize(FolderOf(path)) + content.size() <= limits::kPictureCacheSize)
+        ReplaceFile(path, content);
 }
 
 }  // namespace Prax

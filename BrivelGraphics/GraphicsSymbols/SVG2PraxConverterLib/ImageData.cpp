@@ -5,6 +5,7 @@
 #include "SVG2PraxConverterLib/DownloadCache.h"
 #include "com/Limits.h"
 #include "com/Numbers.h"
+#include "platform/imaging/Codecs.h"
 #include "svgmodel/Parser.h"
 
 namespace Prax {
@@ -86,18 +87,9 @@ bool IsMarkup(ByteView bytes) {
     return false;
 }
 
-}  // namespace
-
-HRESULT parseImageData(TextView href, ImageData& data) {
-    Resource resource;
-    if (href.starts_with(kDataScheme)) {
-        RETURN_IF_FAILED(ReadDataUrl(href.substr(kDataScheme.size()), resource));
-    } else {
-        RETURN_IF_FAILED(href.starts_with(u"http") ? DownloadURLImage(href, resource.content) : E_FAIL);
-    }
-
-    // Without a type, as after every download, the content tells a document, packed or not, from a picture,
-    // which the loader knows by its signature.
+// Without a type, as after every download, the content tells a document, packed or not, from a picture,
+// which the loader knows by its signature. Anything else is not decoded at all.
+HRESULT ReadResource(Resource resource, ImageData& data) {
     const bool document = resource.type == u"svg" || resource.type == u"image/svg+xml";
     if (document || resource.type.empty()) {
         std::optional<Bytes> unpacked = Unpacked(std::move(resource.content));
@@ -110,10 +102,32 @@ HRESULT parseImageData(TextView href, ImageData& data) {
                                                   Truncate(data.parsedBytes * kEntityBytesPerByte));
         return data.document ? S_OK : E_FAIL;
     }
+    if (resource.type.empty() && imaging::DetectFormat(resource.content) == imaging::Format::Unknown)
+        return E_FAIL;
     IPraxImage raster;
     RETURN_IF_FAILED(raster.Load(resource.type, resource.content));
     data.raster = std::move(raster);
     return S_OK;
+}
+
+}  // namespace
+
+HRESULT parseImageData(TextView href, ImageData& data) {
+    Resource resource;
+    if (href.starts_with(kDataScheme)) {
+        RETURN_IF_FAILED(ReadDataUrl(href.substr(kDataScheme.size()), resource));
+        return ReadResource(std::move(resource), data);
+    }
+    if (!href.starts_with(u"http")) return E_FAIL;
+    bool cached = false;
+    RETURN_IF_FAILED(DownloadURLImage(href, resource.content, cached));
+    const Bytes content = resource.content;
+    const HRESULT result = ReadResource(std::move(resource), data);
+    // A cached picture that the budget of a command leaves out is still one.
+    const bool picture =
+        SUCCEEDED(result) || (cached && imaging::DetectFormat(content) != imaging::Format::Unknown);
+    SettleURLImage(href, content, cached, picture);
+    return result;
 }
 
 }  // namespace Prax

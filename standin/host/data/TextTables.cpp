@@ -1,11 +1,13 @@
 #include <algorithm>
 
+#include "com/Limits.h"
 #include "host/data/Workspaces.h"
 #include "model/older/editing.h"
 #include "model/older/features.h"
 #include "model/older/web_content.stored.h"
 #include "model/runtime/Behaviour.h"
 #include "platform/geometry/Objects.h"
+#include "platform/net/Http.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 #include "platform/webmap/DataForms.h"
@@ -16,25 +18,52 @@ namespace {
 
 using Row = std::vector<String>;
 
-// Empty lines are left out. Between quotes, commas and line ends are text and two quotes stand for one.
-std::vector<Row> ParseRows(TextView text) {
-    std::vector<Row> rows{Row(1)};
-    bool quoted = false;
+// Empty lines are left out. Between quotes, commas and line ends are text and two quotes stand for one. Each
+// row is paid for from the budget of downloads once it ends, the first with the names, for its values and its
+// point; from the first row that does not fit on, the rows are left out, and so are the fields past
+// limits::kCsvFields.
+std::vector<Row> ParseRows(TextView text, net::DownloadBudget& budget) {
+    std::vector<Row> rows;
+    Row row(1);
+    String spilled;  // a value past the last field
+    bool quoted = false, blank = true, overflowed = false, leftOut = false;
+    const auto paid = [&] {
+        if (row != Row(1)) {
+            if (!budget.SpendBytes((row.size() + 1) * limits::kCsvValuePrice)) return false;
+            rows.push_back(std::exchange(row, Row(1)));
+        }
+        spilled.clear();
+        blank = true;
+        overflowed = false;
+        return true;
+    };
     for (size_t i = text.starts_with(u'\uFEFF') ? 1 : 0; i < text.size(); ++i) {
         const char16_t c = text[i];
+        String& value = overflowed ? spilled : row.back();
         if (c == u'"' && quoted && text.substr(i + 1).starts_with(u'"')) {
-            rows.back().back() += text[i++];
-        } else if (c == u'"' && (quoted || Trim(rows.back().back()).empty())) {
+            value += text[i++];
+            blank = false;
+        } else if (c == u'"' && (quoted || blank)) {
             quoted = !quoted;
         } else if (!quoted && c == u',') {
-            rows.back().emplace_back();
+            overflowed = overflowed || row.size() == limits::kCsvFields;
+            leftOut = leftOut || overflowed;
+            if (overflowed) {
+                spilled.clear();
+            } else {
+                row.emplace_back();
+            }
+            blank = true;
         } else if (!quoted && (c == u'\n' || c == u'\r')) {
-            if (rows.back() != Row(1)) rows.emplace_back(1);
+            if (!paid()) return rows;
         } else {
-            rows.back().back() += c;
+            value += c;
+            // Only white space before a quote leaves the value unquoted.
+            blank = blank && Trim(TextView(&c, 1)).empty();
         }
     }
-    if (rows.back() == Row(1)) rows.pop_back();
+    paid();
+    if (leftOut) budget.NoteLeftOut();
     return rows;
 }
 
@@ -65,21 +94,26 @@ Ref<ITable> TableOf(const std::vector<Row>& rows) {
     return table;
 }
 
+// A file is read once for as long as its workspace lives, however often its table is opened.
 class FilesAsTables : public model::Stored<IWorkspace> {
     HRESULT FindDataset(TextView name, IDataset** out) override {
         RETURN_IF_FAILED(HandOut(Ref<IDataset>(), out));
+        for (const auto& read : Datasets()) {
+            if (read && read->Name() == name) return HandOut(read, out);
+        }
         const auto workspace = WorkspaceName();
         Bytes content;
         if (!workspace || FileNameOf(name) != name ||
             FAILED(ReadFile(JoinPath(workspace->PathName(), name), content)))
             return S_FALSE;
-        const auto rows = ParseRows(FromUtf8(AsChars(content)));
+        const auto rows = ParseRows(FromUtf8(AsChars(content)), *net::CurrentDownloadBudget());
         if (rows.empty()) return S_FALSE;
 
         const auto dataset = Query<IDataset>(TableOf(rows));
         dataset->SetName(name);
         dataset->SetWorkspaceName(workspace);
         dataset->SetWorkspace(this);
+        RETURN_IF_FAILED(AddDataset(dataset));
         return HandOut(dataset, out);
     }
 };

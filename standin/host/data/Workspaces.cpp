@@ -135,6 +135,9 @@ HRESULT WorkspaceOpening::OpenFromFile(TextView path, int32_t, IWorkspace** out)
     // The folder may have been moved since it was saved.
     const auto name = NewWorkspaceName(this, path);
     workspace->SetWorkspaceName(name);
+    // A table of text is read from its file, so its name opens it from the workspace that read it, while that
+    // lives.
+    if (holdsText) name->SetOpenWorkspace(workspace);
     for (const auto& dataset : workspace->Datasets()) {
         if (!dataset) continue;
         dataset->SetWorkspaceName(name);

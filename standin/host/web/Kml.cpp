@@ -13,6 +13,7 @@
 #include "model/older/web_content.stored.h"
 #include "model/runtime/Behaviour.h"
 #include "platform/geometry/Objects.h"
+#include "platform/net/Http.h"
 #include "platform/projection/SpatialReferences.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
@@ -54,14 +55,20 @@ xml::Node Child(const xml::Node& node, TextView name) {
     return node.SelectSingleNode(u"*[local-name()='" + String(name) + u"']");
 }
 
+// Whether the text fits in what the web map of the run may still bring in.
+bool SpendOnText(uint64_t size) {
+    return net::CurrentDownloadBudget()->SpendBytes(size * limits::kKmlTextPrice);
+}
+
 // A packed KML file, or a plain one.
 bool LoadKml(TextView path, xml::Document& document) {
     for (const String& name : zip::ListFiles(path)) {
         if (!EndsWithNoCase(name, u".kml")) continue;
         const auto text = zip::ReadFile(path, name, limits::kKmlTextSize);
-        return text && document.LoadBytes(*text);
+        return text && SpendOnText(text->size()) && document.LoadBytes(*text);
     }
-    return FileSize(path).value_or(0) <= limits::kKmlTextSize && document.LoadFile(path);
+    const uint64_t size = FileSize(path).value_or(0);
+    return size <= limits::kKmlTextSize && SpendOnText(size) && document.LoadFile(path);
 }
 
 // Tuples of longitude, latitude and perhaps height, with white space between them.

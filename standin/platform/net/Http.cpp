@@ -21,12 +21,24 @@ OUTSIDE_FUNCTION(kCurl, curl_easy_setopt);
 
 constexpr const char* kSchemes = "http,https";
 
-// Anything but the count that came in makes libcurl give up.
+thread_local size_t t_sizeLimit = SIZE_MAX;
+
+struct Transfer {
+    DownloadBudget& budget;
+    const size_t most;
+    Bytes body;
+    bool tooLarge = false;
+};
+
+// libcurl hands over the bytes as they unpack. Anything but the count that came in makes it give up.
 size_t Receive(char* data, size_t, size_t count, void* target) {
-    Bytes& body = *static_cast<Bytes*>(target);
-    if (count > limits::kDownloadSize - body.size()) return 0;
+    Transfer& transfer = *static_cast<Transfer*>(target);
+    if (count > transfer.most - transfer.body.size() || !transfer.budget.SpendBytes(count)) {
+        transfer.tooLarge = true;
+        return 0;
+    }
     const HRESULT result = Guarded([&] {
-        AppendBytes(body, AsBytes({data, count}));
+        AppendBytes(transfer.body, AsBytes({data, count}));
         return S_OK;
     });
     return SUCCEEDED(result) ? count : 0;
@@ -46,8 +58,8 @@ std::shared_ptr<DownloadBudget> g_budget;
 
 }  // namespace
 
-DownloadBudget::DownloadBudget(Milliseconds allowance, Clock clock)
-    : m_clock(std::move(clock)), m_left(std::max(allowance, Milliseconds(0))) {}
+DownloadBudget::DownloadBudget(Milliseconds allowance, Clock clock, uint64_t bytes)
+    : m_clock(std::move(clock)), m_left(std::max(allowance, Milliseconds(0))), m_bytesLeft(bytes) {}
 
 Milliseconds DownloadBudget::Remaining() const {
     const std::lock_guard lock(m_mutex);
@@ -57,6 +69,31 @@ Milliseconds DownloadBudget::Remaining() const {
 void DownloadBudget::Spend(Milliseconds time) {
     const std::lock_guard lock(m_mutex);
     m_left = std::max(m_left - std::max(time, Milliseconds(0)), Milliseconds(0));
+}
+
+bool DownloadBudget::SpendBytes(uint64_t bytes) {
+    const std::lock_guard lock(m_mutex);
+    if (bytes > m_bytesLeft) {
+        ++m_refusals;
+        return false;
+    }
+    m_bytesLeft -= bytes;
+    return true;
+}
+
+uint64_t DownloadBudget::BytesLeft() const {
+    const std::lock_guard lock(m_mutex);
+    return m_bytesLeft;
+}
+
+uint64_t DownloadBudget::Refusals() const {
+    const std::lock_guard lock(m_mutex);
+    return m_refusals;
+}
+
+void DownloadBudget::NoteLeftOut() {
+    const std::lock_guard lock(m_mutex);
+    ++m_refusals;
 }
 
 Milliseconds DownloadBudget::SteadyClock() {
@@ -72,6 +109,16 @@ std::shared_ptr<DownloadBudget> CurrentDownloadBudget() {
 std::shared_ptr<DownloadBudget> SetDownloadBudget(std::shared_ptr<DownloadBudget> budget) {
     const std::lock_guard lock(g_budgetMutex);
     return std::exchange(g_budget, std::move(budget));
+}
+
+SizeLimit::SizeLimit(size_t bytes) : m_earlier(std::exchange(t_sizeLimit, std::min(bytes, t_sizeLimit))) {}
+
+SizeLimit::~SizeLimit() {
+    t_sizeLimit = m_earlier;
+}
+
+size_t SizeLimit::Current() {
+    return t_sizeLimit;
 }
 
 HRESULT Get(TextView url, Bytes& body) {
@@ -90,7 +137,7 @@ HRESULT Get(TextView url, Bytes& body) {
     if (allowed <= 0) return E_FAIL;
     const auto within = [&](long seconds) { return std::min(seconds * 1000, allowed); };
 
-    Bytes received;
+    Transfer transfer{*budget, SizeLimit::Current()};
     const bool ready =
         set(CURLOPT_URL, ToUtf8(ReplaceAll(url, u" ", u"%20")).c_str()) &&
         set(CURLOPT_PROTOCOLS_STR, kSchemes) && set(CURLOPT_REDIR_PROTOCOLS_STR, kSchemes) &&
@@ -98,17 +145,18 @@ HRESULT Get(TextView url, Bytes& body) {
         set(CURLOPT_CONNECTTIMEOUT_MS, within(limits::kConnectSeconds)) &&
         set(CURLOPT_TIMEOUT_MS, within(limits::kDownloadSeconds)) && set(CURLOPT_NOSIGNAL, 1L) &&
         set(CURLOPT_USERAGENT, "Mapweave") && set(CURLOPT_ACCEPT_ENCODING, "") &&
-        set(CURLOPT_WRITEFUNCTION, Receive) && set(CURLOPT_WRITEDATA, &received);
+        set(CURLOPT_WRITEFUNCTION, Receive) && set(CURLOPT_WRITEDATA, &transfer);
     if (!ready) return E_FAIL;
     const Milliseconds start = budget->Now();
     const CURLcode performed = curl_easy_perform(request.get());
     budget->Spend(budget->Now() - start);
+    if (transfer.tooLarge) return E_BOUNDS;
     if (performed != CURLE_OK) return E_FAIL;
 
     long status = 0;
     curl_easy_getinfo(request.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) return StatusResult(static_cast<int>(status));
-    body = std::move(received);
+    body = std::move(transfer.body);
     return S_OK;
 }
 

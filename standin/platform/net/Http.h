@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "com/Bytes.h"
+#include "com/Limits.h"
 #include "com/Text.h"
 
 namespace net {
@@ -13,12 +14,14 @@ namespace net {
 using Milliseconds = std::chrono::milliseconds;
 
 // The time that all downloads of a process may take together, so that a document naming many slow servers
-// still ends. Only the time spent in Get counts.
+// still ends, and the data that they may bring in: the bytes of each download as it unpacks, and what the
+// readers of those bytes make of them, each priced in bytes. Only the time spent in Get counts.
 class DownloadBudget {
 public:
     using Clock = std::function<Milliseconds()>;
 
-    explicit DownloadBudget(Milliseconds allowance, Clock clock = SteadyClock);
+    explicit DownloadBudget(Milliseconds allowance, Clock clock = SteadyClock,
+                            uint64_t bytes = limits::kDownloadedBytes);
 
     // Zero once it is spent.
     Milliseconds Remaining() const;
@@ -26,12 +29,22 @@ public:
     Milliseconds Now() const { return m_clock(); }
     void Spend(Milliseconds time);
 
+    // Whether that many more bytes fit; they are spent when they do.
+    bool SpendBytes(uint64_t bytes);
+    uint64_t BytesLeft() const;
+    // How often bytes were refused, or a reader left data out past a bound of its own, so that a reader can
+    // tell whether its data were cut.
+    uint64_t Refusals() const;
+    void NoteLeftOut();
+
     static Milliseconds SteadyClock();
 
 private:
     const Clock m_clock;
     mutable std::mutex m_mutex;
     Milliseconds m_left;
+    uint64_t m_bytesLeft;
+    uint64_t m_refusals = 0;
 };
 
 // The budget of the process: at first the user's whole number of seconds `DownloadSeconds` under
@@ -47,8 +60,22 @@ constexpr HRESULT StatusResult(int status) {
 
 inline constexpr HRESULT kNotModified = StatusResult(304);
 
+// The most that each download of this thread may unpack to while it lives, for a reader that can use no more.
+class SizeLimit {
+public:
+    explicit SizeLimit(size_t bytes);
+    SizeLimit(const SizeLimit&) = delete;
+    ~SizeLimit();
+
+    static size_t Current();
+
+private:
+    const size_t m_earlier;
+};
+
 // Fetches an http or https URL, following redirects to those two schemes only. Any other URL is E_INVALIDARG;
-// no answer, or one that is too slow or too large, is E_FAIL, and so is any once the budget is spent.
+// no answer, or one that is too slow, is E_FAIL, and so is any once the time is spent; one that unpacks to
+// more than SizeLimit::Current() or than the bytes left is E_BOUNDS, and is cut off as soon as it does.
 HRESULT Get(TextView url, Bytes& body);
 
 }  // namespace net

@@ -1,10 +1,12 @@
 #include <algorithm>
 
+#include "com/Limits.h"
 #include "com/Stream.h"
 #include "model/core/net.h"
 #include "model/older/data.h"
 #include "model/older/rasters.h"
 #include "model/older/renderers.h"
+#include "platform/net/Http.h"
 #include "platform/projection/SpatialReferences.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
@@ -54,10 +56,10 @@ void HideLabels(ILayer* layer) {
     for (const auto& member : labelled) member->SetShowLabels(false);
 }
 
-HRESULT OpenTextTable(TextView path, Ref<ITable>& table) {
+// The workspace reads the file once while it lives.
+HRESULT OpenTextTable(TextView path, Ref<IWorkspace>& workspace, Ref<ITable>& table) {
     const auto factory = Create<TextWorkspaceFactory>();
     if (!factory) return E_FAIL;
-    Ref<IWorkspace> workspace;
     RETURN_IF_FAILED(factory->OpenFromFile(FolderOf(path), 0, workspace.Put()));
     const auto tables = Query<IFeatureClassWorkspace>(workspace);
     return tables ? tables->OpenTable(FileNameOf(path), table.Put()) : E_NOINTERFACE;
@@ -96,7 +98,8 @@ HRESULT JSONDeserializerWebMap::DownloadLayerFile(IJSONObject* json, TextView fo
                                                   String& path) {
     const String url = json::TextOf(json, u"url");
     Bytes content;
-    if (FAILED(Fetch(url, content))) return FailForUrl(strings::BadUrl, url);
+    if (const HRESULT fetched = Fetch(url, content); FAILED(fetched))
+        return FailForUrl(fetched == E_BOUNDS ? strings::DataLeftOut : strings::BadUrl, url);
 
     const String shown = ServiceUtilities::WithoutSecrets(url);
     String local = JoinPath(folder, CleanFileName(shown.substr(shown.find(u'/') + 1)));
@@ -110,7 +113,10 @@ HRESULT JSONDeserializerWebMap::DownloadLayerFile(IJSONObject* json, TextView fo
 HRESULT JSONDeserializerWebMap::ToImageLayer(IJSONObject* json, Ref<ILayer>& layer) {
     Bytes picture;
     if (const String url = json::TextOf(json, u"url"); !url.empty()) {
-        RETURN_IF_FAILED(Fetch(url, picture));
+        const net::SizeLimit limit(limits::kDownloadedPictureSize);
+        const HRESULT fetched = Fetch(url, picture);
+        if (fetched == E_BOUNDS) return FailForUrl(strings::DataLeftOut, url);
+        RETURN_IF_FAILED(fetched);
     } else {
         const String encoded = json::TextOf(json, u"imageData");
         if (encoded.empty()) return Warn(strings::MissingImage);
@@ -132,15 +138,21 @@ HRESULT JSONDeserializerWebMap::ToImageLayer(IJSONObject* json, Ref<ILayer>& lay
 HRESULT JSONDeserializerWebMap::ToKMLLayer(IJSONObject* json, Ref<ILayer>& layer) {
     const TemporaryPath folder({}, DownloadFolder());
     String path;
-    RETURN_IF_FAILED(DownloadLayerFile(json, folder.Path(), true, path));
+    {
+        const net::SizeLimit limit(limits::kKmlTextSize);
+        RETURN_IF_FAILED(DownloadLayerFile(json, folder.Path(), true, path));
+    }
     const auto converter = Create<KMLConverter>();
     if (!converter) return E_UNEXPECTED;
     converter->SetResolution(m_outputDpi);
 
     const String id = json::TextOf(json, u"id");
     const String name = CleanFileName(id.empty() ? StemOf(path) : id);
+    const auto budget = net::CurrentDownloadBudget();
+    const uint64_t refused = budget->Refusals();
     converter->Convert(path, folder.Path(), name);
     const String layerFile = JoinPath(folder.Path(), name + u".znt");
+    if (budget->Refusals() != refused) return FailForUrl(strings::DataLeftOut, json::TextOf(json, u"url"));
     if (!FileExists(layerFile)) return Fail(strings::KmlLayerFailed, path);
 
     RETURN_IF_FAILED(ReadLayerFile(layerFile, layer));
@@ -151,9 +163,18 @@ HRESULT JSONDeserializerWebMap::ToKMLLayer(IJSONObject* json, Ref<ILayer>& layer
 HRESULT JSONDeserializerWebMap::ToCSVLayer(IJSONObject* json, Ref<ILayer>& layer) {
     TemporaryPath folder({}, DownloadFolder());
     String path;
-    RETURN_IF_FAILED(DownloadLayerFile(json, folder.Path(), false, path));
+    {
+        const net::SizeLimit limit(limits::kCsvTextSize);
+        RETURN_IF_FAILED(DownloadLayerFile(json, folder.Path(), false, path));
+    }
+    const auto budget = net::CurrentDownloadBudget();
+    const uint64_t refused = budget->Refusals();
+    Ref<IWorkspace> workspace;
     Ref<ITable> table;
-    RETURN_IF_FAILED(OpenTextTable(path, table));
+    RETURN_IF_FAILED(OpenTextTable(path, workspace, table));
+    // The rows that the table holds are kept, and their layer made, but the user learns what is missing.
+    if (budget->Refusals() != refused)
+        Warn(strings::RowsLeftOut, ServiceUtilities::WithoutSecrets(json::TextOf(json, u"url")));
 
     const String latitude = GetJSONStringByPath(json, u"locationInfo.latitudeFieldName");
     const String longitude = GetJSONStringByPath(json, u"locationInfo.longitudeFieldName");
