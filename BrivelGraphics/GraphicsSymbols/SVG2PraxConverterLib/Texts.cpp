@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "SVG2PraxConverterLib/PathData.h"
 #include "SVG2PraxConverterLib/SVGFunctions.h"
 #include "com/Limits.h"
@@ -131,8 +133,8 @@ struct SVGFunctions::TextLayout {
     // Gives the k-th character of the content from begin to end the k-th value of each list.
     void Position(const TextPositioning& values, size_t begin, size_t end, int owner, SVGFunctions& player) {
         size_t k = 0;
-        for (size_t c = 0; c < kept.text.size(); ++c) {
-            if (kept.offsets[c] < begin || kept.offsets[c] >= end) continue;
+        const size_t first = std::ranges::lower_bound(kept.offsets, begin) - kept.offsets.begin();
+        for (size_t c = first; c < kept.text.size() && kept.offsets[c] < end; ++c) {
             ownerOf[c] = owner;
             if (k < values.x.size()) x[c] = player.PixelsX(values.x[k]);
             if (k < values.y.size()) y[c] = player.PixelsY(values.y[k]);
@@ -277,12 +279,14 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
     if (element.rotate != 0) impReportUnsupported(u"text with a rotate");
     if (element.textLength.IsGiven()) impReportUnsupported(u"text with a textLength");
     layout.Place();
+    std::vector<std::vector<size_t>> piecesOf(layout.owners.size());
+    for (size_t p = 0; p < layout.pieces.size(); ++p) piecesOf[layout.pieces[p].owner].push_back(p);
 
     const auto draw = [&](int index) {
         if (!layout.owners[index].visible) return;
         const Paint paint = TextPaint();
-        for (const TextLayout::Piece& piece : layout.pieces) {
-            if (piece.owner != index) continue;
+        for (const size_t p : piecesOf[index]) {
+            const TextLayout::Piece& piece = layout.pieces[p];
             const Vollat::DPoint at = {piece.at.X, piece.at.Y - layout.owners[index].rise};
             drawTextRun(at, layout.TextOf(piece), nullptr, paint, 0);
         }
