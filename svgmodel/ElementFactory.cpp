@@ -58,6 +58,17 @@ void Parse(TextView text, NumberPair& field) {
     field = parseNumberOptionalNumber(text, field);
 }
 
+// Nothing when any of them is no number.
+void Parse(TextView text, std::vector<float>& field) {
+    Scanner in(text);
+    std::vector<float> numbers;
+    for (in.SkipWhitespace(); !in.AtEnd(); skipWhitespaceAndComma(in)) {
+        numbers.push_back(readNumber(in));
+        if (in.Failed()) return;
+    }
+    field = std::move(numbers);
+}
+
 void Parse(TextView text, float& field) {
     Scanner in(text);
     field = readNumber(in);
@@ -215,6 +226,15 @@ private:
     }
 
     void ReadOwn(ClipPathElement& e) const { Read(u"clipPathUnits", e.clipPathUnits); }
+    void ReadOwn(TextPathElement& e) const {
+        Read(u"startOffset", e.startOffset);
+        const auto is = [&](TextView name, TextView usual) {
+            const TextView* text = Find(name);
+            return !text || Trim(*text) == usual;
+        };
+        e.laidOutOtherwise =
+            Find(u"path") || !is(u"side", u"left") || !is(u"method", u"align") || !is(u"spacing", u"exact");
+    }
 
     void ReadOwn(StopElement& e) const {
         Scanner in = Scan(u"offset");

@@ -79,7 +79,7 @@ struct SecondInputable {
 // A value for each character in turn, from the first; the characters past the end of a list take none.
 struct TextPositioning {
     std::vector<LengthValue> x, y, dx, dy;
-    float rotate = 0;
+    std::vector<float> rotate;  // in degrees clockwise; the last also turns the characters past the end
     LengthValue textLength;
 };
 
@@ -102,7 +102,10 @@ struct StyleElement : Visitable<StyleElement>, Styleable {};
 struct ClipPathElement : Visitable<ClipPathElement>, Container, Transformable, Styleable, Referencing {
     CoordinateUnits clipPathUnits = CoordinateUnits::Unknown;
 };
-struct TextPathElement : Visitable<TextPathElement>, Container, Referencing, Styleable, Transformable {};
+struct TextPathElement : Visitable<TextPathElement>, Container, Referencing, Styleable, Transformable {
+    LengthValue startOffset;        // a percentage of the path's length
+    bool laidOutOtherwise = false;  // by a path, side, method or spacing of its own, which are not read
+};
 struct TextElement : Visitable<TextElement>, Container, Styleable, Transformable, TextPositioning {
     std::vector<TextSpan> spans;
 };

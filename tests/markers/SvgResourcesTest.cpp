@@ -355,16 +355,41 @@ TEST(SvgTextTest, SlantedOrStretchedTextsBecomeOutlines) {
     }
 }
 
+TEST(SvgTextTest, EachCharacterTurnsAboutItsOwnStartAndTheLastTurnTurnsTheRest) {
+    const auto box = [](const std::string& rotate, const std::string& content) {
+        const SvgConversion conversion(
+            Svg("<text x='10' y='50' font-family='DejaVu Sans' font-size='20' stroke='none' "
+                "rotate='" +
+                rotate + "'>" + content + "</text>"));
+        WKSEnvelope all = geometry::BoundsOf(conversion.Graphic(0)->Geometry());
+        for (const auto& graphic : conversion.marker->MarkerGraphics()->Items())
+            all = geometry::Union(all, geometry::BoundsOf(graphic->Geometry()));
+        return all;
+    };
+    // Upright, an "l" stands above its start; turned a quarter clockwise, it lies to the right of it, below.
+    const WKSEnvelope turned = box("90", "l");
+    EXPECT_NEAR(turned.XMin, 10, 0.01);
+    EXPECT_GT(geometry::Width(turned), 3 * geometry::Height(turned));
+    EXPECT_LT(turned.YMax, 50);
+    EXPECT_EQ(geometry::Width(box("0 90", "lll")), geometry::Width(box("0 90 90", "lll")));
+    EXPECT_NE(geometry::Width(box("0 90", "lll")), geometry::Width(box("0 90 0", "lll")));
+
+    const SvgConversion text(Svg("<text rotate='30'>a</text>"));
+    EXPECT_FALSE(Query<ICIMTextSymbol>(text.Graphic(0)->Symbol()));
+}
+
 TEST(SvgTextTest, WhatIsLeftOutOfATextIsCountedByKind) {
     const std::pair<std::string, std::string> cases[] = {
         {"<defs><text id='t'>R</text></defs><text><tref href='#t'/>a</text>", "1 tref"},
         {"<text>a<altGlyph>b</altGlyph></text><foreignObject/>", "1 altGlyph; 1 foreignObject"},
-        {"<text rotate='30'>a</text><text textLength='50'>b</text>",
-         "1 text with a rotate; 1 text with a textLength"},
-        {"<text>a<tspan rotate='10'>b</tspan><tspan textLength='9'>c</tspan></text>", "2 tspan attribute"},
+        {"<text rotate='30'>a</text><text textLength='50'>b</text>", "1 text with a textLength"},
+        {"<text>a<tspan rotate='10'>b</tspan><tspan textLength='9'>c</tspan></text>", "1 tspan attribute"},
         {"<path id='p' d='M0 50H100'/><text><textPath href='#p'>a<tspan "
          "dy='5'>b</tspan><tspan>c</tspan></textPath></text>",
          "1 tspan in a textPath"},
+        {"<path id='p' d='M0 50H100'/><text><textPath href='#p' side='right'>a</textPath><textPath href='#p' "
+         "method='align' spacing=' exact' side='left'>b</textPath></text>",
+         "1 textPath attribute"},
         {"<text>a<tspan dx='3' fill='red' font-size='30'>b</tspan><title>t</title></text>", ""},
     };
     for (const auto& [content, leftOut] : cases) {
@@ -387,6 +412,16 @@ TEST(SvgTextTest, OutlinesStandOnTheBaselineOrFollowAPath) {
     EXPECT_NEAR(plain.YMax, 54.58, 0.01);
     EXPECT_NEAR(plain.XMin, 51.96, 0.01);
     EXPECT_NEAR(geometry::Center(bounds("x='50' text-anchor='middle'")).X, 50, 0.01);
+
+    // From its start offset along the path, which the anchor shifts along it.
+    const auto along = [&](const std::string& attributes, const std::string& offset) {
+        return bounds(attributes, "<textPath href='#down' startOffset='" + offset + "'>H</textPath>");
+    };
+    const double top = along("", "0").YMax;
+    EXPECT_NEAR(along("", "30").YMax, top - 30, 0.01);
+    EXPECT_NEAR(along("", "25%").YMax, top - 25, 0.01);
+    EXPECT_NEAR(along("font-size='20'", "1em").YMax, along("font-size='20'", "0").YMax - 20, 0.01);
+    EXPECT_NEAR(geometry::Center(along("text-anchor='middle'", "50%")).Y, 50, 0.01);
 
     const WKSEnvelope turned = bounds("font-size='125%'", "<textPath href='#down'>H</textPath>");
     EXPECT_NEAR(turned.XMin, 30, 0.01);

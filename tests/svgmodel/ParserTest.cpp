@@ -108,7 +108,7 @@ TEST_F(ParserTest, ATspanHoldsItsStretchOfTheTextWithItsOwnPositionsAndStyles) {
     ASSERT_EQ(b.spans.size(), 1u);
     EXPECT_EQ(b.spans[0].begin, 2u);
     EXPECT_EQ(b.spans[0].end, 3u);
-    EXPECT_EQ(text.spans[1].rotate, 5);
+    EXPECT_EQ(text.spans[1].rotate, (std::vector<float>{5}));
     EXPECT_EQ(text.spans[1].begin, 12u);
 }
 

@@ -137,6 +137,7 @@ private:
     struct TextRun {
         TextView text;
         IPraxPath path;
+        double along = 0;  // where the text starts on the path
     };
 
     class GradientSetter;
@@ -266,7 +267,7 @@ private:
     Paint TextPaint();
     void DrawTextElement(const svgmodel::TextElement& element, const std::vector<TextRun>& runs);
     void DrawPlacedText(const svgmodel::TextElement& element, const svgmodel::StyleValue* space);
-    void drawTextRun(Vollat::DPoint start, const Text& text, const IPraxPath* path, const Paint& paint,
+    void drawTextRun(Vollat::DPoint start, const Text& text, const TextRun* run, const Paint& paint,
                      double anchorShare);
 
     // What is known of the document so far.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <numbers>
 
 #include "SVG2PraxConverterLib/PathData.h"
 #include "SVG2PraxConverterLib/SVGFunctions.h"
@@ -104,7 +105,11 @@ void SVGFunctions::visit(const TextPathElement& element) {
     DrawVisible(element, element.transformations, [&] {
         Spend(baseline->path.size());
         IPraxPath path = parsePathData(*baseline);
-        if (!path.IsEmpty()) m_textRuns.push_back({element.textContent, std::move(path)});
+        if (path.IsEmpty()) return;
+        if (element.laidOutOtherwise && !m_inDefinitions) impReportUnsupported(u"textPath attribute");
+        const LengthValue offset = element.startOffset;
+        const double along = offset.IsPercent() ? offset.number / 100 * LengthAlong(path) : PixelsX(offset);
+        m_textRuns.push_back({element.textContent, std::move(path), offset.IsGiven() ? along : 0});
     });
 }
 
@@ -121,13 +126,14 @@ struct SVGFunctions::TextLayout {
         size_t from, to;
         int owner;
         Vollat::DPoint at;
+        double turn;
     };
 
     Kept kept;
     std::vector<Owner> owners;
     std::vector<int> ownerOf;  // -1 for a character that is not displayed
     std::vector<std::optional<double>> x, y;
-    std::vector<double> dx, dy;
+    std::vector<double> dx, dy, turn;
     std::vector<Piece> pieces;
 
     // Gives the k-th character of the content from begin to end the k-th value of each list.
@@ -140,6 +146,7 @@ struct SVGFunctions::TextLayout {
             if (k < values.y.size()) y[c] = player.PixelsY(values.y[k]);
             if (k < values.dx.size()) dx[c] = player.PixelsX(values.dx[k]);
             if (k < values.dy.size()) dy[c] = player.PixelsY(values.dy[k]);
+            if (!values.rotate.empty()) turn[c] = values.rotate[std::min(k, values.rotate.size() - 1)];
             ++k;
         }
     }
@@ -167,7 +174,9 @@ struct SVGFunctions::TextLayout {
             const int owner = ownerOf[c];
             if (owner < 0) continue;
             const bool moved = x[c] || y[c] || dx[c] != 0 || dy[c] != 0;
-            if (!pieces.empty() && !moved && pieces.back().owner == owner && pieces.back().to == c) {
+            const bool joins = pieces.empty() || (pieces.back().owner == owner && pieces.back().to == c &&
+                                                  pieces.back().turn == turn[c]);
+            if (!moved && joins && !pieces.empty()) {
                 ++pieces.back().to;
                 continue;
             }
@@ -181,14 +190,17 @@ struct SVGFunctions::TextLayout {
             pen.X += dx[c];
             pen.Y += dy[c];
             if (chunk == pieces.size()) chunkStart = pen.X;
-            pieces.push_back({c, c + 1, owner, pen});
+            pieces.push_back({c, c + 1, owner, pen, turn[c]});
         }
         close();
         anchor(pieces.size());
     }
 
+    // Each glyph of a turned piece turns about its own origin, and the advance stays as it was.
     Text TextOf(const Piece& piece) const {
-        return {kept.text.substr(piece.from, piece.to - piece.from), owners[piece.owner].font};
+        Text text{kept.text.substr(piece.from, piece.to - piece.from), owners[piece.owner].font};
+        text.font.rotation = -piece.turn * std::numbers::pi / 180;
+        return text;
     }
 };
 
@@ -235,7 +247,7 @@ void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector
     if (clip.clipsAll) return;
     const double share = AnchorShare(m_styles.get(StyleProperty::TextAnchor));
     for (const TextRun& run : runs)
-        drawTextRun(start, {Normalised(run.text, space).text, font}, &run.path, paint, share);
+        drawTextRun(start, {Normalised(run.text, space).text, font}, &run, paint, share);
 }
 
 void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* space) {
@@ -247,6 +259,7 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
     layout.y.resize(size);
     layout.dx.assign(size, 0);
     layout.dy.assign(size, 0);
+    layout.turn.assign(size, 0);
 
     // What each owner gives, the text element first; a tspan's decorations add to those around it.
     const auto own = [&](int parent) {
@@ -274,9 +287,8 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
         layout.owners.push_back(own(parent));
         drawnBy.push_back(span.styles.empty() ? drawnBy[parent] : index);
         layout.Position(span, span.begin, span.end, displayed ? drawnBy[index] : -1, *this);
-        if (span.rotate != 0 || span.textLength.IsGiven()) impReportUnsupported(u"tspan attribute");
+        if (span.textLength.IsGiven()) impReportUnsupported(u"tspan attribute");
     });
-    if (element.rotate != 0) impReportUnsupported(u"text with a rotate");
     if (element.textLength.IsGiven()) impReportUnsupported(u"text with a textLength");
     layout.Place();
     std::vector<std::vector<size_t>> piecesOf(layout.owners.size());
@@ -298,8 +310,9 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
     });
 }
 
-void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPraxPath* path,
-                               const Paint& paint, double anchorShare) {
+// Along a path, the anchor shifts the text along it.
+void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const TextRun* run, const Paint& paint,
+                               double anchorShare) {
     if (text.string.empty()) return;
     SpendIfReferenced(text.string.size() * limits::kSvgElementWork);
     if (const TextView kind = DrawnOtherwise(m_styles); !kind.empty()) impReportUnsupported(kind);
@@ -309,8 +322,8 @@ void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPr
     const double width = Width(extent.box) - font.letterSpacing * font.size * font.stretch;
     const double shift = width * anchorShare;
     m_canvas->SetTextTransformation(Translation(start.X - shift, start.Y - extent.baseline));
-    if (path) {
-        m_canvas->LayOutText(text, *path);
+    if (run) {
+        m_canvas->LayOutText(text, run->path, run->along - shift);
     } else {
         m_canvas->LayOutText(text);
     }
@@ -325,9 +338,10 @@ void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const IPr
         return;
     }
     if (!m_hyperlink.empty()) BeginHyperLink(*m_canvas, m_hyperlink);
-    // Any stroke property, even "none", turns the text into outlines, and so does an overline, which a text
-    // graphic cannot carry.
-    if (paint.fill.gradient || m_styles.get(StyleProperty::Stroke) || text.font.overline) {
+    // Any stroke property, even "none", turns the text into outlines, and so do an overline and glyphs turned
+    // each about its own origin, which a text graphic cannot carry.
+    if (paint.fill.gradient || m_styles.get(StyleProperty::Stroke) || text.font.overline ||
+        text.font.rotation != 0) {
         for (const IPraxPath& outline : m_canvas->TextOutlines()) {
             if (paint.operations != 0) impDrawPath(outline, paint.operations);
             ProcessGradient(paint, outline);

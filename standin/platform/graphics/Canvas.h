@@ -63,9 +63,10 @@ public:
     int32_t OpenClipBracket();
     HRESULT CloseBracket(int32_t handle);
 
-    // The text goes into its box under the present text transformation, or along a path.
+    // The text goes into its box under the present text transformation, or along a path from a distance along
+    // it.
     void LayOutText(const Prax::Text& text);
-    void LayOutText(const Prax::Text& text, const IPraxPath& baseline);
+    void LayOutText(const Prax::Text& text, const IPraxPath& baseline, double along = 0);
     bool IsTextOnPath() const { return m_layout.baseline.has_value(); }
 
     // Of the text that was laid out last, in the player's coordinates.
@@ -83,6 +84,7 @@ private:
         Prax::Text text;
         AffineMatrix placement = Prax::kIdentity;
         std::optional<IPraxPath> baseline;
+        double along = 0;
     };
 
     Vollat::DPoint m_size;

@@ -123,6 +123,8 @@ public:
         });
     }
 
+    double Length() const { return m_length; }
+
     // Brings the point (distance, 0) onto the figure, with the x axis along it. Nothing beyond the ends.
     std::optional<AffineMatrix> PlacementAt(double distance) const {
         const auto stretch = std::ranges::lower_bound(m_stretches, distance, {}, &Stretch::end);
@@ -211,12 +213,17 @@ IPraxMultiPath Text::Outlines() const {
     return outlines;
 }
 
-IPraxMultiPath Text::OutlinesAlong(const IPraxPath& baseline) const {
+double LengthAlong(const IPraxPath& baseline) {
+    return baseline.IsEmpty() ? 0 : Track(baseline.Figures().Figures().front()).Length();
+}
+
+IPraxMultiPath Text::OutlinesAlong(const IPraxPath& baseline, double along) const {
     if (baseline.IsEmpty()) return {};
     const Line line(*this);
     const Track track(baseline.Figures().Figures().front());
     IPraxMultiPath outlines;
-    for (const Line::Placed& placed : line.Glyphs()) {
+    for (Line::Placed placed : line.Glyphs()) {
+        placed.x += along;
         const double advance = placed.glyph->advance * placed.size * font.stretch;
         const auto placement = track.PlacementAt(placed.x + advance / 2);
         if (!placement) continue;

@@ -58,14 +58,18 @@ struct TextExtent {
 };
 
 // One line of text in one font.
+// Of the first figure, along which a text is laid.
+double LengthAlong(const IPraxPath& baseline);
+
 struct Text {
     TextExtent Extent() const;
 
     // A path for each glyph and decoration, in the text's box with y down.
     IPraxMultiPath Outlines() const;
 
-    // The same with the baseline on the first figure of a path; glyphs beyond its end are left out.
-    IPraxMultiPath OutlinesAlong(const IPraxPath& baseline) const;
+    // The same with the baseline on the first figure of a path, from a distance along it; glyphs beyond its
+    // ends are left out.
+    IPraxMultiPath OutlinesAlong(const IPraxPath& baseline, double along = 0) const;
 
     String string;
     IPraxFont font;
