@@ -37,7 +37,7 @@ double ProcessorSeconds() {
 
 // The sanitizers make every input many times slower, so only an optimised build tells a slow one. It is
 // named, not failed: a busy machine slows any input.
-#ifdef NDEBUG
+#ifdef MAPWEAVE_NAME_SLOW_INPUTS
 constexpr double kSlowSeconds = 1;
 #else
 constexpr double kSlowSeconds = HUGE_VAL;
