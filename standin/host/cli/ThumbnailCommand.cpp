@@ -27,7 +27,7 @@ void MakeThumbnail(const Invocation& invocation) {
     Bytes image;
     HRESULT result = helper->CreateThumbnailFromFile(copy.Path(), format, nullptr, stream.Put());
     if (result == E_FAIL && imaging::CurrentPictureBudget()->Refused())
-        throw Failure(input, u"the image has more pixels than one command may decode");
+        throw Failure(input, u"the image needs more decoding than one command may do");
     if (result == E_FAIL) throw Failure(input, u"not a sound PNG, JPEG, BMP, GIF or TIFF image");
     if (SUCCEEDED(result)) result = ReadWholeStream(stream, image);
     if (FAILED(result)) throw Failure(input, Describe(result));
