@@ -115,7 +115,8 @@ def main():
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
         chosen = [case for case in cases(folder) if only in case[0]]
-        with ThreadPoolExecutor(max(1, (os.cpu_count() or 2) // 2)) as pool:
+        # Four at a time, as the other tests run, however many cores the machine has.
+        with ThreadPoolExecutor(min(4, max(1, (os.cpu_count() or 2) // 2))) as pool:
             results = list(pool.map(lambda case: run(mapweave, case, folder), chosen))
     failed = [(title, faults) for title, faults in results if faults]
     for title, faults in failed:
