@@ -34,11 +34,15 @@ TEST(ModelCommands, PicturesPastTheBudgetOfAllPicturesAreLeftOutAndReported) {
     const String out = folder.Path(u"m.glb");
     for (const auto& [gif, leftOut] :
          {std::pair{"GIF89aA-A-"s + screen, true}, {"GIF89a\2\0\2\0"s + screen, false}}) {
+        // Two textures, each of which the budget refuses, and neither is taken for a file that cannot be
+        // read.
         folder.Write(u"t.gif", gif);
-        folder.Write(u"m.mtl", "newmtl t\nmap_Kd t.gif\n");
+        folder.Write(u"u.gif", gif);
+        folder.Write(u"m.mtl", "newmtl t\nmap_Kd t.gif\nnewmtl u\nmap_Kd u.gif\n");
         const String model = folder.Write(u"m.obj",
-                                          "mtllib m.mtl\nusemtl t\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
-                                          "vt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
+                                          "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
+                                          "vt 0 0\nvt 1 0\nvt 0 1\nvt 1 1\n"
+                                          "usemtl t\nf 1/1 2/2 3/3\nusemtl u\nf 2/2 4/4 3/3\n");
         const ProgramResult run = RunProgram({u"glb", model, u"--out", out});
         EXPECT_EQ(run.status, 0);
         const std::string unread =

@@ -17,7 +17,7 @@ PictureBudget::PictureBudget(uint64_t pixels, uint64_t work) : m_pixelsLeft(pixe
 bool PictureBudget::SpendPixels(uint64_t pixels) {
     const std::lock_guard lock(m_mutex);
     if (pixels > m_pixelsLeft || pixels > m_workLeft) {
-        m_refused = true;
+        ++m_refusals;
         return false;
     }
     m_pixelsLeft -= pixels;
@@ -28,7 +28,7 @@ bool PictureBudget::SpendPixels(uint64_t pixels) {
 bool PictureBudget::SpendWork(uint64_t passes) {
     const std::lock_guard lock(m_mutex);
     if (passes > m_workLeft) {
-        m_refused = true;
+        ++m_refusals;
         return false;
     }
     m_workLeft -= passes;
@@ -36,8 +36,12 @@ bool PictureBudget::SpendWork(uint64_t passes) {
 }
 
 bool PictureBudget::Refused() const {
+    return Refusals() > 0;
+}
+
+uint64_t PictureBudget::Refusals() const {
     const std::lock_guard lock(m_mutex);
-    return m_refused;
+    return m_refusals;
 }
 
 uint64_t PictureBudget::PixelsLeft() const {

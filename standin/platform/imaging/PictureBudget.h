@@ -24,6 +24,8 @@ public:
 
     // Whether anything was refused, so that some picture was left out.
     bool Refused() const;
+    // How many steps were refused, so that a caller can tell whether its own picture was.
+    uint64_t Refusals() const;
     uint64_t PixelsLeft() const;
     uint64_t WorkLeft() const;
 
@@ -31,7 +33,7 @@ private:
     mutable std::mutex m_mutex;
     uint64_t m_pixelsLeft;
     uint64_t m_workLeft;
-    bool m_refused = false;
+    uint64_t m_refusals = 0;
 };
 
 // The budget of the process, made at the first picture; a command sets one of its own.

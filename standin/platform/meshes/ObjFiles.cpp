@@ -321,9 +321,9 @@ private:
         if (added) {
             const String path = FromUtf8(source.diffuse_texname);
             // One that the budget of pictures refuses is told of with the others that it refuses.
-            const bool refused = imaging::CurrentPictureBudget()->Refused();
+            const uint64_t refused = imaging::CurrentPictureBudget()->Refusals();
             texture->second = imaging::LoadTexture(path);
-            if (!texture->second && imaging::CurrentPictureBudget()->Refused() == refused)
+            if (!texture->second && imaging::CurrentPictureBudget()->Refusals() == refused)
                 WarnOfTexture(path, {}, u"it is no PNG or JPEG picture that can be read");
         }
         material->SetTexture(texture->second);
