@@ -231,8 +231,13 @@ std::vector<WKSPoint> Path::FlattenedFigure(double tolerance) const {
 
 // Figure by figure as Figures() gives them, without copying each.
 Path Path::Reversed() const {
+    // A closing line that was left to Close becomes one of the segments, so a figure may gain a point.
+    const auto closes = size_t(std::ranges::count(m_verbs, Verb::Close));
     Path reversed;
+    reversed.m_verbs.reserve(m_verbs.size() + closes);
+    reversed.m_points.reserve(m_points.size() + closes);
     std::vector<Segment> segments;
+    segments.reserve(m_verbs.size());
     const WKSPoint* points = m_points.data();
     for (auto verb = m_verbs.begin(); verb != m_verbs.end();) {
         const auto end = std::find(verb + 1, m_verbs.end(), Verb::Move);

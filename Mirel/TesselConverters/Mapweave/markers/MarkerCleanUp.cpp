@@ -139,13 +139,15 @@ std::vector<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
         Entry& entry = entries.emplace_back(graphic->Geometry(), graphic->Symbol(), graphic->TextString());
         const auto polygon = Query<IPolygonSimplify>(entry.geometry);
         entry.strokedAsDrawn = polygon && OnlyStrokes(entry.symbol);
+        // A fill outlined on its way in is known to be simple, and to have area, which only the building
+        // needs to know.
+        const bool outlined = polygon && polygon->IsKnownSimple();
         if (polygon && !entry.strokedAsDrawn) {
-            // A fill outlined on its way in is known to be simple, which only the building needs to know.
             polygon->Simplify();
             polygon->SetIsKnownSimple(false);
         }
         // An area that simplifies to nothing draws nothing.
-        if (Answers<IPolygon>(entry.geometry) && entry.geometry->IsEmpty()) {
+        if (!outlined && Answers<IPolygon>(entry.geometry) && entry.geometry->IsEmpty()) {
             entries.pop_back();
             continue;
         }
