@@ -4,6 +4,7 @@
 
 #include "SvgConversion.h"
 #include "com/Stream.h"
+#include "model/runtime/JsonForm.h"
 #include "platform/geometry/Objects.h"
 #include "support/HttpServer.h"
 
@@ -149,6 +150,14 @@ TEST(SvgConverterTest, AnOutlineFoundOnTheWayInRunsClockwise) {
             EXPECT_TRUE(Matches(geometry, R"({"IsKnownSimple": null})")) << path << turn;
         }
     }
+    // Nor does a nested marker, which the clean-up does not merge, say more than its shapes.
+    const SvgConversion clipped(
+        Svg("<clipPath id='c'><rect width='50' height='50'/></clipPath><g clip-path='url(#c)'>"
+            "<path d='" +
+            cases[0].path + "' fill='red'/></g><rect x='60' width='5' height='5'/>"));
+    ASSERT_EQ(clipped.Outline(),
+              "clip (0 50 50 100) {(0 60 40 100) fill #ff0000}; (60 95 65 100) fill #000000");
+    EXPECT_EQ(model::WriteJson(clipped.marker).find("IsKnownSimple"), std::string::npos);
 }
 
 TEST(SvgConverterTest, AFillWithoutAreaAddsNoGraphic) {

@@ -139,13 +139,9 @@ std::vector<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
         Entry& entry = entries.emplace_back(graphic->Geometry(), graphic->Symbol(), graphic->TextString());
         const auto polygon = Query<IPolygonSimplify>(entry.geometry);
         entry.strokedAsDrawn = polygon && OnlyStrokes(entry.symbol);
-        // A fill outlined on its way in is known to be simple, and to have area, which only the building
-        // needs to know.
+        // A fill outlined on its way in is known to be simple, and to have area.
         const bool outlined = polygon && polygon->IsKnownSimple();
-        if (polygon && !entry.strokedAsDrawn) {
-            polygon->Simplify();
-            polygon->SetIsKnownSimple(false);
-        }
+        if (polygon && !entry.strokedAsDrawn) polygon->Simplify();
         // An area that simplifies to nothing draws nothing.
         if (!outlined && Answers<IPolygon>(entry.geometry) && entry.geometry->IsEmpty()) {
             entries.pop_back();
@@ -169,6 +165,20 @@ void MergeIdenticalGraphics(ICIMVectorMarker& marker) {
     }
 }
 
+// That a fill was outlined on its way in matters only to the clean-up, which does not merge nested markers.
+void ForgetOutlines(ICIMVectorMarker& marker) {
+    const auto graphics = marker.MarkerGraphics();
+    if (!graphics) return;
+    for (const auto& graphic : graphics->Items()) {
+        if (!graphic) continue;
+        if (const auto polygon = Query<IPolygonSimplify>(graphic->Geometry()))
+            polygon->SetIsKnownSimple(false);
+        for (const auto& layer : Mirel::GetSymbolLayers(graphic->Symbol())) {
+            if (const auto nested = Query<ICIMVectorMarker>(layer)) ForgetOutlines(*nested);
+        }
+    }
+}
+
 }  // namespace
 
 void CleanUpMarker(ICIMVectorMarker& marker) {
@@ -178,6 +188,7 @@ void CleanUpMarker(ICIMVectorMarker& marker) {
     }
     MergeIdenticalGraphics(marker);
     FlattenSingleNestedMarker(marker);
+    ForgetOutlines(marker);
 }
 
 }  // namespace mapweave
