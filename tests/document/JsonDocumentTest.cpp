@@ -197,6 +197,14 @@ TEST_F(JsonDocumentTest, AMapThatCannotBeReadLeavesTheOthers) {
     EXPECT_THAT(LoggedMessages(log), ElementsAre(std::pair(std::string("b"), std::string("00050"))));
 }
 
+// As an entry of the other lists is: an entry that is no object at all is named by the list.
+TEST_F(JsonDocumentTest, AnEntryOfTheMapsThatIsNoMapIsNamedByTheList) {
+    ASSERT_EQ(Convert(kLayers + R"(, "mapDefinitions": [)" + Map("a") + R"(, 7, null, "b"])"), S_OK);
+    EXPECT_THAT(Stored(), ElementsAre("l", "a"));
+    const std::pair<std::string, std::string> unread("mapDefinitions", "00050");
+    EXPECT_THAT(LoggedMessages(log), ElementsAre(unread, unread, unread));
+}
+
 // Named in the log by kind, as a map is, and left out while the rest is converted.
 TEST_F(JsonDocumentTest, ALayerTableOrLinkChartThatCannotBeReadIsNamed) {
     ASSERT_EQ(

@@ -174,8 +174,9 @@ bool Mapweave::ImportMapDefinitions(JsonDocument& document, IUnknown** definitio
         const auto maps = document.root->GetArray(u"mapDefinitions");
         if (!maps) return false;
         for (int32_t i = 0; i < maps->GetCount(); ++i) {
+            // An entry that is no object at all is named by the list, as one of the other lists is.
             const auto map = maps->GetObject(i);
-            if (map && !add(Mirel::HydrateCIMDefinitionFromJSON(map, document.properties)))
+            if (!add(Mirel::HydrateCIMDefinitionFromJSON(map, document.properties)))
                 ReportUnreadDefinition(map, CLSID_CIMMap, u"mapDefinitions");
         }
         if (maps->GetCount() == 0) {
