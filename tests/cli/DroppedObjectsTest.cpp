@@ -204,9 +204,18 @@ void AddJsonDefinition(std::string_view kind, const JsonNode* definition, Invent
     if (kind == kLayoutKind) AddJsonElements(definition->Find("Elements"), input);
 }
 
-void AddJsonDefinitions(std::string_view kind, const JsonNode* definitions, Inventory& input) {
+// An entry of a list that is no object, which no reading can make a definition of, is known by the list.
+void AddJsonDefinitions(std::string_view kind, const JsonNode* root, std::string_view member,
+                        Inventory& input) {
+    const JsonNode* definitions = root->Find(member);
     if (!definitions) return;
-    for (const JsonNode& definition : definitions->items) AddJsonDefinition(kind, &definition, input);
+    for (const JsonNode& definition : definitions->items) {
+        if (definition.type == JsonNode::Type::Object) {
+            AddJsonDefinition(kind, &definition, input);
+        } else {
+            input.Add(kind, std::string(member));
+        }
+    }
 }
 
 bool ReadDefinitionsFile(const String& path, Inventory& input) {
@@ -217,10 +226,10 @@ bool ReadDefinitionsFile(const String& path, Inventory& input) {
         return false;
     }
     AddJsonDefinition("Map", root.Find("mapDefinition"), input);
-    AddJsonDefinitions("Map", root.Find("mapDefinitions"), input);
-    AddJsonDefinitions("Layer", root.Find("layerDefinitions"), input);
-    AddJsonDefinitions("Standalone Table", root.Find("tableDefinitions"), input);
-    AddJsonDefinitions("Link Chart", root.Find("linkCharts"), input);
+    AddJsonDefinitions("Map", &root, "mapDefinitions", input);
+    AddJsonDefinitions("Layer", &root, "layerDefinitions", input);
+    AddJsonDefinitions("Standalone Table", &root, "tableDefinitions", input);
+    AddJsonDefinitions("Link Chart", &root, "linkCharts", input);
     AddJsonDefinition(kLayoutKind, root.Find("layoutDefinition"), input);
     AddJsonDefinition("Report", root.Find("reportDefinition"), input);
     return true;
