@@ -216,7 +216,8 @@ def pictured_symbol(pictures):
 
 
 def write_pictures(folder):
-    """The hostile pictures, and the runs over them."""
+    """The hostile pictures, and the runs over them, each with the status that it should end with: 0 when something
+    of the picture is written, with what is left out named, and 1 when nothing is left to draw."""
     gif = [("image/gif", claiming_gif(11585, i)) for i in range(4)]
     (folder / "gif.svg").write_text(picture_svg(gif[:1]))
     (folder / "gifs.svg").write_text(picture_svg(gif))
@@ -236,7 +237,8 @@ def write_pictures(folder):
     (folder / "gif.json").write_text(
         '{"$class": "PictureMarkerSymbol", "Size": 12, "Picture": {"$class": "Picture", "Content": "'
         f'{base64.b64encode(gif[0][1]).decode()}"}}}}')
-    # Each of these fits in the pictures' budget of a command alone.
+    # Each of these fits in the pictures' budget of a command alone, but for the scans of the JPEGs, of which two
+    # of 4,096 pixels square pass the work that one command may do.
     (folder / "gifs_within.svg").write_text(picture_svg([("image/gif", claiming_gif(5792, i)) for i in range(4)]))
     (folder / "tiffs_within.svg").write_text(picture_svg([("image/tiff", blank_tiff(5792 + i)) for i in range(4)]))
     jpeg = [("image/jpeg", many_scans(PROGRESSIVE_JPEG, 4096 + 16 * i, PROGRESSIVE_SCANS)) for i in range(2)]
@@ -245,33 +247,37 @@ def write_pictures(folder):
     textured_obj(folder, "within", 3, 4096)
     (folder / "within.glb").write_bytes(pictured_glb(20, 4096))
     return [
-        ("SVG with a GIF of 35 bytes claiming 11,585 pixels square", "marker", "gif.svg", "g.json", "gif.svg"),
-        ("SVG with four such GIFs", "marker", "gifs.svg", "g.json", "gifs.svg"),
-        ("SVG with a TIFF claiming 11,585 pixels square", "marker", "tiff.svg", "t.json", "tiff.svg"),
-        ("SVG with 45 distinct PNGs of 4,096 pixels square", "marker", "pngs.svg", "p.json", "pngs.svg"),
-        (f"SVG with two progressive JPEGs of {PROGRESSIVE_SCANS} scans", "marker", "scans.svg", "j.json", "scans.svg"),
-        ("EMF with an RLE8 bitmap claiming 1,024 pixels a byte", "marker", "rle.emf", "r.json", "rle.emf"),
-        ("EMF with seven such bitmaps", "marker", "rles.emf", "r.json", "rles.emf"),
-        ("OBJ with a PNG texture claiming 11,584 pixels square", "glb", "texture.obj", "t.glb", "texture0.png"),
-        ("OBJ with three such textures", "glb", "textures.obj", "t.glb", "textures0.png"),
-        ("OBJ with ten such textures", "glb", "textures10.obj", "t.glb", "textures100.png"),
-        ("GLB with 20 such pictures", "describe", "pictures.glb", "d.json", "pictures.glb"),
+        ("SVG with a GIF of 35 bytes claiming 11,585 pixels square", "marker", "gif.svg", "g.json", "gif.svg", STOPPED),
+        ("SVG with four such GIFs", "marker", "gifs.svg", "g.json", "gifs.svg", STOPPED),
+        ("SVG with a TIFF claiming 11,585 pixels square", "marker", "tiff.svg", "t.json", "tiff.svg", STOPPED),
+        ("SVG with 45 distinct PNGs of 4,096 pixels square", "marker", "pngs.svg", "p.json", "pngs.svg", WRITTEN),
+        (f"SVG with two progressive JPEGs of {PROGRESSIVE_SCANS} scans", "marker", "scans.svg", "j.json", "scans.svg",
+         STOPPED),
+        ("EMF with an RLE8 bitmap claiming 1,024 pixels a byte", "marker", "rle.emf", "r.json", "rle.emf", STOPPED),
+        ("EMF with seven such bitmaps", "marker", "rles.emf", "r.json", "rles.emf", STOPPED),
+        ("OBJ with a PNG texture claiming 11,584 pixels square", "glb", "texture.obj", "t.glb", "texture0.png",
+         WRITTEN),
+        ("OBJ with three such textures", "glb", "textures.obj", "t.glb", "textures0.png", WRITTEN),
+        ("OBJ with ten such textures", "glb", "textures10.obj", "t.glb", "textures100.png", WRITTEN),
+        ("GLB with 20 such pictures", "describe", "pictures.glb", "d.json", "pictures.glb", WRITTEN),
         ("marker symbol with 45 distinct PNGs of 4,096 pixels square", "object", "symbol.json", "s.json",
-         "symbol.json"),
+         "symbol.json", WRITTEN),
         ("picture marker symbol with a GIF of 35 bytes claiming 11,585 pixels square", "object", "gif.json", "s.json",
-         "gif.json"),
+         "gif.json", WRITTEN),
         ("thumbnail of a GIF of 35 bytes claiming 11,585 pixels square", "thumbnail", "claims.gif", "c.png",
-         "claims.gif"),
+         "claims.gif", STOPPED),
         ("thumbnail of a baseline JPEG of 8,192 by 6,144 pixels", "thumbnail", "photograph.jpg", "p.jpg",
-         "photograph.jpg"),
-        ("SVG with four GIFs claiming 5,792 pixels square", "marker", "gifs_within.svg", "g.json", "gifs_within.svg"),
-        ("SVG with four TIFFs of 5,792 pixels square", "marker", "tiffs_within.svg", "t.json", "tiffs_within.svg"),
+         "photograph.jpg", WRITTEN),
+        ("SVG with four GIFs claiming 5,792 pixels square", "marker", "gifs_within.svg", "g.json", "gifs_within.svg",
+         WRITTEN),
+        ("SVG with four TIFFs of 5,792 pixels square", "marker", "tiffs_within.svg", "t.json", "tiffs_within.svg",
+         WRITTEN),
         (f"SVG with two progressive JPEGs of 4,096 pixels square and {PROGRESSIVE_SCANS} scans", "marker",
-         "scans_within.svg", "j.json", "scans_within.svg"),
+         "scans_within.svg", "j.json", "scans_within.svg", STOPPED),
         ("EMF with seven RLE8 bitmaps of 5,792 pixels square", "marker", "rles_within.emf", "r.json",
-         "rles_within.emf"),
-        ("OBJ with three PNG textures of 4,096 pixels square", "glb", "within.obj", "t.glb", "within.obj"),
-        ("GLB with 20 PNG pictures of 4,096 pixels square", "describe", "within.glb", "d.json", "within.glb"),
+         "rles_within.emf", WRITTEN),
+        ("OBJ with three PNG textures of 4,096 pixels square", "glb", "within.obj", "t.glb", "within.obj", WRITTEN),
+        ("GLB with 20 PNG pictures of 4,096 pixels square", "describe", "within.glb", "d.json", "within.glb", WRITTEN),
     ]
 
 
@@ -458,8 +464,7 @@ def main():
             ("web map of 20 silent servers, budget of 5 s", "webmap", "slow.json", "s.pld", "slow.json", registry,
              WRITTEN),
         ]
-        # The pictures end with 0 when something of them is written, and with 1 when nothing is left to draw.
-        runs += [(*run, None, None) for run in write_pictures(folder)]
+        runs += [(*run[:-1], None, run[-1]) for run in write_pictures(folder)]
         packed, downloads = write_downloads(folder)
         runs += downloads
         for title, command, source, out, sized, environment, expected in runs:
