@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "host/Library.h"
 #include "host/cli/Command.h"
@@ -79,6 +80,15 @@ void CheckCounts(const CLI::App& app, const Command& command) {
     once(command.input.name, command.input.repeatable);
     once("--out", false);
     for (const Parameter& option : command.options) once(option.name, option.repeatable);
+    // An empty name, as a shell gives for a variable that is not set, names nothing: it is as if not given.
+    const auto empty = [&](const std::string& name) {
+        return std::ranges::any_of(app.get_option(name)->results(), &std::string::empty);
+    };
+    if (empty(command.input.name)) throw UsageError(command.name + " needs a " + command.input.name);
+    if (empty("--out")) throw UsageError("--out needs a value, " + command.outValue);
+    for (const Parameter& option : command.options) {
+        if (empty(option.name)) throw UsageError(option.name + " needs a value, " + option.value);
+    }
 }
 
 // What the checks above leave to the parser: an option without its value, which it words as "--out: 1
