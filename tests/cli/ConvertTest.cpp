@@ -185,7 +185,7 @@ TEST(ConvertCommand, ARunThatCannotWriteEveryFileLeavesTheFolderAsItWas) {
     const auto result =
         test::RunProgram({u"convert", test::SourcePath(u"examples/harbour.pld"), u"--out", out});
     EXPECT_EQ(result.status, 1);
-    EXPECT_THAT(result.errors, HasSubstr("Harbour.json: the file cannot be written"));
+    EXPECT_THAT(result.errors, HasSubstr("Harbour.json: this is a folder, not a file"));
     EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
     EXPECT_EQ(test::FolderContents(out), before);
 }

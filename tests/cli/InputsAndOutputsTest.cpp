@@ -125,6 +125,28 @@ TEST_F(Files, EveryCommandMakesTheFolderOfItsOutputAndNoneThatItCannot) {
     }
 }
 
+// A folder where a file is to go, or a file where the folder of a conversion is to go, is named for what it
+// is.
+TEST_F(Files, AnOutputOfTheWrongKindSaysWhatItIs) {
+    const String file = folder.Write(u"file", "earlier");
+    for (const Command& command : kCommands) {
+        const bool convert = command.name == u"convert";
+        const String out = convert ? file : folder.Path(u"taken" + ExtensionOf(command.out));
+        if (!convert) {
+            ASSERT_TRUE(CreateFolder(out));
+        }
+        const auto result = Run(command, folder.Path(command.input), out);
+        EXPECT_EQ(result.status, 1) << ToUtf8(command.name);
+        EXPECT_THAT(result.errors, HasSubstr(ToUtf8(out) + (convert ? ": this is a file, not a folder"
+                                                                    : ": this is a folder, not a file")))
+            << ToUtf8(command.name);
+        if (!convert) {
+            EXPECT_THAT(ListFolder(out), testing::IsEmpty());
+        }
+    }
+    EXPECT_EQ(ReadText(file), "earlier");
+}
+
 TEST_F(Files, ARunThatFailsTakesAwayTheFoldersThatItMade) {
     for (const Command& command : kCommands) {
         const String empty = folder.Write(u"empty" + ExtensionOf(command.input), "");

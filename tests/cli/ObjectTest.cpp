@@ -66,7 +66,7 @@ TEST_F(ObjectFiles, AFailedRunTakesBackTheDataThatItCopied) {
     const auto result = Convert(R"({"$class": "GroupLayer", "Name": "g", "Layers": [)" + kLayerInMemory +
                                 R"(, {"$class": "FeatureLayer", "Name": "b"}]})");
     EXPECT_EQ(result.status, 1);
-    EXPECT_THAT(result.errors, HasSubstr("b.json: the file cannot be written"));
+    EXPECT_THAT(result.errors, HasSubstr("b.json: this is a folder, not a file"));
     EXPECT_THAT(ListFolder(folder.Path(u"out.parts")), testing::ElementsAre(u"Layers"));
 }
 

@@ -90,6 +90,7 @@ void StagedFiles::MakeFoldersFor(TextView path) {
     }
     const Uninterrupted recording;
     for (const String& folder : missing) {
+        if (KindOf(folder) == PathKind::File) throw Failure(folder, u"this is a file, not a folder");
         if (!CreateFolder(folder)) throw Failure(folder, u"the folder cannot be created");
         m_madeFolders.push_back(folder);
     }
@@ -97,8 +98,9 @@ void StagedFiles::MakeFoldersFor(TextView path) {
 
 String StagedFiles::Prepare(TextView path) {
     if (StopRequested()) throw Failure(path, Describe(E_ABORT));
-    if (const PathKind kind = KindOf(path); kind == PathKind::Folder || kind == PathKind::Other)
-        throw Failure(path, u"the file cannot be written");
+    const PathKind kind = KindOf(path);
+    if (kind == PathKind::Folder) throw Failure(path, u"this is a folder, not a file");
+    if (kind == PathKind::Other) throw Failure(path, u"the file cannot be written");
     RefuseWritingOverAnInput(path);
     if (const HRESULT result = CheckReplaceable(path); FAILED(result)) WriteFailure(path, result);
     MakeFoldersFor(path);
