@@ -1,5 +1,6 @@
 #include "com/Limits.h"
 #include "model/older/spatial_references.h"
+#include "model/older/symbols.h"
 #include "platform/imaging/Codecs.h"
 #include "support/Conversion.h"
 #include "support/HttpServer.h"
@@ -101,7 +102,7 @@ TEST_F(Downloads, OneBudgetBoundsAllThatTheLayersBringIn) {
     std::string wide;
     for (size_t i = 0; i < limits::kCsvFields + 2; ++i) wide += (i ? ",f" : "f") + std::to_string(i);
     const test::HttpServer packed{{
-        {"/zeros", {test::Gzip(std::string(limits::kDownloadedPictureSize + 1, '\0')), 200, gzip}},
+        {"/zeros", {test::Gzip(std::string(2 * limits::kDownloadedPictureSize, '\0')), 200, gzip}},
         {"/rows.csv", {rows}},
         {"/wide.csv", {wide + "\n" + std::string(limits::kCsvFields + 1, ',') + "1\n"}},
         {"/a.kml", {kKml}},
@@ -127,8 +128,10 @@ TEST_F(Downloads, OneBudgetBoundsAllThatTheLayersBringIn) {
         const test::ScopedBudget plenty(std::make_shared<net::DownloadBudget>(std::chrono::seconds(60)));
         EXPECT_FALSE(fetch("kml", u"/zeros"));
         EXPECT_FALSE(fetch("image", u"/zeros"));
+        EXPECT_FALSE(converter->JSONToSymbol(
+            Json(R"({"type": "olvanPMS", "url": ")" + ToUtf8(packed.Url(u"/zeros")) + "\"}")));
         EXPECT_LE(limits::kDownloadedBytes - net::CurrentDownloadBudget()->BytesLeft(),
-                  limits::kKmlTextSize + limits::kDownloadedPictureSize);
+                  limits::kKmlTextSize + 2 * limits::kDownloadedPictureSize);
         EXPECT_TRUE(fetch("kml", u"/a.kml"));
         const std::string kept = model::WriteJson(
             fetch("csv", u"/wide.csv",
@@ -147,6 +150,7 @@ TEST_F(Downloads, OneBudgetBoundsAllThatTheLayersBringIn) {
     EXPECT_FALSE(fetch("kml", u"/a.kml"));
     EXPECT_THAT(Messages(),
                 ElementsAre(dataLeftOut(u"/zeros"), dataLeftOut(u"/zeros"),
+                            "A symbol has no known 'type', or no readable picture.",
                             "Some rows or fields of the CSV file at " + ToUtf8(packed.Url(u"/wide.csv")) +
                                 " were left out: they pass what a web map may bring in.",
                             "Some rows or fields of the CSV file at " + ToUtf8(packed.Url(u"/rows.csv")) +

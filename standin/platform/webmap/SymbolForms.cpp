@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "com/Limits.h"
 #include "model/older/display.h"
 #include "platform/imaging/Pictures.h"
 #include "platform/json/Members.h"
@@ -55,6 +56,7 @@ private:
 
 Ref<IPicture> ReadPicture(IJSONObject* json) {
     Bytes file = DecodeBase64(ToUtf8(json::TextOf(json, u"imageData"))).value_or(Bytes());
+    const net::SizeLimit limit(limits::kDownloadedPictureSize);
     if (file.empty() && FAILED(net::Get(json::TextOf(json, u"url"), file))) return nullptr;
     Ref<IPicture> picture;
     OleLoadPicture(CreateMemoryStream(std::move(file)), picture);
