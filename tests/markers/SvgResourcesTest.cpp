@@ -462,11 +462,15 @@ TEST(SvgTextTest, FontSizesResolveAgainstTheSizeAroundThem) {
         {"<text font-size='small'>A</text>", 16 / 1.2},
         {"<text font-size='2em'>A</text>", 32},
         {"<text font-size='big'>A</text>", 16},
+        {"<text font-size='-20'>A</text>", 16},
+        {"<svg font-size='2em'><text>A</text></svg>", 32},
+        {"<svg font-size='3ex'><text>A</text></svg>", 24},
     };
     for (const auto& [content, height] : cases) {
         const auto symbol = Query<ICIMTextSymbol>(SvgConversion(Svg(content)).Graphic(0)->Symbol());
         EXPECT_NEAR(symbol->Height(), height, 1e-4) << content;
     }
+    ExpectConversions({{"<text font-size='0'>A</text><text font-size='0%'>B</text>", ""}});
 }
 
 TEST(SvgTextTest, AGenericFamilyIsTheOneThatFontconfigChooses) {

@@ -313,7 +313,8 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
 // Along a path, the anchor shifts the text along it.
 void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const TextRun* run, const Paint& paint,
                                double anchorShare) {
-    if (text.string.empty()) return;
+    // A font size of 0 draws no text.
+    if (text.string.empty() || !(text.font.size > 0)) return;
     SpendIfReferenced(text.string.size() * limits::kSvgElementWork);
     if (const TextView kind = DrawnOtherwise(m_styles); !kind.empty()) impReportUnsupported(kind);
 
