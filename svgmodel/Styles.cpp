@@ -157,7 +157,8 @@ StyleValue DecorationOf(TextView text) {
         {u"overline", svgmodel::TextDecoration::Overline}};
     uint32_t lines = 0;
     for (const String& word : Split(text, u" ")) {
-        if (word.empty() || EqualsNoCase(word, u"none")) continue;
+        // a blinking text stands still
+        if (word.empty() || EqualsNoCase(word, u"none") || EqualsNoCase(word, u"blink")) continue;
         const auto line =
             std::ranges::find_if(kLines, [&](const auto& pair) { return EqualsNoCase(pair.first, word); });
         if (line == std::end(kLines)) return {};

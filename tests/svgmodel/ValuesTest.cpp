@@ -332,7 +332,7 @@ TEST(StylesTest, AValueThatCannotBeReadIsAsIfItWereNotGiven) {
         {StrokeMiterlimit, u"high"},
         {FontSize, u"10pxx"},
         {FontSize, u"-20"},
-        {TextDecoration, u"underline blink"},
+        {TextDecoration, u"underline wavy"},
         {BaselineShift, u"high"},
     };
     for (const auto& [property, text] : invalid) {
@@ -370,6 +370,7 @@ TEST(StylesTest, TextDecorationsAddUpAndBaselineShiftsAreKeywordsOrLengths) {
         {u"none", 0},
         {u"underline", uint32_t(Underline)},
         {u" Overline  line-through", uint32_t(Overline) | uint32_t(LineThrough)},
+        {u"blink underline", uint32_t(Underline)},
     };
     for (const auto& [text, flags] : lines)
         EXPECT_EQ(parseStyleValue(StyleProperty::TextDecoration, text).keyword, flags) << ToUtf8(text);
