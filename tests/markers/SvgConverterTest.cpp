@@ -197,6 +197,10 @@ TEST(SvgConverterTest, Shapes) {
         {"<g display='none'><circle r='5'/></g><circle r='5' visibility='hidden'/><mask><circle "
          "r='5'/></mask>",
          ""},
+        // display is not inherited, but a container that is not displayed draws none of its content
+        {"<a display='none'><circle r='5'/></a><svg display='none'><circle r='5'/></svg><g "
+         "display='none'><g display='inline'><circle r='5'/></g></g>",
+         ""},
         {"<circle r='1e40'/><circle r='5' transform='scale(1e40)'/>", "", true},
     });
 }

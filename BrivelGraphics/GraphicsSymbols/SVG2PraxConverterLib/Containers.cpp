@@ -153,7 +153,10 @@ void SVGFunctions::WalkDefinitions(const Styleable& style, const Container& cont
 
 void SVGFunctions::visit(const AElement& link) {
     m_hyperlink = link.iri;
-    DrawStyled(link, [&] { DrawChildren(link); });
+    // display is not inherited: a link that is not displayed hides its content by not drawing it.
+    DrawStyled(link, [&] {
+        if (IsDisplayed()) DrawChildren(link);
+    });
     m_hyperlink = {};
 }
 
