@@ -66,6 +66,10 @@ TEST_F(EmfPicturesTest, AnImageLandsWhereItWasDrawn) {
         {{{SETWORLDTRANSFORM, -1.f, 0.f, 0.f, 1.f, 100.f, 0.f},
           Blit(STRETCHBLT, {10, 5, 20, 20}, kSourceCopy, {0xFF})},
          R"({"OffsetX": 80, "ScaleX": -1, "Rotation": 0})"},
+        // turned a quarter clockwise on the page, which runs down, so a quarter the other way in the marker
+        {{{SETWORLDTRANSFORM, 0.f, 1.f, -1.f, 0.f, 100.f, 0.f},
+          Blit(STRETCHBLT, {10, 5, 20, 20}, kSourceCopy, {0xFF})},
+         R"({"OffsetX": 85, "OffsetY": 30, "Size": 20, "ScaleX": 1, "Rotation": -90})"},
         {{Blit(TRANSPARENTBLT, {10, 5, 20, 20}, kGreen, {0xFF})},
          R"({"ColorSubstitutions": [{"OldColor": {"Green": 255, "Alpha": 100}, "NewColor": {"Green": 255, "Alpha": 0}}]})"},
     };
