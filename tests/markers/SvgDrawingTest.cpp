@@ -203,6 +203,11 @@ TEST(SvgDrawingTest, ClipPathsHonourTheirRuleUnitsAndTransform) {
          "clip-path='url(#c)'/>",
          ""},
         {"<rect width='9' height='9' clip-path='url(#missing)'/>", "(0 91 9 100) fill #000000"},
+        // a shape's own clip path cuts it inside a group that another clips
+        {"<clipPath id='c'><rect width='30' height='30'/></clipPath><clipPath id='d'><rect x='10' width='40' "
+         "height='10'/></clipPath><g clip-path='url(#c)'><rect width='50' height='50' "
+         "clip-path='url(#d)'/><rect width='5' height='5'/></g>",
+         "clip (0 70 30 100) {clip (10 90 50 100) {(0 50 50 100) fill #000000}; (0 95 5 100) fill #000000}"},
         {"<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='.5' height='1'/></clipPath><rect "
          "x='10' "
          "width='40' height='20' clip-path='url(#c)'/>",

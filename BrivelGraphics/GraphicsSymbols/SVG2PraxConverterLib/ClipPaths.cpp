@@ -8,9 +8,11 @@ using namespace svgmodel;
 
 // Clip paths do not combine: inside a clipped group, a shape's own is not applied.
 SVGFunctions::ClipPathScope::ClipPathScope(SVGFunctions& player, const BoxOf& box) : Bracket(player) {
-    if (player.m_groupClip.open || player.m_inDefinitions || player.IsRecording()) return;
+    if (player.m_inDefinitions || player.IsRecording()) return;
     const String id = player.ClipPathId();
     if (id.empty()) return;
+    // Inside a clipped group, only an element's own clip path other than the group's cuts it once more.
+    if (player.m_groupClip.open && id == player.m_groupClip.id) return;
     const ClipPath* clipPath = player.ClipOutlines(id);
     if (!clipPath) return;
 
