@@ -237,8 +237,8 @@ def write_pictures(folder):
     (folder / "gif.json").write_text(
         '{"$class": "PictureMarkerSymbol", "Size": 12, "Picture": {"$class": "Picture", "Content": "'
         f'{base64.b64encode(gif[0][1]).decode()}"}}}}')
-    # Each of these fits in the pictures' budget of a command alone, but for the scans of the JPEGs, of which two
-    # of 4,096 pixels square pass the work that one command may do.
+    # Each picture of these fits in the pictures' budget of a command alone, but for the progressive JPEGs, whose
+    # scans alone pass the work that one command may do.
     (folder / "gifs_within.svg").write_text(picture_svg([("image/gif", claiming_gif(5792, i)) for i in range(4)]))
     (folder / "tiffs_within.svg").write_text(picture_svg([("image/tiff", blank_tiff(5792 + i)) for i in range(4)]))
     jpeg = [("image/jpeg", many_scans(PROGRESSIVE_JPEG, 4096 + 16 * i, PROGRESSIVE_SCANS)) for i in range(2)]
