@@ -182,6 +182,24 @@ TEST(SvgImageTest, AnEmbeddedDocumentIsDrawnInsideItsRectangle) {
              Image(DataUrl("image/svg+xml", referring), "width='10' height='10'"),
          "(0 99 1 100) fill #ff0000; clip (0 90 10 100) {(5 95 10 100) fill #000000}"},
     });
+    // So are its style rules: neither document's rules reach the other's elements, drawn once or twice.
+    const std::string styled =
+        Svg("<style>.a{fill:blue}.c{fill:lime}</style><rect class='b' width='5' height='5'/><rect class='c' "
+            "x='5' "
+            "width='5' height='5'/>",
+            "width='10' height='10'");
+    const std::string picture = Image(DataUrl("image/svg+xml", styled), "id='i' width='10' height='10'");
+    ExpectConversions({
+        {"<style>.b{fill:red}</style>" + picture + "<rect class='a' x='20' width='1' height='1'/>",
+         "clip (0 90 10 100) {(0 95 5 100) fill #000000; (5 95 10 100) fill #00ff00}; (20 99 21 100) fill "
+         "#000000"},
+        {"<style>.b{fill:red}</style><defs>" + picture +
+             "</defs><use href='#i'/><use href='#i'/><rect class='b' x='20' width='1' height='1'/>",
+         "clip (0 90 10 100) {(0 95 5 100) fill #000000; (5 95 10 100) fill #00ff00} clip (0 90 10 100) {(0 "
+         "95 5 "
+         "100) fill #000000; (5 95 10 100) fill #00ff00}; "
+         "(20 99 21 100) fill #ff0000"},
+    });
     const std::string tiled =
         SvgConversion(Svg("<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'>" +
                           Image(inner, "width='10' height='10'") +

@@ -47,7 +47,6 @@ SVGFunctions::ClipPath SVGFunctions::RecordClipPath(const ClipPathElement& clipP
     ClipPath recorded = {{}, clipPath.clipPathUnits};
     std::vector<StyleSheet::Rule> rules;
     const ScopedValue styles(m_styles, AncestorStyles(clipPath, rules));
-    const ScopedValue ruleEntries(m_ruleEntries, {});
     const ScopedValue recorder(m_clipRecorder, &recorded.outlines);
     const ScopedValue inDefinitions(m_inDefinitions, false);
     const ScopedCanvasState state(*m_canvas);

@@ -160,10 +160,8 @@ void SVGFunctions::visit(const AElement& link) {
     m_hyperlink = {};
 }
 
-// Those of the document were registered before it was drawn; those of an embedded one are met here.
-void SVGFunctions::visit(const StyleElement& style) {
-    if (RegisterStyle(style)) applyClassRules();
-}
+// The rules of each document were registered before it was drawn.
+void SVGFunctions::visit(const StyleElement&) {}
 
 // None of its choices is drawn.
 void SVGFunctions::visit(const SwitchElement& choice) {

@@ -64,6 +64,17 @@ void SVGFunctions::InDocument(const SvgElement& root, const Content& content) {
     m_finder.swap(own);
     const OnExit back([&] { m_finder.swap(own); });
     const ScopedValue<std::map<String, ClipPath>> clipPaths(m_clipCache, {});
+    // So are its style rules, read once however often it is drawn, while one count of the declarations that
+    // rules copy holds for every sheet.
+    const auto [entry, isNew] = m_documentSheets.try_emplace(&root);
+    StyleSheet& sheet = entry->second;
+    sheet.ContinueCount(m_styleSheet);
+    std::swap(m_styleSheet, sheet);
+    const OnExit outer([&] {
+        std::swap(m_styleSheet, sheet);
+        m_styleSheet.ContinueCount(sheet);
+    });
+    if (isNew) RegisterStyles(root);
     content();
 }
 

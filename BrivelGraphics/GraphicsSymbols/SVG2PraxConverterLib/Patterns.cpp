@@ -38,7 +38,6 @@ void SVGFunctions::RecordPattern(const PatternElement& pattern, PatternRecorder&
     // The content inherits from where its pattern stands, not from the shape that it fills.
     const auto* entry = m_finder.findElementById(content->id);
     const ScopedValue styles(m_styles, entry ? entry->styleStack : StyleStack());
-    const ScopedValue rules(m_ruleEntries, {});
     const ScopedValue recording(m_patternRecorder, &recorder);
     RecordPatternContent(*content);
 }

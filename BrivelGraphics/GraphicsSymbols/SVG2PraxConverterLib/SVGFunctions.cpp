@@ -95,19 +95,9 @@ bool SVGFunctions::IsSpentWhenDrawn(const Element& element) const {
 // attribute is merged into them, so that it wins over both.
 void SVGFunctions::DrawStyled(const Styleable& style, const Content& content) {
     const StyleScope own(m_styles, style);
-    StyleSheet::Rule rule = m_styleSheet.RuleFor(style);
+    const StyleSheet::Rule rule = m_styleSheet.RuleFor(style);
     const StyleScope ruled(m_styles, rule ? *rule : kNoRule);
-    m_ruleEntries.push_back({m_styles.entries.size() - 1, std::move(rule)});
     content();
-    m_ruleEntries.pop_back();
-}
-
-// The style element of an embedded document can bring the rule for an element around it.
-void SVGFunctions::applyClassRules() {
-    for (auto& [entry, rule] : m_ruleEntries) {
-        rule = m_styleSheet.RuleFor(*m_styles.entries[entry - 1]);
-        m_styles.entries[entry] = rule ? rule.get() : &kNoRule;
-    }
 }
 
 // With the rules of their classes, which `rules` keeps. An element that no id finds is under the current one.

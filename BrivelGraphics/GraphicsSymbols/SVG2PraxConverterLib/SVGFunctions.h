@@ -149,7 +149,6 @@ private:
     void DrawChildren(const svgmodel::Container& container);
     bool IsSpentWhenDrawn(const svgmodel::Element& element) const;
     void DrawStyled(const svgmodel::Styleable& style, const Content& content);
-    void applyClassRules();
     svgmodel::StyleStack AncestorStyles(const svgmodel::Element& element,
                                         std::vector<StyleSheet::Rule>& rules) const;
     void RegisterStyles(const svgmodel::Element& element);
@@ -277,12 +276,11 @@ private:
     std::set<const svgmodel::StyleElement*> m_registeredStyles;
     std::map<String, ClipPath> m_clipCache;
     std::map<const svgmodel::ImageElement*, ImageData> m_images;
-    std::map<String, IPraxImage> m_rasters;  // by their reference
+    std::map<const svgmodel::SvgElement*, StyleSheet> m_documentSheets;  // of the embedded documents
+    std::map<String, IPraxImage> m_rasters;                              // by their reference
 
     // Where the walk stands.
     svgmodel::StyleStack m_styles;
-    // The places in it that hold the rules of the entry before, and what holds those rules.
-    std::vector<std::pair<size_t, StyleSheet::Rule>> m_ruleEntries;
     Vollat::DPoint m_viewport = {100, 100};
     svgmodel::LengthBasis m_lengthBasis;  // of the outermost element
     GroupClip m_groupClip;

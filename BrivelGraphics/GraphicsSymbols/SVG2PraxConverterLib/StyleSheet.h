@@ -8,8 +8,8 @@
 namespace Prax {
 
 // The rules of a document's style elements. Only rules whose selectors are single class names are kept; the
-// others, and at-rules with their blocks, are passed over. A rule with a selector that is none at all is invalid
-// as a whole, whatever its other selectors.
+// others, and at-rules with their blocks, are passed over. A rule with a selector that is none at all is
+// invalid as a whole, whatever its other selectors.
 class StyleSheet {
 public:
     // A later rule's declarations win over an earlier one's. Throws svgmodel::Exc for a malformed
@@ -21,6 +21,9 @@ public:
     // The declarations of the rules for the element's class names, with its style attribute over them: the
     // attribute wins over rules, which win over presentation attributes. Null when no rule applies.
     Rule RuleFor(const svgmodel::Styleable& element) const;
+
+    // Takes over the count of declarations that the other sheet's rules have copied, which bounds them all.
+    void ContinueCount(const StyleSheet& other) { m_merged = other.m_merged; }
 
 private:
     struct Ordered {
