@@ -335,13 +335,17 @@ TEST(SvgTextTest, DecorationsReachTheTspansOfTheirTextAndAnOverlineMakesOutlines
     const auto symbol = [](const SvgConversion& conversion, int32_t index) {
         return Query<ICIMTextSymbol>(conversion.Graphic(index)->Symbol());
     };
+    // The text's underline goes under the red tspan in the text's black, that of the tspan in its own red.
     const SvgConversion text(
-        Svg("<text text-decoration='underline'>a<tspan fill='red' "
-            "text-decoration='line-through'>b</tspan></text>"));
+        Svg("<text x='10' y='50' font-family='DejaVu Sans' font-size='20' "
+            "text-decoration='underline'>a<tspan fill='red' text-decoration='line-through'>b"
+            "</tspan><tspan fill='red' text-decoration='underline'>c</tspan></text>"));
+    EXPECT_EQ(text.Outline(), "text a; (22.26 48.73 34.95 49.61) fill #000000; text b; text c");
     EXPECT_TRUE(symbol(text, 0)->Underline());
     EXPECT_FALSE(symbol(text, 0)->Strikethrough());
-    EXPECT_TRUE(symbol(text, 1)->Underline());
-    EXPECT_TRUE(symbol(text, 1)->Strikethrough());
+    EXPECT_FALSE(symbol(text, 2)->Underline());
+    EXPECT_TRUE(symbol(text, 2)->Strikethrough());
+    EXPECT_TRUE(symbol(text, 3)->Underline());
     EXPECT_FALSE(
         symbol(SvgConversion(Svg("<g text-decoration='underline'><text>a</text></g>")), 0)->Underline());
 

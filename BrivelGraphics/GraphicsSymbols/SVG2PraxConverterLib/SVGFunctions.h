@@ -266,6 +266,7 @@ private:
     Paint TextPaint();
     void DrawTextElement(const svgmodel::TextElement& element, const std::vector<TextRun>& runs);
     void DrawPlacedText(const svgmodel::TextElement& element, const svgmodel::StyleValue* space);
+    void DrawDecorations(Vollat::DPoint start, const Text& text, const Paint& paint);
     void drawTextRun(Vollat::DPoint start, const Text& text, const TextRun* run, const Paint& paint,
                      double anchorShare);
 

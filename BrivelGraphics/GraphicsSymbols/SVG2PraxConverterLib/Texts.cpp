@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <numbers>
 
 #include "SVG2PraxConverterLib/PathData.h"
@@ -10,6 +11,8 @@ namespace Prax {
 using namespace svgmodel;
 
 namespace {
+
+constexpr std::array kLines = {&IPraxFont::underline, &IPraxFont::strikethrough, &IPraxFont::overline};
 
 // Of the font's size.
 constexpr double kSubscriptRise = 0.2;
@@ -120,6 +123,7 @@ struct SVGFunctions::TextLayout {
         double anchorShare = 0;
         double rise = 0;
         bool visible = true;
+        std::array<int, 3> declaredBy = {-1, -1, -1};  // of the underline, line-through and overline
     };
     // A stretch of characters of one owner that is drawn as one text.
     struct Piece {
@@ -268,13 +272,14 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
                                 RiseOf(m_styles.get(StyleProperty::BaselineShift), font.size)};
         const StyleValue* visibility = m_styles.get(StyleProperty::Visibility);
         owner.visible = !visibility || visibility->As<Visibility>() == Visibility::Visible;
-        if (parent >= 0) {
-            const TextLayout::Owner& outer = layout.owners[parent];
-            owner.rise += outer.rise;
-            owner.font.underline |= outer.font.underline;
-            owner.font.strikethrough |= outer.font.strikethrough;
-            owner.font.overline |= outer.font.overline;
+        const int index = static_cast<int>(layout.owners.size());
+        for (size_t line = 0; line < kLines.size(); ++line) {
+            bool& drawn = owner.font.*kLines[line];
+            if (drawn) owner.declaredBy[line] = index;
+            if (!drawn && parent >= 0) owner.declaredBy[line] = layout.owners[parent].declaredBy[line];
+            drawn = owner.declaredBy[line] >= 0;
         }
+        if (parent >= 0) owner.rise += layout.owners[parent].rise;
         return owner;
     };
     layout.owners.push_back(own(-1));
@@ -294,13 +299,35 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
     std::vector<std::vector<size_t>> piecesOf(layout.owners.size());
     for (size_t p = 0; p < layout.pieces.size(); ++p) piecesOf[layout.pieces[p].owner].push_back(p);
 
+    // A decoration is painted as the element that declares it is, and so goes with a text of another paint
+    // only when the element declares it itself.
+    std::vector<std::vector<std::pair<int, size_t>>> linesOf(layout.owners.size());
+    for (size_t index = 0; index < layout.owners.size() && !m_clipRecorder; ++index) {
+        TextLayout::Owner& owner = layout.owners[index];
+        for (size_t line = 0; line < kLines.size(); ++line) {
+            const int by = owner.declaredBy[line];
+            if (by < 0 || by == static_cast<int>(index) || piecesOf[index].empty()) continue;
+            owner.font.*kLines[line] = false;
+            linesOf[by].emplace_back(static_cast<int>(index), line);
+        }
+    }
+    const auto at = [&](const TextLayout::Piece& piece) {
+        return Vollat::DPoint{piece.at.X, piece.at.Y - layout.owners[piece.owner].rise};
+    };
+
     const auto draw = [&](int index) {
         if (!layout.owners[index].visible) return;
         const Paint paint = TextPaint();
         for (const size_t p : piecesOf[index]) {
-            const TextLayout::Piece& piece = layout.pieces[p];
-            const Vollat::DPoint at = {piece.at.X, piece.at.Y - layout.owners[index].rise};
-            drawTextRun(at, layout.TextOf(piece), nullptr, paint, 0);
+            drawTextRun(at(layout.pieces[p]), layout.TextOf(layout.pieces[p]), nullptr, paint, 0);
+        }
+        for (const auto& [owner, line] : linesOf[index]) {
+            for (const size_t p : piecesOf[owner]) {
+                Text lines = layout.TextOf(layout.pieces[p]);
+                for (size_t other = 0; other < kLines.size(); ++other)
+                    lines.font.*kLines[other] = other == line;
+                DrawDecorations(at(layout.pieces[p]), lines, paint);
+            }
         }
     };
     draw(0);
@@ -308,6 +335,14 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
     VisitSpans(element.spans, 0, count, [&](const TextSpan&, int index, int, bool displayed) {
         if (displayed) draw(index);
     });
+}
+
+void SVGFunctions::DrawDecorations(Vollat::DPoint start, const Text& text, const Paint& paint) {
+    if (paint.operations == 0 || !(text.font.size > 0)) return;
+    for (IPraxPath& outline : text.DecorationOutlines()) {
+        outline.Transform(Translation(start.X, start.Y - text.Extent().baseline));
+        impDrawPath(outline, paint.operations);
+    }
 }
 
 // Along a path, the anchor shifts the text along it.

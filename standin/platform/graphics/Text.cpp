@@ -217,6 +217,13 @@ double LengthAlong(const IPraxPath& baseline) {
     return baseline.IsEmpty() ? 0 : Track(baseline.Figures().Figures().front()).Length();
 }
 
+IPraxMultiPath Text::DecorationOutlines() const {
+    const Line line(*this);
+    IPraxMultiPath outlines;
+    line.AddDecorations(0, line.Width(), Translation(0, line.Ascent()), outlines);
+    return outlines;
+}
+
 IPraxMultiPath Text::OutlinesAlong(const IPraxPath& baseline, double along) const {
     if (baseline.IsEmpty()) return {};
     const Line line(*this);

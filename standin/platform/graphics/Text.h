@@ -66,6 +66,8 @@ struct Text {
 
     // A path for each glyph and decoration, in the text's box with y down.
     IPraxMultiPath Outlines() const;
+    // The same for the decorations alone.
+    IPraxMultiPath DecorationOutlines() const;
 
     // The same with the baseline on the first figure of a path, from a distance along it; glyphs beyond its
     // ends are left out.
