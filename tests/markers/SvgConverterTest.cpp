@@ -197,6 +197,9 @@ TEST(SvgConverterTest, Shapes) {
         {"<g display='none'><circle r='5'/></g><circle r='5' visibility='hidden'/><mask><circle "
          "r='5'/></mask>",
          ""},
+        // display does not apply to a symbol, which draws where it is used
+        {"<symbol id='s' display='none'><rect width='5' height='5'/></symbol><use href='#s'/>",
+         "(0 95 5 100) fill #000000"},
         // display is not inherited, but a container that is not displayed draws none of its content
         {"<a display='none'><circle r='5'/></a><svg display='none'><circle r='5'/></svg><g "
          "display='none'><g display='inline'><circle r='5'/></g></g>",

@@ -26,7 +26,7 @@ void SVGFunctions::renderSvgElement(const Viewport& viewport) {
 }
 
 void SVGFunctions::DrawViewport(Viewport viewport) {
-    if (!IsDisplayed()) return;
+    if (!IsDisplayed() && !viewport.symbol) return;
 
     // The outermost element was measured with the document. A side of zero, or a view box of no area,
     // draws nothing.
@@ -133,7 +133,8 @@ void SVGFunctions::DrawUsed(const Element& target, const UseElement& use) {
     if (const auto* symbol = dynamic_cast<const SymbolElement*>(&target)) {
         const Rectangle place = {symbol->x, symbol->y, side(use.width, symbol->width),
                                  side(use.height, symbol->height)};
-        renderSvgElement({*symbol, *symbol, symbol->viewBox, symbol->preserveAspectRatio, place});
+        renderSvgElement(
+            {*symbol, *symbol, symbol->viewBox, symbol->preserveAspectRatio, place, false, true});
     } else if (const auto* svg = dynamic_cast<const SvgElement*>(&target)) {
         const Rectangle place = {svg->x, svg->y, side(use.width, svg->width), side(use.height, svg->height)};
         renderSvgElement({*svg, *svg, svg->viewBox, svg->preserveAspectRatio, place});
