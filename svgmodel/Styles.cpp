@@ -167,6 +167,18 @@ StyleValue DecorationOf(TextView text) {
     return {StyleValueKind::Normal, lines};
 }
 
+// Whether a text keeps its alphabetic baseline (0) or takes another one (1); nothing for a word that is none.
+StyleValue BaselineOf(TextView text) {
+    constexpr TextView kAlphabetic[] = {u"auto", u"baseline", u"alphabetic"};
+    constexpr TextView kOthers[] = {
+        u"before-edge", u"text-before-edge", u"after-edge",   u"text-after-edge", u"middle",      u"central",
+        u"ideographic", u"hanging",          u"mathematical", u"text-top",        u"text-bottom", u"top",
+        u"bottom",      u"center",           u"use-script",   u"no-change",       u"reset-size"};
+    if (Keyword(text, kAlphabetic).kind == StyleValueKind::Normal) return {StyleValueKind::Normal, 0};
+    if (Keyword(text, kOthers).kind == StyleValueKind::Normal) return {StyleValueKind::Normal, 1};
+    return {};
+}
+
 StyleValue BaselineShiftOf(TextView text) {
     if (EqualsNoCase(text, u"baseline"))
         return {.kind = StyleValueKind::Normal, .length = {0, LengthUnit::Number}};
@@ -311,6 +323,15 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
             return DecorationOf(Trim(text));
         case StyleProperty::BaselineShift:
             return BaselineShiftOf(Trim(text));
+        case DominantBaseline:
+        case AlignmentBaseline:
+            return BaselineOf(Trim(text));
+        case FontSizeAdjust:
+            // none, or a number that scales the font by its x-height
+            if (EqualsNoCase(Trim(text), u"none")) return {StyleValueKind::Normal, 0};
+            return Number(text, 0, std::numeric_limits<float>::infinity()).kind == StyleValueKind::Normal
+                       ? StyleValue{StyleValueKind::Normal, 1}
+                       : StyleValue();
         case StyleProperty::Display:
             return Keyword(text, displayValues);
         case StyleProperty::Visibility:

@@ -413,6 +413,14 @@ TEST(SvgTextTest, WhatIsLeftOutOfATextIsCountedByKind) {
          "method='align' spacing=' exact' side='left'>b</textPath></text>",
          "1 textPath attribute"},
         {"<text>a<tspan dx='3' fill='red' font-size='30'>b</tspan><title>t</title></text>", ""},
+        {"<text dominant-baseline='middle'>a</text><text>b<tspan "
+         "alignment-baseline='hanging'>c</tspan></text>"
+         "<text font-size-adjust='0.5'>d</text>",
+         "1 text with a dominant-baseline; 1 text with an alignment-baseline; 1 text with a "
+         "font-size-adjust"},
+        {"<text dominant-baseline='alphabetic' alignment-baseline='baseline' font-size-adjust='none'>a</text>"
+         "<g dominant-baseline='central'><text>b</text></g>",
+         ""},
     };
     for (const auto& [content, leftOut] : cases) {
         const SvgConversion conversion(Svg(content));

@@ -53,7 +53,8 @@ bool IsVertical(const StyleValue* mode) {
 }
 
 // A text that runs from top to bottom or from right to left is laid out from left to right, a bold or
-// stretched face gives way to the regular one, and the font shorthand is not read. The kind of such a text,
+// stretched face gives way to the regular one, the font shorthand is not read, and the baseline is always the
+// alphabetic one of the font as it is. The kind of such a text,
 // or nothing.
 TextView DrawnOtherwise(const StyleStack& styles) {
     const auto set = [&](StyleProperty property) {
@@ -66,6 +67,9 @@ TextView DrawnOtherwise(const StyleStack& styles) {
     if (direction && direction->As<Direction>() == Direction::Rtl) return u"text from right to left";
     if (set(StyleProperty::FontWeight)) return u"text with a font-weight";
     if (set(StyleProperty::FontStretch)) return u"text with a font-stretch";
+    if (set(StyleProperty::DominantBaseline)) return u"text with a dominant-baseline";
+    if (set(StyleProperty::AlignmentBaseline)) return u"text with an alignment-baseline";
+    if (set(StyleProperty::FontSizeAdjust)) return u"text with a font-size-adjust";
     return {};
 }
 
