@@ -11,6 +11,7 @@
 #include "host/cli/Command.h"
 #include "platform/imaging/PictureBudget.h"
 #include "platform/mapping/MappingErrors.h"
+#include "platform/net/Http.h"
 
 namespace fuzz {
 namespace {
@@ -78,6 +79,7 @@ void RunLibrary(const std::vector<InputFile>& files, const std::function<void(co
     for (const InputFile& file : files) Write(scratch.folder / file.name, file.content);
     // Each input is a run of its own, as in the program.
     const imaging::PictureBudgetScope pictures;
+    const net::DownloadBudgetScope downloads;
     try {
         call(FromUtf8((scratch.folder / files.front().name).string()));
     } catch (const std::exception&) {

@@ -35,7 +35,7 @@ TEST(HttpTest, DownloadsShareOneBudgetOfTime) {
     {
         // Every reading of this clock is half a minute later, so each download takes that long.
         seconds now{0};
-        const ScopedBudget budget(
+        const net::DownloadBudgetScope budget(
             std::make_shared<net::DownloadBudget>(seconds(50), [&] { return now += seconds(30); }));
         EXPECT_EQ(net::Get(server.Url(u"/a"), body), S_OK);
         EXPECT_EQ(net::CurrentDownloadBudget()->Remaining(), seconds(20));
@@ -44,7 +44,7 @@ TEST(HttpTest, DownloadsShareOneBudgetOfTime) {
     }
     {
         const Setting none(u"Software\\OLVAN\\Mapweave", u"DownloadSeconds", Variant(0), false);
-        const ScopedBudget fromSettings(nullptr);
+        const net::DownloadBudgetScope fromSettings(nullptr);
         EXPECT_EQ(net::Get(server.Url(u"/a"), body), E_FAIL);
     }
     EXPECT_EQ(server.Requests().size(), 2u);
@@ -57,7 +57,7 @@ TEST(HttpTest, DownloadsShareOneBudgetOfBytesAsTheyUnpack) {
         {{"/packed", {Gzip(std::string(kUnpacked, 'a')), 200, "Content-Encoding: gzip\r\n"}}});
     const auto budget = std::make_shared<net::DownloadBudget>(
         std::chrono::seconds(60), net::DownloadBudget::SteadyClock, kUnpacked + 4096);
-    const ScopedBudget scope(budget);
+    const net::DownloadBudgetScope scope(budget);
     Bytes body;
     {
         const net::SizeLimit limit(1000);

@@ -41,16 +41,4 @@ private:
     std::thread m_thread;
 };
 
-// The download budget of the process for as long as it lives.
-class ScopedBudget {
-public:
-    explicit ScopedBudget(std::shared_ptr<net::DownloadBudget> budget)
-        : m_earlier(net::SetDownloadBudget(std::move(budget))) {}
-    ScopedBudget(const ScopedBudget&) = delete;
-    ~ScopedBudget() { net::SetDownloadBudget(m_earlier); }
-
-private:
-    std::shared_ptr<net::DownloadBudget> m_earlier;
-};
-
 }  // namespace test

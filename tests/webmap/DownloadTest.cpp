@@ -122,10 +122,11 @@ TEST_F(Downloads, OneBudgetBoundsAllThatTheLayersBringIn) {
     const auto budget =
         std::make_shared<net::DownloadBudget>(std::chrono::seconds(60), net::DownloadBudget::SteadyClock,
                                               rows.size() + 3 * 4 * limits::kCsvValuePrice + 2 * kKml.size());
-    const test::ScopedBudget scope(budget);
+    const net::DownloadBudgetScope scope(budget);
     // A download stops once it unpacks to more than its reader can use.
     {
-        const test::ScopedBudget plenty(std::make_shared<net::DownloadBudget>(std::chrono::seconds(60)));
+        const net::DownloadBudgetScope plenty(
+            std::make_shared<net::DownloadBudget>(std::chrono::seconds(60)));
         EXPECT_FALSE(fetch("kml", u"/zeros"));
         EXPECT_FALSE(fetch("image", u"/zeros"));
         EXPECT_FALSE(converter->JSONToSymbol(
@@ -156,6 +157,22 @@ TEST_F(Downloads, OneBudgetBoundsAllThatTheLayersBringIn) {
                             "Some rows or fields of the CSV file at " + ToUtf8(packed.Url(u"/rows.csv")) +
                                 " were left out: they pass what a web map may bring in.",
                             dataLeftOut(u"/a.kml")));
+}
+
+// A host converts one web map after another, and each of its calls has all the downloads of a run for itself,
+// while the calls within a command share the command's.
+TEST_F(Downloads, EachCallOfAHostHasADownloadBudgetOfItsOwn) {
+    // As if the host's earlier web maps had spent all that a run may bring in.
+    ASSERT_TRUE(net::CurrentDownloadBudget()->SpendBytes(limits::kDownloadedBytes));
+    EXPECT_TRUE(Fetch("kml", u"/a.kml"));
+    EXPECT_TRUE(Fetch("kml", u"/a.kml"));
+    EXPECT_EQ(net::CurrentDownloadBudget()->BytesLeft(), 0u);
+
+    const auto budget = std::make_shared<net::DownloadBudget>(
+        std::chrono::seconds(60), net::DownloadBudget::SteadyClock, limits::kDownloadedBytes);
+    const net::DownloadBudgetScope command(budget);
+    EXPECT_TRUE(Fetch("kml", u"/a.kml"));
+    EXPECT_EQ(budget->BytesLeft(), limits::kDownloadedBytes - kKml.size() * (1 + limits::kKmlTextPrice));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "host/cli/Summary.h"
 #include "platform/imaging/PictureBudget.h"
 #include "platform/mapping/MappingErrors.h"
+#include "platform/net/Http.h"
 
 #ifdef MAPWEAVE_MIMALLOC
 #include <mimalloc.h>
@@ -159,8 +160,9 @@ void RunCommand(const CLI::App& app) {
     RefuseOutputAsInput(invocation);
     ListEveryFile(app.count("--verbose") > 0);
     const host::Library library;
-    // All the pictures of the command share one budget.
+    // All the pictures of the command share one budget, and so do all its downloads.
     const imaging::PictureBudgetScope pictures;
+    const net::DownloadBudgetScope downloads;
     command.run(invocation);
     // With the prefix of the other messages, by which the last line counts them.
     for (const auto& message : MappingErrorUtil::TakeErrorMessages())

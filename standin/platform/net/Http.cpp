@@ -55,6 +55,8 @@ std::shared_ptr<DownloadBudget> BudgetFromSettings() {
 
 std::mutex g_budgetMutex;
 std::shared_ptr<DownloadBudget> g_budget;
+// How many scopes are alive, so that a call knows whether it runs within one.
+int g_scopes = 0;
 
 }  // namespace
 
@@ -109,6 +111,27 @@ std::shared_ptr<DownloadBudget> CurrentDownloadBudget() {
 std::shared_ptr<DownloadBudget> SetDownloadBudget(std::shared_ptr<DownloadBudget> budget) {
     const std::lock_guard lock(g_budgetMutex);
     return std::exchange(g_budget, std::move(budget));
+}
+
+DownloadBudgetScope::DownloadBudgetScope(std::shared_ptr<DownloadBudget> budget)
+    : m_earlier(SetDownloadBudget(std::move(budget))) {
+    const std::lock_guard lock(g_budgetMutex);
+    ++g_scopes;
+}
+
+DownloadBudgetScope::~DownloadBudgetScope() {
+    SetDownloadBudget(m_earlier);
+    const std::lock_guard lock(g_budgetMutex);
+    --g_scopes;
+}
+
+DownloadBudgetForCall::DownloadBudgetForCall() {
+    bool within = false;
+    {
+        const std::lock_guard lock(g_budgetMutex);
+        within = g_scopes > 0;
+    }
+    if (!within) m_scope.emplace();
 }
 
 SizeLimit::SizeLimit(size_t bytes) : m_earlier(std::exchange(t_sizeLimit, std::min(bytes, t_sizeLimit))) {}

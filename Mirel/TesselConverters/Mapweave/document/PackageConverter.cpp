@@ -10,6 +10,7 @@
 #include "model/older/maps.h"
 #include "model/older/packages.h"
 #include "platform/imaging/PictureBudget.h"
+#include "platform/net/Http.h"
 #include "platform/runtime/Paths.h"
 #include "platform/xml/Dom.h"
 
@@ -148,6 +149,7 @@ HRESULT PackageConverter::LoadLayerFile(TextView path, ILayer** layer) {
 
 HRESULT PackageConverter::ConvertObject(IUnknown* source, ICIMDefinition** definition) {
     const imaging::PictureBudgetForCall pictures;
+    const net::DownloadBudgetForCall downloads;
     if (!source) return E_INVALIDARG;
     RETURN_IF_FAILED(HandOut(Ref<ICIMDefinition>(), definition));
     return Guarded([&] {

@@ -6,12 +6,14 @@
 #include "model/older/documents.h"
 #include "model/older/layers.h"
 #include "platform/imaging/PictureBudget.h"
+#include "platform/net/Http.h"
 
 namespace mapweave {
 
 HRESULT Mapweave::ConvertObject(IUnknown* source, IUnknown* target, TextView name, int32_t code,
                                 IUnknown** result) {
     const imaging::PictureBudgetForCall pictures;
+    const net::DownloadBudgetForCall downloads;
     if (!source) return E_POINTER;
     RETURN_IF_FAILED(HandOut(Ref<IUnknown>(), result));
     return Guarded([&] {
@@ -41,6 +43,7 @@ HRESULT Mapweave::ConvertDocumentSimple(TextView path, ICIMRepository* target, T
 HRESULT Mapweave::ConvertDocument(TextView path, ICIMRepository* target, TextView name, int32_t code,
                                   BSTR* logPath, IUnknown** definitions, IUnknown** extra) {
     const imaging::PictureBudgetForCall pictures;
+    const net::DownloadBudgetForCall downloads;
     if (logPath) *logPath = nullptr;
     if (definitions) *definitions = nullptr;
     if (extra) *extra = nullptr;

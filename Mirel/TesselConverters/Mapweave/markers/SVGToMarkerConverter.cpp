@@ -3,12 +3,14 @@
 #include "markers/MarkerGraphics.h"
 #include "markers/SVGtoVMFunctions.h"
 #include "platform/imaging/PictureBudget.h"
+#include "platform/net/Http.h"
 
 namespace mapweave {
 
 HRESULT SVGToMarkerConverter::ConvertToMarker(TextView path, IStream* stream, IUnknown*,
                                               ICIMVectorMarker* target) {
     const imaging::PictureBudgetForCall pictures;
+    const net::DownloadBudgetForCall downloads;
     m_hasUnsupportedContent = false;
     m_leftOut.clear();
     if (!target) return E_POINTER;

@@ -3,6 +3,7 @@
 #include "model/older/documents.h"
 #include "model/older/symbols.h"
 #include "platform/imaging/PictureBudget.h"
+#include "platform/net/Http.h"
 
 namespace mapweave {
 
@@ -35,6 +36,7 @@ HRESULT JSONConverterCarto::JSONToColor(IJSONArray* json, IColor** color) {
 
 HRESULT JSONConverterCarto::JSONToSymbol(IJSONObject* json, ISymbol** symbol) {
     const imaging::PictureBudgetForCall pictures;
+    const net::DownloadBudgetForCall downloads;
     if (!json || !symbol) return E_POINTER;
     return Guarded([&] { return m_reader.ToISymbol(json, symbol); });
 }
@@ -46,6 +48,7 @@ HRESULT JSONConverterCarto::JSONToFeatureRenderer(IJSONObject* json, IFeatureRen
 
 HRESULT JSONConverterCarto::JSONToLayer(IJSONObject* json, IPropertySet* options, ILayer** layer) {
     const imaging::PictureBudgetForCall pictures;
+    const net::DownloadBudgetForCall downloads;
     if (!json || !layer) return E_POINTER;
     *layer = nullptr;
     return Guarded([&] {
@@ -66,6 +69,7 @@ HRESULT JSONConverterCarto::JSONToColorRamp(IJSONObject* json, int32_t size, ICo
 HRESULT JSONConverterCarto::WebMapToMapDocument(IJSONObject* webMap, IPropertySet* options,
                                                 IHostMapDocument** document) {
     const imaging::PictureBudgetForCall pictures;
+    const net::DownloadBudgetForCall downloads;
     if (!webMap || !document) return E_POINTER;
     *document = nullptr;
     return Guarded([&] {
@@ -76,6 +80,7 @@ HRESULT JSONConverterCarto::WebMapToMapDocument(IJSONObject* webMap, IPropertySe
 
 HRESULT JSONConverterCarto::WebMapToMap(IJSONObject* webMap, IPropertySet* options, IMap* map) {
     const imaging::PictureBudgetForCall pictures;
+    const net::DownloadBudgetForCall downloads;
     if (!webMap || !map) return E_POINTER;
     return Guarded([&] {
         m_reader.BeginConversion(options);
@@ -86,6 +91,7 @@ HRESULT JSONConverterCarto::WebMapToMap(IJSONObject* webMap, IPropertySet* optio
 HRESULT JSONConverterCarto::MergedJSONToLayer(IJSONObject* json, IJSONObject* defaults, IPropertySet* options,
                                               ILayer** layer) {
     const imaging::PictureBudgetForCall pictures;
+    const net::DownloadBudgetForCall downloads;
     if (!layer) return E_POINTER;
     if (!json) return E_INVALIDARG;
     if (!defaults || defaults->GetMemberCount() == 0) return JSONToLayer(json, options, layer);
