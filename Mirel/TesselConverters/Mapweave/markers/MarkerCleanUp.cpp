@@ -173,7 +173,10 @@ void ForgetOutlines(ICIMVectorMarker& marker) {
         if (!graphic) continue;
         if (const auto polygon = Query<IPolygonSimplify>(graphic->Geometry()))
             polygon->SetIsKnownSimple(false);
-        for (const auto& layer : Mirel::GetSymbolLayers(graphic->Symbol())) {
+        // Nested markers are the layers of point symbols.
+        const auto symbol = graphic->Symbol();
+        if (!Answers<ICIMPointSymbol>(symbol)) continue;
+        for (const auto& layer : Mirel::GetSymbolLayers(symbol)) {
             if (const auto nested = Query<ICIMVectorMarker>(layer)) ForgetOutlines(*nested);
         }
     }
