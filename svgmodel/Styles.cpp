@@ -104,6 +104,8 @@ constexpr TextView displayValues[] = {u"inline",
 constexpr TextView visibilityValues[] = {u"visible", u"hidden", u"collapse"};
 constexpr TextView kOverflows[] = {u"visible", u"hidden", u"scroll", u"auto"};
 constexpr TextView kAnchors[] = {u"start", u"middle", u"end"};
+// In the order of FontVariant.
+constexpr TextView kFontVariants[] = {u"normal", u"small-caps"};
 constexpr TextView kWritingModes[] = {u"lr-tb", u"rl-tb",         u"tb-rl",       u"lr",         u"rl",
                                       u"tb",    u"horizontal-tb", u"vertical-rl", u"vertical-lr"};
 constexpr TextView kSpaces[] = {u"default", u"preserve"};
@@ -318,7 +320,7 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case StrokeWidth:
             return Length(parseLength(text));
         case StyleProperty::FontVariant:
-            return {StyleValueKind::Normal, text != u"normal"};
+            return Keyword(Trim(text), kFontVariants);
         case StyleProperty::TextDecoration:
             return DecorationOf(Trim(text));
         case StyleProperty::BaselineShift:

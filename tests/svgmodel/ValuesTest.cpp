@@ -334,6 +334,9 @@ TEST(StylesTest, AValueThatCannotBeReadIsAsIfItWereNotGiven) {
         {FontSize, u"-20"},
         {TextDecoration, u"underline wavy"},
         {BaselineShift, u"high"},
+        {FontVariant, u"small caps"},
+        {FontVariant, u"oblique"},
+        {FontVariant, u"normal small-caps"},
     };
     for (const auto& [property, text] : invalid) {
         StyleMap styles;
@@ -361,6 +364,16 @@ TEST(StylesTest, FontSizesByKeywordGoUpInSteps) {
         const LengthValue parsed = parseStyleValue(StyleProperty::FontSize, text).length;
         EXPECT_EQ(parsed.unit, length.unit) << ToUtf8(text);
         EXPECT_FLOAT_EQ(parsed.number, length.number) << ToUtf8(text);
+    }
+}
+
+// Only small-caps draws small capitals; any other word is no value, as for every keyword.
+TEST(StylesTest, AFontVariantIsOneOfItsKeywords) {
+    using enum FontVariant;
+    for (const auto& [text, variant] : {std::pair{u"normal", Normal}, {u" small-caps ", SmallCaps}}) {
+        const StyleValue parsed = parseStyleValue(StyleProperty::FontVariant, text);
+        EXPECT_EQ(parsed.kind, StyleValueKind::Normal) << ToUtf8(text);
+        EXPECT_EQ(parsed.As<FontVariant>(), variant) << ToUtf8(text);
     }
 }
 
