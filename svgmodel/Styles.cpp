@@ -26,6 +26,9 @@ constexpr TextView styleProperties[] = {u"",
                                         u"direction",
                                         u"letter-spacing",
                                         u"text-decoration",
+                                        u"text-decoration-line",
+                                        u"text-decoration-style",
+                                        u"text-decoration-color",
                                         u"unicode-bidi",
                                         u"word-spacing",
                                         u"clip",
@@ -127,7 +130,7 @@ constexpr StyleProperty nonInheritedProperties[] = {
     Filter, FloodColor, FloodOpacity, LightingColor, StopColor, StopOpacity, AlignmentBaseline,
     StyleProperty::BaselineShift, DominantBaseline,
     // that of a text reaches its tspans alone
-    TextDecoration};
+    TextDecoration, TextDecorationLine, TextDecorationStyle, TextDecorationColor};
 
 StyleValue Keyword(TextView text, std::span<const TextView> keywords) {
     const auto keyword = FindKeyword<uint32_t>(text, keywords);
@@ -323,6 +326,13 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
             return Keyword(Trim(text), kFontVariants);
         case StyleProperty::TextDecoration:
             return DecorationOf(Trim(text));
+        // The longhands are not drawn: a value other than the first one is told apart from it.
+        case TextDecorationLine:
+            return {StyleValueKind::Normal, EqualsNoCase(Trim(text), u"none") ? 0u : 1u};
+        case TextDecorationStyle:
+            return {StyleValueKind::Normal, EqualsNoCase(Trim(text), u"solid") ? 0u : 1u};
+        case TextDecorationColor:
+            return {StyleValueKind::Normal, EqualsNoCase(Trim(text), u"currentcolor") ? 0u : 1u};
         case StyleProperty::BaselineShift:
             return BaselineShiftOf(Trim(text));
         case DominantBaseline:

@@ -421,6 +421,10 @@ TEST(SvgTextTest, WhatIsLeftOutOfATextIsCountedByKind) {
         {"<text dominant-baseline='alphabetic' alignment-baseline='baseline' font-size-adjust='none'>a</text>"
          "<g dominant-baseline='central'><text>b</text></g>",
          ""},
+        {"<text style='text-decoration-line:underline'>a</text><text text-decoration-style='wavy'>b</text>"
+         "<text text-decoration-color='red'>c</text><text text-decoration-line='none'>d</text>",
+         "1 text with a text-decoration-line; 1 text with a text-decoration-style; 1 text with a "
+         "text-decoration-color"},
     };
     for (const auto& [content, leftOut] : cases) {
         const SvgConversion conversion(Svg(content));

@@ -70,6 +70,9 @@ TextView DrawnOtherwise(const StyleStack& styles) {
     if (set(StyleProperty::DominantBaseline)) return u"text with a dominant-baseline";
     if (set(StyleProperty::AlignmentBaseline)) return u"text with an alignment-baseline";
     if (set(StyleProperty::FontSizeAdjust)) return u"text with a font-size-adjust";
+    if (set(StyleProperty::TextDecorationLine)) return u"text with a text-decoration-line";
+    if (set(StyleProperty::TextDecorationStyle)) return u"text with a text-decoration-style";
+    if (set(StyleProperty::TextDecorationColor)) return u"text with a text-decoration-color";
     return {};
 }
 
