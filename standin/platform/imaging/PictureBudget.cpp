@@ -3,15 +3,6 @@
 #include <utility>
 
 namespace imaging {
-namespace {
-
-std::mutex g_budgetMutex;
-std::shared_ptr<PictureBudget> g_budget;
-// How many scopes are alive, so that a call knows whether it runs within one.
-int g_scopes = 0;
-
-}  // namespace
-
 PictureBudget::PictureBudget(uint64_t pixels, uint64_t work) : m_pixelsLeft(pixels), m_workLeft(work) {}
 
 bool PictureBudget::SpendPixels(uint64_t pixels) {
@@ -54,15 +45,17 @@ uint64_t PictureBudget::WorkLeft() const {
     return m_workLeft;
 }
 
+platform::CurrentBudget<PictureBudget>& PictureBudgets() {
+    static platform::CurrentBudget<PictureBudget> budgets([] { return std::make_shared<PictureBudget>(); });
+    return budgets;
+}
+
 std::shared_ptr<PictureBudget> CurrentPictureBudget() {
-    const std::lock_guard lock(g_budgetMutex);
-    if (!g_budget) g_budget = std::make_shared<PictureBudget>();
-    return g_budget;
+    return PictureBudgets().Get();
 }
 
 std::shared_ptr<PictureBudget> SetPictureBudget(std::shared_ptr<PictureBudget> budget) {
-    const std::lock_guard lock(g_budgetMutex);
-    return std::exchange(g_budget, std::move(budget));
+    return PictureBudgets().Set(std::move(budget));
 }
 
 bool SpendPicturePixels(uint64_t pixels) {
@@ -71,27 +64,6 @@ bool SpendPicturePixels(uint64_t pixels) {
 
 bool SpendPictureWork(uint64_t passes) {
     return CurrentPictureBudget()->SpendWork(passes);
-}
-
-PictureBudgetScope::PictureBudgetScope(std::shared_ptr<PictureBudget> budget)
-    : m_budget(std::move(budget)), m_earlier(SetPictureBudget(m_budget)) {
-    const std::lock_guard lock(g_budgetMutex);
-    ++g_scopes;
-}
-
-PictureBudgetScope::~PictureBudgetScope() {
-    SetPictureBudget(m_earlier);
-    const std::lock_guard lock(g_budgetMutex);
-    --g_scopes;
-}
-
-PictureBudgetForCall::PictureBudgetForCall() {
-    bool within = false;
-    {
-        const std::lock_guard lock(g_budgetMutex);
-        within = g_scopes > 0;
-    }
-    if (!within) m_scope.emplace();
 }
 
 }  // namespace imaging

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "com/Limits.h"
+#include "platform/runtime/CurrentBudget.h"
 
 // What all the pictures of one command may cost together: the pixels that they decode to, and the passes over
 // pixels that decoding, scanning, resampling and encoding them make. A step that would go past either is
@@ -37,6 +38,7 @@ private:
 };
 
 // The budget of the process, made at the first picture; a command sets one of its own.
+platform::CurrentBudget<PictureBudget>& PictureBudgets();
 std::shared_ptr<PictureBudget> CurrentPictureBudget();
 // Hands back the one that it replaces.
 std::shared_ptr<PictureBudget> SetPictureBudget(std::shared_ptr<PictureBudget> budget);
@@ -45,31 +47,9 @@ std::shared_ptr<PictureBudget> SetPictureBudget(std::shared_ptr<PictureBudget> b
 bool SpendPicturePixels(uint64_t pixels);
 bool SpendPictureWork(uint64_t passes);
 
-// A fresh budget for as long as it lives, after which the earlier one is current again.
-class PictureBudgetScope {
-public:
-    explicit PictureBudgetScope(std::shared_ptr<PictureBudget> budget = std::make_shared<PictureBudget>());
-    PictureBudgetScope(const PictureBudgetScope&) = delete;
-    ~PictureBudgetScope();
-
-    const PictureBudget& Budget() const { return *m_budget; }
-
-private:
-    const std::shared_ptr<PictureBudget> m_budget;
-    const std::shared_ptr<PictureBudget> m_earlier;
-};
-
-// For one call into the library from outside it. Within a command, or a call that another call of the library
-// makes, the budget of that scope goes on; a host that calls the library itself, one document after another,
-// gets a fresh budget for each call instead of one for the life of its process, which would leave out every
-// picture once the first few documents had spent it.
-class PictureBudgetForCall {
-public:
-    PictureBudgetForCall();
-    PictureBudgetForCall(const PictureBudgetForCall&) = delete;
-
-private:
-    std::optional<PictureBudgetScope> m_scope;
-};
+// A fresh budget for as long as it lives, after which the earlier one is current again; and one for each call
+// from outside the library that no command runs.
+using PictureBudgetScope = platform::BudgetScope<PictureBudget, PictureBudgets>;
+using PictureBudgetForCall = platform::BudgetForCall<PictureBudget, PictureBudgets>;
 
 }  // namespace imaging

@@ -53,11 +53,6 @@ std::shared_ptr<DownloadBudget> BudgetFromSettings() {
     return std::make_shared<DownloadBudget>(std::chrono::seconds(seconds));
 }
 
-std::mutex g_budgetMutex;
-std::shared_ptr<DownloadBudget> g_budget;
-// How many scopes are alive, so that a call knows whether it runs within one.
-int g_scopes = 0;
-
 }  // namespace
 
 DownloadBudget::DownloadBudget(Milliseconds allowance, Clock clock, uint64_t bytes)
@@ -102,36 +97,17 @@ Milliseconds DownloadBudget::SteadyClock() {
     return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
+platform::CurrentBudget<DownloadBudget>& DownloadBudgets() {
+    static platform::CurrentBudget<DownloadBudget> budgets(BudgetFromSettings);
+    return budgets;
+}
+
 std::shared_ptr<DownloadBudget> CurrentDownloadBudget() {
-    const std::lock_guard lock(g_budgetMutex);
-    if (!g_budget) g_budget = BudgetFromSettings();
-    return g_budget;
+    return DownloadBudgets().Get();
 }
 
 std::shared_ptr<DownloadBudget> SetDownloadBudget(std::shared_ptr<DownloadBudget> budget) {
-    const std::lock_guard lock(g_budgetMutex);
-    return std::exchange(g_budget, std::move(budget));
-}
-
-DownloadBudgetScope::DownloadBudgetScope(std::shared_ptr<DownloadBudget> budget)
-    : m_earlier(SetDownloadBudget(std::move(budget))) {
-    const std::lock_guard lock(g_budgetMutex);
-    ++g_scopes;
-}
-
-DownloadBudgetScope::~DownloadBudgetScope() {
-    SetDownloadBudget(m_earlier);
-    const std::lock_guard lock(g_budgetMutex);
-    --g_scopes;
-}
-
-DownloadBudgetForCall::DownloadBudgetForCall() {
-    bool within = false;
-    {
-        const std::lock_guard lock(g_budgetMutex);
-        within = g_scopes > 0;
-    }
-    if (!within) m_scope.emplace();
+    return DownloadBudgets().Set(std::move(budget));
 }
 
 SizeLimit::SizeLimit(size_t bytes) : m_earlier(std::exchange(t_sizeLimit, std::min(bytes, t_sizeLimit))) {}

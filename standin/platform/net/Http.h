@@ -9,6 +9,7 @@
 #include "com/Bytes.h"
 #include "com/Limits.h"
 #include "com/Text.h"
+#include "platform/runtime/CurrentBudget.h"
 
 namespace net {
 
@@ -51,33 +52,14 @@ private:
 // The budget of the process: at first the user's whole number of seconds `DownloadSeconds` under
 // HKEY_CURRENT_USER\Software\OLVAN\Mapweave, else limits::kDownloadBudgetSeconds. Setting another hands back
 // the one that it replaces.
+platform::CurrentBudget<DownloadBudget>& DownloadBudgets();
 std::shared_ptr<DownloadBudget> CurrentDownloadBudget();
 std::shared_ptr<DownloadBudget> SetDownloadBudget(std::shared_ptr<DownloadBudget> budget);
 
-// The budget of a command, or a test, for as long as it lives, after which the earlier one is current again.
-// Without one, a budget from the settings is made when first needed.
-class DownloadBudgetScope {
-public:
-    explicit DownloadBudgetScope(std::shared_ptr<DownloadBudget> budget = nullptr);
-    DownloadBudgetScope(const DownloadBudgetScope&) = delete;
-    ~DownloadBudgetScope();
-
-private:
-    const std::shared_ptr<DownloadBudget> m_earlier;
-};
-
-// For one call into the library from outside it. Within a command, or a call that another call of the library
-// makes, the budget of that scope goes on; a host that converts one document after another gets a fresh
-// budget for each call instead of one for the life of its process, which would refuse every download once its
-// first documents had spent it.
-class DownloadBudgetForCall {
-public:
-    DownloadBudgetForCall();
-    DownloadBudgetForCall(const DownloadBudgetForCall&) = delete;
-
-private:
-    std::optional<DownloadBudgetScope> m_scope;
-};
+// The budget of a command, or a test, for as long as it lives, after which the earlier one is current again:
+// made from the settings unless given. And one for each call from outside the library that no command runs.
+using DownloadBudgetScope = platform::BudgetScope<DownloadBudget, DownloadBudgets>;
+using DownloadBudgetForCall = platform::BudgetForCall<DownloadBudget, DownloadBudgets>;
 
 // A status outside 200 to 299 as a failure code.
 constexpr HRESULT StatusResult(int status) {
