@@ -57,6 +57,11 @@ TEST(SvgDrawingTest, AnInnerViewportFitsItsViewBoxAndHidesWhatLiesOutside) {
          "overflow='visible'><rect width='10' height='10'/></svg>",
          "(10 70 50 110) fill #000000"},
         {"<svg width='100%' height='100%'><circle r='5'/></svg>", "(-5 95 5 105) fill #000000"},
+        // its clip path is in the coordinates around it, where its place is
+        {"<clipPath id='c'><rect width='30' height='30'/></clipPath><svg x='20' y='20' width='40' "
+         "height='40' "
+         "clip-path='url(#c)'><rect width='40' height='40'/></svg>",
+         "clip (0 70 30 100) {clip (20 40 60 80) {(20 40 60 80) fill #000000}}"},
     });
 }
 

@@ -42,26 +42,31 @@ void SVGFunctions::DrawViewport(Viewport viewport) {
     Vollat::DPoint corner = Pixels(place.x, place.y);
     if (viewport.aspect.unset && !viewport.nested) viewport.aspect.alignment = AspectAlignment::XMidYMid;
 
-    const ScopedCanvasState state(*m_canvas);
-    Bracket clip(*this);
-    if (outermost) {
-        m_outermostDrawn = true;
-        // The corner of the outermost element trims its clip, and moves nothing.
-        impBracketOpenClipping(olvanPraxClipPushMode::Replaceable, clip.handle);
-        const Vollat::DRect frame = {corner.X, corner.Y, size.X, size.Y};
-        impSetRectClipping(frame, olvanPraxClipCombineMode::Replace);
-        m_frame = DeviceEnvelope(frame);
-        corner = {0, 0};
-    } else if (!IsRecording() && (viewport.nested || !ShowsOverflow(viewport.style)) &&
-               !CoversFrame(EnvelopeOf(corner, corner + size))) {
-        ClipToRectangle(clip, corner, size);
-    }
-    m_canvas->SetTransformation(m_canvas->Transformation() *
-                                computeViewportTransform(corner, viewBox, size, viewport.aspect));
-    // Percentages inside refer to the view box, or to the viewport without one.
-    const ScopedValue inner(m_viewport,
-                            viewBox.IsGiven() ? Vollat::DPoint{viewBox.width, viewBox.height} : size);
-    DrawChildren(viewport.content);
+    const auto draw = [&] {
+        const ScopedCanvasState state(*m_canvas);
+        Bracket clip(*this);
+        if (outermost) {
+            m_outermostDrawn = true;
+            // The corner of the outermost element trims its clip, and moves nothing.
+            impBracketOpenClipping(olvanPraxClipPushMode::Replaceable, clip.handle);
+            const Vollat::DRect frame = {corner.X, corner.Y, size.X, size.Y};
+            impSetRectClipping(frame, olvanPraxClipCombineMode::Replace);
+            m_frame = DeviceEnvelope(frame);
+            corner = {0, 0};
+        } else if (!IsRecording() && (viewport.nested || !ShowsOverflow(viewport.style)) &&
+                   !CoversFrame(EnvelopeOf(corner, corner + size))) {
+            ClipToRectangle(clip, corner, size);
+        }
+        m_canvas->SetTransformation(m_canvas->Transformation() *
+                                    computeViewportTransform(corner, viewBox, size, viewport.aspect));
+        // Percentages inside refer to the view box, or to the viewport without one.
+        const ScopedValue inner(m_viewport,
+                                viewBox.IsGiven() ? Vollat::DPoint{viewBox.width, viewBox.height} : size);
+        DrawChildren(viewport.content);
+    };
+    // An inner viewport's clip path is in the coordinates around it, as its place is.
+    if (outermost) return draw();
+    DrawClipped(draw);
 }
 
 // A side that is not given, or is negative and so not valid, is that of the viewport around.
@@ -102,15 +107,19 @@ void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transf
         if (m_clipRecorder && !m_measuringBox) {
             if (const String own = OwnClipPathId(); !own.empty()) return RecordCut(own, content);
         }
-        // clip-path is inherited here, so an inner group meets the clip that is already in force.
-        const String id = ClipPathId();
-        if (id == m_groupClip.id) return content();
-        const ScopedValue groupClip(m_groupClip, {id});
-        const ClipPathScope clip(*this, [&] { return ContentBox(content); });
-        if (clip.clipsAll) return;
-        m_groupClip.open = clip.IsOpen();
-        content();
+        DrawClipped(content);
     });
+}
+
+// clip-path is inherited here, so an inner group meets the clip that is already in force.
+void SVGFunctions::DrawClipped(const Content& content) {
+    const String id = ClipPathId();
+    if (id == m_groupClip.id) return content();
+    const ScopedValue groupClip(m_groupClip, {id});
+    const ClipPathScope clip(*this, [&] { return ContentBox(content); });
+    if (clip.clipsAll) return;
+    m_groupClip.open = clip.IsOpen();
+    content();
 }
 
 // One that names another document is left out, as local files are never opened.

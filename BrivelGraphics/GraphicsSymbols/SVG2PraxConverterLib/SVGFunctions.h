@@ -189,6 +189,7 @@ private:
     bool CoversFrame(const Vollat::DRect& rect) const;
     void DrawGroup(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
                    const Content& content);
+    void DrawClipped(const Content& content);
     void DrawUsed(const svgmodel::Element& target, const svgmodel::UseElement& use);
     void WalkDefinitions(const svgmodel::Styleable& style, const svgmodel::Container& content);
 
