@@ -308,7 +308,9 @@ bool isInheritedProperty(StyleProperty property) {
     return std::ranges::count(nonInheritedProperties, property) == 0;
 }
 
+// White space around a value, as an attribute may hold it, is no part of it.
 StyleValue parseStyleValue(StyleProperty property, TextView text) {
+    text = Trim(text, u" \t\r\n\f");
     if (EqualsNoCase(text, u"inherit")) return {StyleValueKind::Inherit};
     switch (property) {
         case FontFamily:
@@ -418,13 +420,18 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
 StyleMap parseStyleDeclarations(TextView text, StyleMap initial) {
     Scanner in(text);
     for (SkipEmptyDeclarations(in); !in.AtEnd(); SkipEmptyDeclarations(in)) {
-        const StyleProperty property = propertyFromName(readWord(in, u':'));
+        // a name ends at white space, its colon, or the semicolon of a declaration without one
+        const StyleProperty property = propertyFromName(in.Take(in.Rest().find_first_of(u": \t\r\n\f;")));
         if (property == Unknown) {
             in.TakeUntil(u';');
             continue;
         }
         in.SkipWhitespace();
-        if (!in.Accept(u":")) break;
+        // A declaration without its colon is dropped alone, as one of an unknown property is.
+        if (!in.Accept(u":")) {
+            in.TakeUntil(u';');
+            continue;
+        }
         storeStyleValue(initial, property, readStyleValue(property, in));
     }
     return initial;

@@ -308,9 +308,18 @@ TEST(SvgDrawingTest, LengthsAndPathErrors) {
         {"<g style='font-size:20px'><circle cx='1em' cy='1em' r='.5em'/></g>", "(10 70 30 90) fill #000000"},
         {"<path d='M10 10h20v20h-20zM50 50 h 10 x 10'/>", "(10 70 30 90) fill #000000"},
         {"<path d='L10 10 20 20'/>", ""},
+        // a subpath of no length, closed or not, is a dot where its caps are round or square
+        {"<path d='M10 10z M20 20 L20 20' stroke='red' stroke-linecap='round'/>",
+         "(10 80 20 90) stroke #ff0000 1"},
+        {"<path d='M10 10z' stroke='red' stroke-linecap='square' stroke-width='4'/>",
+         "(10 90 10 90) stroke #ff0000 4"},
         // the units of the viewport are of the outermost one, whatever is inside; the root's em is 16 px
         {"<svg width='50' height='50'><rect width='10vw' height='10vmax' x='1vmin' y='1vh'/></svg>",
          "clip (0 50 50 100) {(1 89 11 99) fill #000000}"},
+        // a radius is of the viewport's diagonal over the square root of two, 50 here
+        {"<svg width='40' height='60' viewBox='0 0 10 70' preserveAspectRatio='none'><circle cx='5' cy='35' "
+         "r='10%'/></svg>",
+         "clip (0 40 40 100) {(0 65.71 40 74.29) fill #000000}"},
         {"<rect width='2rem' height='1rlh' font-size='30' x='10Q'/>", "(9.45 80.8 41.45 100) fill #000000"},
         {"<rect width='5lh' height='1cap' font-size='10'/>", "(0 92.71 60 100) fill #000000"},
         // an em where the font has no ideograph

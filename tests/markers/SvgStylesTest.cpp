@@ -36,6 +36,9 @@ TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassesWhereverTheyStand) {
          box + "#000000"},
         {"<style>@import url(x.css); @media print{.a{fill:red}} .a{fill:blue}</style>" + rect + "class='a'/>",
          box + "#0000ff"},
+        // the end of the sheet closes the block of its last rule
+        {"<style>.a{fill:red} .a{fill:blue</style>" + rect + "class='a'/>", box + "#0000ff"},
+        {"<style>.a{fill:blue} @media print{.a{fill:red}</style>" + rect + "class='a'/>", box + "#0000ff"},
         // a list with one selector that is none at all drops the whole rule
         {"<style>.a, .b!x{fill:red} .c{fill:blue}</style>" + rect + "class='a c'/>", box + "#0000ff"},
         {"<style>#, .a{fill:red}</style>" + rect + "class='a'/>", box + "#000000"},

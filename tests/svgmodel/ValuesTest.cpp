@@ -281,12 +281,16 @@ TEST(StylesTest, Paints) {
     EXPECT_FALSE(parsePaint(u"url(#g) none").hasFallback);
 }
 
-TEST(StylesTest, DeclarationsSkipBlanksAndUnknownNamesAndEndAtAMissingColon) {
+TEST(StylesTest, DeclarationsSkipBlanksUnknownNamesAndThoseWithoutAColon) {
     using enum StyleProperty;
     const StyleMap styles = parseStyleDeclarations(
         u" fill:red;; foo:1;fill : blue ;font-family: A B ;stroke-dasharray:5,3 2px 1;opacity:1.5;"
-        u"stroke-miterlimit:.5;fill:bleu;stroke-width:thick;stroke red;stroke-width:1");
-    EXPECT_EQ(styles.size(), 5u);
+        u"stroke-miterlimit:.5;fill:bleu;stroke-width:thick;stroke red;stroke-width:1;stroke;"
+        u"stroke-linecap:round");
+    EXPECT_EQ(styles.size(), 7u);
+    EXPECT_FALSE(styles.contains(Stroke));
+    EXPECT_EQ(styles.at(StrokeWidth).length.number, 1);
+    EXPECT_EQ(styles.at(StrokeLinecap).keyword, 1u);
     EXPECT_EQ(styles.at(Fill).text, u"blue");
     EXPECT_EQ(styles.at(FontFamily).text, u"A B");
     constexpr auto number = LengthUnit::Number;
@@ -308,6 +312,28 @@ TEST(StylesTest, OpacitiesAreNumbersOrPercentages) {
     for (const auto& [property, text, number] : cases)
         EXPECT_FLOAT_EQ(parseStyleValue(property, text).number, number) << ToUtf8(text);
     EXPECT_EQ(parseStyleValue(Fill, u"INHERIT").kind, StyleValueKind::Inherit);
+}
+
+TEST(StylesTest, WhiteSpaceAroundAnAttributesValueIsNoPartOfIt) {
+    using enum StyleProperty;
+    const struct {
+        StyleProperty property;
+        TextView text;
+        StyleValueKind kind;
+        uint32_t color = 0;
+    } cases[] = {
+        {Fill, u" #080 ", StyleValueKind::Normal, 0x008800},
+        {Stroke, u"\tnone\n", StyleValueKind::None},
+        {Fill, u" rgb(0, 128, 0) ", StyleValueKind::Normal, 0x008000},
+        {Fill, u" url(#p) ", StyleValueKind::Url},
+        {StrokeLinejoin, u" round ", StyleValueKind::Normal, 0},
+        {Fill, u" inherit", StyleValueKind::Inherit},
+    };
+    for (const auto& [property, text, kind, color] : cases) {
+        EXPECT_EQ(parseStyleValue(property, text).kind, kind) << ToUtf8(text);
+        EXPECT_EQ(parseStyleValue(property, text).color, color) << ToUtf8(text);
+    }
+    EXPECT_EQ(parseStyleValue(StrokeLinejoin, u" round ").keyword, 1u);
 }
 
 TEST(StylesTest, AValueThatCannotBeReadIsAsIfItWereNotGiven) {

@@ -19,11 +19,6 @@ constexpr Prax::Join kJoins[] = {Prax::Join::Miter, Prax::Join::Round, Prax::Joi
 
 const StyleValue kBlackPaint = {StyleValueKind::Normal};
 
-// What percentages of a stroke's lengths refer to: the viewport's diagonal over the square root of two.
-double NormalisedDiagonal(Vollat::DPoint viewport) {
-    return std::hypot(viewport.X, viewport.Y) / std::numbers::sqrt2;
-}
-
 bool Paints(const StyleValue* paint) {
     return paint && paint->kind != StyleValueKind::None && paint->kind != StyleValueKind::Unsupported;
 }
@@ -117,7 +112,7 @@ bool SVGFunctions::setupStrokeOperation(const StyleStack& styles, IPraxStroke& s
     const StyleValue* cap = styles.get(StrokeLinecap);
     const StyleValue* join = styles.get(StrokeLinejoin);
     const StyleValue* miterLimit = styles.get(StrokeMiterlimit);
-    stroke.width = width ? Pixels(width->length, NormalisedDiagonal(m_viewport)) : kDefaultStrokeWidth;
+    stroke.width = width ? Pixels(width->length, normalisedDiagonal(m_viewport)) : kDefaultStrokeWidth;
     stroke.cap = kCaps[cap ? cap->keyword : 0];
     stroke.join = kJoins[join ? join->keyword : 0];
     stroke.miterLimit = miterLimit ? miterLimit->number : kDefaultMiterLimit;
@@ -131,7 +126,7 @@ bool SVGFunctions::setupStrokeOperation(const StyleStack& styles, IPraxStroke& s
 
 // Dashes that add up to nothing draw a solid line.
 DashTemplate SVGFunctions::DashesOf(const DashArray& lengths, const StyleValue* offset) const {
-    const double diagonal = NormalisedDiagonal(m_viewport);
+    const double diagonal = normalisedDiagonal(m_viewport);
     DashTemplate dashes;
     double total = 0;
     for (const LengthValue& length : lengths) total += dashes.lengths.emplace_back(Pixels(length, diagonal));

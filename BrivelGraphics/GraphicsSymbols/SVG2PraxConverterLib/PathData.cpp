@@ -45,6 +45,8 @@ public:
             case Unknown:
                 return;
             case Close:
+                // "M x y z" is a subpath of no length, which round and square caps draw as a dot
+                if (m_previous == MoveAbsolute) m_path.LineTo(m_start);
                 if (!m_path.IsEmpty()) m_path.CloseFigure();
                 end = m_start;
                 break;

@@ -33,6 +33,10 @@ double lengthToPixels(LengthValue length, double reference, const LengthBasis& b
     return length.IsPercent() ? length.number / 100.0 * reference : length.toPixels(kSvgDpi, basis);
 }
 
+double normalisedDiagonal(Vollat::DPoint viewport) {
+    return std::hypot(viewport.X, viewport.Y) / std::numbers::sqrt2;
+}
+
 double SvgRadians(double degrees) {
     return degrees * (std::numbers::pi / 180);
 }

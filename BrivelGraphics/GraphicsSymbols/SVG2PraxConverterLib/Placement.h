@@ -15,6 +15,10 @@ inline double lengthToPixels(svgmodel::LengthValue length, double reference, dou
                           svgmodel::LengthBasis{.fontSize = fontSize, .rootFontSize = fontSize});
 }
 
+// What percentages of lengths that run in no one direction refer to, such as a radius or a stroke's width:
+// the viewport's diagonal over the square root of two.
+double normalisedDiagonal(Vollat::DPoint viewport);
+
 double SvgRadians(double degrees);
 
 AffineMatrix transformationToMatrix(const svgmodel::TransformStep& step);

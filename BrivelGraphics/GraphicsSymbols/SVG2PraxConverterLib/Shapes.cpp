@@ -96,7 +96,7 @@ void SVGFunctions::visit(const RectElement& rect) {
 
 void SVGFunctions::visit(const CircleElement& circle) {
     DrawShape(circle, [&](IPraxPath& path) {
-        const double radius = PixelsX(circle.r);
+        const double radius = Pixels(circle.r, normalisedDiagonal(m_viewport));
         if (!(radius > 0)) return false;
         AddOval(path, Pixels(circle.cx, circle.cy), {radius, radius});
         return true;

@@ -144,6 +144,10 @@ void StyleSheet::AddRules(TextView text) {
         }
         if (c == u';' && depth == 0) selectors = at + 1;  // ends an at-rule without a block
     }
+    // The end of the sheet closes a rule's block that is still open, but not one inside an at-rule.
+    if (depth == 1) {
+        AddRule(TextView(sheet).substr(selectors, block - 1 - selectors), TextView(sheet).substr(block));
+    }
     m_byClass.clear();
 }
 
