@@ -159,6 +159,39 @@ TEST(SvgImageTest, DocumentsAreKnownByTheirContent) {
     });
 }
 
+// Every byte but letters and digits as "%" and two digits.
+std::string PercentEncoded(const std::string& content) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : content) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte))
+            encoded += c;
+        else
+            encoded += {'%', kDigits[byte >> 4], kDigits[byte & 15]};
+    }
+    return encoded;
+}
+
+// The type and the base64 marker are read in any case, past parameters, and other data are percent-encoded.
+TEST(SvgImageTest, DataUrlsTakeTheirTypeInAnyCaseAndTheirDataPercentEncoded) {
+    const std::string document = Svg("<rect width='10' height='10'/>", "width='10' height='10'");
+    const std::string base64 = EncodeBase64(AsBytes(document));
+    const std::string drawn = "clip (0 80 20 100) {(0 80 20 100) fill #000000}";
+    const std::string picture = "picture 20 high, scale 1, at 10 90";
+    const std::string size = "width='20' height='20'";
+    ExpectConversions({
+        {Image("data:Image/SVG+XML;BASE64," + base64, size), drawn},
+        {Image("data:image/svg+xml;charset=utf-8;base64," + base64, size), drawn},
+        {Image("data:image/svg+xml," + PercentEncoded(document), size), drawn},
+        {Image("data:image/svg+xml;charset=US-ASCII," + PercentEncoded(document), size), drawn},
+        {Image("data:image/svg+xml;base64," + PercentEncoded(base64), size), drawn},
+        {Image("data:IMAGE/PNG;Base64," + EncodeBase64(AsBytes(Png(2, 2))), size), picture},
+        {Image("data:image/png," + PercentEncoded(Png(2, 2)), size), picture},
+        {Image("data:image/png;base64", size), "", true},
+    });
+}
+
 TEST(SvgImageTest, AnEmbeddedDocumentIsDrawnInsideItsRectangle) {
     const std::string inner =
         DataUrl("image/svg+xml", Svg("<rect width='5' height='5'/>", "viewBox='0 0 10 10'"));

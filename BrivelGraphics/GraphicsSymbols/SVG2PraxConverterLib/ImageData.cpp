@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <charconv>
+
 #include "SVG2PraxConverterLib/DownloadCache.h"
 #include "com/Limits.h"
 #include "com/Numbers.h"
@@ -12,7 +14,7 @@ namespace Prax {
 namespace {
 
 constexpr TextView kDataScheme = u"data:";
-constexpr TextView kBase64 = u";base64";
+constexpr TextView kBase64 = u"base64";
 constexpr size_t kLongestMimeType = 14;
 
 // Entities can repeat an embedded document any number of times, so its own may expand only in proportion to
@@ -20,25 +22,47 @@ constexpr size_t kLongestMimeType = 14;
 constexpr double kEntityBytesPerByte = 4;
 
 struct Resource {
-    TextView type;
+    String type;  // in lower case
     Bytes content;
 };
 
-// Percent escapes are not decoded, and a parameter before ";base64" hides it.
-HRESULT ReadDataUrl(TextView url, Resource& resource) {
-    const size_t semicolon = url.find(u';');
-    const size_t delimiter = semicolon != TextView::npos ? semicolon : url.find(u',');
-    if (delimiter > kLongestMimeType) return E_FAIL;
-    resource.type = url.substr(0, delimiter);
+// Each "%" and two hexadecimal digits is the byte they give; any other character stays as it is.
+Bytes PercentDecoded(std::string_view text) {
+    Bytes bytes;
+    bytes.reserve(text.size());
+    for (size_t at = 0; at < text.size(); ++at) {
+        unsigned byte = static_cast<uint8_t>(text[at]);
+        if (text[at] == '%' && at + 2 < text.size()) {
+            const char* digits = text.data() + at + 1;
+            const auto [end, error] = std::from_chars(digits, digits + 2, byte, 16);
+            if (error == std::errc() && end == digits + 2)
+                at += 2;
+            else
+                byte = '%';
+        }
+        bytes.push_back(static_cast<uint8_t>(byte));
+    }
+    return bytes;
+}
 
-    const bool base64 = url.substr(delimiter).starts_with(kBase64);
-    const TextView payload = url.substr(std::min(delimiter + (base64 ? kBase64.size() : 0) + 1, url.size()));
+// The type and its parameters up to the comma, the last of them "base64" when the data is so encoded, in any
+// case; the data itself is percent-encoded.
+HRESULT ReadDataUrl(TextView url, Resource& resource) {
+    const size_t comma = url.find(u',');
+    if (comma == TextView::npos) return E_FAIL;
+    const TextView header = url.substr(0, comma);
+    const size_t semicolon = header.find(u';');
+    if (std::min(semicolon, header.size()) > kLongestMimeType) return E_FAIL;
+    resource.type = ToLower(header.substr(0, semicolon));
+
+    const bool base64 =
+        semicolon != TextView::npos && EqualsNoCase(header.substr(header.rfind(u';') + 1), kBase64);
+    Bytes payload = PercentDecoded(ToUtf8(url.substr(comma + 1)));
     if (!base64) {
-        // Without the byte-order mark the XML reader would not take it for UTF-16.
-        for (const char16_t unit : u'\uFEFF' + String(payload)) AppendValue(resource.content, unit);
+        resource.content = std::move(payload);
         return S_OK;
     }
-    std::optional<Bytes> decoded = DecodeBase64(ToUtf8(payload));
+    std::optional<Bytes> decoded = DecodeBase64(AsChars(payload));
     if (!decoded) return E_FAIL;
     resource.content = std::move(*decoded);
     return S_OK;
