@@ -1,3 +1,4 @@
+#include <bit>
 #include <sstream>
 #include <tuple>
 
@@ -8,6 +9,7 @@
 #include "model/older/colors.h"
 #include "model/older/layers.h"
 #include "model/older/maps.h"
+#include "model/older/raster_renderers.h"
 #include "model/older/surrounds.h"
 #include "model/runtime/Behaviour.h"
 #include "model/runtime/Graph.h"
@@ -254,6 +256,31 @@ TEST(JsonForm, AStreamGetsTheSameTextInPiecesAsAStringDoesWhole) {
     model::WriteJson(set, pieces);
     EXPECT_EQ(pieces.str(), whole);
     EXPECT_TRUE(AreEqualObjects(model::ReadJson(whole, "set.json"), set));
+}
+
+TEST(JsonForm, NumbersThatRepeatReadBackAsThemselves) {
+    std::vector<double> values = {0.0,  -0.0, 1.0,           -1.0,   0.1,    1e-5,
+                                  1e-6, 1e16, 123456789.125, 5e-324, 1.5e300};
+    // Enough that many share a place in any table of those written lately.
+    for (int i = 0; i < 20'000; ++i) values.push_back(i / 7.0 - 300);
+    values.insert(values.end(), values.rbegin(), values.rend());
+    const auto item = Create<RasterBandItem>();
+    item->SetValues(values);
+
+    const std::string whole = model::WriteJson(item);
+    ASSERT_GT(whole.size(), 1u << 18);
+    std::ostringstream pieces;
+    model::WriteJson(item, pieces);
+    EXPECT_EQ(pieces.str(), whole);
+    const auto read = Query<IRasterBandItem>(model::ReadJson(whole, "item.json"))->Values();
+    ASSERT_EQ(read.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(read[i]), std::bit_cast<uint64_t>(values[i]))
+            << i << ": " << values[i];
+    }
+    EXPECT_NE(
+        whole.find("[0.0, -0.0, 1.0, -1.0, 0.1, 0.00001, 1e-06, 1e+16, 123456789.125, 5e-324, 1.5e+300, "),
+        std::string::npos);
 }
 
 class LevelOfLateBehaviour : public model::Stored<ICIMGrayColor> {

@@ -1,6 +1,7 @@
 #include "model/runtime/JsonSink.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -50,6 +51,12 @@ void JsonSink::Tree(const JsonNode& node) {
     Close();
 }
 
+void JsonTreeBuilder::Reals(std::span<const double> values) {
+    OpenArray();
+    for (const double value : values) Real(value);
+    Close();
+}
+
 void JsonTreeBuilder::Add(JsonNode node) {
     node.key = std::exchange(m_key, {});
     m_open.back().items.push_back(std::move(node));
@@ -94,10 +101,41 @@ void JsonPrinter::Integer(int64_t value) {
 void JsonPrinter::Real(double value) {
     StartItem(true);
     if (!std::isfinite(value)) return Put("null");
+    Number(value);
+}
+
+void JsonPrinter::Reals(std::span<const double> values) {
+    // An array that begins with a number stays on one line, so no item starts a line of its own.
+    Open('[', ']');
+    const std::string_view separator = m_indented ? ", " : ",";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (m_used >= m_flushAt) [[unlikely]] {
+            m_stream->write(m_out.data(), static_cast<std::streamsize>(std::exchange(m_used, 0)));
+        }
+        if (i > 0) Put(separator);
+        Number(values[i]);
+    }
+    Close();
+}
+
+void JsonPrinter::Number(double value) {
+    const auto bits = std::bit_cast<uint64_t>(value);
+    if (!m_written) m_written = std::make_unique<std::array<Written, 1 << kWrittenBits>>();
+    Written& written = (*m_written)[bits * 0x9E3779B97F4A7C15u >> (64 - kWrittenBits)];
+    if (written.bits == bits && written.size != 0) {
+        std::memcpy(Room(sizeof written.text), written.text, sizeof written.text);
+        m_used += written.size;
+        return;
+    }
     char* const at = Room(kNumberRoom + 2);
     char* end = WriteNumber(at, value);
     if (std::none_of(at, end, [](char c) { return c == '.' || c == 'e'; })) end = std::copy_n(".0", 2, end);
-    m_used += end - at;
+    const auto size = static_cast<size_t>(end - at);
+    if (size <= sizeof written.text) {
+        written = {bits, static_cast<uint8_t>(size), {}};
+        std::memcpy(written.text, at, size);
+    }
+    m_used += size;
 }
 
 void JsonPrinter::AppendEscaped(std::string_view value) {

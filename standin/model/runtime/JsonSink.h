@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstring>
 #include <iosfwd>
+#include <memory>
+#include <span>
 
 #include "com/Text.h"
 #include "model/runtime/JsonTree.h"
@@ -49,6 +52,7 @@ public:
     void QuotedKey(std::string_view name, std::string_view) { Key(name); }
     void QuotedText(std::string_view text, std::string_view) { Text(text); }
     void Text16(TextView value) { Text(ToUtf8(value)); }
+    void Reals(std::span<const double> values);
 
 private:
     void Add(JsonNode node);
@@ -88,6 +92,9 @@ public:
     // The same as Text of the text in UTF-8.
     void Text16(TextView value);
 
+    // The same as an array of each value given to Real; every one is finite.
+    void Reals(std::span<const double> values);
+
 private:
     struct Container {
         char closer;
@@ -113,6 +120,7 @@ private:
 
     void Open(char opener, char closer);
     void StartItem(bool number = false);
+    void Number(double value);
     void StartLine();
     void AppendEscaped(std::string_view value);
     void EndKey();
@@ -127,6 +135,17 @@ private:
     bool m_afterKey = false;
     std::string m_out;  // all of it room, of which the first m_used characters are written
     size_t m_used = 0;
+
+    // The texts of numbers written lately, by a hash of their bits. A drawing's coordinates repeat (a ring
+    // ends where it starts, neighbours share points), and a number takes far longer to format than to look
+    // up.
+    struct Written {
+        uint64_t bits;
+        uint8_t size;  // 0 while the slot is empty
+        char text[23];
+    };
+    static constexpr int kWrittenBits = 10;
+    std::unique_ptr<std::array<Written, 1 << kWrittenBits>> m_written;
 };
 
 }  // namespace model

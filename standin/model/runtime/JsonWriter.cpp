@@ -167,6 +167,13 @@ private:
         m_out.Text(std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity");
     }
 
+    // Coordinates are most of a drawing's text, so an array of them goes to the sink in one piece.
+    void WriteReals(std::span<const double> values) {
+        if (std::ranges::all_of(values, [](double each) { return std::isfinite(each); }))
+            return m_out.Reals(values);
+        WriteEach(values, [&](double each) { WriteReal(each); });
+    }
+
     void WriteFlag(int64_t value) {
         value == VARIANT_TRUE || value == VARIANT_FALSE ? m_out.Bool(value) : m_out.Integer(value);
     }
@@ -255,7 +262,7 @@ private:
                                  [&](int32_t each) { m_out.Integer(each); });
             case Kind::Doubles:
             case Kind::Record:
-                return WriteEach(std::get<std::vector<double>>(value), [&](double each) { WriteReal(each); });
+                return WriteReals(std::get<std::vector<double>>(value));
             case Kind::Object:
                 if (property.weak) return WriteReference(TargetOf(std::get<WeakRef>(value)));
                 return WriteObject(std::get<Ref<IUnknown>>(value), &property);
