@@ -1,10 +1,13 @@
 #include "com/Format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "com/Numbers.h"
+#include "com/ShortestDigits.h"
 
 namespace {
 
@@ -129,6 +132,55 @@ private:
     const FormatArgument* m_end;
 };
 
+// The decimal digits of a number, put in front of `end`; returns where they begin.
+char* DigitsBefore(char* end, uint64_t value) {
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (int i = 0; i < 100; ++i)
+            pairs[2 * i] = static_cast<char>('0' + i / 10),
+                      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        return pairs;
+    }();
+    for (; value >= 100; value /= 100) std::memcpy(end -= 2, &kPairs[2 * (value % 100)], 2);
+    if (value < 10) {
+        *--end = static_cast<char>('0' + value);
+    } else {
+        std::memcpy(end -= 2, &kPairs[2 * value], 2);
+    }
+    return end;
+}
+
+// What std::to_chars writes in fixed notation for a number of these digits between 1e-5 and 1e16: at most 17
+// digits and a point, or four zeros after the point. Digits are copied in pieces of a fixed size, and what a
+// piece carries beyond them is overwritten or left in the room that kNumberRoom gives.
+char* WriteFixed(char* first, DecimalDigits decimal, bool negative) {
+    constexpr int kPiece = 20;
+    char buffer[2 * kPiece] = {};
+    const char* const digits = DigitsBefore(buffer + kPiece, decimal.digits);
+    const auto count = static_cast<int>(buffer + kPiece - digits);
+    const int whole = count + decimal.exponent;  // digits before the point
+    if (negative) *first++ = '-';
+    if (decimal.exponent >= 0) {
+        std::memcpy(first, digits, kPiece);
+        std::memset(first + count, '0', 16);
+        return first + whole;
+    }
+    if (whole > 0) {
+        std::memcpy(first, digits, kPiece);
+        first[whole] = '.';
+        std::memcpy(first + whole + 1, digits + whole, kPiece);
+        return first + count + 1;
+    }
+    first = std::copy_n("0.", 2, first);
+    if (whole < -8) [[unlikely]] {
+        first = std::fill_n(first, -whole, '0');
+        return std::copy_n(digits, count, first);
+    }
+    std::memset(first, '0', 8);
+    std::memcpy(first - whole, digits, kPiece);
+    return first - whole + count;
+}
+
 }  // namespace
 
 String FormatList(TextView pattern, std::initializer_list<FormatArgument> arguments) {
@@ -145,8 +197,11 @@ char* WriteNumber(char* first, double value) {
     char* const last = first + kNumberRoom;
     // Whole numbers are common, and much quicker to write as integers.
     const auto whole = Truncate(value);
-    return whole == value && !std::signbit(value) ? std::to_chars(first, last, whole).ptr
-                                                  : std::to_chars(first, last, value, style).ptr;
+    if (whole == value && !std::signbit(value)) return std::to_chars(first, last, whole).ptr;
+    if (const auto decimal = plain ? ShortestDigits(value) : std::nullopt) {
+        return WriteFixed(first, *decimal, std::signbit(value));
+    }
+    return std::to_chars(first, last, value, style).ptr;
 }
 
 void AppendNumber(std::string& text, double value) {

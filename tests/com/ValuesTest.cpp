@@ -1,6 +1,12 @@
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <random>
+
 #include "com/Format.h"
 #include "com/Numbers.h"
 #include "com/Persistence.h"
+#include "com/ShortestDigits.h"
 #include "support/Test.h"
 
 namespace test {
@@ -14,6 +20,71 @@ TEST(Text, FormatFollowsPrintf) {
         {Format(u"%s|%.2s|%c|%s", String(u"é"), u"abc", u'x'), u"é|ab|x|"},
     };
     for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
+}
+
+TEST(Text, ANumberIsTheShortestTextThatReadsBackAndTheNearestOfThose) {
+    const std::pair<double, std::string_view> cases[] = {
+        {0.1, "0.1"},
+        {0.3, "0.3"},
+        {1.0 / 3, "0.3333333333333333"},
+        {2.0 / 3, "0.6666666666666666"},
+        {4.35, "4.35"},
+        {0.5, "0.5"},
+        {-100.5, "-100.5"},
+        {123456789.125, "123456789.125"},
+        {1e15 + 0.5, "1000000000000000.5"},
+        {-1e15, "-1000000000000000"},
+        {3e9, "3000000000"},
+        {-3, "-3"},
+        {-0.0, "-0"},
+        {9007199254740994, "9007199254740994"},
+        {-9007199254740992, "-9007199254740992"},
+        {0.000123, "0.000123"},
+        {1e-5, "0.00001"},
+        {0x1p-16, "0.0000152587890625"},
+        {0x1p-20, "9.5367431640625e-07"},
+        {9.999999999999999e-6, "9.999999999999999e-06"},
+        {1e16, "1e+16"},
+        {5e-324, "5e-324"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(ToUtf8(NumberText(value)), text) << value;
+
+    // Every binary exponent of the plain and the scientific forms, with many and with few bits, and the
+    // powers of two, below which numbers lie closer together, against the library's own shortest form.
+    std::mt19937_64 random(7);
+    std::vector<double> values;
+    for (uint64_t i = 0; i < 200'000; ++i) {
+        uint64_t bits = random() & ~(uint64_t{0xFFF} << 52);
+        if (i % 3 == 0) bits &= ~((uint64_t{1} << random() % 53) - 1);
+        values.push_back(std::bit_cast<double>(bits | (860 + i % 240) << 52 | (i % 2) << 63));
+    }
+    for (int exponent = -160; exponent < 80; ++exponent) {
+        const double power = std::ldexp(1.0, exponent);
+        values.insert(values.end(), {power, std::nextafter(power, 0.0), std::nextafter(power, 1.0e300)});
+    }
+    for (const double value : values) {
+        const bool plain = std::abs(value) >= 1e-5 && std::abs(value) < 1e16;
+        char expected[64];
+        const auto end = std::to_chars(std::begin(expected), std::end(expected), value,
+                                       plain ? std::chars_format::fixed : std::chars_format::scientific);
+        char actual[kNumberRoom];
+        ASSERT_EQ(std::string_view(actual, WriteNumber(actual, value)), std::string_view(expected, end.ptr))
+            << std::hexfloat << value;
+
+        // The digits come from the same place for numbers that are written in the scientific form.
+        const auto digits = ShortestDigits(value);
+        if (!digits) continue;
+        char scientific[64];
+        const std::string_view text(scientific, std::to_chars(std::begin(scientific), std::end(scientific),
+                                                              value, std::chars_format::scientific)
+                                                    .ptr);
+        std::string significand(text.substr(value < 0, text.find('e') - (value < 0)));
+        std::erase(significand, '.');
+        const int exponent = std::stoi(std::string(text.substr(text.find('e') + 1)));
+        ASSERT_EQ(std::to_string(digits->digits), significand) << text;
+        ASSERT_EQ(digits->exponent, exponent - static_cast<int>(significand.size()) + 1) << text;
+    }
 }
 
 TEST(Text, Utf8SurvivesAndDamageBecomesTheReplacementCharacter) {
