@@ -107,8 +107,18 @@ std::string InOwnWords(const CLI::ParseError& error, const CLI::App& program) {
     return text;
 }
 
+// Words after the command's name, which the parser hands to the program, are not taken either.
 void ShowHelp(const CLI::App& program, const CLI::App& help) {
     const auto& names = help.get_option("COMMAND")->results();
+    if (!names.empty() && !Commands().contains(names.front()))
+        throw UsageError("there is no command '" + names.front() + "'");
+    std::vector<std::string> extra(names.begin() + std::min<size_t>(names.size(), 1), names.end());
+    for (const CLI::App* app : {&help, &program}) {
+        for (std::string& argument : app->remaining()) {
+            if (argument != "--") extra.push_back(std::move(argument));
+        }
+    }
+    if (!extra.empty()) throw UsageError("help does not take " + extra.front());
     if (names.empty()) {
         // Not program.help(), which would show that of the help command, the one chosen.
         std::fputs(
@@ -116,8 +126,6 @@ void ShowHelp(const CLI::App& program, const CLI::App& help) {
             stdout);
         return;
     }
-    if (names.size() > 1 || !Commands().contains(names.front()))
-        throw UsageError("there is no command '" + names.back() + "'");
     std::fputs(program.get_subcommand(names.front())->help("mapweave").c_str(), stdout);
 }
 
