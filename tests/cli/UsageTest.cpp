@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Paths.h"
 #include "support/Test.h"
 
 namespace test {
@@ -75,6 +76,32 @@ TEST(Usage, UsageErrorsSayWhatIsWrongAndPointToTheHelp) {
     const ProgramResult shortForm = RunProgram({u"marker", svg, u"-o", out});
     EXPECT_EQ(shortForm.status, 0) << shortForm.errors;
     EXPECT_TRUE(FileExists(out));
+}
+
+// A settings file that cannot be read is the program's warning, counted as the others are, whether or not the
+// command succeeds; the file is left as it was.
+TEST(Usage, ADamagedSettingsFileIsAWarningOfTheProgram) {
+    const Folder folder;
+    const String settings = folder.Write(u"settings.json", "{\"HKEY_CURRENT_USER\": ");
+    const String svg =
+        folder.Write(u"a.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='1' height='1'/></svg>");
+    const std::string warning = "warning: " + ToUtf8(settings) + ": not JSON: ";
+    const Launch launch{.environment = {"MAPWEAVE_REGISTRY=" + NativePath(settings)}};
+
+    const ProgramResult converted = RunProgram({u"marker", svg, u"--out", folder.Path(u"a.json")}, launch);
+    EXPECT_EQ(converted.status, 0) << converted.errors;
+    EXPECT_TRUE(converted.errors.starts_with(warning)) << converted.errors;
+    EXPECT_THAT(converted.errors, testing::EndsWith("; the default settings apply\n"));
+    EXPECT_EQ(std::ranges::count(converted.errors, '\n'), 1) << converted.errors;
+    EXPECT_THAT(converted.output, testing::HasSubstr("; 0 errors, 1 warning\n"));
+
+    const ProgramResult failed =
+        RunProgram({u"marker", folder.Path(u"none.svg"), u"--out", folder.Path(u"b.json")}, launch);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.errors.starts_with(warning)) << failed.errors;
+    EXPECT_THAT(failed.errors, testing::HasSubstr("\nmapweave: " + ToUtf8(folder.Path(u"none.svg")) +
+                                                  ": there is no such file\n"));
+    EXPECT_EQ(ReadText(settings), "{\"HKEY_CURRENT_USER\": ");
 }
 
 // Names are held as UTF-16 text, so another encoding would change the name of what is read or written.

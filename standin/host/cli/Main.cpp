@@ -158,6 +158,15 @@ std::vector<String> ValuesOf(const CLI::App& app, const std::string& name) {
     return values;
 }
 
+// What the library and the platform leave waiting, with the prefix of the other messages, by which the last
+// line counts them.
+void ReportWaitingMessages() {
+    for (const auto& message : MappingErrorUtil::TakeErrorMessages()) {
+        Report((FAILED(message.code) ? u"error: " : u"warning: ") +
+               (message.source.empty() ? message.text : message.source + u": " + message.text));
+    }
+}
+
 void RunCommand(const CLI::App& app) {
     const Command& command = Commands().at(app.get_name());
     CheckCounts(app, command);
@@ -168,13 +177,14 @@ void RunCommand(const CLI::App& app) {
     RefuseOutputAsInput(invocation);
     ListEveryFile(app.count("--verbose") > 0);
     const host::Library library;
+    // What loading it found, such as a settings file that cannot be read, is said first, and also when the
+    // command fails.
+    ReportWaitingMessages();
     // All the pictures of the command share one budget, and so do all its downloads.
     const imaging::PictureBudgetScope pictures;
     const net::DownloadBudgetScope downloads;
     command.run(invocation);
-    // With the prefix of the other messages, by which the last line counts them.
-    for (const auto& message : MappingErrorUtil::TakeErrorMessages())
-        Report((FAILED(message.code) ? u"error: " : u"warning: ") + message.text);
+    ReportWaitingMessages();
     // Whatever needed their pixels, such as a texture or the colours of a picture, is missing from the
     // output.
     ReportUnreadPictures(Join(invocation.inputs, u", "));

@@ -13,7 +13,7 @@ inline constexpr HRESULT kConversionNote = MakeResult(0x00043104);
 struct ErrorMessage {
     HRESULT code;
     String text;
-    String source;
+    String source;  // what the text is about, such as a file or a definition, when not empty; shown before it
     GUID id;
 };
 

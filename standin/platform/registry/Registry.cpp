@@ -1,10 +1,10 @@
 #include "platform/registry/Registry.h"
 
-#include <cstdio>
 #include <map>
 #include <mutex>
 
 #include "model/runtime/JsonTree.h"
+#include "platform/mapping/MappingErrors.h"
 #include "platform/runtime/Files.h"
 
 namespace {
@@ -81,8 +81,9 @@ private:
                 }
             }
         } catch (const model::JsonError& error) {
-            std::fprintf(stderr, "%s: %s; the default settings apply\n", ToUtf8(m_file).c_str(),
-                         error.what());
+            // For the host to report, as it does the library's own messages; the run goes on.
+            MappingErrorUtil::SetErrorMsg(MappingErrorUtil::kConversionNote,
+                                          FromUtf8(error.what()) + u"; the default settings apply", m_file);
             m_damaged = true;
         }
     }
