@@ -276,16 +276,59 @@ TEST(ConvertCommand, ShowsItsProgressOnATerminalOnly) {
     EXPECT_EQ(plain.errors.find('\x1B'), std::string::npos) << plain.errors;
 }
 
-// A message that the library leaves beside its results reads as the others do, and is counted with them.
+// A message that the library leaves beside its results reads as the others do, and is counted with them. The
+// reason why a definition cannot be read belongs to the error that names it: each definition is one error.
 TEST(ConvertCommand, MessagesBesideTheResultsHaveTheirPrefixAndAreCounted) {
     const test::Folder folder;
-    const String input =
-        folder.Write(u"berths.mirel", R"({"mapDefinitions": [{"$class": "CIMMap", "Name": "Quays",
-        "Nmae": 1}, {"$class": "CIMMap", "Name": "Estuary", "URI": "Estuary/Map.json"}]})");
-    const auto result = test::RunProgram({u"convert", input, u"--out", folder.Path(u"out")});
-    ASSERT_EQ(result.status, 0) << result.errors;
-    EXPECT_THAT(result.errors, HasSubstr("\nerror: the definition \"Quays\" cannot be read: $.Nmae: "));
-    EXPECT_THAT(result.output, HasSubstr("; 2 errors, 0 warnings; "));
+    const std::string dropped = ": Definition cannot be read and was dropped from the imported document";
+    const struct {
+        String input;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {folder.Write(u"berths.mirel", R"({"mapDefinitions": [{"$class": "CIMMap", "Name": "Quays",
+        "Nmae": 1}, {"$class": "CIMMap", "Name": "Estuary", "URI": "Estuary/Map.json"}]})"),
+         {"error: Quays" + dropped + ": $.Nmae: CIMMap has no such property"}},
+        // Those of one name in turn; those without a name by the member that holds them, which may also hold
+        // an entry that is no definition at all.
+        {test::SourcePath(u"tests/cli/documents/unread.mirel"),
+         {"error: Moorings" + dropped + ": $.Weather: CIMFeatureLayer has no such property",
+          "error: Tides" + dropped + ": $.Weather: CIMStandaloneTable has no such property",
+          "error: Tides" + dropped + ": $.Weather: CIMLinkChart has no such property",
+          "error: Unreadable" + dropped + ": $.Weather: CIMMap has no such property",
+          "error: mapDefinitions" + dropped + "."}},
+        {folder.Write(u"unnamed.mirel", R"({"layerDefinitions": ["Maps/Quays.json"],
+        "tableDefinitions": [{"$class": "CIMStandaloneTable", "URI": "Maps/Tides.json", "Weather": 1}],
+        "mapDefinitions": [{"$class": "CIMMap", "Name": "Estuary", "URI": "Estuary/Map.json"}]})"),
+         {"error: layerDefinitions" + dropped + ".",
+          "error: tableDefinitions" + dropped + ": $.Weather: CIMStandaloneTable has no such property"}},
+    };
+    for (const auto& [input, errors] : cases) {
+        const String out = folder.Path(u"out/" + StemOf(input));
+        const auto result = test::RunProgram({u"convert", input, u"--out", out});
+        ASSERT_EQ(result.status, 0) << result.errors;
+        std::string expected;
+        for (const std::string& line : errors) expected += line + "\n";
+        EXPECT_EQ(result.errors, expected);
+        EXPECT_THAT(result.output, HasSubstr("; " + std::to_string(errors.size()) +
+                                             (errors.size() == 1 ? " error" : " errors") + ", 0 warnings; "));
+    }
+}
+
+// When nothing comes of the file, the reason is that of its last definition that cannot be read.
+TEST(ConvertCommand, AFileOfNoReadableMapSaysWhy) {
+    const test::Folder folder;
+    const std::pair<std::string, std::string> cases[] = {
+        {R"("mapDefinition": {"$class": "CIMMap", "Name": "Quays", "Nmae": 1})",
+         "the definition \"Quays\" cannot be read: $.Nmae: CIMMap has no such property"},
+        {R"("mapDefinitions": [{"$class": "CIMMap", "Nmae": 1}])",
+         "the definition \"mapDefinitions\" cannot be read: $.Nmae: CIMMap has no such property"},
+    };
+    for (const auto& [members, reason] : cases) {
+        const String input = folder.Write(u"quays.mirel", "{" + members + "}");
+        const auto result = test::RunProgram({u"convert", input, u"--out", folder.Path(u"out")});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, "mapweave: " + ToUtf8(input) + ": " + reason + "\n");
+    }
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include "model/cim/layers.h"
 #include "model/cim/maps.h"
 #include "model/core/basics.h"
+#include "model/library/codes.h"
 #include "model/older/documents.h"
 #include "model/older/layers.h"
 #include "model/older/maps.h"
 #include "platform/mapping/ItemInfo.h"
+#include "platform/mapping/MappingErrors.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 #include "platform/xml/Dom.h"
@@ -24,15 +26,37 @@
 namespace cli {
 namespace {
 
-// The run's results are gone when it returns; the log is what is left of them.
+// The reason why a definition cannot be read waits beside the result that names it, under the same name. The
+// results come in the order of the reasons, so the first of that name is the one.
+std::optional<String> TakeReason(std::vector<MappingErrorUtil::ErrorMessage>& waiting, TextView name) {
+    const auto found = std::ranges::find_if(
+        waiting, [&](const auto& message) { return FAILED(message.code) && message.source == name; });
+    if (found == waiting.end()) return std::nullopt;
+    String reason = found->text;
+    waiting.erase(found);
+    return reason;
+}
+
+// The run's results are gone when it returns; the log is what is left of them. A definition's reason is said
+// on the line of its result, so that one fault is one error.
 void ReportLog(TextView path) {
     xml::Document log;
     log.LoadFile(path);
+    auto waiting = MappingErrorUtil::TakeErrorMessages();
+    const String unread = Format(u"%05d", int32_t(ResultCode::DefinitionNotRead));
     for (const xml::Node& message : log.SelectNodes(u"//Message")) {
         const auto field = [&](TextView name) { return message.SelectSingleNode(name).Text(); };
-        ReportMessage(ToLower(field(u"MessageType")), field(u"ComponentName"), field(u"Description"),
-                      field(u"Code"));
+        String description = field(u"Description");
+        if (const auto reason =
+                field(u"Code") == unread ? TakeReason(waiting, field(u"ComponentName")) : std::nullopt) {
+            if (description.ends_with(u'.')) description.pop_back();
+            description += u": " + *reason;
+        }
+        ReportMessage(ToLower(field(u"MessageType")), field(u"ComponentName"), description, field(u"Code"));
     }
+    // The others are reported with the library's other messages.
+    for (const auto& message : waiting)
+        MappingErrorUtil::SetErrorMsg(message.code, message.text, message.source, message.id);
 }
 
 void ReportNewerVersion(IUnknown* extra) {
@@ -131,8 +155,8 @@ void ConvertDocument(const Invocation& invocation) {
     const String& input = invocation.inputs.front();
     const String& out = invocation.out;
     RequireFile(input);
-    // Made first, since the conversion writes its log and copies data into it as it goes; taken away again, with
-    // the folders made for it, when nothing came of the run.
+    // Made first, since the conversion writes its log and copies data into it as it goes; taken away again,
+    // with the folders made for it, when nothing came of the run.
     StagedFiles folders;
     folders.MakeFoldersFor(JoinPath(out, u"ImportLog"));
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "com/Format.h"
 #include "host/cli/Command.h"
 #include "host/documents/DocumentFile.h"
 #include "model/older/documents.h"
@@ -49,8 +50,12 @@ model::JsonNode ReadDefinitionFile(TextView path, HRESULT status) {
 void CheckMapFile(TextView path, HRESULT status) {
     const model::JsonNode root = ReadDefinitionFile(path, status);
     const auto messages = MappingErrorUtil::TakeErrorMessages();
-    if (!messages.empty() && (root.Find("mapDefinition") || root.Find("mapDefinitions")))
-        throw Failure(path, messages.back().text);
+    const auto unread = std::ranges::find_if(messages.rbegin(), messages.rend(), [](const auto& message) {
+        return FAILED(message.code) && !message.source.empty();
+    });
+    if (unread != messages.rend() && (root.Find("mapDefinition") || root.Find("mapDefinitions")))
+        throw Failure(path,
+                      Format(u"the definition \"%s\" cannot be read: %s", unread->source, unread->text));
     throw Failure(path, u"the file holds no map");
 }
 

@@ -40,7 +40,7 @@ Ref<IDefinitionList> ExtractDefinitions(IJSONObject* root, TextView member, IPro
     const auto list = array ? Create<DefinitionList>() : nullptr;
     for (int32_t i = 0; list && i < array->GetCount(); ++i) {
         const auto json = array->GetObject(i);
-        const auto definition = HydrateCIMDefinitionFromJSON(json, properties);
+        const auto definition = HydrateCIMDefinitionFromJSON(json, properties, member);
         if (!definition) {
             if (unread) unread(json);
             continue;
@@ -63,16 +63,22 @@ bool IsNewerVersion(IPropertySet* properties) {
     return properties && properties->GetProperty(u"NewerVersion").AsBool().value_or(false);
 }
 
-Ref<ICIMDefinition> HydrateCIMDefinitionFromJSON(IJSONObject* object, IPropertySet* properties) {
+Ref<ICIMDefinition> HydrateCIMDefinitionFromJSON(IJSONObject* object, IPropertySet* properties,
+                                                 TextView member) {
     if (!object) return nullptr;
-    const std::string source = "the definition \"" + ToUtf8(object->GetString(u"Name")) + "\" cannot be read";
+    const String name = object->GetString(u"Name");
+    const String subject = name.empty() ? String(member) : name;
+    // The reader puts its source before the reason, and the message names the definition apart from it.
+    const std::string source = ToUtf8(subject);
     try {
         const auto definition = Query<ICIMDefinition>(model::ReadJson(json::ToTree(Variant(object)), source));
         if (!definition) throw model::JsonError(source + ": it is no definition");
         AnchorDataPaths(definition, properties);
         return definition;
     } catch (const model::JsonError& error) {
-        MappingErrorUtil::SetErrorMsg(MappingErrorUtil::kConversionError, FromUtf8(error.what()));
+        std::string_view reason = error.what();
+        if (reason.starts_with(source + ": ")) reason.remove_prefix(source.size() + 2);
+        MappingErrorUtil::SetErrorMsg(MappingErrorUtil::kConversionError, FromUtf8(reason), subject);
         return nullptr;
     }
 }

@@ -18,9 +18,11 @@ namespace Mirel {
 bool IsDocumentVersionSupported(IJSONObject* root, bool& newer);
 bool IsNewerVersion(IPropertySet* properties);
 
-// Null, with the reason left at MappingErrorUtil, for an object that is no definition. A relative path to its
-// data is taken from the document's folder.
-Ref<ICIMDefinition> HydrateCIMDefinitionFromJSON(IJSONObject* object, IPropertySet* properties);
+// Null, with the reason left at MappingErrorUtil, for an object that is no definition. The reason's source
+// is the definition's name, or else `member`, the member of the document that holds it, as the import log
+// names it. A relative path to its data is taken from the document's folder.
+Ref<ICIMDefinition> HydrateCIMDefinitionFromJSON(IJSONObject* object, IPropertySet* properties,
+                                                 TextView member = {});
 
 // Those of "layerDefinitions", "tableDefinitions" and "linkCharts" that can be read. Null without the member.
 // Each member that cannot be read is handed to `unread`, when given, in its place.

@@ -168,7 +168,8 @@ bool Mapweave::ImportMapDefinitions(JsonDocument& document, IUnknown** definitio
 
     // A map that cannot be read is named and left out; the file is still of use for what else it holds.
     if (const auto only = document.root->GetObject(u"mapDefinition")) {
-        if (!add(Query<ICIMMapDefinition>(Mirel::HydrateCIMDefinitionFromJSON(only, document.properties))))
+        if (!add(Query<ICIMMapDefinition>(
+                Mirel::HydrateCIMDefinitionFromJSON(only, document.properties, u"mapDefinition"))))
             ReportUnreadDefinition(only, CLSID_CIMMap, u"mapDefinition");
     } else {
         const auto maps = document.root->GetArray(u"mapDefinitions");
@@ -176,7 +177,7 @@ bool Mapweave::ImportMapDefinitions(JsonDocument& document, IUnknown** definitio
         for (int32_t i = 0; i < maps->GetCount(); ++i) {
             // An entry that is no object at all is named by the list, as one of the other lists is.
             const auto map = maps->GetObject(i);
-            if (!add(Mirel::HydrateCIMDefinitionFromJSON(map, document.properties)))
+            if (!add(Mirel::HydrateCIMDefinitionFromJSON(map, document.properties, u"mapDefinitions")))
                 ReportUnreadDefinition(map, CLSID_CIMMap, u"mapDefinitions");
         }
         if (maps->GetCount() == 0) {
