@@ -257,16 +257,33 @@ TEST_F(Files, AFolderIsNoInputAndAPipeIsOneWhereTheCommandCanReadAStream) {
         {u"thumbnail", u"beacon.png", true},  {u"convert", u"harbour.pld", false},
         {u"glb", u"beacon.obj", false},       {u"describe", u"model.glb", false},
     };
-    for (const auto& [command, input, read] : pipes) {
-        const String out = folder.Path(u"piped/" + command + (command == u"thumbnail" ? u".png" : u".out"));
-        const auto result =
-            Run({command, u"/dev/stdin", u"--out", out}, {.input = ReadText(folder.Path(input))});
-        EXPECT_EQ(result.status, read ? 0 : 1) << ToUtf8(command) << result.errors;
-        if (read) {
-            EXPECT_TRUE(FileExists(out)) << ToUtf8(command);
-        } else {
-            EXPECT_THAT(result.errors, HasSubstr("/dev/stdin: this must be a regular file"));
+    // "-" is standard input, as for most programs.
+    for (const String name : {u"/dev/stdin", u"-"}) {
+        for (const auto& [command, input, read] : pipes) {
+            const String out =
+                folder.Path(u"piped/" + command + (command == u"thumbnail" ? u".png" : u".out"));
+            const auto result = Run({command, name, u"--out", out}, {.input = ReadText(folder.Path(input))});
+            EXPECT_EQ(result.status, read ? 0 : 1) << ToUtf8(command) << " " << ToUtf8(name) << result.errors;
+            if (read) {
+                EXPECT_TRUE(FileExists(out)) << ToUtf8(command);
+                DeleteFileW(out);
+            } else {
+                EXPECT_EQ(result.errors, "mapweave: " + ToUtf8(name) +
+                                             ": this must be a regular file, not a pipe or a device\n");
+            }
         }
+        // The options that name files alike.
+        const String webMap = folder.Path(u"webmap.json");
+        const auto services =
+            Run({u"webmap", webMap, u"--services", name, u"--out", folder.Path(u"piped/s.pld")},
+                {.input = R"({"services": [{"url": "https://a.example/services/A/MapServer"}]})"});
+        EXPECT_EQ(services.status, 0) << ToUtf8(name) << services.errors;
+        const auto pageTemplate =
+            Run({u"webmap", webMap, u"--template", name, u"--out", folder.Path(u"piped/t.pld")},
+                {.input = ReadText(folder.Path(u"harbour.pld"))});
+        EXPECT_EQ(pageTemplate.status, 1);
+        EXPECT_EQ(pageTemplate.errors,
+                  "mapweave: " + ToUtf8(name) + ": this must be a regular file, not a pipe or a device\n");
     }
 }
 

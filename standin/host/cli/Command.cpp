@@ -35,9 +35,14 @@ void PrintLine(std::FILE* file, TextView line) {
     std::fprintf(file, "%s\n", ToUtf8(shown).c_str());
 }
 
+// The name by which the system knows an input.
+String SystemPath(TextView path) {
+    return IsStandardInput(path) ? String(u"/dev/stdin") : String(path);
+}
+
 // A pipe or a device, up to the bound.
 Bytes ReadStream(TextView path) {
-    const int descriptor = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = open(NativePath(SystemPath(path)).c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) throw Failure(path, Describe(E_ACCESSDENIED));
     Bytes content;
     std::optional<String> failure;
@@ -76,8 +81,16 @@ const std::map<std::string, Command>& Commands() {
 Failure::Failure(TextView subject, TextView reason)
     : runtime_error(ToUtf8(Format(u"%s: %s", subject, reason))) {}
 
+bool IsStandardInput(TextView path) {
+    return path == u"-";
+}
+
+PathKind InputKind(TextView path) {
+    return IsStandardInput(path) ? PathKind::Other : KindOf(path);
+}
+
 Bytes ReadInput(TextView path) {
-    const PathKind kind = KindOf(path);
+    const PathKind kind = InputKind(path);
     RefuseFolder(path, kind);
     Bytes content;
     if (kind == PathKind::Other) {
@@ -90,7 +103,7 @@ Bytes ReadInput(TextView path) {
 }
 
 Ref<IStream> OpenInput(TextView path) {
-    const PathKind kind = KindOf(path);
+    const PathKind kind = InputKind(path);
     RefuseFolder(path, kind);
     if (kind == PathKind::Other) return Query<IStream>(CreateMemoryStream(ReadInput(path)));
     if (FileSize(path) == 0) throw Failure(path, u"the file is empty");
@@ -107,11 +120,11 @@ Ref<IUnknown> ReadObject(TextView path) {
 }
 
 void RequireInput(TextView path) {
-    RefuseFolder(path, KindOf(path));
+    RefuseFolder(path, InputKind(path));
 }
 
 void RequireFile(TextView path) {
-    const PathKind kind = KindOf(path);
+    const PathKind kind = InputKind(path);
     RefuseFolder(path, kind);
     if (kind == PathKind::Other) throw Failure(path, u"this must be a regular file, not a pipe or a device");
 }
@@ -143,7 +156,7 @@ void RefuseOutputAsInput(const Invocation& invocation) {
     for (const auto& [flag, values] : invocation.options)
         inputs.insert(inputs.end(), values.begin(), values.end());
     for (const String& input : inputs) {
-        if (IdentityOf(input) == output)
+        if (IdentityOf(SystemPath(input)) == output)
             throw UsageError("the output " + ToUtf8(invocation.out) + " is the input " + ToUtf8(input) +
                              "; name an output elsewhere");
     }

@@ -7,6 +7,7 @@
 #include "com/Stream.h"
 #include "com/Text.h"
 #include "com/Unknown.h"
+#include "platform/runtime/Files.h"
 
 // A command loads its input, calls the library's public interface and writes the result; it converts nothing.
 namespace cli {
@@ -50,6 +51,11 @@ struct Failure : std::runtime_error {
 struct UsageError : std::runtime_error {
     using runtime_error::runtime_error;
 };
+
+// "-" names standard input, which is read as a stream whatever it comes from, as a pipe is.
+bool IsStandardInput(TextView path);
+// KindOf, with standard input as Other.
+PathKind InputKind(TextView path);
 
 // These throw Failure, or model::JsonError, which the program treats alike. An input may also be a pipe or a
 // device such as /dev/stdin, which is read whole.

@@ -23,6 +23,8 @@ constexpr const char* kFooter =
     "and\n"
     "then an existing output is left as it was; 2 for wrong usage; 127 when an outside library that the\n"
     "command needs is missing.\n\n"
+    "Inputs: object, marker, webmap with its --services and thumbnail also read a pipe, and take - for\n"
+    "standard input; convert, glb, describe and --template need regular files.\n\n"
     "Environment: MAPWEAVE_REGISTRY names the JSON file that settings are read from and written to; without\n"
     "it, defaults apply and nothing is written.";
 

@@ -108,7 +108,7 @@ Ref<IUnknown> Convert(const String& path, ICIMVectorMarker* marker) {
     if (EndsWithNoCase(path, u".svg"))
         return ConvertSvg(path, MakeObject<WatchedStream>(path, OpenInput(path).Get()), marker);
     if (EndsWithNoCase(path, u".emf")) return ConvertEmf(path, Metafile(ReadInput(path)), marker);
-    if (KindOf(path) == PathKind::Other) return ConvertStream(path, marker);
+    if (InputKind(path) == PathKind::Other) return ConvertStream(path, marker);
     throw Failure(path, u"neither an .emf nor an .svg file");
 }
 

@@ -103,7 +103,7 @@ void ImportWebMap(const Invocation& invocation) {
     const auto options = Create<PropertySet>();
     const String pageTemplate = OptionOf(invocation, "--template");
     // The library says itself that a template is missing.
-    if (!pageTemplate.empty() && KindOf(pageTemplate) != PathKind::None) RequireFile(pageTemplate);
+    if (!pageTemplate.empty() && InputKind(pageTemplate) != PathKind::None) RequireFile(pageTemplate);
     options->SetProperty(u"TemplatePLD", Variant(pageTemplate));
     // The library writes the document into the temporary folder first.
     const String temporary = TemporaryFolder();
