@@ -296,6 +296,11 @@ TEST(ConvertCommand, MessagesBesideTheResultsHaveTheirPrefixAndAreCounted) {
           "error: Tides" + dropped + ": $.Weather: CIMLinkChart has no such property",
           "error: Unreadable" + dropped + ": $.Weather: CIMMap has no such property",
           "error: mapDefinitions" + dropped + "."}},
+        // A name as the log holds it, with U+FFFD for each character that XML cannot hold.
+        {folder.Write(u"odd.mirel",
+                      R"({"layerDefinitions": [{"$class": "CIMFeatureLayer", "Name": "Q\u0001<&>",
+        "Weather": 1}], "mapDefinitions": [{"$class": "CIMMap", "Name": "Estuary", "URI": "Estuary/Map.json"}]})"),
+         {"error: Q\xEF\xBF\xBD<&>" + dropped + ": $.Weather: CIMFeatureLayer has no such property"}},
         {folder.Write(u"unnamed.mirel", R"({"layerDefinitions": ["Maps/Quays.json"],
         "tableDefinitions": [{"$class": "CIMStandaloneTable", "URI": "Maps/Tides.json", "Weather": 1}],
         "mapDefinitions": [{"$class": "CIMMap", "Name": "Estuary", "URI": "Estuary/Map.json"}]})"),

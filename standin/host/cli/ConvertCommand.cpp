@@ -26,11 +26,12 @@
 namespace cli {
 namespace {
 
-// The reason why a definition cannot be read waits beside the result that names it, under the same name. The
-// results come in the order of the reasons, so the first of that name is the one.
+// The reason why a definition cannot be read waits beside the result that names it, under the same name as
+// the log holds it. The results come in the order of the reasons, so the first of that name is the one.
 std::optional<String> TakeReason(std::vector<MappingErrorUtil::ErrorMessage>& waiting, TextView name) {
-    const auto found = std::ranges::find_if(
-        waiting, [&](const auto& message) { return FAILED(message.code) && message.source == name; });
+    const auto found = std::ranges::find_if(waiting, [&](const auto& message) {
+        return FAILED(message.code) && FromUtf8(xml::AllowedCharacters(message.source)) == name;
+    });
     if (found == waiting.end()) return std::nullopt;
     String reason = found->text;
     waiting.erase(found);
