@@ -146,6 +146,18 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
          "<rect width='10' height='10' fill='url(#p)' stroke='red'/>",
          "clip (0 90 10 100) {clip (0 90 10 100) {(5 95 15 105) fill #0000ff}}; (0 90 10 100) stroke #ff0000 "
          "1"},
+        // the clip paths of its content cut it, those around the pattern do not
+        {"<clipPath id='h'><rect width='5' height='10'/></clipPath><pattern id='p' "
+         "patternUnits='userSpaceOnUse' "
+         "width='20' height='20'><rect width='10' height='10' fill='red' clip-path='url(#h)'/></pattern>",
+         "<rect width='20' height='10' fill='url(#p)'/>",
+         "clip (0 90 20 100) {clip (0 90 5 100) {(0 90 10 100) fill #ff0000}}"},
+        {"<clipPath id='h' clipPathUnits='objectBoundingBox'><rect width='.5' height='1'/></clipPath><g "
+         "clip-path='url(#h)'><pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20'><g "
+         "clip-path='url(#h)'>" +
+             square + "</g></pattern></g>",
+         "<rect width='20' height='10' fill='url(#p)'/>",
+         "clip (0 90 20 100) {clip (0 90 5 100) {(0 90 10 100) fill #ff0000}}"},
     };
     for (const auto& [pattern, shape, outline] : cases) EXPECT_EQ(tiles(pattern, shape), outline) << pattern;
 
@@ -164,6 +176,11 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
         {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#p)'/></pattern><rect "
          "width='9' height='9' fill='url(#p)'/>",
          "", true},
+        // a reference to no paint server inside it gives way to its colour, or to none
+        {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#none) red'/><rect "
+         "width='9' height='9' fill='url(#none)' stroke='url(#none)'/></pattern><rect width='9' height='9' "
+         "fill='url(#p)'/>",
+         "clip (0 91 9 100) {(0 91 9 100) fill #ff0000}"},
     });
 }
 

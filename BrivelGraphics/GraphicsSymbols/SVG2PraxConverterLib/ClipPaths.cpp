@@ -13,27 +13,33 @@ SVGFunctions::ClipPathScope::ClipPathScope(SVGFunctions& player, const BoxOf& bo
     if (id.empty()) return;
     // Inside a clipped group, only an element's own clip path other than the group's cuts it once more.
     if (player.m_groupClip.open && id == player.m_groupClip.id) return;
-    const ClipPath* clipPath = player.ClipOutlines(id);
-    if (!clipPath) return;
+    const std::optional<IPraxMultiPath> outlines = player.ClipArea(id, box);
+    if (!outlines) return;
+    // What covers nothing hides everything.
+    if (outlines->empty()) {
+        clipsAll = true;
+        return;
+    }
+    player.impBracketOpenClipping(olvanPraxClipPushMode::Nested, handle);
+    player.impSetClippingPaths(*outlines, olvanPraxClipCombineMode::Intersect);
+}
 
+// What the clip path covers, in the current coordinates; none when there is no such clip path.
+std::optional<IPraxMultiPath> SVGFunctions::ClipArea(const String& id, const BoxOf& box) {
+    const ClipPath* clipPath = ClipOutlines(id);
+    if (!clipPath) return std::nullopt;
     IPraxMultiPath outlines = clipPath->outlines;
     if (clipPath->units == CoordinateUnits::ObjectBoundingBox) {
         if (!box) {
-            player.impReportUnsupported(u"clip in the units of a text's box");
-            return;
+            impReportUnsupported(u"clip in the units of a text's box");
+            return std::nullopt;
         }
         const Vollat::DRect extent = box();
         const AffineMatrix toBox = {Width(extent), 0, extent.XMin, 0, Height(extent), extent.YMin};
         for (IPraxPath& outline : outlines) outline.Transform(toBox);
         if (!(Width(extent) > 0 && Height(extent) > 0)) outlines.clear();
     }
-    // What covers nothing hides everything.
-    if (outlines.empty()) {
-        clipsAll = true;
-        return;
-    }
-    player.impBracketOpenClipping(olvanPraxClipPushMode::Nested, handle);
-    player.impSetClippingPaths(outlines, olvanPraxClipCombineMode::Intersect);
+    return outlines;
 }
 
 void SVGFunctions::visit(const ClipPathElement& clipPath) {

@@ -107,6 +107,8 @@ void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transf
         if (m_clipRecorder && !m_measuringBox) {
             if (const String own = OwnClipPathId(); !own.empty()) return RecordCut(own, content);
         }
+        if (m_patternRecorder && !m_clipRecorder)
+            return RecordClipped([&] { return ContentBox(content); }, content);
         DrawClipped(content);
     });
 }

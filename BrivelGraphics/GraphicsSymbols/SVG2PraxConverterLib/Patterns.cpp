@@ -75,16 +75,33 @@ void SVGFunctions::RecordPatternContent(const PatternElement& content) {
     Follow(content, [&] { DrawChildren(content); });
 }
 
-// The paint of a pattern or gradient inside a tile is left out.
+// The paint of a pattern or gradient inside a tile is left out; a reference to anything else gives way to its
+// colour.
 void SVGFunctions::RecordPatternItem(const Shape& shape, IPraxPath path) {
-    if (IsUrl(m_styles.get(StyleProperty::Fill)) || IsUrl(m_styles.get(StyleProperty::Stroke))) {
+    StyleValue fillColor, strokeColor;
+    if (IsUrl(FallBack(m_styles.get(StyleProperty::Fill), fillColor)) ||
+        IsUrl(FallBack(m_styles.get(StyleProperty::Stroke), strokeColor))) {
         impReportUnsupported(u"paint of a gradient or pattern inside a pattern's tile");
         return;
     }
     const DrawOperations operations = setupFillAndStroke(HasNoDefaultFill(shape)).operations;
     if (operations == 0) return;
-    m_patternRecorder->items.push_back(
-        {std::move(path), m_canvas->Transformation(), operations, m_canvas->Fill(), m_canvas->Stroke()});
+    m_patternRecorder->items.push_back({std::move(path), m_canvas->Transformation(), operations,
+                                        m_canvas->Fill(), m_canvas->Stroke(), m_patternRecorder->clips});
+}
+
+// Inside a tile, an element's own clip path cuts what it records there. The clips of the elements around it
+// there are already in force, and those around the pattern have no part in its content.
+void SVGFunctions::RecordClipped(const BoxOf& box, const Content& content) {
+    const String id = OwnClipPathId();
+    std::optional<IPraxMultiPath> area = id.empty() ? std::nullopt : ClipArea(id, box);
+    if (!area) return content();
+    if (area->empty()) return;
+    area->Transform(m_canvas->Transformation());
+    TileClips& clips = m_patternRecorder->clips;
+    clips.push_back(std::make_shared<const IPraxMultiPath>(std::move(*area)));
+    const OnExit pop([&] { clips.pop_back(); });
+    content();
 }
 
 // The tiles cover the shape and are clipped to it. A tile without area draws nothing.
@@ -142,6 +159,9 @@ void SVGFunctions::tilePattern(const PatternRecorder& pattern, const IPraxPath& 
         grid.overflows = grid.overflows || drawn.XMin - margin < 0 || drawn.YMin - margin < 0 ||
                          drawn.XMax + margin > tileSize.X || drawn.YMax + margin > tileSize.Y;
         tileWork += limits::kSvgElementWork + item.path.PointCount();
+        for (const auto& clip : item.clips) {
+            for (const IPraxPath& outline : *clip) tileWork += outline.PointCount();
+        }
     }
 
     // Tiles may use up half of the work, so that what follows them can still be drawn.
@@ -171,14 +191,24 @@ void SVGFunctions::DrawTiles(const PatternRecorder& pattern, const TileGrid& gri
             m_canvas->SetTransformation(tile);
             Bracket tileClip(*this);
             if (grid.overflows) ClipToRectangle(tileClip, {0, 0}, size);
-            for (const PatternItem& item : pattern.items) {
-                m_canvas->SetTransformation(tile * grid.content * item.transformation);
-                m_canvas->Fill() = item.fill;
-                m_canvas->Stroke() = item.stroke;
-                impDrawPath(item.path, item.operations);
-            }
+            for (const PatternItem& item : pattern.items) DrawTileItem(item, tile * grid.content);
         }
     }
+}
+
+// Inside the clips of the item, from the outermost, in the coordinates of the content.
+void SVGFunctions::DrawTileItem(const PatternItem& item, const AffineMatrix& content, size_t clip) {
+    if (clip < item.clips.size()) {
+        m_canvas->SetTransformation(content);
+        Bracket bracket(*this);
+        impBracketOpenClipping(olvanPraxClipPushMode::Nested, bracket.handle);
+        impSetClippingPaths(*item.clips[clip], olvanPraxClipCombineMode::Intersect);
+        return DrawTileItem(item, content, clip + 1);
+    }
+    m_canvas->SetTransformation(content * item.transformation);
+    m_canvas->Fill() = item.fill;
+    m_canvas->Stroke() = item.stroke;
+    impDrawPath(item.path, item.operations);
 }
 
 // Only the inside of a shape is tiled; the pattern of a stroke is left out, and so is that of a text.

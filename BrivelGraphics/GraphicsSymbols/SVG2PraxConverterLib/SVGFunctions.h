@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "BrivelGraphics/GraphicsSymbols/OutputHooks.h"
@@ -83,12 +84,17 @@ private:
     };
 
     // A shape of a tile, with the paint that it had where the pattern stands.
+    // The clip paths of an element inside a tile and of the groups around it there, outermost first, in the
+    // coordinates of the tile's content.
+    using TileClips = std::vector<std::shared_ptr<const IPraxMultiPath>>;
+
     struct PatternItem {
         IPraxPath path;
         AffineMatrix transformation;  // within the tile's content
         DrawOperations operations;
         IPraxSimpleFillOp fill;
         IPraxStroke stroke;
+        TileClips clips;
     };
 
     struct Texture {
@@ -109,6 +115,7 @@ private:
 
     struct PatternRecorder {
         std::vector<PatternItem> items;
+        TileClips clips;  // of the element being recorded
         PatternTile tile;
         std::optional<IPraxImage> image;
         std::optional<Texture> texture;
@@ -201,6 +208,7 @@ private:
     void CutByClipPath(IPraxMultiPath& outlines, const String& id, const BoxOf& box, bool inBox);
     void RecordCut(const String& id, const Content& content);
     const ClipPath* ClipOutlines(const String& id);
+    std::optional<IPraxMultiPath> ClipArea(const String& id, const BoxOf& box);
     Vollat::DRect ContentBox(const Content& content);
     String ClipPathId() const;
     void ClipToRectangle(Bracket& bracket, Vollat::DPoint corner, Vollat::DPoint size);
@@ -240,9 +248,11 @@ private:
                         const svgmodel::PatternElement*& content);
     void RecordPatternContent(const svgmodel::PatternElement& content);
     void RecordPatternItem(const svgmodel::Shape& shape, IPraxPath path);
+    void RecordClipped(const BoxOf& box, const Content& content);
     void tilePattern(const PatternRecorder& pattern, const IPraxPath& shape);
     struct TileGrid;
     void DrawTiles(const PatternRecorder& pattern, const TileGrid& grid);
+    void DrawTileItem(const PatternItem& item, const AffineMatrix& content, size_t clip = 0);
     void discardStrokePattern(const PatternRecorder& pattern);
 
     // Images.cpp

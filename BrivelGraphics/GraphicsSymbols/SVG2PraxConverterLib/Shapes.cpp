@@ -156,7 +156,8 @@ void SVGFunctions::DrawShape(const Shape& shape, const Geometry& geometry) {
                     outline, OwnClipPathId(), [&] { return box; }, false);
             for (IPraxPath& part : outline) m_clipRecorder->push_back(std::move(part));
         } else if (m_patternRecorder) {
-            RecordPatternItem(shape, std::move(path));
+            RecordClipped([&] { return path.QueryEnvelope(); },
+                          [&] { RecordPatternItem(shape, std::move(path)); });
         } else {
             PaintShape(shape, path);
         }
