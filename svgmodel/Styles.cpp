@@ -81,6 +81,7 @@ constexpr TextView styleProperties[] = {u"",
                                         u"writing-mode",
                                         u"paint-order",
                                         u"mix-blend-mode",
+                                        u"vector-effect",
                                         u"href",
                                         u"xlink:href",
                                         u"class",
@@ -114,6 +115,10 @@ constexpr TextView kWritingModes[] = {u"lr-tb", u"rl-tb",         u"tb-rl",     
 constexpr TextView kSpaces[] = {u"default", u"preserve"};
 constexpr TextView kDirections[] = {u"ltr", u"rtl"};
 constexpr TextView kPaintLayers[] = {u"fill", u"stroke", u"markers"};
+// In the order of VectorEffect.
+constexpr TextView kVectorEffects[] = {u"none", u"non-scaling-stroke", u"non-scaling-size", u"non-rotation",
+                                       u"fixed-position"};
+
 constexpr TextView kBlendModes[] = {
     u"normal",      u"multiply",   u"screen",     u"overlay",    u"darken",      u"lighten",
     u"color-dodge", u"color-burn", u"hard-light", u"soft-light", u"difference",  u"exclusion",
@@ -126,9 +131,9 @@ constexpr TextView kColorInterpolations[] = {u"auto", u"sRGB", u"linearRGB"};
 // An element that is not displayed hides its content by not drawing it: a clip path or pattern under it,
 // which is drawn where it is used, still shows.
 constexpr StyleProperty nonInheritedProperties[] = {
-    StyleProperty::Display, UnicodeBidi, MixBlendMode, Clip, Overflow, Mask, StyleProperty::EnableBackground,
-    Filter, FloodColor, FloodOpacity, LightingColor, StopColor, StopOpacity, AlignmentBaseline,
-    StyleProperty::BaselineShift, DominantBaseline,
+    StyleProperty::Display, UnicodeBidi, MixBlendMode, StyleProperty::VectorEffect, Clip, Overflow, Mask,
+    StyleProperty::EnableBackground, Filter, FloodColor, FloodOpacity, LightingColor, StopColor, StopOpacity,
+    AlignmentBaseline, StyleProperty::BaselineShift, DominantBaseline,
     // that of a text reaches its tspans alone
     TextDecoration, TextDecorationLine, TextDecorationStyle, TextDecorationColor};
 
@@ -366,6 +371,8 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
             return PaintOrderOf(text);
         case MixBlendMode:
             return Keyword(text, kBlendModes);
+        case StyleProperty::VectorEffect:
+            return Keyword(text, kVectorEffects);
         case Font:
             return {.kind = StyleValueKind::Normal, .text = String(text)};
         case StyleProperty::Overflow:

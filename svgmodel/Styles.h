@@ -75,6 +75,7 @@ enum class StyleProperty {
     WritingMode,
     PaintOrder,
     MixBlendMode,
+    VectorEffect,
     Href,
     XlinkHref,
     Class,
@@ -99,6 +100,7 @@ enum class TextAnchor { Start, Middle, End };
 enum class XmlSpace { Default, Preserve };
 enum class Direction { Ltr, Rtl };
 enum class PaintOrder { FillFirst, StrokeFirst };
+enum class VectorEffect { None, NonScalingStroke, NonScalingSize, NonRotation, FixedPosition };
 enum class WritingMode { LrTb, RlTb, TbRl, Lr, Rl, Tb, HorizontalTb, VerticalRl, VerticalLr };
 enum class FillRule { NonZero, EvenOdd };
 enum class LineCap { Butt, Round, Square };

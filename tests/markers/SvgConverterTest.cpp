@@ -317,7 +317,6 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
          "clip (0 95 5 100) {" + box + "}"},
         {rect + "fill='context-fill'/>" + rect + "fill='none' stroke='context-stroke'/>", "", true},
         {rect + "fill='currentColor'/>", box},
-        {"<g color='red'>" + rect + "fill='currentColor'/></g>", box, true},
         {gradient + rect + "fill='url(\"#g\")'/>", "", true},
         {gradient + rect + "style=\"fill:url('#g')\"/>", "", true},
         {gradient + rect + "fill='none' stroke=\"url( '#g' )\"/>", "(0 90 10 100) stroke #000000 1", true},
@@ -333,6 +332,13 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
          "(0 90 10 100) stroke #0000ff 1 fill #ff0000 fill #000000 stroke #0000ff 1"},
         {"<g style='mix-blend-mode:multiply'>" + rect + "/></g>", box, true},
         {"<g style='mix-blend-mode:normal'>" + rect + "/></g>", box},
+        // a stroke that should not scale is widened as any other
+        {"<g transform='scale(2)'>" + rect +
+             "fill='none' stroke='red' vector-effect='non-scaling-stroke'/></g>",
+         "(0 80 20 100) stroke #ff0000 2", true},
+        {rect + "fill='none' stroke='red' vector-effect='non-scaling-stroke'/><g transform='scale(2)'>" +
+             rect + "fill='none' stroke='red' vector-effect='none'/></g>",
+         "(0 90 10 100) stroke #ff0000 1; (0 80 20 100) stroke #ff0000 2"},
         // nothing of a switch is drawn
         {"<switch>" + rect + "/></switch>" + rect + "/>", box, true},
         {"<defs><switch>" + rect + "/></switch></defs><switch display='none'><g/></switch>", ""},
@@ -365,9 +371,12 @@ TEST(SvgConverterTest, WhatIsLeftOutIsCountedByKind) {
         {"<g filter='url(#f)' style='mix-blend-mode:multiply'>" + square + "/></g>" + square +
              " style='mix-blend-mode:multiply'/>",
          "1 filter; 1 element with a mix-blend-mode"},
-        {"<switch>" + square + "/></switch>" + square + " fill='context-fill'/>" + square +
-             " fill='currentColor' color='red'/>",
-         "1 switch; 1 paint from its context; 1 paint of a currentColor other than black"},
+        {"<switch>" + square + "/></switch>" + square + " fill='context-fill'/>",
+         "1 switch; 1 paint from its context"},
+        {"<style>rect{fill:red} .a, #b{fill:red} @media screen{.a{fill:red}} @import url(x.css);</style>" +
+             square + "/>",
+         "2 style rule of a selector other than a class; 1 style rule inside an at-rule; 1 imported style "
+         "sheet"},
         {"<g opacity='0.5'>" + square + "/></g><path d='M0 0 9 9' stroke='red' stroke-dasharray='1e40'/>",
          "1 group with an opacity below 1; 1 pattern of dashes that a dash effect cannot express"},
         {"<linearGradient id='g'><stop/></linearGradient>" + square + " fill='url(#g)'/>" + square +

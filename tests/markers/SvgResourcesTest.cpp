@@ -350,6 +350,9 @@ TEST(SvgTextTest, EachCharacterTakesItsOwnPositionsAndEachChunkItsOwnAnchor) {
         {"<text " + font + "x='10mm' y='40'>a</text>", "a 38 23"},
         {"<text " + font + "x='50 50' y='40 80' text-anchor='middle'>ab</text>", "a 44 23; b 44 63"},
         {"<text " + font + "x='90' y='40' text-anchor='end' letter-spacing='8'>a</text>", "a 78 23"},
+        // a kerning of a length spaces the characters besides their letter-spacing
+        {"<text " + font + "x='90' y='40' text-anchor='end' letter-spacing='3' kerning='5'>ab</text>",
+         "ab 57 23"},
         {"<text " + font + "x='10' y='40'>a<tspan dy='10' fill='red'>b</tspan>c</text>",
          "a 10 23; c 35 33; b 22 33"},
         {"<text " + font + "x='10' y='40'>a<tspan x='60 80'>bc</tspan>a</text>",

@@ -33,20 +33,28 @@ TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassesWhereverTheyStand) {
         {"<style>rect{fill:red} #r{fill:red} .b .a{fill:red} .a:first-child{fill:red} "
          ".a.b{fill:red}</style>" +
              rect + "id='r' class='a b rect'/>",
-         box + "#000000"},
+         box + "#000000", true},
         {"<style>@import url(x.css); @media print{.a{fill:red}} .a{fill:blue}</style>" + rect + "class='a'/>",
+         box + "#0000ff", true},
+        {"<style>@font-face{font-family:F} @charset 'utf-8'; .a{fill:blue}</style>" + rect + "class='a'/>",
          box + "#0000ff"},
+        // a backslash escapes the character after it, or gives one by its code
+        {"<style>.a\\:b{fill:red} .a{fill:blue}</style>" + rect + "class='a:b'/>", box + "#ff0000"},
+        {"<style>.\\31 x{fill:red} .\\00e9t\\e9{fill:blue}</style>" + rect + "class='1x'/>" + rect +
+             "class='\u00e9t\u00e9'/>",
+         box + "#0000ff fill #ff0000"},
         // the end of the sheet closes the block of its last rule
         {"<style>.a{fill:red} .a{fill:blue</style>" + rect + "class='a'/>", box + "#0000ff"},
-        {"<style>.a{fill:blue} @media print{.a{fill:red}</style>" + rect + "class='a'/>", box + "#0000ff"},
+        {"<style>.a{fill:blue} @media print{.a{fill:red}</style>" + rect + "class='a'/>", box + "#0000ff",
+         true},
         // a list with one selector that is none at all drops the whole rule
         {"<style>.a, .b!x{fill:red} .c{fill:blue}</style>" + rect + "class='a c'/>", box + "#0000ff"},
         {"<style>#, .a{fill:red}</style>" + rect + "class='a'/>", box + "#000000"},
         {"<style>.a, rect > .b:not(.c), [x=y], ::first-line, *{fill:red}</style>" + rect + "class='a'/>",
-         box + "#ff0000"},
+         box + "#ff0000", true},
         {"<style>:is(.b, .c), svg|rect, .x\\:y, .a{fill:red} .a, :not(.b{fill:blue}</style>" + rect +
              "class='a'/>",
-         box + "#ff0000"},
+         box + "#ff0000", true},
     });
 }
 
@@ -99,6 +107,12 @@ TEST(SvgConverterTest, ColoursAreReadAsCssReadsThem) {
          box + "stroke #ff0000/26.67 1 fill #0000ff/50.2"},
         {rect + "fill='red' fill-opacity='0%' stroke='blue'/>", box + "stroke #0000ff 1"},
         {rect + "fill='red' fill-opacity='50px'/>", box + "fill #ff0000"},
+        // currentColor is the colour that the element has or inherits, black where there is none
+        {"<g color='red'>" + rect + "fill='currentColor' stroke='CurrentColor' color='rgb(0 0 255 / 50%)'/>" +
+             rect + "fill='currentColor' color='currentColor'/>" + rect +
+             "fill='currentColor' color='inherit' fill-opacity='0.5'/></g>" + rect +
+             "stroke='currentColor' color='bleu' fill='none'/>",
+         box + "stroke #000000 1 fill #ff0000/50.2 fill #ff0000 stroke #0000ff/50.2 1 fill #0000ff/50.2"},
         // a reference to what is no gradient or pattern takes the colour after it, or none
         {"<circle id='c' r='1'/>" + rect + "fill='url(#c) green'/>" + rect + "fill='url(#c)'/>",
          "(-1 99 1 101) fill #000000; " + box + "fill #008000"},

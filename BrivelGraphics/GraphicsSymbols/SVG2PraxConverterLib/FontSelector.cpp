@@ -68,10 +68,11 @@ void ApplySpacing(const StyleStack& styles, double viewportWidth, IPraxFont& fon
     font.letterSpacing = spacing(StyleProperty::LetterSpacing);
     font.wordSpacing = spacing(StyleProperty::WordSpacing);
 
+    // A length in place of auto turns the font's own kerning off and spaces the characters by it besides.
     const StyleValue* kerning = styles.get(StyleProperty::Kerning);
     if (!kerning || kerning->number == kAutoKerning) return;
-    font.kerning = kerning->number != 0;
-    if (font.kerning) font.letterSpacing = ems(kerning->number);
+    font.kerning = false;
+    font.letterSpacing += ems(kerning->number);
 }
 
 }  // namespace

@@ -56,6 +56,13 @@ double AngleOf(const TransformList& transforms) {
 }  // namespace
 
 // The colour's own alpha and the opacity multiply.
+StyleValue CurrentColorOf(const StyleStack& styles) {
+    const StyleValue* color = styles.get(StyleProperty::Color);
+    return {.kind = StyleValueKind::Normal,
+            .color = color ? color->color : 0,
+            .alpha = color ? color->alpha : uint8_t{255}};
+}
+
 IPraxColor ColorOf(const StyleValue* paint, const StyleValue* opacity) {
     const uint32_t color = paint ? paint->color : 0;
     const double own = paint ? paint->alpha / 255.0 : 1;
@@ -75,8 +82,10 @@ size_t GradientPaint::SetPatternSource(const Gradient& gradient, StyleStack styl
         const auto* stop = dynamic_cast<const StopElement*>(child.get());
         if (!stop) continue;
         const StyleScope own(styles, *stop);
-        m_stops.push_back({stop->offset, ColorOf(styles.get(StyleProperty::StopColor),
-                                                 styles.get(StyleProperty::StopOpacity))});
+        const StyleValue* color = styles.get(StyleProperty::StopColor);
+        const StyleValue current = CurrentColorOf(styles);
+        if (color && color->kind == StyleValueKind::CurrentColor) color = &current;
+        m_stops.push_back({stop->offset, ColorOf(color, styles.get(StyleProperty::StopOpacity))});
     }
     return chain.Length() + children.size();
 }

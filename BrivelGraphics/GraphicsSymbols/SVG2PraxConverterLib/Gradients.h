@@ -8,6 +8,10 @@ namespace Prax {
 // The colour of a paint, black for none, with an opacity, full for none.
 IPraxColor ColorOf(const svgmodel::StyleValue* paint, const svgmodel::StyleValue* opacity);
 
+// The colour that currentColor stands for where the styles lead: that of the `color` property, black when it
+// is not given.
+svgmodel::StyleValue CurrentColorOf(const svgmodel::StyleStack& styles);
+
 // A gradient's stops and its kind. Of its geometry only a rotation in its transform counts.
 class GradientPaint {
 public:

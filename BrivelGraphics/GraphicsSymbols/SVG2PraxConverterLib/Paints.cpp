@@ -58,6 +58,14 @@ SVGFunctions::Paint SVGFunctions::setupFillAndStroke(bool noDefaultFill) {
     Paint paint;
     if (Paints(fill) && SetUpFill(*fill, paint.fill)) paint.operations |= kFill;
     if (Paints(stroke) && SetUpStroke(*stroke, paint.stroke)) paint.operations |= kStroke;
+    // A stroke keeps the width that the element's transformation gives it.
+    const StyleValue* effect = m_styles.get(StyleProperty::VectorEffect);
+    const AffineMatrix& device = m_canvas->Transformation();
+    if ((paint.operations & kStroke) && effect &&
+        effect->As<svgmodel::VectorEffect>() == svgmodel::VectorEffect::NonScalingStroke && !m_clipRecorder &&
+        !(device.A == 1 && device.B == 0 && device.D == 0 && device.E == 1)) {
+        impReportUnsupported(u"stroke that keeps its width whatever the transformation");
+    }
     // The stroke is always drawn over the fill.
     const StyleValue* order = m_styles.get(StyleProperty::PaintOrder);
     if (paint.operations == (kFill | kStroke) && order &&
@@ -135,8 +143,13 @@ DashTemplate SVGFunctions::DashesOf(const DashArray& lengths, const StyleValue* 
     return dashes;
 }
 
-// A reference that leads to no gradient or pattern gives way to the colour written after it, or to none.
+// A reference that leads to no gradient or pattern gives way to the colour written after it, or to none;
+// currentColor is the colour of the element, black where none is given.
 const StyleValue* SVGFunctions::FallBack(const StyleValue* paint, StyleValue& color) const {
+    if (paint && paint->kind == StyleValueKind::CurrentColor) {
+        color = CurrentColorOf(m_styles);
+        return &color;
+    }
     if (!paint || paint->kind != StyleValueKind::Url) return paint;
     const TextView id = TextView(paint->text).substr(paint->text.starts_with(u'#') ? 1 : 0);
     const auto* entry = m_finder.findElementById(id);
@@ -148,13 +161,10 @@ const StyleValue* SVGFunctions::FallBack(const StyleValue* paint, StyleValue& co
     return &color;
 }
 
-// A paint that cannot be drawn is left out, and currentColor is drawn black whatever the colour is.
+// A paint that cannot be drawn is left out.
 TextView SVGFunctions::LostPaint(const StyleValue* paint) const {
     if (!paint || m_clipRecorder) return {};
-    if (paint->kind == StyleValueKind::Unsupported) return u"paint from its context";
-    if (paint->kind != StyleValueKind::CurrentColor) return {};
-    const StyleValue* color = m_styles.get(Color);
-    return color && color->color != 0 ? u"paint of a currentColor other than black" : TextView();
+    return paint->kind == StyleValueKind::Unsupported ? u"paint from its context" : TextView();
 }
 
 void SVGFunctions::SetGradientOrPattern(TextView reference, PaintServer& server) {

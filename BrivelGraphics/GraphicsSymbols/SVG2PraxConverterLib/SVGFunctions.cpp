@@ -126,7 +126,7 @@ void SVGFunctions::RegisterStyles(const Element& element) {
 bool SVGFunctions::RegisterStyle(const StyleElement& style) {
     if (!m_registeredStyles.insert(&style).second) return false;
     m_fonts.processEmbedFontData(style.textContent);
-    m_styleSheet.AddRules(style.textContent);
+    for (const TextView kind : m_styleSheet.AddRules(style.textContent)) impReportUnsupported(kind);
     return true;
 }
 

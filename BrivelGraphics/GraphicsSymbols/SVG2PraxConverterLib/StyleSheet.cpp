@@ -31,12 +31,44 @@ bool IsNameCharacter(char16_t c) {
            c == u'_' || c >= 0x80;
 }
 
-// ".name", and nothing that would narrow it down or widen it.
-std::optional<TextView> ClassOf(TextView selector) {
+std::optional<uint32_t> HexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return std::nullopt;
+}
+
+// ".name", and nothing that would narrow it down or widen it. A backslash takes the character after it as
+// it stands, or up to six hexadecimal digits and one white space after them as the character of that code.
+std::optional<String> ClassOf(TextView selector) {
     selector = Trim(selector, kWhitespace);
     if (selector.size() < 2 || selector.front() != u'.') return std::nullopt;
-    const TextView name = selector.substr(1);
-    if (!std::ranges::all_of(name, IsNameCharacter)) return std::nullopt;
+    String name;
+    for (size_t at = 1; at < selector.size(); ++at) {
+        const char16_t c = selector[at];
+        if (c != u'\\') {
+            if (!IsNameCharacter(c)) return std::nullopt;
+            name += c;
+            continue;
+        }
+        if (++at == selector.size() || selector[at] == u'\n') return std::nullopt;
+        uint32_t code = 0;
+        size_t digits = 0;
+        for (; digits < 6 && at < selector.size() && HexValue(selector[at]); ++digits, ++at)
+            code = code << 4 | *HexValue(selector[at]);
+        if (digits == 0) {
+            name += selector[at];
+            continue;
+        }
+        if (at == selector.size() || kWhitespace.find(selector[at]) == TextView::npos) --at;
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+        if (code >= 0x10000) {
+            name += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            name += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            name += static_cast<char16_t>(code);
+        }
+    }
     return name;
 }
 
@@ -126,11 +158,31 @@ std::vector<TextView> ClassNames(TextView text) {
     return names;
 }
 
+// The at-rules whose blocks hold rules that would apply to the drawing under some condition.
+constexpr TextView kConditionalAtRules[] = {u"@media",     u"@supports", u"@layer",
+                                            u"@container", u"@scope",    u"@document"};
+
+bool IsAtRule(TextView prelude, TextView name) {
+    prelude = Trim(prelude, kWhitespace);
+    return StartsWithNoCase(prelude, name) &&
+           (prelude.size() == name.size() || !IsNameCharacter(prelude[name.size()]));
+}
+
 }  // namespace
 
 // Braces nest only inside at-rules, whose blocks are passed over whole.
-void StyleSheet::AddRules(TextView text) {
+std::vector<TextView> StyleSheet::AddRules(TextView text) {
     const String sheet = WithoutComments(text);
+    std::vector<TextView> leftOut;
+    const auto add = [&](TextView selectors, TextView declarations) {
+        const bool conditional = std::ranges::any_of(
+            kConditionalAtRules, [&](TextView name) { return IsAtRule(selectors, name); });
+        if (conditional) {
+            leftOut.push_back(u"style rule inside an at-rule");
+        } else if (!AddRule(selectors, declarations)) {
+            leftOut.push_back(u"style rule of a selector other than a class");
+        }
+    };
     size_t depth = 0;
     size_t block = 0;
     size_t selectors = 0;
@@ -138,32 +190,40 @@ void StyleSheet::AddRules(TextView text) {
         const char16_t c = sheet[at];
         if (c == u'{' && depth++ == 0) block = at + 1;
         if (c == u'}' && depth > 0 && --depth == 0) {
-            AddRule(TextView(sheet).substr(selectors, block - 1 - selectors),
-                    TextView(sheet).substr(block, at - block));
+            add(TextView(sheet).substr(selectors, block - 1 - selectors),
+                TextView(sheet).substr(block, at - block));
             selectors = at + 1;
         }
-        if (c == u';' && depth == 0) selectors = at + 1;  // ends an at-rule without a block
+        // ends an at-rule without a block
+        if (c == u';' && depth == 0) {
+            if (IsAtRule(TextView(sheet).substr(selectors, at - selectors), u"@import"))
+                leftOut.push_back(u"imported style sheet");
+            selectors = at + 1;
+        }
     }
     // The end of the sheet closes a rule's block that is still open, but not one inside an at-rule.
-    if (depth == 1) {
-        AddRule(TextView(sheet).substr(selectors, block - 1 - selectors), TextView(sheet).substr(block));
-    }
+    if (depth == 1)
+        add(TextView(sheet).substr(selectors, block - 1 - selectors), TextView(sheet).substr(block));
     m_byClass.clear();
+    return leftOut;
 }
 
-void StyleSheet::AddRule(TextView selectors, TextView declarations) {
+// False for a valid rule that is passed over for a selector that is not a single class, wholly or in part.
+bool StyleSheet::AddRule(TextView selectors, TextView declarations) {
     std::vector<String> names;
     const std::vector<TextView> list = SelectorsOf(selectors);
-    if (list.empty()) return;
+    if (list.empty()) return true;
     for (const TextView selector : list) {
-        if (!IsValidSelector(selector)) return;
-        if (const auto name = ClassOf(selector)) names.emplace_back(*name);
+        if (!IsValidSelector(selector)) return true;
+        if (auto name = ClassOf(selector)) names.push_back(std::move(*name));
     }
-    if (names.empty()) return;
+    const bool allClasses = names.size() == list.size();
+    if (names.empty()) return allClasses;
     const auto rule =
         std::make_shared<const Styleable>(parseStyleDeclarations(declarations), StyleMap(), true);
     for (String& name : names) m_rules[std::move(name)].push_back({m_count, rule});
     ++m_count;
+    return allClasses;
 }
 
 StyleSheet::Rule StyleSheet::RuleFor(const Styleable& element) const {

@@ -12,9 +12,9 @@ namespace Prax {
 // invalid as a whole, whatever its other selectors.
 class StyleSheet {
 public:
-    // A later rule's declarations win over an earlier one's. Throws svgmodel::Exc for a malformed
-    // enable-background.
-    void AddRules(TextView text);
+    // A later rule's declarations win over an earlier one's. Returns the kinds of what was passed over that
+    // might have applied, once for each rule. Throws svgmodel::Exc for a malformed enable-background.
+    std::vector<TextView> AddRules(TextView text);
 
     using Rule = std::shared_ptr<const svgmodel::Styleable>;
 
@@ -31,7 +31,7 @@ private:
         Rule rule;
     };
 
-    void AddRule(TextView selectors, TextView declarations);
+    bool AddRule(TextView selectors, TextView declarations);
     Rule RuleForClasses(TextView classes) const;
     Rule Merged(std::span<const svgmodel::StyleMap* const> maps) const;
 
