@@ -118,7 +118,13 @@ struct ImageElement : Visitable<ImageElement>,
 struct DefsElement : Visitable<DefsElement>, Container, Transformable, Styleable {};
 struct UseElement : Visitable<UseElement>, Transformable, Referencing, Rectangle, Styleable {};
 struct SymbolElement : Visitable<SymbolElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {};
-struct SvgElement : Visitable<SvgElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {
+struct SvgElement : Visitable<SvgElement>,
+                    Container,
+                    Transformable,
+                    Rectangle,
+                    ViewBoxed,
+                    AspectRatioed,
+                    Styleable {
     std::vector<String> passedOver;  // of the outermost: the drawn elements of the document that are not read
 };
 struct GElement : Visitable<GElement>, Container, Transformable, Styleable {};

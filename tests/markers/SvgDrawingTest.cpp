@@ -57,12 +57,22 @@ TEST(SvgDrawingTest, AnInnerViewportFitsItsViewBoxAndHidesWhatLiesOutside) {
          "overflow='visible'><rect width='10' height='10'/></svg>",
          "(10 70 50 110) fill #000000"},
         {"<svg width='100%' height='100%'><circle r='5'/></svg>", "(-5 95 5 105) fill #000000"},
-        // its clip path is in the coordinates around it, where its place is
+        // its transform and its clip path are in the coordinates around it, where its place is
+        {"<svg x='10' width='20' height='20' transform='translate(5 5)'><rect width='30' height='30'/></svg>",
+         "clip (15 75 35 95) {(15 65 45 95) fill #000000}"},
         {"<clipPath id='c'><rect width='30' height='30'/></clipPath><svg x='20' y='20' width='40' "
          "height='40' "
          "clip-path='url(#c)'><rect width='40' height='40'/></svg>",
          "clip (0 70 30 100) {clip (20 40 60 80) {(20 40 60 80) fill #000000}}"},
     });
+    // the outermost one fills the frame wherever its x and y put it, and its transform moves its content
+    const SvgConversion corner(
+        Svg("<rect width='100' height='100'/>", "x='40' y='-20' width='100' height='100'"));
+    EXPECT_EQ(geometry::BoundsOf(corner.marker->ClippingPath()->Path()), (WKSEnvelope{0, 0, 100, 100}));
+    EXPECT_EQ(SvgConversion(
+                  Svg("<rect width='10' height='10'/>", "width='100' height='100' transform='translate(20)'"))
+                  .Outline(),
+              "(20 90 30 100) fill #000000");
 }
 
 // Percentages inside a viewport are of its view box, or of its own size; a side not given or negative is that

@@ -18,7 +18,8 @@ bool ShowsOverflow(const Styleable& style) {
 
 void SVGFunctions::visit(const SvgElement& svg) {
     for (const String& kind : svg.passedOver) impReportUnsupported(kind);
-    renderSvgElement({svg, svg, svg.viewBox, svg.preserveAspectRatio, svg});
+    renderSvgElement(
+        {svg, svg, svg.viewBox, svg.preserveAspectRatio, svg, false, false, &svg.transformations});
 }
 
 void SVGFunctions::renderSvgElement(const Viewport& viewport) {
@@ -42,17 +43,21 @@ void SVGFunctions::DrawViewport(Viewport viewport) {
     Vollat::DPoint corner = Pixels(place.x, place.y);
     if (viewport.aspect.unset && !viewport.nested) viewport.aspect.alignment = AspectAlignment::XMidYMid;
 
+    const TransformList noTransforms;
+    const TransformList& transforms = viewport.transforms ? *viewport.transforms : noTransforms;
     const auto draw = [&] {
         const ScopedCanvasState state(*m_canvas);
         Bracket clip(*this);
         if (outermost) {
             m_outermostDrawn = true;
-            // The corner of the outermost element trims its clip, and moves nothing.
+            // The outermost element fills the frame, whatever its x and y; its transform moves what lies
+            // inside.
             impBracketOpenClipping(olvanPraxClipPushMode::Replaceable, clip.handle);
-            const Vollat::DRect frame = {corner.X, corner.Y, size.X, size.Y};
+            const Vollat::DRect frame = {0, 0, size.X, size.Y};
             impSetRectClipping(frame, olvanPraxClipCombineMode::Replace);
             m_frame = DeviceEnvelope(frame);
             corner = {0, 0};
+            applyTransformations(transforms);
         } else if (!IsRecording() && (viewport.nested || !ShowsOverflow(viewport.style)) &&
                    !CoversFrame(EnvelopeOf(corner, corner + size))) {
             ClipToRectangle(clip, corner, size);
@@ -64,8 +69,10 @@ void SVGFunctions::DrawViewport(Viewport viewport) {
                                 viewBox.IsGiven() ? Vollat::DPoint{viewBox.width, viewBox.height} : size);
         DrawChildren(viewport.content);
     };
-    // An inner viewport's clip path is in the coordinates around it, as its place is.
+    // An inner viewport's transform and clip path are in the coordinates around it, as its place is.
     if (outermost) return draw();
+    const ScopedCanvasState state(*m_canvas);
+    applyTransformations(transforms);
     DrawClipped(draw);
 }
 
@@ -148,7 +155,8 @@ void SVGFunctions::DrawUsed(const Element& target, const UseElement& use) {
             {*symbol, *symbol, symbol->viewBox, symbol->preserveAspectRatio, place, false, true});
     } else if (const auto* svg = dynamic_cast<const SvgElement*>(&target)) {
         const Rectangle place = {svg->x, svg->y, side(use.width, svg->width), side(use.height, svg->height)};
-        renderSvgElement({*svg, *svg, svg->viewBox, svg->preserveAspectRatio, place});
+        renderSvgElement(
+            {*svg, *svg, svg->viewBox, svg->preserveAspectRatio, place, false, false, &svg->transformations});
     } else {
         Draw(target);
     }

@@ -45,8 +45,8 @@ void SVGFunctions::visit(const ImageElement& element) {
                                          pixels(Height(place))};
             DrawGroup(element, {}, [&] {
                 InDocument(*root, [&] {
-                    renderSvgElement(
-                        {*root, *root, OwnViewBox(*root), ImageAspect(element), rectangle, true});
+                    renderSvgElement({*root, *root, OwnViewBox(*root), ImageAspect(element), rectangle, true,
+                                      false, &root->transformations});
                 });
             });
         } else if (data.raster && m_patternRecorder) {

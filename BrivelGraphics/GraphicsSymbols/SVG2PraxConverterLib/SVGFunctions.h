@@ -140,6 +140,7 @@ private:
         svgmodel::Rectangle place;
         bool nested = false;  // the document of an image, which is always clipped to its place
         bool symbol = false;  // which display does not apply to, as it is drawn only where it is used
+        const svgmodel::TransformList* transforms = nullptr;  // of an svg element
     };
 
     struct TextRun {
