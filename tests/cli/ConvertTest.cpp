@@ -259,6 +259,20 @@ TEST(ConvertCommand, EndsWithOneLineThatSaysWhatItDidAndListsTheFilesOnlyWhenAsk
     }
 }
 
+// The conversion's messages reach the program only through its log, so without one the last line cannot count
+// them, and the warning says so.
+TEST(ConvertCommand, SaysThatALogThatCannotBeWrittenTakesTheMessagesWithIt) {
+    const test::Folder folder;
+    folder.Write(u"out/ImportLog", "");
+    const auto result = test::RunProgram(
+        {u"convert", test::SourcePath(u"examples/harbour.pld"), u"--out", folder.Path(u"out")});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(
+        result.errors,
+        "warning: the import log cannot be written, so the conversion's messages cannot be shown either\n");
+    EXPECT_THAT(result.output, testing::EndsWith("; 0 errors, 1 warning\n"));
+}
+
 // How far the run has come goes to a terminal only, on a line that is rewritten and then taken away.
 TEST(ConvertCommand, ShowsItsProgressOnATerminalOnly) {
     const test::Folder folder;

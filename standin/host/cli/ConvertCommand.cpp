@@ -212,7 +212,10 @@ void ConvertDocument(const Invocation& invocation) {
     if (FileExists(log)) {
         NoteLog(JoinPath(JoinPath(out, FileNameOf(FolderOf(log))), FileNameOf(log)));
     } else {
-        Report(u"warning: the import log cannot be written");
+        // The run's results are gone, so the last line cannot count them.
+        Report(
+            u"warning: the import log cannot be written, so the conversion's messages cannot be shown "
+            u"either");
     }
 }
 
