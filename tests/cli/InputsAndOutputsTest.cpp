@@ -272,6 +272,19 @@ TEST_F(Files, AFolderIsNoInputAndAPipeIsOneWhereTheCommandCanReadAStream) {
                                              ": this must be a regular file, not a pipe or a device\n");
             }
         }
+        // A socket is read as a pipe is; what cannot be read is said as it is.
+        const auto socket = Run({u"marker", name, u"--out", folder.Path(u"piped/socket.json")},
+                                {.input = ReadText(folder.Path(u"buoy.svg")), .socket = true});
+        EXPECT_EQ(socket.status, name == u"-" ? 0 : 1) << socket.errors;
+        if (name != u"-") {
+            EXPECT_THAT(socket.errors, HasSubstr("/dev/stdin: it cannot be opened for reading\n"));
+        }
+        const auto closed =
+            Run({u"marker", name, u"--out", folder.Path(u"piped/closed.json")}, {.closedInput = true});
+        EXPECT_EQ(closed.status, 1);
+        EXPECT_EQ(closed.errors,
+                  "mapweave: " + ToUtf8(name) +
+                      (name == u"-" ? ": standard input is closed\n" : ": there is no such file\n"));
         // The options that name files alike.
         const String webMap = folder.Path(u"webmap.json");
         const auto services =

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,13 +163,16 @@ ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments, con
     // The whole input is in the pipe before the program starts, so that nothing waits on the other.
     int input[2] = {-1, -1};
     if (!launch.input.empty()) {
-        if (pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
-        fcntl(input[1], F_SETPIPE_SZ, int(launch.input.size()));
+        if (launch.socket ? socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0
+                          : pipe2(input, O_CLOEXEC) != 0)
+            throw std::runtime_error("cannot make a pipe or a socket");
+        if (!launch.socket) fcntl(input[1], F_SETPIPE_SZ, int(launch.input.size()));
         if (write(input[1], launch.input.data(), launch.input.size()) != ssize_t(launch.input.size()))
             throw std::runtime_error("the input does not fit into a pipe");
         close(input[1]);
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     }
+    if (launch.closedInput) posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
     std::vector<std::string> variables = launch.environment;
     for (char** variable = environ; *variable; ++variable) {
         const std::string_view name(*variable, std::string_view(*variable).find('='));

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -40,10 +41,23 @@ String SystemPath(TextView path) {
     return IsStandardInput(path) ? String(u"/dev/stdin") : String(path);
 }
 
+// Standard input is read from its descriptor, which the system may not open anew by a name, as a socket's.
+int OpenStream(TextView path) {
+    if (IsStandardInput(path)) return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    return open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+String WhyNotOpened(TextView path, int error) {
+    if (error == EBADF && IsStandardInput(path)) return u"standard input is closed";
+    if (error == ENOENT) return Describe(STG_E_FILENOTFOUND);
+    if (error == EACCES || error == EPERM) return Describe(E_ACCESSDENIED);
+    return u"it cannot be opened for reading";
+}
+
 // A pipe or a device, up to the bound.
 Bytes ReadStream(TextView path) {
-    const int descriptor = open(NativePath(SystemPath(path)).c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) throw Failure(path, Describe(E_ACCESSDENIED));
+    const int descriptor = OpenStream(path);
+    if (descriptor < 0) throw Failure(path, WhyNotOpened(path, errno));
     Bytes content;
     std::optional<String> failure;
     for (uint8_t block[65536]; !failure;) {
