@@ -326,6 +326,8 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
             return FontSizeOf(text);
         case LetterSpacing:
         case WordSpacing:
+            if (EqualsNoCase(text, u"normal")) return Length({0, LengthUnit::Number});
+            return Length(parseLength(text));
         case StrokeDashoffset:
         case StrokeWidth:
             return Length(parseLength(text));

@@ -320,6 +320,10 @@ TEST(SvgTextTest, SpacesAreTakenTogetherUnlessTheyArePreserved) {
     ExpectConversions({
         {"<text>\n  A  \t B\nC  </text>", "text A BC"},
         {"<text xml:space='preserve'> A\tB\nC  </text>", "text  A B C  "},
+        // a tspan keeps or takes together the spaces of its own characters
+        {"<text>A  <tspan xml:space='preserve'>B   C </tspan>  D  </text>", "text A ; text D; text B   C "},
+        {"<text xml:space='preserve'> A <tspan xml:space='default'> B  </tspan> C</text>",
+         "text  A ; text  C; text B "},
         {"<g xml:space='preserve'><text>A  B</text><text xml:space='default'>A  B</text></g>",
          "text A  B; text A B"},
     });
@@ -350,6 +354,13 @@ TEST(SvgTextTest, EachCharacterTakesItsOwnPositionsAndEachChunkItsOwnAnchor) {
         {"<text " + font + "x='10mm' y='40'>a</text>", "a 38 23"},
         {"<text " + font + "x='50 50' y='40 80' text-anchor='middle'>ab</text>", "a 44 23; b 44 63"},
         {"<text " + font + "x='90' y='40' text-anchor='end' letter-spacing='8'>a</text>", "a 78 23"},
+        // normal spacing is none, whatever is inherited
+        {"<g letter-spacing='8'><text " + font +
+             "x='90' y='40' text-anchor='end' letter-spacing='normal'>ab</text></g>",
+         "ab 65 23"},
+        // characters of a hidden text are drawn where a tspan makes them visible
+        {"<text " + font + "x='10' y='40' visibility='hidden'>a<tspan visibility='visible'>b</tspan>a</text>",
+         "b 22 23"},
         // a kerning of a length spaces the characters besides their letter-spacing
         {"<text " + font + "x='90' y='40' text-anchor='end' letter-spacing='3' kerning='5'>ab</text>",
          "ab 57 23"},

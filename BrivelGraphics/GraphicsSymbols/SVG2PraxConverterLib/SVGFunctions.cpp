@@ -131,10 +131,11 @@ bool SVGFunctions::RegisterStyle(const StyleElement& style) {
 }
 
 void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& transforms,
-                               const Content& content) {
+                               const Content& content, bool childrenMayShow) {
     DrawStyled(style, [&] {
         const StyleValue* visibility = m_styles.get(StyleProperty::Visibility);
-        if (!IsDisplayed() || (visibility && visibility->As<Visibility>() != Visibility::Visible)) return;
+        const bool hidden = visibility && visibility->As<Visibility>() != Visibility::Visible;
+        if (!IsDisplayed() || (hidden && !childrenMayShow)) return;
 
         // Opacity and effects do not change what a clip path covers.
         const StyleValue* opacity = m_styles.get(StyleProperty::Opacity);

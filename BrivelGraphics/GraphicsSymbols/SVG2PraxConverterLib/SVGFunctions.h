@@ -162,8 +162,10 @@ private:
                                         std::vector<StyleSheet::Rule>& rules) const;
     void RegisterStyles(const svgmodel::Element& element);
     bool RegisterStyle(const svgmodel::StyleElement& style);
+    // Nothing is drawn of a hidden element, unless it is one whose children may be visible: a text, whose
+    // characters then hide themselves.
     void DrawVisible(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
-                     const Content& content);
+                     const Content& content, bool childrenMayShow = false);
     void Follow(const svgmodel::Element& target, const Content& content);
     void Spend(size_t work);
     void SpendIfReferenced(size_t work);

@@ -24,12 +24,16 @@ struct Kept {
     std::vector<size_t> offsets;
 };
 
+bool IsPreserved(const StyleValue* space) {
+    return space && space->As<XmlSpace>() == XmlSpace::Preserve;
+}
+
 // Line breaks are dropped and the spaces that are left taken together, unless they are to be kept as written:
-// then every line break and tab is one space.
-Kept Normalised(TextView content, const StyleValue* space) {
+// then every line break and tab is one space. `preserved` tells it for each character of the content.
+Kept Normalised(TextView content, const std::vector<bool>& preserved) {
     Kept kept;
-    const bool preserve = space && space->As<XmlSpace>() == XmlSpace::Preserve;
     for (size_t at = 0; at < content.size(); ++at) {
+        const bool preserve = preserved[at];
         const char16_t c = content[at];
         const bool lineBreak = c == u'\r' || c == u'\n';
         if (lineBreak && !preserve) continue;
@@ -38,11 +42,33 @@ Kept Normalised(TextView content, const StyleValue* space) {
         kept.text += shown;
         kept.offsets.push_back(at);
     }
-    if (!preserve && kept.text.ends_with(u' ')) {
+    if (!kept.text.empty() && !preserved[kept.offsets.back()] && kept.text.ends_with(u' ')) {
         kept.text.pop_back();
         kept.offsets.pop_back();
     }
     return kept;
+}
+
+Kept Normalised(TextView content, const StyleValue* space) {
+    return Normalised(content, std::vector<bool>(content.size(), IsPreserved(space)));
+}
+
+// Whether each character of a text's content keeps its white space, by the xml:space of the innermost element
+// that sets it.
+std::vector<bool> PreservedCharacters(const TextElement& element, const StyleValue* space) {
+    std::vector<bool> preserved(element.textContent.size(), IsPreserved(space));
+    const auto mark = [&](const auto& self, const std::vector<TextSpan>& spans) -> void {
+        for (const TextSpan& span : spans) {
+            if (const StyleValue* own = span.Find(StyleProperty::XmlSpace)) {
+                const size_t end = std::min(span.end, preserved.size());
+                std::fill(preserved.begin() + std::min(span.begin, end), preserved.begin() + end,
+                          IsPreserved(own));
+            }
+            self(self, span.spans);
+        }
+    };
+    mark(mark, element.spans);
+    return preserved;
 }
 
 bool IsVertical(const StyleValue* mode) {
@@ -94,18 +120,22 @@ double AnchorShare(const StyleValue* anchor) {
 }  // namespace
 
 void SVGFunctions::visit(const TextElement& element) {
-    DrawVisible(element, element.transformations, [&] {
-        DrawChildren(element);
-        const std::vector<TextRun> runs = std::exchange(m_textRuns, {});
-        // The bounding box of a group leaves its texts out, so they may be clipped where they should not be.
-        if (m_measuringBox && !m_inDefinitions) impReportUnsupported(u"text in the box of a group");
-        if (m_inDefinitions || m_measuringBox) return;
-        if (m_patternRecorder && !m_clipRecorder) {
-            impReportUnsupported(u"text in a pattern's tile");
-        } else {
-            DrawTextElement(element, runs);
-        }
-    });
+    DrawVisible(
+        element, element.transformations,
+        [&] {
+            DrawChildren(element);
+            const std::vector<TextRun> runs = std::exchange(m_textRuns, {});
+            // The bounding box of a group leaves its texts out, so they may be clipped where they should not
+            // be.
+            if (m_measuringBox && !m_inDefinitions) impReportUnsupported(u"text in the box of a group");
+            if (m_inDefinitions || m_measuringBox) return;
+            if (m_patternRecorder && !m_clipRecorder) {
+                impReportUnsupported(u"text in a pattern's tile");
+            } else {
+                DrawTextElement(element, runs);
+            }
+        },
+        true);
 }
 
 // It only leaves a run for the text element around it, whose font and paint apply.
@@ -263,7 +293,7 @@ void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector
 
 void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* space) {
     TextLayout layout;
-    layout.kept = Normalised(element.textContent, space);
+    layout.kept = Normalised(element.textContent, PreservedCharacters(element, space));
     const size_t size = layout.kept.text.size();
     layout.ownerOf.assign(size, -1);
     layout.x.resize(size);
