@@ -254,12 +254,27 @@ TEST(SvgImageTest, EmbeddedDocumentsCannotMultiplyThroughEntities) {
     EXPECT_EQ(nested(Svg(std::string(50'000, ' ')), 9, "&a;&a;&a;").result, E_BOUNDS);
 }
 
+// It is drawn in its place in each tile, unless the pattern asks for a brush of it; a pattern without a size
+// draws nothing, and one of a stroke is left out.
 TEST(SvgImageTest, APictureInAPatternPaintsOnlyWhatNamesThePattern) {
     const std::string pattern = "<pattern id='p'>" + Image(DataUrl("image/png", Png(1, 1))) + "</pattern>";
+    const std::string sized = "<pattern id='q' width='10' height='10' patternUnits='userSpaceOnUse'>" +
+                              Image(DataUrl("image/png", Png(1, 1)), "x='5' width='5' height='5'") +
+                              "</pattern>";
     ExpectConversions({
-        {pattern + "<rect width='9' height='9' fill='url(#p)'/>", "(0 91 9 100) picture fill"},
-        {pattern + "<line x2='9' y2='9' stroke='url(#p)'/>", "(0 91 9 100) picture fill"},
+        {pattern + "<rect width='9' height='9' fill='url(#p)'/>", ""},
+        {pattern + "<line x2='9' y2='9' stroke='url(#p)'/>", "(0 91 9 100) stroke #000000 1", true},
         {pattern + Image(DataUrl("image/png", Png(4, 2))), "picture 50 high, scale 1, at 50 50"},
+        {sized + "<rect width='20' height='5' fill='url(#q)'/>",
+         "clip (0 95 20 100) {picture 5 high, scale 1, at 7.5 97.5; picture 5 high, scale 1, at 17.5 97.5}"},
+        {"<clipPath id='c'><rect width='7' height='10'/></clipPath><pattern id='q' width='10' height='10' "
+         "patternUnits='userSpaceOnUse'>" +
+             Image(DataUrl("image/png", Png(1, 1)), "x='5' width='5' height='5' clip-path='url(#c)'") +
+             "</pattern><rect width='10' height='5' fill='url(#q)'/>",
+         "clip (0 95 10 100) {clip (0 90 7 100) {picture 5 high, scale 1, at 7.5 97.5}}"},
+        {"<pattern id='t' width='10' height='10' patternUnits='userSpaceOnUse' textureFilter='1'>" +
+             Image(DataUrl("image/png", Png(1, 1))) + "</pattern><rect width='9' height='9' fill='url(#t)'/>",
+         "(0 91 9 100) picture fill"},
     });
 }
 

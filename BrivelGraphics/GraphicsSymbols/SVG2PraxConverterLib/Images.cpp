@@ -50,7 +50,7 @@ void SVGFunctions::visit(const ImageElement& element) {
                 });
             });
         } else if (data.raster && m_patternRecorder) {
-            m_patternRecorder->image = data.raster;
+            RecordPatternPicture(element, *data.raster, place);
         } else if (data.raster) {
             DrawRaster(element, *data.raster, place);
         }
@@ -129,14 +129,40 @@ HRESULT SVGFunctions::ReadPicture(const String& iri, ImageData& data) {
 
 void SVGFunctions::DrawRaster(const ImageElement& element, const IPraxImage& source,
                               const Vollat::DRect& place) {
+    const ClipPathScope clip(*this, [&] { return place; });
+    if (clip.clipsAll) return;
+    DrawPicture(source, place, ImageAspect(element));
+}
+
+// A picture inside a tile is drawn in each one, under the clip paths around it there, unless the pattern
+// asks for a brush of it.
+void SVGFunctions::RecordPatternPicture(const ImageElement& element, const IPraxImage& picture,
+                                        const Vollat::DRect& place) {
+    if (m_patternRecorder->texture) {
+        m_patternRecorder->image = picture;
+        return;
+    }
+    RecordClipped([&] { return place; },
+                  [&] {
+                      IPraxPath path;
+                      path.AddRectangle(place);
+                      m_patternRecorder->items.push_back({std::move(path),
+                                                          m_canvas->Transformation(),
+                                                          0,
+                                                          {},
+                                                          {},
+                                                          m_patternRecorder->clips,
+                                                          picture,
+                                                          ImageAspect(element)});
+                  });
+}
+
+void SVGFunctions::DrawPicture(const IPraxImage& source, const Vollat::DRect& place,
+                               const AspectRatio& aspect) {
     IPraxCompatibleImage image;
     if (FAILED(impCreateCompatibleImage(source, {}, image))) return;
     const Vollat::DPoint corner = {place.XMin, place.YMin};
     const Vollat::DPoint size = {Width(place), Height(place)};
-    const ClipPathScope clip(*this, [&] { return place; });
-    if (clip.clipsAll) return;
-
-    const AspectRatio aspect = ImageAspect(element);
     const Vollat::DPoint natural = image.image.Size();
     Bracket slice(*this);
     if (aspect.slice) ClipToRectangle(slice, corner, size);

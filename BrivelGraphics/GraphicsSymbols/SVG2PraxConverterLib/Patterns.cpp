@@ -206,6 +206,7 @@ void SVGFunctions::DrawTileItem(const PatternItem& item, const AffineMatrix& con
         return DrawTileItem(item, content, clip + 1);
     }
     m_canvas->SetTransformation(content * item.transformation);
+    if (item.picture) return DrawPicture(*item.picture, item.path.QueryEnvelope(), item.aspect);
     m_canvas->Fill() = item.fill;
     m_canvas->Stroke() = item.stroke;
     impDrawPath(item.path, item.operations);

@@ -95,6 +95,8 @@ private:
         IPraxSimpleFillOp fill;
         IPraxStroke stroke;
         TileClips clips;
+        std::optional<IPraxImage> picture;  // drawn in the rectangle of the path
+        svgmodel::AspectRatio aspect;
     };
 
     struct Texture {
@@ -266,6 +268,10 @@ private:
     Vollat::DRect PlaceOf(const svgmodel::ImageElement& element, const ImageData& data);
     void DrawRaster(const svgmodel::ImageElement& element, const IPraxImage& source,
                     const Vollat::DRect& place);
+    void DrawPicture(const IPraxImage& source, const Vollat::DRect& place,
+                     const svgmodel::AspectRatio& aspect);
+    void RecordPatternPicture(const svgmodel::ImageElement& element, const IPraxImage& picture,
+                              const Vollat::DRect& place);
     void RecordPlace(const svgmodel::ImageElement& element);
 
     // Texts.cpp
