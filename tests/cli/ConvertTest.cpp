@@ -108,9 +108,11 @@ TEST(ConvertCommand, WritesTheMapsOfAFileWhosePageCannotBeReadAndNamesThePage) {
         R"("mapDefinitions": [{"$class": "CIMMap", "Name": "Estuary", "URI": "Estuary/Map.json"}])";
     const std::pair<String, std::string> cases[] = {
         {folder.Write(u"chart.qorb", "{" + maps + R"(, "layoutDefinition": {"Name": "Chart", "Pgae": 1}})"),
-         "error: Chart: Definition cannot be read"},
+         "error: Chart: Definition cannot be read and was dropped from the imported document: $.Pgae: "
+         "CIMLayout "
+         "has no such property\n"},
         {folder.Write(u"tides.ustd", "{" + maps + R"(, "reportDefinition": {"$class": "CIMLayout"}})"),
-         "error: reportDefinition: Definition cannot be read"},
+         "error: reportDefinition: Definition cannot be read and was dropped from the imported document.\n"},
         {folder.Write(u"berths.mirel",
                       R"({"mapDefinitions": [{"$class": "CIMMap", "Name": "Quays", "Nmae": 1},
              {"$class": "CIMMap", "Name": "Estuary", "URI": "Estuary/Map.json"}]})"),

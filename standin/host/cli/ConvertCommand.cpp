@@ -39,21 +39,27 @@ std::optional<String> TakeReason(std::vector<MappingErrorUtil::ErrorMessage>& wa
 }
 
 // The run's results are gone when it returns; the log is what is left of them. A definition's reason is said
-// on the line of its result, so that one fault is one error.
-void ReportLog(TextView path) {
+// on the line of its result, so that one fault is one error. That of a page, which the library does not give,
+// is found in the document.
+void ReportLog(TextView path, TextView document) {
     xml::Document log;
     log.LoadFile(path);
     auto waiting = MappingErrorUtil::TakeErrorMessages();
+    std::optional<PageFault> page = FindPageFault(document);
     const String unread = Format(u"%05d", int32_t(ResultCode::DefinitionNotRead));
     for (const xml::Node& message : log.SelectNodes(u"//Message")) {
         const auto field = [&](TextView name) { return message.SelectSingleNode(name).Text(); };
+        const String name = field(u"ComponentName");
         String description = field(u"Description");
-        if (const auto reason =
-                field(u"Code") == unread ? TakeReason(waiting, field(u"ComponentName")) : std::nullopt) {
+        std::optional<String> reason = field(u"Code") == unread ? TakeReason(waiting, name) : std::nullopt;
+        if (!reason && field(u"Code") == unread && page &&
+            FromUtf8(xml::AllowedCharacters(page->name)) == name)
+            reason = std::exchange(page, std::nullopt)->reason;
+        if (reason) {
             if (description.ends_with(u'.')) description.pop_back();
             description += u": " + *reason;
         }
-        ReportMessage(ToLower(field(u"MessageType")), field(u"ComponentName"), description, field(u"Code"));
+        ReportMessage(ToLower(field(u"MessageType")), name, description, field(u"Code"));
     }
     // The others are reported with the library's other messages.
     for (const auto& message : waiting)
@@ -207,7 +213,7 @@ void ConvertDocument(const Invocation& invocation) {
         if (StopRequested()) throw Failure(input, Describe(E_ABORT));
         throw;
     }
-    ReportLog(log);
+    ReportLog(log, input);
     ReportNewerVersion(extra);
     if (FileExists(log)) {
         NoteLog(JoinPath(JoinPath(out, FileNameOf(FolderOf(log))), FileNameOf(log)));

@@ -59,23 +59,36 @@ void CheckMapFile(TextView path, HRESULT status) {
     throw Failure(path, u"the file holds no map");
 }
 
-void CheckPagedFile(TextView path, HRESULT status, const std::string& member, const char* className) {
-    const model::JsonNode root = ReadDefinitionFile(path, status);
-    if (const model::JsonNode* found = root.Find(member);
-        found && found->type == model::JsonNode::Type::Object) {
-        model::JsonNode definition = *found;
-        if (!definition.Find("$class")) definition.Add("$class", model::JsonNode::Text(className));
-        model::ReadJson(definition, ToUtf8(path) + ": " + member);
-    }
-    throw Failure(path, FromUtf8("the file holds no " + std::string(className) + " as its " + member));
+struct Page {
+    TextView extension;
+    const char* member;
+    const char* className;
+};
+
+constexpr Page kLayout{u".qorb", "layoutDefinition", "CIMLayout"};
+constexpr Page kReport{u".ustd", "reportDefinition", "CIMReport"};
+
+// Throws model::JsonError, which starts with `source`, when the page is an object that cannot be read.
+void ReadPage(const model::JsonNode& root, const Page& page, const std::string& source) {
+    const model::JsonNode* found = root.Find(page.member);
+    if (!found || found->type != model::JsonNode::Type::Object) return;
+    model::JsonNode definition = *found;
+    if (!definition.Find("$class")) definition.Add("$class", model::JsonNode::Text(page.className));
+    model::ReadJson(definition, source);
+}
+
+void CheckPagedFile(TextView path, HRESULT status, const Page& page) {
+    ReadPage(ReadDefinitionFile(path, status), page, ToUtf8(path) + ": " + page.member);
+    throw Failure(path,
+                  FromUtf8("the file holds no " + std::string(page.className) + " as its " + page.member));
 }
 
 void CheckLayoutFile(TextView path, HRESULT status) {
-    CheckPagedFile(path, status, "layoutDefinition", "CIMLayout");
+    CheckPagedFile(path, status, kLayout);
 }
 
 void CheckReportFile(TextView path, HRESULT status) {
-    CheckPagedFile(path, status, "reportDefinition", "CIMReport");
+    CheckPagedFile(path, status, kReport);
 }
 
 constexpr std::pair<TextView, void (*)(TextView, HRESULT)> kChecks[] = {
@@ -85,6 +98,32 @@ constexpr std::pair<TextView, void (*)(TextView, HRESULT)> kChecks[] = {
 };
 
 }  // namespace
+
+std::optional<PageFault> FindPageFault(TextView document) {
+    const Page* const page = EndsWithNoCase(document, kLayout.extension)   ? &kLayout
+                             : EndsWithNoCase(document, kReport.extension) ? &kReport
+                                                                           : nullptr;
+    if (!page) return std::nullopt;
+    model::JsonNode root;
+    try {
+        root = model::ParseJson(AsChars(ReadInput(document)));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    // Named as the log names it: by its name, or else by its member.
+    const model::JsonNode* found = root.Find(page->member);
+    const model::JsonNode* name = found ? found->Find("Name") : nullptr;
+    const std::string subject =
+        name && name->type == model::JsonNode::Type::Text && !name->text.empty() ? name->text : page->member;
+    try {
+        ReadPage(root, *page, subject);
+    } catch (const model::JsonError& error) {
+        std::string_view reason = error.what();
+        if (reason.starts_with(subject + ": ")) reason.remove_prefix(subject.size() + 2);
+        return PageFault{FromUtf8(subject), FromUtf8(reason)};
+    }
+    return std::nullopt;
+}
 
 void ExplainFailure(TextView document, HRESULT status) {
     if (status == E_ABORT) throw Failure(document, Describe(status));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "com/Text.h"
 
 namespace cli {
@@ -7,5 +9,13 @@ namespace cli {
 // The library answers with a code alone, so the document is read once more to say what is wrong with it.
 // Throws Failure or model::JsonError.
 [[noreturn]] void ExplainFailure(TextView document, HRESULT status);
+
+// Why the page of a layout (.qorb) or report (.ustd) file cannot be read, and the name that the log gives it;
+// nothing for a file of another kind, or when no reason is found.
+struct PageFault {
+    String name;
+    String reason;
+};
+std::optional<PageFault> FindPageFault(TextView document);
 
 }  // namespace cli
