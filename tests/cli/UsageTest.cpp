@@ -27,7 +27,18 @@ TEST(Usage, HelpNamesEachOptionWithItsValueTheStatusesAndTheSettingsFile) {
     EXPECT_THAT(marker.output, testing::HasSubstr("-o, --out FILE "));
     EXPECT_THAT(RunProgram({u"help", u"convert"}).output, testing::HasSubstr("-o, --out DIR "));
     EXPECT_THAT(RunProgram({u"help", u"glb"}).output, testing::HasSubstr("--option NAME=VALUE "));
+    // The usage line shows what is required as required, and calls the commands by that name.
+    EXPECT_THAT(top.output, testing::AllOf(testing::HasSubstr("\nUsage: mapweave [OPTIONS] [COMMAND]\n"),
+                                           testing::HasSubstr("\nCommands:\n")));
+    EXPECT_THAT(marker.output, testing::HasSubstr("\nUsage: mapweave marker PICTURE -o FILE [OPTIONS]\n"));
+    EXPECT_THAT(RunProgram({u"help", u"glb"}).output,
+                testing::HasSubstr("\nUsage: mapweave glb MODEL... -o FILE [OPTIONS]\n"));
+    EXPECT_THAT(RunProgram({u"convert", u"--help"}).output,
+                testing::HasSubstr("\nUsage: mapweave convert DOCUMENT -o DIR [OPTIONS]\n"));
     EXPECT_THAT(RunProgram({u"help", u"webmap"}).output, testing::HasSubstr("--template FILE.pld "));
+    const ProgramResult help = RunProgram({u"help", u"help"});
+    EXPECT_EQ(help.status, 0) << help.errors;
+    EXPECT_EQ(help.output, RunProgram({u"help", u"--help"}).output);
 }
 
 // Every usage error reads as the program's own message and says where to look.

@@ -42,6 +42,18 @@ class HelpFormatter : public CLI::Formatter {
         if (option->get_type_size() == 0) return {};
         return " " + option->get_type_name() + (option->get_expected_max() > 1 ? " ..." : "");
     }
+
+    // The parser would show a command's input in brackets and leave out --out, since the program checks for
+    // them itself.
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        const auto command = Commands().find(app->get_name());
+        if (app->get_parent() == nullptr || command == Commands().end())
+            return Formatter::make_usage(app, name);
+        const Command& shown = command->second;
+        return get_label("Usage") + ": " + name + " " + shown.input.name +
+               (shown.input.repeatable ? "..." : "") + " -o " + shown.outValue + " [" + get_label("OPTIONS") +
+               "]\n";
+    }
 };
 
 // What the command line lacks or has too much of is checked here rather than by the parser, whose texts
@@ -54,6 +66,7 @@ void AddParameter(CLI::App& app, const Parameter& parameter) {
 
 void AddCommand(CLI::App& program, const Command& command) {
     CLI::App& app = *program.add_subcommand(command.name, command.description);
+    app.group("Commands");
     app.allow_extras();
     AddParameter(
         app, {command.input.name, command.input.description + " (required)", command.input.repeatable, ""});
@@ -112,7 +125,7 @@ std::string InOwnWords(const CLI::ParseError& error, const CLI::App& program) {
 // Words after the command's name, which the parser hands to the program, are not taken either.
 void ShowHelp(const CLI::App& program, const CLI::App& help) {
     const auto& names = help.get_option("COMMAND")->results();
-    if (!names.empty() && !Commands().contains(names.front()))
+    if (!names.empty() && !Commands().contains(names.front()) && names.front() != help.get_name())
         throw UsageError("there is no command '" + names.front() + "'");
     std::vector<std::string> extra(names.begin() + std::min<size_t>(names.size(), 1), names.end());
     for (const CLI::App* app : {&help, &program}) {
@@ -128,6 +141,7 @@ void ShowHelp(const CLI::App& program, const CLI::App& help) {
             stdout);
         return;
     }
+    // As the command's --help shows it, for help itself too.
     std::fputs(program.get_subcommand(names.front())->help("mapweave").c_str(), stdout);
 }
 
@@ -197,12 +211,15 @@ int RunProgram(int argc, char** argv) {
     WatchSignals();
     CLI::App program("Converts the documents, symbols and pictures of an older GIS object model into CIM.",
                      "mapweave");
-    program.formatter(std::make_shared<HelpFormatter>());
+    const auto formatter = std::make_shared<HelpFormatter>();
+    formatter->label("SUBCOMMAND", "COMMAND");
+    program.formatter(formatter);
     program.set_version_flag("--version", "mapweave " MAPWEAVE_VERSION);
     program.require_subcommand(0, 1);
     program.allow_extras();
     for (const auto& [name, command] : Commands()) AddCommand(program, command);
     CLI::App& help = *program.add_subcommand("help", "Show this help, or that of a command");
+    help.group("Commands");
     help.add_option("COMMAND", "The command whose help to show");
     // After the commands, which would take it over.
     program.footer(kFooter);
