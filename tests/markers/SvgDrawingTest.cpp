@@ -240,6 +240,10 @@ TEST(SvgDrawingTest, ClipPathsHonourTheirRuleUnitsAndTransform) {
          "height='10'/></clipPath><g clip-path='url(#c)'><rect width='50' height='50' "
          "clip-path='url(#d)'/><rect width='5' height='5'/></g>",
          "clip (0 70 30 100) {clip (10 90 50 100) {(0 50 50 100) fill #000000}; (0 95 5 100) fill #000000}"},
+        // and so does the group's own, in the shape's coordinates
+        {"<clipPath id='c'><rect width='30' height='30'/></clipPath><g clip-path='url(#c)'><rect width='50' "
+         "height='50' transform='translate(20)' clip-path='url(#c)'/></g>",
+         "clip (0 70 30 100) {clip (20 70 50 100) {(20 50 70 100) fill #000000}}"},
         {"<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='.5' height='1'/></clipPath><rect "
          "x='10' "
          "width='40' height='20' clip-path='url(#c)'/>",

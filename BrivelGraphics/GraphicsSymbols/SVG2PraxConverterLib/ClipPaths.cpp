@@ -11,8 +11,9 @@ SVGFunctions::ClipPathScope::ClipPathScope(SVGFunctions& player, const BoxOf& bo
     if (player.m_inDefinitions || player.IsRecording()) return;
     const String id = player.ClipPathId();
     if (id.empty()) return;
-    // Inside a clipped group, only an element's own clip path other than the group's cuts it once more.
-    if (player.m_groupClip.open && id == player.m_groupClip.id) return;
+    // Inside a clipped group, the group's clip path, which the element takes from it, does not cut it once
+    // more; its own does, in its own coordinates, even when it is the same.
+    if (player.m_groupClip.open && id == player.m_groupClip.id && player.OwnClipPathId().empty()) return;
     const std::optional<IPraxMultiPath> outlines = player.ClipArea(id, box);
     if (!outlines) return;
     // What covers nothing hides everything.

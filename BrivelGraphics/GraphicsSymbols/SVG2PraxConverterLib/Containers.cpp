@@ -123,7 +123,7 @@ void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transf
 // clip-path is inherited here, so an inner group meets the clip that is already in force.
 void SVGFunctions::DrawClipped(const Content& content) {
     const String id = ClipPathId();
-    if (id == m_groupClip.id) return content();
+    if (id == m_groupClip.id && (id.empty() || OwnClipPathId().empty())) return content();
     const ScopedValue groupClip(m_groupClip, {id});
     const ClipPathScope clip(*this, [&] { return ContentBox(content); });
     if (clip.clipsAll) return;
