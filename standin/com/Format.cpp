@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -132,22 +133,46 @@ private:
     const FormatArgument* m_end;
 };
 
-// The decimal digits of a number, put in front of `end`; returns where they begin.
-char* DigitsBefore(char* end, uint64_t value) {
-    static constexpr auto kPairs = [] {
-        std::array<char, 200> pairs{};
-        for (int i = 0; i < 100; ++i)
-            pairs[2 * i] = static_cast<char>('0' + i / 10),
-                      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-        return pairs;
-    }();
-    for (; value >= 100; value /= 100) std::memcpy(end -= 2, &kPairs[2 * (value % 100)], 2);
-    if (value < 10) {
-        *--end = static_cast<char>('0' + value);
-    } else {
-        std::memcpy(end -= 2, &kPairs[2 * value], 2);
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
-    return end;
+    return pairs;
+}();
+
+// The eight digits of a number below 10^8, with leading zeros.
+void WriteEightDigits(char* out, uint32_t value) {
+    const uint32_t high = value / 10000;
+    const uint32_t low = value % 10000;
+    std::memcpy(out, &kDigitPairs[2 * (high / 100)], 2);
+    std::memcpy(out + 2, &kDigitPairs[2 * (high % 100)], 2);
+    std::memcpy(out + 4, &kDigitPairs[2 * (low / 100)], 2);
+    std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
+}
+
+int DigitCount(uint64_t value) {
+    static constexpr auto kPowersOfTen = [] {
+        std::array<uint64_t, 20> powers{};
+        for (uint64_t i = 0, power = 1; i < powers.size(); ++i, power *= 10) powers[i] = power;
+        return powers;
+    }();
+    // 1233 / 4096 is just above log10(2); zero has one digit, as one does.
+    value |= 1;
+    const int guess = std::bit_width(value) * 1233 >> 12;
+    return guess + (value >= kPowersOfTen[guess]);
+}
+
+// The decimal digits of a number, put in front of `end` eight at a time, so that up to 24 characters before
+// it change; returns where they begin.
+char* DigitsBefore(char* end, uint64_t value) {
+    const int count = DigitCount(value);
+    for (char* at = end;; value /= 100'000'000) {
+        WriteEightDigits(at -= 8, static_cast<uint32_t>(value % 100'000'000));
+        if (value < 100'000'000) break;
+    }
+    return end - count;
 }
 
 // What std::to_chars writes in fixed notation for a number of these digits between 1e-5 and 1e16: at most 17
@@ -155,9 +180,9 @@ char* DigitsBefore(char* end, uint64_t value) {
 // piece carries beyond them is overwritten or left in the room that kNumberRoom gives.
 char* WriteFixed(char* first, DecimalDigits decimal, bool negative) {
     constexpr int kPiece = 20;
-    char buffer[2 * kPiece] = {};
-    const char* const digits = DigitsBefore(buffer + kPiece, decimal.digits);
-    const auto count = static_cast<int>(buffer + kPiece - digits);
+    char buffer[24 + kPiece] = {};
+    const char* const digits = DigitsBefore(buffer + 24, decimal.digits);
+    const auto count = static_cast<int>(buffer + 24 - digits);
     const int whole = count + decimal.exponent;  // digits before the point
     if (negative) *first++ = '-';
     if (decimal.exponent >= 0) {
