@@ -109,9 +109,8 @@ void JsonPrinter::Reals(std::span<const double> values) {
     Open('[', ']');
     const std::string_view separator = m_indented ? ", " : ",";
     for (size_t i = 0; i < values.size(); ++i) {
-        if (m_used >= m_flushAt) [[unlikely]] {
-            m_stream->write(m_out.data(), static_cast<std::streamsize>(std::exchange(m_used, 0)));
-        }
+        if (m_used >= m_flushAt) [[unlikely]]
+            Flush();
         if (i > 0) Put(separator);
         Number(values[i]);
     }
@@ -211,11 +210,11 @@ void JsonPrinter::Close() {
     Put(container.closer);
 }
 
-void JsonPrinter::StartItem(bool number) {
-    if (m_used >= m_flushAt) [[unlikely]] {
-        m_stream->write(m_out.data(), static_cast<std::streamsize>(std::exchange(m_used, 0)));
-    }
-    if (std::exchange(m_afterKey, false) || m_open.empty()) return;
+void JsonPrinter::Flush() {
+    m_stream->write(m_out.data(), static_cast<std::streamsize>(std::exchange(m_used, 0)));
+}
+
+void JsonPrinter::StartInContainer(bool number) {
     Container& container = m_open.back();
     if (std::exchange(container.empty, false)) {
         container.lines = m_indented && !number;
@@ -229,6 +228,13 @@ void JsonPrinter::StartLine() {
     // A line break and the indentation of most depths, to be appended in one piece.
     static const std::string kBreak = '\n' + std::string(2 * 64, ' ');
     const size_t indentation = 2 * m_open.size();
+    // Most lines are indented less than a piece of fixed size, which is quicker to copy whole.
+    constexpr size_t kPiece = 32;
+    if (indentation < kPiece) {
+        std::memcpy(Room(kPiece), kBreak.data(), kPiece);
+        m_used += 1 + indentation;
+        return;
+    }
     if (indentation < kBreak.size()) return Put(std::string_view(kBreak).substr(0, 1 + indentation));
     Put('\n');
     std::fill_n(Room(indentation), indentation, ' ');

@@ -119,7 +119,19 @@ private:
     }
 
     void Open(char opener, char closer);
-    void StartItem(bool number = false);
+
+    // Every item starts here, most of them right after their key.
+    void StartItem(bool number = false) {
+        if (m_used >= m_flushAt) [[unlikely]]
+            Flush();
+        if (m_afterKey) {
+            m_afterKey = false;
+            return;
+        }
+        if (!m_open.empty()) StartInContainer(number);
+    }
+    void Flush();
+    void StartInContainer(bool number);
     void Number(double value);
     void StartLine();
     void AppendEscaped(std::string_view value);

@@ -327,7 +327,10 @@ private:
     void WriteObject(IUnknown* object, const Property* holder) {
         if (!object) return m_out.Null();
         Object* described = Object::From(object);
-        Occurrence* occurrence = FindOccurrence(described ? described->AsUnknown() : Identity(object));
+        // The survey remembers no object that a single reference leads to.
+        Occurrence* occurrence = described && described->HasOneReferrer()
+                                     ? nullptr
+                                     : FindOccurrence(described ? described->AsUnknown() : Identity(object));
         if (occurrence && std::exchange(occurrence->written, true)) return WriteReference(occurrence);
 
         const bool shared = occurrence && occurrence->shared;
