@@ -228,12 +228,12 @@ class Generator:
                     yield f"static {type} {klass.name}_{number}[] = {{{', '.join(entries)}}};"
                 spans.append(f"{{{klass.name}_{number}, {len(entries)}}}" if entries else "{}")
             is_list = any(interface.kind == "list" for interface in self.model.interfaces_of(klass))
-            cell = f"&kIndexCells[{len(rows)}]"
+            cell = f"&kClassCells[{len(rows)}]"
             rows.append(f'{{"{klass.name}", {guid_value(klass.guid)}, true, {json.dumps(is_list)}, {", ".join(spans)}, {cell}}}')
         described = len(rows)
         rows += [f'{{"{d.name}", {guid_value(d.guid)}}}' for d in self.model.by_name.values() if d.kind == "coclass"]
 
-        yield f"static IndexCell kIndexCells[{max(described, 1)}];"
+        yield f"static ClassCell kClassCells[{max(described, 1)}];"
 
         yield "static constexpr ClassInfo kClasses[] = {"
         yield from (f"    {row}," for row in rows)

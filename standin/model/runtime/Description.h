@@ -12,8 +12,12 @@ namespace model {
 class InterfaceIndex;
 class Part;
 
-// Where a class keeps the index of its interfaces once it is made (model/runtime/InterfaceIndex.h).
-using IndexCell = std::atomic<const InterfaceIndex*>;
+// What a described class learns as the program runs: the index of its interfaces once it is made
+// (model/runtime/InterfaceIndex.h), and the most values that one of its objects has held.
+struct ClassCell {
+    std::atomic<const InterfaceIndex*> index{nullptr};
+    std::atomic<uint32_t> entries{0};
+};
 
 enum class Kind {
     Flag,
@@ -86,7 +90,7 @@ struct ClassInfo {
     Table<const InterfaceInfo*> interfaces{};
     Table<Member> members{};
     Table<Initialiser> initialisers{};
-    IndexCell* index = nullptr;  // of a described class
+    ClassCell* cell = nullptr;  // of a described class
 
     const InterfaceInfo* FindInterface(const IID& iid) const;
     const InterfaceInfo* FindInterface(std::string_view interfaceName) const;

@@ -41,12 +41,12 @@ const InterfaceIndex& MakeIndex(const ClassInfo& info) {
     Indexes& indexes = AllIndexes();
     const std::scoped_lock lock(indexes.guard);
     const uint64_t behaviours = BehavioursRegistered();
-    IndexCell* const cell = info.index;
+    ClassCell* const cell = info.cell;
     const InterfaceIndex*& cellless = indexes.cellless[cell ? nullptr : &info];
-    const InterfaceIndex* index = cell ? cell->load(std::memory_order_relaxed) : cellless;
+    const InterfaceIndex* index = cell ? cell->index.load(std::memory_order_relaxed) : cellless;
     if (!index || index->Behaviours() != behaviours) {
         index = indexes.made.emplace_back(std::make_unique<InterfaceIndex>(info, behaviours)).get();
-        cell ? cell->store(index, std::memory_order_release) : void(cellless = index);
+        cell ? cell->index.store(index, std::memory_order_release) : void(cellless = index);
     }
     return *index;
 }

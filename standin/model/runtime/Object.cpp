@@ -38,8 +38,10 @@ Object* Object::From(IUnknown* object) {
 }
 
 Object::Object(const ClassInfo& info) : m_class(info) {
-    m_entries.reserve(std::ranges::count_if(info.initialisers,
-                                            [](const Initialiser& each) { return !each.value.newClass; }));
+    const auto initial = static_cast<size_t>(std::ranges::count_if(
+        info.initialisers, [](const Initialiser& each) { return !each.value.newClass; }));
+    if (initial == 0) return;
+    m_entries.reserve(std::max(initial, MostEntries()));
     for (const auto& [property, value] : info.initialisers) {
         if (!value.newClass) m_entries.emplace_back(property, ElementValue(*property, value));
     }
@@ -62,6 +64,26 @@ WeakRef Object::Weak() {
     WeakRef& weak = EditRare().weak;
     if (!weak) weak = std::make_shared<Object*>(this);
     return weak;
+}
+
+size_t Object::MostEntries() const {
+    return m_class.cell ? m_class.cell->entries.load(std::memory_order_relaxed) : 0;
+}
+
+Object::Entry& Object::Append(const Property& property, Value&& value, bool implicit) {
+    if (m_entries.size() == m_entries.capacity()) [[unlikely]] {
+        const size_t needed = m_entries.size() + 1;
+        const size_t most = MostEntries();
+        if (needed <= most) {
+            m_entries.reserve(most);
+        } else {
+            // Racing threads may each lower it to their own count, which only makes it grow again.
+            const auto bounded = static_cast<uint32_t>(std::min(needed, kMostReserved));
+            if (m_class.cell) m_class.cell->entries.store(bounded, std::memory_order_relaxed);
+            m_entries.reserve(std::max(needed, 2 * m_entries.size()));
+        }
+    }
+    return m_entries.emplace_back(&property, std::move(value), implicit);
 }
 
 Object::Entry* Object::FindEntry(const Property& property) {
@@ -90,8 +112,7 @@ const Value* Object::Get(const Property& property) {
 
     Ref<IUnknown> child;
     New(*FindClass(newClass))->QueryInterface(property.iid, child.PutVoid());
-    m_entries.emplace_back(&property, std::move(child), true);
-    return &m_entries.back().value;
+    return &Append(property, std::move(child), true).value;
 }
 
 void Object::Set(const Property& property, Value value) {
@@ -100,7 +121,7 @@ void Object::Set(const Property& property, Value value) {
         entry->MakeExplicit();
         entry->value.swap(value);
     } else {
-        m_entries.emplace_back(&property, std::move(value));
+        Append(property, std::move(value));
     }
 }
 

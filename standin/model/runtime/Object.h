@@ -106,6 +106,13 @@ private:
 
     Rare& EditRare();
 
+    // Objects of a class mostly hold as many values as each other, so the store is made as large as the most
+    // that one of them has held at once, not grown a step at a time; within a bound, for a class of few
+    // large objects and many small ones.
+    static constexpr size_t kMostReserved = 16;
+    size_t MostEntries() const;
+    Entry& Append(const Property& property, Value&& value, bool implicit = false);
+
     Entry* FindEntry(const Property& property);
     const char* NewClassOf(const Property& property) const;
     bool IsUntouched() const;
