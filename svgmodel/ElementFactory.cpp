@@ -166,8 +166,9 @@ private:
             const Namespaces::Name name = m_tag.namespaces.resolveAttributeName(qualifiedName);
             if (name.space != XmlNamespace::Svg) continue;
             if (name.local == u"style") declarations = &text;
+            // The transform attribute is read as such, and the property only from declarations.
             const StyleProperty property = propertyFromName(name.local);
-            if (property != StyleProperty::Unknown)
+            if (property != StyleProperty::Unknown && property != StyleProperty::Transform)
                 storeStyleValue(e.styles, property, parseStyleValue(property, text));
         }
         if (!declarations) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <limits>
 
 #include "svgmodel/Scanner.h"
@@ -82,6 +83,8 @@ constexpr TextView styleProperties[] = {u"",
                                         u"paint-order",
                                         u"mix-blend-mode",
                                         u"vector-effect",
+                                        u"transform",
+                                        u"white-space",
                                         u"href",
                                         u"xlink:href",
                                         u"class",
@@ -115,6 +118,26 @@ constexpr TextView kWritingModes[] = {u"lr-tb", u"rl-tb",         u"tb-rl",     
 constexpr TextView kSpaces[] = {u"default", u"preserve"};
 constexpr TextView kDirections[] = {u"ltr", u"rtl"};
 constexpr TextView kPaintLayers[] = {u"fill", u"stroke", u"markers"};
+// Those that keep spaces as they are, and those that take them together.
+constexpr TextView kWhiteSpaces[] = {u"normal", u"pre", u"nowrap", u"pre-wrap", u"break-spaces", u"pre-line"};
+
+// What may stand in place of a url: the name of a box, or a function such as inset() or blur().
+bool IsFunctionOrWord(TextView text) {
+    Scanner in(text);
+    const TextView name = in.Take(in.Rest().find_first_of(u"( \t\r\n\f"));
+    if (name.empty() || !std::ranges::all_of(name, [](char16_t c) { return std::iswalnum(c) || c == u'-'; }))
+        return false;
+    return in.AtEnd() || (in.Accept(u"(") && text.ends_with(u')'));
+}
+
+// Whether the glyphs of a horizontal text stand upright (0) or are turned (1).
+StyleValue GlyphOrientationOf(TextView text) {
+    const LengthValue angle =
+        parseLength(EndsWithNoCase(text, u"deg") ? text.substr(0, text.size() - 3) : text);
+    if (!angle.IsGiven() || angle.unit != LengthUnit::Number) return {};
+    return {StyleValueKind::Normal, angle.number == 0 ? 0u : 1u};
+}
+
 // In the order of VectorEffect.
 constexpr TextView kVectorEffects[] = {u"none", u"non-scaling-stroke", u"non-scaling-size", u"non-rotation",
                                        u"fixed-position"};
@@ -131,14 +154,23 @@ constexpr TextView kColorInterpolations[] = {u"auto", u"sRGB", u"linearRGB"};
 // An element that is not displayed hides its content by not drawing it: a clip path or pattern under it,
 // which is drawn where it is used, still shows.
 constexpr StyleProperty nonInheritedProperties[] = {
-    StyleProperty::Display, UnicodeBidi, MixBlendMode, StyleProperty::VectorEffect, Clip, Overflow, Mask,
-    StyleProperty::EnableBackground, Filter, FloodColor, FloodOpacity, LightingColor, StopColor, StopOpacity,
-    AlignmentBaseline, StyleProperty::BaselineShift, DominantBaseline,
+    StyleProperty::Display, UnicodeBidi, MixBlendMode, StyleProperty::VectorEffect, StyleProperty::Transform,
+    Clip, Overflow, Mask, StyleProperty::EnableBackground, Filter, FloodColor, FloodOpacity, LightingColor,
+    StopColor, StopOpacity, AlignmentBaseline, StyleProperty::BaselineShift, DominantBaseline,
     // that of a text reaches its tspans alone
     TextDecoration, TextDecorationLine, TextDecorationStyle, TextDecorationColor};
 
+// The keywords of CSS are matched whatever their case.
+template <class Enum>
+std::optional<Enum> FindKeywordNoCase(TextView word, std::span<const TextView> keywords) {
+    const auto found =
+        std::ranges::find_if(keywords, [&](TextView keyword) { return EqualsNoCase(keyword, word); });
+    return found == keywords.end() ? std::nullopt
+                                   : std::optional(static_cast<Enum>(found - keywords.begin()));
+}
+
 StyleValue Keyword(TextView text, std::span<const TextView> keywords) {
-    const auto keyword = FindKeyword<uint32_t>(text, keywords);
+    const auto keyword = FindKeywordNoCase<uint32_t>(text, keywords);
     return keyword ? StyleValue{StyleValueKind::Normal, *keyword} : StyleValue{};
 }
 
@@ -165,15 +197,25 @@ StyleValue DecorationOf(TextView text) {
         {u"underline", svgmodel::TextDecoration::Underline},
         {u"line-through", svgmodel::TextDecoration::LineThrough},
         {u"overline", svgmodel::TextDecoration::Overline}};
+    constexpr TextView kStyles[] = {u"solid", u"double", u"dotted", u"dashed", u"wavy"};
     uint32_t lines = 0;
+    bool styled = false;
     for (const String& word : Split(text, u" ")) {
         // a blinking text stands still
         if (word.empty() || EqualsNoCase(word, u"none") || EqualsNoCase(word, u"blink")) continue;
         const auto line =
             std::ranges::find_if(kLines, [&](const auto& pair) { return EqualsNoCase(pair.first, word); });
-        if (line == std::end(kLines)) return {};
-        lines |= static_cast<uint32_t>(line->second);
+        if (line != std::end(kLines)) {
+            lines |= static_cast<uint32_t>(line->second);
+        } else if (const auto style = FindKeywordNoCase<size_t>(word, kStyles)) {
+            styled = styled || *style != 0;
+        } else if (const StyleValue color = parsePaint(word); color.kind == StyleValueKind::Normal) {
+            styled = true;
+        } else if (color.kind != StyleValueKind::CurrentColor) {
+            return {};
+        }
     }
+    if (styled) lines |= static_cast<uint32_t>(svgmodel::TextDecoration::Styled);
     return {StyleValueKind::Normal, lines};
 }
 
@@ -203,11 +245,11 @@ StyleValue FontSizeOf(TextView text) {
                                       u"large",    u"x-large", u"xx-large"};
     constexpr int kMedium = 3;
     constexpr float kStep = 1.2f;
-    if (const auto size = FindKeyword<int>(text, kAbsolute)) {
+    if (const auto size = FindKeywordNoCase<int>(text, kAbsolute)) {
         return Length({12 * std::pow(kStep, static_cast<float>(*size - kMedium)), LengthUnit::Pt});
     }
-    if (text == u"larger") return Length({kStep, LengthUnit::Em});
-    if (text == u"smaller") return Length({1 / kStep, LengthUnit::Em});
+    if (EqualsNoCase(text, u"larger")) return Length({kStep, LengthUnit::Em});
+    if (EqualsNoCase(text, u"smaller")) return Length({1 / kStep, LengthUnit::Em});
     // A negative size is no size.
     const LengthValue length = parseLength(text);
     return length.number < 0 ? StyleValue() : Length(length);
@@ -259,8 +301,8 @@ StyleValue parseEnableBackground(TextView text) {
 
 // Whether the weight is that of a bold face, or bolder than the weight around it.
 StyleValue WeightOf(TextView text) {
-    if (text == u"normal" || text == u"lighter") return {StyleValueKind::Normal, 0};
-    if (text == u"bold" || text == u"bolder") return {StyleValueKind::Normal, 1};
+    if (EqualsNoCase(text, u"normal") || EqualsNoCase(text, u"lighter")) return {StyleValueKind::Normal, 0};
+    if (EqualsNoCase(text, u"bold") || EqualsNoCase(text, u"bolder")) return {StyleValueKind::Normal, 1};
     const StyleValue weight = Number(text, 1, 1000);
     if (weight.kind != StyleValueKind::Normal) return {};
     return {StyleValueKind::Normal, weight.number >= 600 ? 1u : 0u};
@@ -268,11 +310,11 @@ StyleValue WeightOf(TextView text) {
 
 // Layers that are not named follow those that are, in the order fill, stroke, markers.
 StyleValue PaintOrderOf(TextView text) {
-    if (text == u"normal") return {StyleValueKind::Normal};
+    if (EqualsNoCase(text, u"normal")) return {StyleValueKind::Normal};
     std::vector<uint32_t> order;
     Scanner in(text);
     for (in.SkipWhitespace(); !in.AtEnd(); in.SkipWhitespace()) {
-        const auto layer = FindKeyword<uint32_t>(readWord(in), kPaintLayers);
+        const auto layer = FindKeywordNoCase<uint32_t>(readWord(in), kPaintLayers);
         if (!layer || std::ranges::count(order, *layer) > 0) return {};
         order.push_back(*layer);
     }
@@ -366,9 +408,12 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case FontWeight:
             return WeightOf(text);
         case FontStretch:
-            return {StyleValueKind::Normal, text == u"normal" ? 0u : 1u};
-        case StyleProperty::XmlSpace:
-            return Keyword(text, kSpaces);
+            return {StyleValueKind::Normal, EqualsNoCase(text, u"normal") ? 0u : 1u};
+        case StyleProperty::XmlSpace: {
+            // an attribute of XML, whose values are matched exactly
+            const auto space = FindKeyword<uint32_t>(text, kSpaces);
+            return space ? StyleValue{StyleValueKind::Normal, *space} : StyleValue();
+        }
         case StyleProperty::PaintOrder:
             return PaintOrderOf(text);
         case MixBlendMode:
@@ -388,7 +433,7 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
             return Number(text, 1, std::numeric_limits<float>::infinity());
         case Kerning: {
             // a length, whose unit is not read
-            if (text == u"auto") return {.kind = StyleValueKind::Normal, .number = kAutoKerning};
+            if (EqualsNoCase(text, u"auto")) return {.kind = StyleValueKind::Normal, .number = kAutoKerning};
             const LengthValue length = parseLength(text);
             if (!length.IsGiven()) return {};
             return {.kind = StyleValueKind::Normal, .number = length.number};
@@ -409,14 +454,25 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case StyleProperty::Color:
             if (StyleValue color = parsePaint(text); color.kind == StyleValueKind::Normal) return color;
             return {};
+        // A shape or a function in place of a reference is valid, but cannot be drawn.
         case ClipPath:
-        case Mask:
         case Filter:
+            if (EqualsNoCase(text, u"none")) return {StyleValueKind::None};
+            if (StyleValue url = parseUrl(text); url.kind == StyleValueKind::Url) return url;
+            return IsFunctionOrWord(text) ? StyleValue{StyleValueKind::Unsupported} : StyleValue();
+        case StyleProperty::Transform:
+            return {.kind = EqualsNoCase(text, u"none") ? StyleValueKind::None : StyleValueKind::Normal,
+                    .text = String(text)};
+        case StyleProperty::WhiteSpace:
+            return Keyword(text, kWhiteSpaces);
+        case GlyphOrientationHorizontal:
+            return GlyphOrientationOf(text);
+        case Mask:
         case Marker:
         case MarkerStart:
         case MarkerMid:
         case MarkerEnd:
-            return text == u"none" ? StyleValue{StyleValueKind::None} : parseUrl(text);
+            return EqualsNoCase(text, u"none") ? StyleValue{StyleValueKind::None} : parseUrl(text);
         case StyleProperty::EnableBackground:
             return parseEnableBackground(text);
         case StrokeDasharray:

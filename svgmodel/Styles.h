@@ -76,6 +76,8 @@ enum class StyleProperty {
     PaintOrder,
     MixBlendMode,
     VectorEffect,
+    Transform,
+    WhiteSpace,
     Href,
     XlinkHref,
     Class,
@@ -93,7 +95,8 @@ enum class Visibility { Visible, Hidden, Collapse };
 enum class Overflow { Visible, Hidden, Scroll, Auto };
 enum class FontVariant { Normal, SmallCaps };
 // Of text-decoration, whose keyword holds the lines as flags.
-enum class TextDecoration : uint32_t { None = 0, Underline = 1, LineThrough = 2, Overline = 4 };
+// Styled stands for a style or colour of the lines other than solid in the text's own colour.
+enum class TextDecoration : uint32_t { None = 0, Underline = 1, LineThrough = 2, Overline = 4, Styled = 8 };
 // Of baseline-shift: a length moves the baseline up by it, a percentage by a share of the font's size.
 enum class BaselineShift { Length, Sub, Super };
 enum class TextAnchor { Start, Middle, End };

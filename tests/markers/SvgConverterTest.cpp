@@ -355,7 +355,13 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
           {"<g font-weight='600'><text font-stretch='condensed'>A</text></g>", "1 text with a font-weight"},
           {"<text font-stretch='condensed'>A</text>", "1 text with a font-stretch"},
           {"<text font-weight='400' font-stretch='normal'>A</text>", ""},
-          {"<text writing-mode='lr-tb'>A</text>", ""}}) {
+          {"<text writing-mode='lr-tb'>A</text>", ""},
+          {"<text style='text-decoration: underline red'>A</text>",
+           "1 text with a style or colour of its text-decoration"},
+          {"<text style='text-decoration: underline solid'>A</text>", ""},
+          {"<text style='white-space: pre'>A</text>", "1 text with a white-space that keeps spaces"},
+          {"<text glyph-orientation-horizontal='90'>A</text>", "1 text with a glyph-orientation-horizontal"},
+          {"<text style='white-space: nowrap' glyph-orientation-horizontal='0deg'>A</text>", ""}}) {
         const SvgConversion conversion(Svg(text));
         EXPECT_EQ(conversion.unsupported, *leftOut != 0) << text;
         EXPECT_EQ(conversion.leftOut, leftOut) << text;
@@ -373,6 +379,10 @@ TEST(SvgConverterTest, WhatIsLeftOutIsCountedByKind) {
          "1 filter; 1 element with a mix-blend-mode"},
         {"<switch>" + square + "/></switch>" + square + " fill='context-fill'/>",
          "1 switch; 1 paint from its context"},
+        {square + " style='transform: rotate(10deg)'/>" + square + " style='filter: blur(2px)'/>" + square +
+             " style='clip-path: inset(1px)'/>" + square +
+             " transform='rotate(10)' style='transform: none'/>",
+         "1 transform given as a property; 1 filter; 1 clip path of a shape or box"},
         {"<style>rect{fill:red} .a, #b{fill:red} @media screen{.a{fill:red}} @import url(x.css);</style>" +
              square + "/>",
          "2 style rule of a selector other than a class; 1 style rule inside an at-rule; 1 imported style "

@@ -336,6 +336,23 @@ TEST(StylesTest, WhiteSpaceAroundAnAttributesValueIsNoPartOfIt) {
     EXPECT_EQ(parseStyleValue(StrokeLinejoin, u" round ").keyword, 1u);
 }
 
+TEST(StylesTest, KeywordsOfPropertiesAreMatchedWhateverTheirCase) {
+    using enum StyleProperty;
+    const std::tuple<StyleProperty, TextView, uint32_t> cases[] = {
+        {StrokeLinejoin, u"Round", 1}, {StrokeLinecap, u"SQUARE", 2}, {FillRule, u"EvenOdd", 1},
+        {Display, u"NONE", 16},        {Visibility, u"Hidden", 1},    {TextAnchor, u"Middle", 1},
+        {FontWeight, u"BOLD", 1},      {FontStretch, u"Normal", 0},   {ClipRule, u"evenOdd", 1},
+    };
+    for (const auto& [property, text, keyword] : cases) {
+        EXPECT_EQ(parseStyleValue(property, text).kind, StyleValueKind::Normal) << ToUtf8(text);
+        EXPECT_EQ(parseStyleValue(property, text).keyword, keyword) << ToUtf8(text);
+    }
+    EXPECT_EQ(parseStyleValue(FontSize, u"X-Large").length, parseStyleValue(FontSize, u"x-large").length);
+    EXPECT_EQ(parseStyleValue(FontSize, u"LARGER").length, parseStyleValue(FontSize, u"larger").length);
+    // xml:space is an attribute of XML, not of CSS
+    EXPECT_EQ(parseStyleValue(XmlSpace, u"Preserve").kind, StyleValueKind::Unspecified);
+}
+
 TEST(StylesTest, AValueThatCannotBeReadIsAsIfItWereNotGiven) {
     using enum StyleProperty;
     const std::pair<StyleProperty, TextView> invalid[] = {
@@ -358,7 +375,7 @@ TEST(StylesTest, AValueThatCannotBeReadIsAsIfItWereNotGiven) {
         {StrokeMiterlimit, u"high"},
         {FontSize, u"10pxx"},
         {FontSize, u"-20"},
-        {TextDecoration, u"underline wavy"},
+        {TextDecoration, u"underline sideways"},
         {BaselineShift, u"high"},
         {FontVariant, u"small caps"},
         {FontVariant, u"oblique"},
@@ -410,6 +427,11 @@ TEST(StylesTest, TextDecorationsAddUpAndBaselineShiftsAreKeywordsOrLengths) {
         {u"underline", uint32_t(Underline)},
         {u" Overline  line-through", uint32_t(Overline) | uint32_t(LineThrough)},
         {u"blink underline", uint32_t(Underline)},
+        // the shorthand's style and colour, which are not drawn, are told apart from solid lines of the
+        // text's own colour
+        {u"underline solid currentColor", uint32_t(Underline)},
+        {u"Underline Wavy", uint32_t(Underline) | uint32_t(Styled)},
+        {u"line-through red", uint32_t(LineThrough) | uint32_t(Styled)},
     };
     for (const auto& [text, flags] : lines)
         EXPECT_EQ(parseStyleValue(StyleProperty::TextDecoration, text).keyword, flags) << ToUtf8(text);

@@ -179,7 +179,8 @@ const Element* SVGFunctions::FindReferenced(TextView reference) const {
     return entry ? entry->element : nullptr;
 }
 
-// Masks, filters and markers, which are not drawn.
+// Masks, filters and markers, which are not drawn, and a clip path of a shape or a transform given as a
+// property, which are not read.
 TextView SVGFunctions::LostEffect() const {
     using enum StyleProperty;
     constexpr std::pair<StyleProperty, TextView> kEffects[] = {
@@ -188,8 +189,13 @@ TextView SVGFunctions::LostEffect() const {
     };
     for (const auto& [effect, kind] : kEffects) {
         const StyleValue* value = m_styles.get(effect);
-        if (value && value->kind == StyleValueKind::Url) return kind;
+        if (value && (value->kind == StyleValueKind::Url || value->kind == StyleValueKind::Unsupported))
+            return kind;
     }
+    const StyleValue* clipPath = m_styles.get(ClipPath);
+    if (clipPath && clipPath->kind == StyleValueKind::Unsupported) return u"clip path of a shape or box";
+    const StyleValue* transform = m_styles.get(Transform);
+    if (transform && transform->kind == StyleValueKind::Normal) return u"transform given as a property";
     return Blends() ? u"element with a mix-blend-mode" : TextView();
 }
 

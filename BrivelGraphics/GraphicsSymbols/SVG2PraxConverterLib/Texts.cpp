@@ -96,6 +96,13 @@ TextView DrawnOtherwise(const StyleStack& styles) {
     if (set(StyleProperty::DominantBaseline)) return u"text with a dominant-baseline";
     if (set(StyleProperty::AlignmentBaseline)) return u"text with an alignment-baseline";
     if (set(StyleProperty::FontSizeAdjust)) return u"text with a font-size-adjust";
+    const StyleValue* decoration = styles.get(StyleProperty::TextDecoration);
+    if (decoration && (decoration->keyword & uint32_t(TextDecoration::Styled)))
+        return u"text with a style or colour of its text-decoration";
+    const StyleValue* space = styles.get(StyleProperty::WhiteSpace);
+    if (space && space->keyword != 0 && space->keyword != 2)
+        return u"text with a white-space that keeps spaces";
+    if (set(StyleProperty::GlyphOrientationHorizontal)) return u"text with a glyph-orientation-horizontal";
     if (set(StyleProperty::TextDecorationLine)) return u"text with a text-decoration-line";
     if (set(StyleProperty::TextDecorationStyle)) return u"text with a text-decoration-style";
     if (set(StyleProperty::TextDecorationColor)) return u"text with a text-decoration-color";
