@@ -224,6 +224,13 @@ TEST_F(JsonDocumentTest, ALayerTableOrLinkChartThatCannotBeReadIsNamed) {
     }
     EXPECT_THAT(
         named, ElementsAre("00050 Layer m", "00050 Standalone Table tableDefinitions", "00050 Link Chart c"));
+    // Each reason waits under the name that the log gives its definition, which a host shows before it.
+    std::vector<std::string> reasons;
+    for (const auto& message : MappingErrorUtil::TakeErrorMessages())
+        reasons.push_back(ToUtf8(message.source + u": " + message.text));
+    EXPECT_THAT(reasons, ElementsAre("m: $.Weather: CIMFeatureLayer has no such property",
+                                     "tableDefinitions: $.Weather: CIMStandaloneTable has no such property",
+                                     "c: $.Weather: CIMLinkChart has no such property"));
 }
 
 // Refuses the first definition, and knows no more than storing takes.
