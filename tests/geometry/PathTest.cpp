@@ -1,5 +1,7 @@
 #include <cmath>
 #include <numbers>
+#include <polyclipping/clipper.hpp>
+#include <random>
 
 #include "platform/geometry/Regions.h"
 #include "platform/geometry/Stroke.h"
@@ -214,6 +216,87 @@ TEST(Regions, ACombCutByALineKeepsItsArea) {
     const double comb = 6000 * 10 + 3000 * 40;
     EXPECT_EQ(Area(Simplify(path, FillRule::NonZero)), comb + 6002 - 3000);
     EXPECT_EQ(Area(Simplify(path, FillRule::EvenOdd)), comb + 6002 - 2 * 3000);
+}
+
+// Clipper's whole numbers, at a millionth of a unit.
+ClipperLib::Paths ClipperRings(const Path& path) {
+    ClipperLib::Paths rings;
+    for (const Path& figure : path.Figures()) {
+        ClipperLib::Path& ring = rings.emplace_back();
+        for (const WKSPoint point : figure.FlattenedFigure(1e-4))
+            ring.push_back({std::llround(point.X * 1e6), std::llround(point.Y * 1e6)});
+    }
+    return rings;
+}
+
+// The area of what only one of the two covers, each read by its own rule: that of their union less that of
+// their intersection.
+double AreaOfDifference(const Path& given, FillRule rule, const Path& outline, FillRule outlineRule) {
+    const auto fill = [](FillRule rule) {
+        return rule == FillRule::NonZero ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
+    };
+    const auto area = [&](ClipperLib::ClipType operation) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(ClipperRings(given), ClipperLib::ptSubject, true);
+        clipper.AddPaths(ClipperRings(outline), ClipperLib::ptClip, true);
+        ClipperLib::Paths result;
+        clipper.Execute(operation, result, fill(rule), fill(outlineRule));
+        double sum = 0;
+        for (const ClipperLib::Path& ring : result) sum += ClipperLib::Area(ring);
+        return sum * 1e-12;
+    };
+    return area(ClipperLib::ctUnion) - area(ClipperLib::ctIntersection);
+}
+
+// Shapes that cross themselves, and each other, cleanly or where corners meet: the outline covers what the
+// rule fills, read alike by both rules, with the outer rings clockwise.
+TEST(Regions, OutlinesOfCrossingFiguresCoverWhatTheRuleFills) {
+    const auto star = [](int points, int step, double radius, WKSPoint centre) {
+        std::vector<WKSPoint> corners;
+        for (int i = 0; i < points; ++i) {
+            const double angle = 2 * pi * (i * step % points) / points + 0.1;
+            corners.push_back(centre + WKSPoint{radius * std::cos(angle), radius * std::sin(angle)});
+        }
+        return Lines(corners, true);
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-20, 20);
+    const auto scribble = [&](int corners) {
+        std::vector<WKSPoint> points;
+        for (int i = 0; i < corners; ++i) points.push_back({coordinate(random), coordinate(random)});
+        return Lines(points, true);
+    };
+    std::vector<Path> shapes = {
+        star(5, 2, 10, {0, 0}),
+        Lines({{0, 0}, {4, 4}, {4, 0}, {0, 4}}, true),
+        // A loop that winds twice round its middle, and one that turns back on itself there.
+        Lines({{0, 0}, {10, 0}, {10, 10}, {2, 10}, {2, 2}, {8, 2}, {8, 8}, {0, 8}}, true),
+        Lines({{0, 0}, {10, 0}, {10, 10}, {2, 10}, {2, 2}, {0, 2}}, true),
+        // Corners on edges, and an edge along another.
+        Lines({{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}}, true),
+        Lines({{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 0}, {1, 0}, {1, 4}, {0, 4}}, true),
+    };
+    Path pair = star(7, 3, 10, {0, 0});
+    pair.Add(star(5, 2, 8, {5, 3}).Reversed());
+    shapes.push_back(pair);
+    Path curved = star(5, 2, 10, {0, 0});
+    curved.MoveTo({-12, 0});
+    curved.CubicTo({-12, 20}, {12, -20}, {12, 0});
+    curved.Close();
+    shapes.push_back(curved);
+    for (int i = 0; i < 300; ++i) shapes.push_back(scribble(3 + i % 10));
+
+    for (const Path& shape : shapes) {
+        for (const FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+            SCOPED_TRACE(testing::Message()
+                         << &shape - &shapes[0] << (rule == FillRule::NonZero ? " non-zero" : " even-odd"));
+            const Path outline = Simplify(shape, rule, 1e-4);
+            const double area = Area(outline);
+            EXPECT_GT(area, 0);
+            for (const FillRule outlineRule : {FillRule::NonZero, FillRule::EvenOdd})
+                EXPECT_NEAR(AreaOfDifference(shape, rule, outline, outlineRule), 0, 1e-3 + area * 1e-6);
+        }
+    }
 }
 
 TEST(Regions, SurviveDegenerateFigures) {

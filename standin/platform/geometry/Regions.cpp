@@ -7,6 +7,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include "com/Limits.h"
+#include "platform/geometry/Arrangement.h"
 #include "platform/geometry/Sweep.h"
 
 namespace geometry {
@@ -337,6 +338,7 @@ Path Simplify(const Path& path, FillRule rule, double tolerance) {
         ring.Close();
         return turn < 0 ? ring : ring.Reversed();
     }
+    if (auto outline = ArrangedOutline(path, rule, tolerance)) return std::move(*outline);
     if (rule == FillRule::NonZero)
         return Combine(path, {}, tolerance, [](const Rings& rings, const Rings&) {
             return OutlineOfArea(rings, FillRule::NonZero);
