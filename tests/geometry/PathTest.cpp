@@ -83,6 +83,11 @@ TEST(Path, ReversedRunsEachFigureBackInItsPlace) {
     for (const Path& figure : {curve, ellipse, open}) all.Add(figure);
     for (const Path& figure : {backCurve, ellipse.Reversed(), backOpen}) back.Add(figure);
     EXPECT_EQ(all.Reversed(), back);
+
+    // A ring of lines gains the line that closed it, unless it ends where it began.
+    const Path turned = Lines({{0, 0}, {2, 1}, {2, 0}, {0, 0}}, true);
+    EXPECT_EQ(Lines({{0, 0}, {2, 0}, {2, 1}}, true).Reversed(), turned);
+    EXPECT_EQ(Lines({{0, 0}, {2, 0}, {2, 1}, {0, 0}}, true).Reversed(), turned);
 }
 
 TEST(Path, ShapesRunClockwise) {

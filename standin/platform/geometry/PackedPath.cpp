@@ -1,5 +1,7 @@
 #include "platform/geometry/PackedPath.h"
 
+#include <algorithm>
+
 namespace geometry {
 namespace {
 
@@ -15,16 +17,34 @@ bool IsVerb(char16_t letter) {
 
 }  // namespace
 
+// Figure by figure, in place. A figure without a segment is left out, and a closed one ends on its first
+// point unless it is there already.
 PackedPath Pack(const Path& path, bool rings) {
+    const std::vector<Verb>& verbs = path.Verbs();
     PackedPath packed;
     packed.coordinates.reserve(2 * path.Points().size() + 2);
-    for (Path& figure : path.Figures()) {
-        if (rings) figure.Close();
-        Append(packed, Verb::Move, {figure.Points().front()});
-        figure.ForEachSegment([&](const Segment& segment) {
-            if (segment.verb == Verb::Line) return Append(packed, Verb::Line, {segment.to});
-            Append(packed, segment.verb, {segment.first, segment.second, segment.to});
-        });
+    packed.commands.reserve(verbs.size() + 1);
+    const WKSPoint* next = path.Points().data();
+    for (auto verb = verbs.begin(); verb != verbs.end();) {
+        const auto end = std::find(verb + 1, verbs.end(), Verb::Move);
+        const bool drawn =
+            std::any_of(verb, end, [](Verb each) { return each != Verb::Move && each != Verb::Close; });
+        if (!drawn) {
+            for (; verb != end; ++verb) next += PointsOf(*verb);
+            continue;
+        }
+        const WKSPoint start = *next++;
+        WKSPoint last = start;
+        bool closed = rings;
+        Append(packed, Verb::Move, {start});
+        for (++verb; verb != end; ++verb) {
+            if (*verb == Verb::Close) closed = true;
+            if (*verb == Verb::Line) Append(packed, Verb::Line, {next[0]});
+            if (PointsOf(*verb) == 3) Append(packed, *verb, {next[0], next[1], next[2]});
+            next += PointsOf(*verb);
+            if (*verb != Verb::Close) last = next[-1];
+        }
+        if (closed && last != start) Append(packed, Verb::Line, {start});
     }
     return packed;
 }

@@ -242,6 +242,21 @@ Path Path::Reversed() const {
     for (auto verb = m_verbs.begin(); verb != m_verbs.end();) {
         const auto end = std::find(verb + 1, m_verbs.end(), Verb::Move);
         const std::span<const Verb> figure(verb, end);
+        if (std::ranges::all_of(figure, [](Verb each) { return PointsOf(each) < 3; })) {
+            // Lines are turned without a detour through segments.
+            const auto count = size_t(std::ranges::count(figure, Verb::Line)) + 1;
+            const bool closes = figure.back() == Verb::Close,
+                       closingLine = closes && points[count - 1] != points[0];
+            if (count > 1 || closingLine) {
+                reversed.MoveTo(points[closingLine ? 0 : count - 1]);
+                if (closingLine) reversed.LineTo(points[count - 1]);
+                for (size_t i = count - 1; i-- > 0;) reversed.LineTo(points[i]);
+                if (closes) reversed.Close();
+            }
+            points += count;
+            verb = end;
+            continue;
+        }
         segments.clear();
         VisitSegments(figure, points, [&](const Segment& segment) { segments.push_back(segment); });
         for (; verb != end; ++verb) points += PointsOf(*verb);
