@@ -154,25 +154,28 @@ size_t Digest(const geometry::Path& figures) {
 
 }  // namespace
 
-// A path refused here costs nothing, so that the drawing keeps as many of the others as it can. Counting the
-// crossings of a large shape costs much, and a shape drawn again through references is judged once: its
-// crossings do not change as it is moved, turned or scaled.
-bool BaseToVMFunctions::IsTooTangled(const IPraxPath& path) {
+// Counting the crossings of a large shape costs much, and a shape drawn again through references is judged
+// once: its crossings do not change as it is moved, turned or scaled.
+BaseToVMFunctions::Crossings BaseToVMFunctions::JudgeCrossings(const IPraxPath& path) {
     const geometry::Path& figures = path.Figures();
     const bool large = figures.Points().size() >= kJudgedOnce && path.IsFinite();
-    const size_t digest = large ? Digest(figures) : 0;
-    const Judged* judged = nullptr;
-    for (auto [each, end] = m_judgedBy.equal_range(digest); large && each != end; ++each) {
-        if (m_judged[each->second].figures == figures) judged = &m_judged[each->second];
+    if (!large) {
+        const double count = path.Crossings();
+        return {count, path.IsTangled(count)};
     }
-    if (large && !judged) {
-        const double counted = path.Crossings();
-        m_judgedBy.emplace(digest, m_judged.size());
-        judged = &m_judged.emplace_back(Judged{figures, counted, path.IsTangled(counted)});
+    const size_t digest = Digest(figures);
+    for (auto [each, end] = m_judgedBy.equal_range(digest); each != end; ++each) {
+        if (m_judged[each->second].figures == figures) return m_judged[each->second].crossings;
     }
-    const double crossings = judged ? judged->crossings : path.Crossings();
-    if (judged ? judged->tangled : path.IsTangled(crossings)) return true;
-    const double work = m_crossingWork + crossings * crossings;
+    const double count = path.Crossings();
+    m_judgedBy.emplace(digest, m_judged.size());
+    return m_judged.emplace_back(Judged{figures, {count, path.IsTangled(count)}}).crossings;
+}
+
+// A path refused here costs nothing, so that the drawing keeps as many of the others as it can.
+bool BaseToVMFunctions::IsTooTangled(const Crossings& crossings) {
+    if (crossings.tangled) return true;
+    const double work = m_crossingWork + crossings.count * crossings.count;
     if (work > limits::kDrawingCrossingWork) return true;
     m_crossingWork = work;
     return false;
@@ -221,16 +224,18 @@ HRESULT BaseToVMFunctions::DrawPath(const IPraxCanvas& canvas, const IPraxPath& 
                                     Prax::DrawOperations operations) {
     // As the edge of a polygon, an open figure would gain a closing line and a flat one would vanish.
     const bool line = (operations & kStroke) && !path.HasOnlyRings();
-    if (operations != (kFill | kStroke) || (!line && path.GetFillRule() == Prax::FillRule::EvenOdd)) {
-        return AddPathGraphic(canvas, path, operations, line);
-    }
-    RETURN_IF_FAILED(AddPathGraphic(canvas, path, kFill, false));
-    return AddPathGraphic(canvas, path, kStroke, line);
+    const bool split =
+        operations == (kFill | kStroke) && (line || path.GetFillRule() != Prax::FillRule::EvenOdd);
+    // The crossings of a path that gives two graphics are counted once, and charged for each.
+    const Crossings crossings = split || !line ? JudgeCrossings(path) : Crossings{};
+    if (!split) return AddPathGraphic(canvas, path, operations, line, crossings);
+    RETURN_IF_FAILED(AddPathGraphic(canvas, path, kFill, false, crossings));
+    return AddPathGraphic(canvas, path, kStroke, line, crossings);
 }
 
 HRESULT BaseToVMFunctions::AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path,
-                                          Prax::DrawOperations kind, bool line) {
-    if (!line && IsTooTangled(path)) return Unsupported(u"path too tangled to fill");
+                                          Prax::DrawOperations kind, bool line, const Crossings& crossings) {
+    if (!line && IsTooTangled(crossings)) return Unsupported(u"path too tangled to fill");
     auto [placed, outlined] = InMarkerCoordinates(canvas, path, kind & kFill);
     if (!placed.IsFinite()) return Unsupported(u"path out of range");
     if (kind == kFill && !placed.HasArea()) return S_OK;

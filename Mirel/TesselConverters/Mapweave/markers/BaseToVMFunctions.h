@@ -58,17 +58,23 @@ private:
         int32_t handle;  // kNoBracket for a clip
     };
 
-    // How the crossings of a shape were judged, for the copies of it that are drawn again.
+    // How the crossings of a shape were judged.
+    struct Crossings {
+        double count;
+        bool tangled;
+    };
+    // The same, for the copies of a large shape that are drawn again.
     struct Judged {
         geometry::Path figures;
-        double crossings;
-        bool tangled;
+        Crossings crossings;
     };
 
     // BaseToVMFunctions.cpp
     HRESULT OpenNestedMarker(int32_t handle, ICIMClippingPath* clip);
     void PopState();
-    bool IsTooTangled(const IPraxPath& path);
+    Crossings JudgeCrossings(const IPraxPath& path);
+    bool IsTooTangled(const Crossings& crossings);
+    bool IsTooTangled(const IPraxPath& path) { return IsTooTangled(JudgeCrossings(path)); }
     // A path in the marker's coordinates, and whether it became the outline of its area on the way.
     struct Placed {
         IPraxPath path;
@@ -79,7 +85,7 @@ private:
     double CurveTolerance(const IPraxPath& path, double tolerance);
     Ref<IGeometry> pathToGeometry(const IPraxPath& path) const;
     HRESULT AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path, Prax::DrawOperations kind,
-                           bool line);
+                           bool line, const Crossings& crossings);
     HRESULT AddGraphic(const IPraxCanvas& canvas, IGeometry* geometry, Prax::DrawOperations kind, bool line);
     HRESULT AddMarkerAtOrigin(ICIMMarker* marker);
     HRESULT AppendGraphic(IGeometry* geometry, ICIMSymbol* symbol, TextView text = {});
