@@ -100,26 +100,34 @@ Path PathOf(IGeometry* geometry) {
     return path;
 }
 
+namespace {
+
+bool Coincide(WKSPoint p, WKSPoint q) {
+    return p == q || Length(p - q) <= 1e-12 * Length(p);
+}
+
+}  // namespace
+
 bool IsIdentical(IGeometry* a, IGeometry* b, bool eitherWay) {
     if (!a || !b || a->GeometryType() != b->GeometryType()) return false;
-    const auto coincide = [](WKSPoint p, WKSPoint q) { return p == q || Length(p - q) <= 1e-12 * Length(p); };
     if (const auto point = Query<IPoint>(a))
-        return coincide(CoordinatesOf(point), CoordinatesOf(Query<IPoint>(b)));
+        return Coincide(CoordinatesOf(point), CoordinatesOf(Query<IPoint>(b)));
 
     // Most geometries part at their first point. A ring turned the other way starts where it did.
     const auto data = Query<IPathData>(a), other = Query<IPathData>(b);
     if (data && other && (!eitherWay || HasRings(a->GeometryType()))) {
         const auto start = StoredStart(*data), otherStart = StoredStart(*other);
-        if (start && otherStart && !coincide(*start, *otherStart)) return false;
+        if (start && otherStart && !Coincide(*start, *otherStart)) return false;
     }
+    return IsIdentical(PathOf(a), PathOf(b), eitherWay);
+}
 
-    const Path first = PathOf(a);
-    const Path second = PathOf(b);
+bool IsIdentical(const Path& a, const Path& b, bool eitherWay) {
     const auto same = [&](const Path& path) {
-        return path.Verbs() == second.Verbs() && std::ranges::equal(path.Points(), second.Points(), coincide);
+        return path.Verbs() == b.Verbs() && std::ranges::equal(path.Points(), b.Points(), Coincide);
     };
-    if (same(first)) return true;
-    return eitherWay && first.Points().size() == second.Points().size() && same(first.Reversed());
+    if (same(a)) return true;
+    return eitherWay && a.Points().size() == b.Points().size() && same(a.Reversed());
 }
 
 }  // namespace geometry

@@ -32,4 +32,7 @@ Path PathOf(IGeometry* geometry);
 // `eitherWay`, also in the opposite order.
 bool IsIdentical(IGeometry* a, IGeometry* b, bool eitherWay = false);
 
+// The same for the figures of two such geometries, read already.
+bool IsIdentical(const Path& a, const Path& b, bool eitherWay = false);
+
 }  // namespace geometry

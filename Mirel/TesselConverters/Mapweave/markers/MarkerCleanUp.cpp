@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 
 #include "com/Persistence.h"
 #include "markers/MarkerGraphics.h"
@@ -19,6 +20,10 @@ struct Entry {
 
     // Layers that have yet to go on top of the symbol's own, lowest first.
     std::vector<Ref<ICIMSymbolLayer>> above;
+
+    // The figures of the geometry, read once for the comparisons with both neighbours, until it grows. Held
+    // apart, since few entries hold them at once.
+    std::unique_ptr<geometry::Path> figures;
 };
 
 // A symbol with more layers gets further ones only at the end, all at once. Every group and image of a
@@ -31,6 +36,19 @@ constexpr double kMostStray = 0.1;  // in the picture's pixels
 template <class I, class Pointer>
 bool BothAnswer(const Pointer& a, const Pointer& b) {
     return Answers<I>(a) && Answers<I>(b);
+}
+
+const geometry::Path& FiguresOf(Entry& entry) {
+    if (!entry.figures) entry.figures = std::make_unique<geometry::Path>(geometry::PathOf(entry.geometry));
+    return *entry.figures;
+}
+
+// A geometry of figures is compared by those read already.
+bool AreIdentical(Entry& current, Entry& previous) {
+    if (!BothAnswer<IPathData>(current.geometry, previous.geometry) ||
+        current.geometry->GeometryType() != previous.geometry->GeometryType())
+        return geometry::IsIdentical(current.geometry, previous.geometry, current.strokedAsDrawn);
+    return geometry::IsIdentical(FiguresOf(current), FiguresOf(previous), current.strokedAsDrawn);
 }
 
 bool IsClipped(ICIMVectorMarker& marker) {
@@ -106,11 +124,11 @@ bool MergeInto(Entry& previous, Entry& current) {
     if (previous.above.empty() && current.above.empty() &&
         ArePolygonSymbolsCompatible(current.symbol, previous.symbol) &&
         MergeGeometries(previous.geometry, current.geometry)) {
+        previous.figures.reset();
         return previous.gathered = true;
     }
     // A ring stroked either way round draws the same.
-    return geometry::IsIdentical(current.geometry, previous.geometry, current.strokedAsDrawn) &&
-           MergeSymbolLayers(previous, current);
+    return AreIdentical(current, previous) && MergeSymbolLayers(previous, current);
 }
 
 // How far a curve may stray where a union cuts it. Measured by the frame: following each of thousands of
@@ -143,11 +161,13 @@ std::vector<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
         const bool outlined = polygon && polygon->IsKnownSimple();
         if (polygon && !entry.strokedAsDrawn) polygon->Simplify();
         // An area that simplifies to nothing draws nothing.
-        if (!outlined && Answers<IPolygon>(entry.geometry) && entry.geometry->IsEmpty()) {
+        if (!outlined && Answers<IPolygon>(entry.geometry) && geometry::IsEmpty(FiguresOf(entry).Bounds())) {
             entries.pop_back();
             continue;
         }
         while (entries.size() > 1 && MergeInto(entries.end()[-2], entries.back())) entries.pop_back();
+        // Only the last entry is compared again.
+        if (entries.size() > 1) entries.end()[-2].figures.reset();
     }
     return entries;
 }
