@@ -109,6 +109,10 @@ TEST(GeometryObjects, CommandsWithoutCoordinatesAreNotRead) {
     const auto line =
         FromJson<IGeometry>(R"({"$class": "Polyline", "Commands": "MLC", "Coordinates": [0,0, 1,2, 9]})");
     EXPECT_EQ(BoundsOf(line), (WKSEnvelope{0, 0, 1, 2}));
+    const auto lines = FromJson<IGeometry>(R"({"$class": "Polygon", "Coordinates": [0,0, 1,2, 2,0, 9]})");
+    Path triangle;
+    triangle.AddLines(std::vector<WKSPoint>{{0, 0}, {1, 2}, {2, 0}}, true);
+    EXPECT_EQ(PathOf(lines), triangle);
 }
 
 TEST(GeometryObjects, APolygonBecomesTheUnionOfABag) {

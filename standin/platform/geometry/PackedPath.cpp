@@ -58,9 +58,15 @@ String StraightCommands(size_t pointCount) {
 Path ReadPath(IPathData& data, bool rings) {
     const std::vector<double> coordinates = data.Coordinates();
     String commands = data.Commands();
-    if (commands.empty()) commands = StraightCommands(coordinates.size() / 2);
-
     Path path;
+    if (commands.empty()) {
+        // A move and then lines, added at once.
+        std::vector<WKSPoint> points(coordinates.size() / 2);
+        for (size_t i = 0; i < points.size(); ++i) points[i] = {coordinates[2 * i], coordinates[2 * i + 1]};
+        path.AddLines(points, rings);
+        return path;
+    }
+
     std::span<const double> rest = coordinates;
     const auto point = [&](size_t i) { return WKSPoint{rest[2 * i], rest[2 * i + 1]}; };
     for (const char16_t letter : commands) {
