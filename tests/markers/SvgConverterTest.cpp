@@ -361,7 +361,9 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
           {"<text style='text-decoration: underline solid'>A</text>", ""},
           {"<text style='white-space: pre'>A</text>", "1 text with a white-space that keeps spaces"},
           {"<text glyph-orientation-horizontal='90'>A</text>", "1 text with a glyph-orientation-horizontal"},
-          {"<text style='white-space: nowrap' glyph-orientation-horizontal='0deg'>A</text>", ""}}) {
+          {"<text style='white-space: nowrap' glyph-orientation-horizontal='0deg'>A</text>", ""},
+          {"<g font-style='Oblique'><text>A</text></g>", "1 text with an oblique font-style"},
+          {"<text font-style='italic'>A</text>", ""}}) {
         const SvgConversion conversion(Svg(text));
         EXPECT_EQ(conversion.unsupported, *leftOut != 0) << text;
         EXPECT_EQ(conversion.leftOut, leftOut) << text;

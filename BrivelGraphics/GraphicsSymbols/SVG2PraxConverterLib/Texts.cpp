@@ -103,6 +103,9 @@ TextView DrawnOtherwise(const StyleStack& styles) {
     if (space && space->keyword != 0 && space->keyword != 2)
         return u"text with a white-space that keeps spaces";
     if (set(StyleProperty::GlyphOrientationHorizontal)) return u"text with a glyph-orientation-horizontal";
+    // an oblique text is drawn upright
+    const StyleValue* style = styles.get(StyleProperty::FontStyle);
+    if (style && EqualsNoCase(Trim(style->text), u"oblique")) return u"text with an oblique font-style";
     if (set(StyleProperty::TextDecorationLine)) return u"text with a text-decoration-line";
     if (set(StyleProperty::TextDecorationStyle)) return u"text with a text-decoration-style";
     if (set(StyleProperty::TextDecorationColor)) return u"text with a text-decoration-color";
