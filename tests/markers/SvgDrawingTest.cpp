@@ -156,6 +156,10 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
          "<rect width='10' height='10' fill='url(#p)' stroke='red'/>",
          "clip (0 90 10 100) {clip (0 90 10 100) {(5 95 15 105) fill #0000ff}}; (0 90 10 100) stroke #ff0000 "
          "1"},
+        // the shape's fill-opacity fades what the tiles draw
+        {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20'>" + square + "</pattern>",
+         "<rect width='10' height='10' fill='url(#p)' fill-opacity='.5'/>",
+         "clip (0 90 10 100) {(0 90 10 100) fill #ff0000/50.2}"},
         // the clip paths of its content cut it, those around the pattern do not
         {"<clipPath id='h'><rect width='5' height='10'/></clipPath><pattern id='p' "
          "patternUnits='userSpaceOnUse' "

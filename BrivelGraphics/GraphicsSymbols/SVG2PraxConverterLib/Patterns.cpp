@@ -19,6 +19,11 @@ bool IsUrl(const StyleValue* paint) {
     return paint && paint->kind == StyleValueKind::Url;
 }
 
+void Fade(Pattern& pattern, double opacity) {
+    if (auto* solid = std::get_if<IPraxSolidPattern>(&pattern))
+        solid->color.alpha = Truncate<uint8_t>(solid->color.alpha * opacity + 0.5);
+}
+
 }  // namespace
 
 // Where the tiles go on the shape.
@@ -179,6 +184,18 @@ void SVGFunctions::tilePattern(const PatternRecorder& pattern, const IPraxPath& 
 }
 
 void SVGFunctions::DrawTiles(const PatternRecorder& pattern, const TileGrid& grid) {
+    // The fill-opacity of the shape fades each shape of the tiles, as if none of them overlapped.
+    const StyleValue* opacity = m_styles.get(StyleProperty::FillOpacity);
+    std::vector<PatternItem> faded;
+    if (opacity && opacity->number < 1) {
+        faded = pattern.items;
+        const double fade = std::max(0.0, double(opacity->number));
+        for (PatternItem& item : faded) {
+            Fade(item.fill.pattern, fade);
+            Fade(item.stroke.pattern, fade);
+        }
+    }
+    const std::vector<PatternItem>& items = faded.empty() ? pattern.items : faded;
     const ScopedCanvasState state(*m_canvas);
     const AffineMatrix shapeSpace = m_canvas->Transformation();
     const Vollat::DPoint size = {Width(grid.tile), Height(grid.tile)};
@@ -191,7 +208,7 @@ void SVGFunctions::DrawTiles(const PatternRecorder& pattern, const TileGrid& gri
             m_canvas->SetTransformation(tile);
             Bracket tileClip(*this);
             if (grid.overflows) ClipToRectangle(tileClip, {0, 0}, size);
-            for (const PatternItem& item : pattern.items) DrawTileItem(item, tile * grid.content);
+            for (const PatternItem& item : items) DrawTileItem(item, tile * grid.content);
         }
     }
 }
