@@ -41,18 +41,20 @@ size_t TokenLength(TextView text) {
     return end;
 }
 
+// A plain decimal of at most so many digits is read by one division: both the digits as a whole number and
+// the power of ten are exact doubles then, so it rounds as a full conversion does.
+constexpr size_t kMostDigits = 15;
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 struct Conversion {
     float value = 0;
     size_t length = 0;
 };
 
-// Of a plain decimal such as "-12.75" with at most 15 digits: both the digits as a whole number and the power
-// of ten are exact doubles then, so one division rounds as a full conversion does. Anything else is left to
-// that.
+// Of a plain decimal such as "-12.75" with at most kMostDigits digits. Anything else is left to a full
+// conversion.
 std::optional<double> ConvertPlainDecimal(TextView text) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    constexpr size_t kMostDigits = 15;
     const bool negative = text.starts_with(u'-');
     uint64_t whole = 0;  // wraps around only for more digits than are taken
     size_t digits = 0, fraction = 0;
@@ -89,18 +91,30 @@ Conversion Convert(TextView token) {
 }
 
 // The most common number, a plain decimal that no exponent, unit or second point follows, as the general way
-// would read it, but without scanning its text three times.
+// would read it, but in one pass over its text.
 std::optional<float> TakePlainDecimal(Scanner& in) {
     const TextView rest = in.Rest();
-    size_t end = SkipDigits(rest, SkipSign(rest, 0));
-    if (end < rest.size() && rest[end] == u'.') end = SkipDigits(rest, end + 1);
+    const bool negative = rest.starts_with(u'-');
+    size_t end = SkipSign(rest, 0), digits = 0, fraction = 0;
+    uint64_t whole = 0;  // wraps around only for more digits than are taken
+    const auto takeDigits = [&] {
+        for (; end < rest.size() && IsDigit(rest[end]); ++end, ++digits)
+            whole = whole * 10 + (rest[end] - u'0');
+    };
+    takeDigits();
+    if (end < rest.size() && rest[end] == u'.') {
+        const size_t before = digits;
+        ++end;
+        takeDigits();
+        fraction = digits - before;
+        if (fraction == 0) return std::nullopt;
+    }
     if (end < rest.size() && (rest[end] == u'.' || rest[end] == u'e' || rest[end] == u'E'))
         return std::nullopt;
-    const size_t plus = rest.starts_with(u'+') ? 1 : 0;
-    const std::optional<double> value = ConvertPlainDecimal(rest.substr(plus, end - plus));
-    if (!value) return std::nullopt;
+    if (digits == 0 || digits > kMostDigits) return std::nullopt;
+    const double value = static_cast<double>(whole) / kPowersOfTen[fraction];
     in.Take(end);
-    return static_cast<float>(*value);
+    return static_cast<float>(negative ? -value : value);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "svgmodel/Styles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cwctype>
 #include <limits>
+#include <unordered_map>
 
 #include "svgmodel/Scanner.h"
 
@@ -347,12 +349,27 @@ void SkipEmptyDeclarations(Scanner& in) {
 
 }  // namespace
 
+// The name of every attribute is looked up, and most name no property.
 StyleProperty propertyFromName(TextView name) {
-    return FindKeyword<StyleProperty>(name, styleProperties).value_or(Unknown);
+    static const auto kByName = [] {
+        std::unordered_map<std::u16string_view, StyleProperty> byName;
+        for (size_t i = 0; i < std::size(styleProperties); ++i)
+            byName.emplace(styleProperties[i], static_cast<StyleProperty>(i));
+        return byName;
+    }();
+    const auto found = kByName.find(name);
+    return found == kByName.end() ? Unknown : found->second;
 }
 
 bool isInheritedProperty(StyleProperty property) {
-    return std::ranges::count(nonInheritedProperties, property) == 0;
+    static constexpr auto kInherited = [] {
+        std::array<bool, std::size(styleProperties)> inherited{};
+        inherited.fill(true);
+        for (const StyleProperty each : nonInheritedProperties) inherited[static_cast<size_t>(each)] = false;
+        return inherited;
+    }();
+    const auto index = static_cast<size_t>(property);
+    return index >= kInherited.size() || kInherited[index];
 }
 
 // White space around a value, as an attribute may hold it, is no part of it.
