@@ -1,5 +1,7 @@
 #include "svgmodel/ConstVisitor.h"
 
+#include <type_traits>
+
 namespace svgmodel {
 
 void ConstVisitor::defaultVisit(const Element& element, const Container& container) {
@@ -16,6 +18,18 @@ void ConstVisitor::visitChildren(const Container& container) {
 template <class Self, class Base>
 void Visitable<Self, Base>::accept(ConstVisitor& visitor) const {
     visitor.visit(static_cast<const Self&>(*this));
+}
+
+template <class Self, class Base>
+const Container* Visitable<Self, Base>::AsContainer() const {
+    if constexpr (std::is_base_of_v<Container, Self>) return static_cast<const Self*>(this);
+    return nullptr;
+}
+
+template <class Self, class Base>
+const Shape* Visitable<Self, Base>::AsShape() const {
+    if constexpr (std::is_base_of_v<Shape, Self>) return static_cast<const Self*>(this);
+    return nullptr;
 }
 
 template struct Visitable<AElement>;

@@ -21,6 +21,8 @@ public:
 namespace svgmodel {
 
 class ConstVisitor;
+struct Container;
+struct Shape;
 
 struct Element : svgbase::Unique {
     String id;
@@ -28,12 +30,18 @@ struct Element : svgbase::Unique {
     String cdataContent;  // that of CDATA sections alone
 
     virtual void accept(ConstVisitor& visitor) const = 0;
+
+    // The element as one of these, or null: what a cast across its classes finds, at the cost of a call.
+    virtual const Container* AsContainer() const = 0;
+    virtual const Shape* AsShape() const = 0;
 };
 
 // Makes `Self` a concrete element, which visitors see as its own class.
 template <class Self, class Base = Element>
 struct Visitable : Base {
     void accept(ConstVisitor& visitor) const override;
+    const Container* AsContainer() const override;
+    const Shape* AsShape() const override;
 };
 
 struct Container {

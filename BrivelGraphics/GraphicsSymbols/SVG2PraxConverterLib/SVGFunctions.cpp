@@ -87,8 +87,7 @@ void SVGFunctions::DrawChildren(const Container& container) {
 // box, a recording or a definition draws what is drawn again afterwards, or never.
 bool SVGFunctions::IsSpentWhenDrawn(const Element& element) const {
     return !m_underId && element.id.empty() && m_followed.empty() && !IsRecording() && !m_measuringBox &&
-           !m_inDefinitions && dynamic_cast<const Shape*>(&element) &&
-           !dynamic_cast<const Container*>(&element);
+           !m_inDefinitions && element.AsShape() && !element.AsContainer();
 }
 
 // The rules of the element's classes come after its own declarations, which they win over; the style
@@ -117,7 +116,7 @@ StyleStack SVGFunctions::AncestorStyles(const Element& element, std::vector<Styl
 // The whole sheet applies, wherever its style elements stand.
 void SVGFunctions::RegisterStyles(const Element& element) {
     if (const auto* style = dynamic_cast<const StyleElement*>(&element)) RegisterStyle(*style);
-    if (const auto* container = dynamic_cast<const Container*>(&element)) {
+    if (const auto* container = element.AsContainer()) {
         for (const auto& child : container->children) RegisterStyles(*child);
     }
 }
