@@ -79,7 +79,8 @@ TEST(SvgMarkerTest, APictureOfWhichNothingComesOutFailsAndLeavesTheOutputAlone) 
     const Folder folder;
     const String out = folder.Write(u"m.json", "earlier");
     const std::pair<std::string, std::string> cases[] = {
-        {"<linearGradient id='g'><stop/></linearGradient><rect width='9' height='9' fill='url(#g)'/>",
+        {"<linearGradient id='g'><stop/><stop offset='1'/></linearGradient><rect width='9' height='9' "
+         "fill='url(#g)'/>",
          "a.svg: nothing in it can be drawn; left out: 1 gradient\n"},
         {"", "a.svg: nothing in it can be drawn\n"},
     };

@@ -292,8 +292,14 @@ TEST(SvgConverterTest, AClipIsTheUnionOfItsTransformedShapes) {
 
 TEST(SvgConverterTest, GradientsSetTheFlagWhereTheyAreDrawn) {
     const std::string gradients =
-        "<linearGradient id='stops'><stop/></linearGradient><radialGradient id='g' href='#stops'/>";
+        "<linearGradient id='stops'><stop/><stop offset='1' stop-color='red'/></linearGradient>"
+        "<radialGradient id='g' href='#stops'/>";
     ExpectConversions({
+        // one stop is a plain colour, with the opacity of both the stop and the paint
+        {"<linearGradient id='s'><stop offset='.5' stop-color='red' stop-opacity='.5'/></linearGradient>"
+         "<radialGradient id='g' href='#s'/><circle r='5' fill='url(#g)' fill-opacity='.5' "
+         "stroke='url(#s)'/>",
+         "(-5 95 5 105) stroke #ff0000/50.2 1 fill #ff0000/25.1"},
         {gradients + "<circle r='5' fill='url(#g)' stroke='red'/>", "(-5 95 5 105) stroke #ff0000 1", true},
         {gradients + "<defs><circle r='5' fill='url(#g)' stroke='red'/></defs><circle r='1'/>",
          "(-1 99 1 101) fill #000000"},
@@ -391,8 +397,8 @@ TEST(SvgConverterTest, WhatIsLeftOutIsCountedByKind) {
          "sheet"},
         {"<g opacity='0.5'>" + square + "/></g><path d='M0 0 9 9' stroke='red' stroke-dasharray='1e40'/>",
          "1 group with an opacity below 1; 1 pattern of dashes that a dash effect cannot express"},
-        {"<linearGradient id='g'><stop/></linearGradient>" + square + " fill='url(#g)'/>" + square +
-             " stroke='red' paint-order='stroke'/>",
+        {"<linearGradient id='g'><stop/><stop offset='1'/></linearGradient>" + square + " fill='url(#g)'/>" +
+             square + " stroke='red' paint-order='stroke'/>",
          "1 stroke painted under its fill; 1 gradient"},
     };
     for (const auto& [content, leftOut] : cases)

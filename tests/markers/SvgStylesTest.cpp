@@ -28,6 +28,7 @@ TEST(SvgConverterTest, RulesApplyToAnElementsOwnClassesWhereverTheyStand) {
         {"<style>.a{fill:red !important}</style>" + rect + "class='a' style='fill:#00ff00 ! important'/>",
          box + "#00ff00"},
         {"<style><![CDATA[.a{fill:red}]]></style>" + rect + "class='a'/>", box + "#ff0000"},
+        {"<style>&lt;!-- .a{fill:red} --&gt;</style>" + rect + "class='a'/>", box + "#ff0000"},
         {"<style>/* .a{fill:red} */ .a{fill:/* red */blue}</style>" + rect + "class='a'/>", box + "#0000ff"},
         // other selectors stay out, at-rules with their blocks too
         {"<style>rect{fill:red} #r{fill:red} .b .a{fill:red} .a:first-child{fill:red} "

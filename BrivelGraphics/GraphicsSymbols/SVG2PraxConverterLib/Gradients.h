@@ -23,6 +23,11 @@ public:
     // Its ramp is empty without stops.
     GradientFill ToFill() const;
 
+    // A gradient of one stop paints the colour of that stop alone.
+    std::optional<IPraxColor> SoleColor() const {
+        return m_stops.size() == 1 ? std::optional(m_stops.front().color) : std::nullopt;
+    }
+
 private:
     struct ColorStop {
         double offset;

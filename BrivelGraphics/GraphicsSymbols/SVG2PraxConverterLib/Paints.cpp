@@ -85,6 +85,10 @@ bool SVGFunctions::SetUpFill(const StyleValue& fill, PaintServer& server) {
     }
 
     SetGradientOrPattern(fill.text, server);
+    if (const auto color = SoleColorOf(server, m_styles.get(FillOpacity))) {
+        m_canvas->Fill() = CreateSimpleFillOp8({*color});
+        return color->alpha != 0;
+    }
     const auto& [image, texture] = std::tie(server.pattern.image, server.pattern.texture);
     if (!image) return false;
     IPraxBrush brush = CreatePictureBrush(*image, image->Size());
@@ -107,6 +111,10 @@ bool SVGFunctions::SetUpStroke(const StyleValue& stroke, PaintServer& server) {
     }
 
     SetGradientOrPattern(stroke.text, server);
+    if (const auto color = SoleColorOf(server, m_styles.get(StrokeOpacity))) {
+        m_canvas->Stroke() = CreateSimpleStrokeOp8({*color});
+        return setupStrokeOperation(m_styles, m_canvas->Stroke()) && color->alpha != 0;
+    }
     IPraxStroke& operation = m_canvas->Stroke() = CreateSimpleStrokeOp8({kBlack});
     setupStrokeOperation(m_styles, operation);
     if (const auto& image = server.pattern.image)
@@ -141,6 +149,16 @@ DashTemplate SVGFunctions::DashesOf(const DashArray& lengths, const StyleValue* 
     if (!(total > 0)) return {};
     dashes.offset = offset ? Pixels(offset->length, diagonal) : 0;
     return dashes;
+}
+
+// The colour of a gradient of one stop, with the opacity of the paint; the gradient is then drawn no more.
+std::optional<IPraxColor> SVGFunctions::SoleColorOf(PaintServer& server, const StyleValue* opacity) {
+    if (!server.gradient) return std::nullopt;
+    std::optional<IPraxColor> color = server.gradient->SoleColor();
+    if (!color) return std::nullopt;
+    server.gradient.reset();
+    color->alpha = Truncate<uint8_t>((opacity ? opacity->number : 1) * color->alpha + 0.5);
+    return color;
 }
 
 // A reference that leads to no gradient or pattern gives way to the colour written after it, or to none;

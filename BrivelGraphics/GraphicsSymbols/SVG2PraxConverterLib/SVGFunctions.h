@@ -239,6 +239,7 @@ private:
     bool SetUpStroke(const svgmodel::StyleValue& stroke, PaintServer& server);
     // The kind of paint that is left out, or nothing.
     TextView LostPaint(const svgmodel::StyleValue* paint) const;
+    static std::optional<IPraxColor> SoleColorOf(PaintServer& server, const svgmodel::StyleValue* opacity);
     const svgmodel::StyleValue* FallBack(const svgmodel::StyleValue* paint,
                                          svgmodel::StyleValue& color) const;
     bool setupStrokeOperation(const svgmodel::StyleStack& styles, IPraxStroke& stroke);

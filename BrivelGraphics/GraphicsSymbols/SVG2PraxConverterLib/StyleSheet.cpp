@@ -14,6 +14,7 @@ namespace {
 
 constexpr TextView kWhitespace = u" \t\r\n\f";
 
+// Also without the marks of an HTML comment, which a sheet may stand between.
 String WithoutComments(TextView text) {
     String kept;
     for (size_t at = 0; at < text.size();) {
@@ -22,6 +23,10 @@ String WithoutComments(TextView text) {
         if (start == TextView::npos) break;
         const size_t end = text.find(u"*/", start + 2);
         at = end == TextView::npos ? text.size() : end + 2;
+    }
+    for (const TextView mark : {TextView(u"<!--"), TextView(u"-->")}) {
+        for (size_t at = kept.find(mark); at != String::npos; at = kept.find(mark, at))
+            kept.replace(at, mark.size(), u" ");
     }
     return kept;
 }
