@@ -16,6 +16,7 @@
 #include "model/runtime/JsonForm.h"
 #include "platform/graphics/ImageExport.h"
 #include "platform/imaging/PictureBudget.h"
+#include "platform/mapping/MappingErrors.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
@@ -185,6 +186,13 @@ void Report(TextView message) {
     ClearProgressLine();
     CountMessage(message);
     PrintLine(stderr, message);
+}
+
+void ReportWaitingMessages(bool asWarnings) {
+    for (const auto& message : MappingErrorUtil::TakeErrorMessages()) {
+        Report((FAILED(message.code) && !asWarnings ? u"error: " : u"warning: ") +
+               (message.source.empty() ? message.text : message.source + u": " + message.text));
+    }
 }
 
 void ReportUnreadPictures(TextView subject) {

@@ -80,6 +80,11 @@ void RefuseOutputAsInput(const Invocation& invocation);
 void Print(TextView line);
 void Report(TextView message);
 
+// What the library and the platform leave waiting, each after what it is about, with the prefix of the other
+// messages, by which the last line counts them: an error for a failure code, unless `asWarnings`, since the
+// command came through what they tell.
+void ReportWaitingMessages(bool asWarnings = false);
+
 // Says so when the pictures of this run passed the budget that they share, so that some of them were not
 // read.
 void ReportUnreadPictures(TextView subject);

@@ -6,7 +6,6 @@
 #include "host/cli/Signals.h"
 #include "host/cli/Summary.h"
 #include "platform/imaging/PictureBudget.h"
-#include "platform/mapping/MappingErrors.h"
 #include "platform/net/Http.h"
 
 #ifdef MAPWEAVE_MIMALLOC
@@ -172,15 +171,6 @@ std::vector<String> ValuesOf(const CLI::App& app, const std::string& name) {
         values.push_back(FromUtf8(value));
     }
     return values;
-}
-
-// What the library and the platform leave waiting, with the prefix of the other messages, by which the last
-// line counts them.
-void ReportWaitingMessages() {
-    for (const auto& message : MappingErrorUtil::TakeErrorMessages()) {
-        Report((FAILED(message.code) ? u"error: " : u"warning: ") +
-               (message.source.empty() ? message.text : message.source + u": " + message.text));
-    }
 }
 
 void RunCommand(const CLI::App& app) {

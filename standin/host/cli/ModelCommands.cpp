@@ -12,7 +12,6 @@
 #include "model/library/classes.h"
 #include "model/library/meshes.h"
 #include "platform/json/JsonValues.h"
-#include "platform/mapping/MappingErrors.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
@@ -90,7 +89,7 @@ void ExportGlb(const Invocation& invocation) {
         throw Failure(inputs + u" to " + invocation.out, Describe(result));
     });
     files.Commit();
-    for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(u"warning: " + message.text);
+    ReportWaitingMessages(true);
     if (result == S_FALSE)
         Report(u"warning: " + inputs +
                u": faces that would take too long to cut into triangles were left out");

@@ -7,7 +7,6 @@
 #include "model/library/webmap.h"
 #include "model/older/documents.h"
 #include "platform/json/JsonValues.h"
-#include "platform/mapping/MappingErrors.h"
 #include "platform/runtime/Files.h"
 
 namespace cli {
@@ -123,7 +122,7 @@ void ImportWebMap(const Invocation& invocation) {
     for (const String& message : Split(converter->GetErrorMessages(u"\n", true), u"\n")) {
         if (!message.empty()) Report(u"warning: " + message);
     }
-    for (const auto& message : MappingErrorUtil::TakeErrorMessages()) Report(u"warning: " + message.text);
+    ReportWaitingMessages(true);
 
     if (!document) throw Failure(input, u"no document came of it");
     WriteOutput(invocation.out, ReadInput(made.path));
