@@ -40,6 +40,11 @@ TEST(SvgConverterTest, TheSizeFallsBackToTheViewBoxAndThenToADefault) {
         {"width='1em' height='1em' viewBox='0 0 24 24'", {0, 0, 16, 16}},
         {"width='2em' height='3ex' font-size='10'", {0, 0, 20, 15}},
         {"", {0, 0, 300, 150}},
+        // a side not given, negative or in percent follows the other by the view box
+        {"width='96' viewBox='0 0 20 10'", {0, 0, 96, 48}},
+        {"width='-5' height='48' viewBox='0 0 20 10'", {0, 0, 96, 48}},
+        {"width='50%' height='80' viewBox='0 0 10 10'", {0, 0, 80, 80}},
+        {"width='100%' height='100%' viewBox='0 0 20 10'", {0, 0, 20, 10}},
     };
     WKSEnvelope size;
     for (const auto& [attributes, expected] : cases) {

@@ -17,11 +17,11 @@ namespace {
 constexpr Vollat::DPoint kDefaultSize = {300, 150};
 const Styleable kNoRule = {.sameElement = true};
 
-// Ems are those of the document's own font size.
-double SideOf(LengthValue length, float viewBoxSide, double fallback, double fontSize) {
-    const float side = length.toPixels(kSvgDpi, fontSize);
-    if (side > 0) return side;
-    return viewBoxSide > 0 ? viewBoxSide : fallback;
+// Ems are those of the document's own font size. Zero for a side that is not given, not positive or a
+// percentage, which has nothing to refer to.
+double SideOf(LengthValue length, double fontSize) {
+    if (length.IsPercent()) return 0;
+    return std::max(0.0f, length.toPixels(kSvgDpi, fontSize));
 }
 
 }  // namespace
@@ -35,10 +35,22 @@ HRESULT SVGFunctions::Load(TextView path, IStream* stream, std::unique_ptr<SvgEl
     return result == E_BOUNDS ? E_BOUNDS : E_FAIL;
 }
 
+// A side that the document does not give follows the other in the proportions of the view box; without
+// either, the view box gives the size, and without one 300 by 150.
 Vollat::DPoint SVGFunctions::GetSize(const SvgElement& root) {
     const double fontSize = fontSizeOf({{&root}});
-    return {SideOf(root.width, root.viewBox.width, kDefaultSize.X, fontSize),
-            SideOf(root.height, root.viewBox.height, kDefaultSize.Y, fontSize)};
+    const double width = SideOf(root.width, fontSize), height = SideOf(root.height, fontSize);
+    const ViewBox& box = root.viewBox;
+    if (box.width > 0 && box.height > 0 && (width > 0) != (height > 0)) {
+        return width > 0 ? Vollat::DPoint{width, width * box.height / box.width}
+                         : Vollat::DPoint{height * box.width / box.height, height};
+    }
+    return {width > 0       ? width
+            : box.width > 0 ? box.width
+                            : kDefaultSize.X,
+            height > 0       ? height
+            : box.height > 0 ? box.height
+                             : kDefaultSize.Y};
 }
 
 HRESULT SVGFunctions::SetOutputRect(IPraxCanvas& canvas, const Vollat::DRect&) {
