@@ -398,7 +398,8 @@ StyleValue parsePaint(TextView text) {
     Scanner in(text);
     if (StyleValue url = ReadUrl(in); url.kind == StyleValueKind::Url) {
         const StyleValue fallback = parsePaint(Trim(in.Rest()));
-        url.hasFallback = fallback.kind == StyleValueKind::Normal;
+        url.fallsBackToCurrentColor = fallback.kind == StyleValueKind::CurrentColor;
+        url.hasFallback = fallback.kind == StyleValueKind::Normal || url.fallsBackToCurrentColor;
         url.color = url.hasFallback ? fallback.color : 0;
         url.alpha = fallback.alpha;
         return url;

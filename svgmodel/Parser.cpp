@@ -41,6 +41,10 @@ bool PassesTextOn(TextView name) {
 // Elements that would draw something but are not read, so that the player can say that it left them out.
 constexpr TextView kPassedOver[] = {u"tref", u"altGlyph", u"foreignObject"};
 
+// Besides tspan, what a text may hold; anything else in it is not drawn, nor is what that holds.
+constexpr TextView kTextChildren[] = {u"textPath", u"a",    u"tref",    u"altGlyph",
+                                      u"title",    u"desc", u"metadata"};
+
 // Serves one load.
 class Parser final : public Uncounted<ISAXContentHandler> {
 public:
@@ -110,6 +114,9 @@ HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const
         } else if (parent.collectText && inSvg && localName == u"tspan") {
             // along a path, a tspan's text joins the path's
             if (!byName.empty()) passOver(u"tspan in a textPath");
+        } else if (inSvg && dynamic_cast<TextElement*>(parent.element) &&
+                   std::ranges::count(kTextChildren, localName) == 0) {
+            // no child of a text
         } else if (parent.container) {
             opened = addElement(createElement(qName, tag), *parent.container);
             if (!opened.element && inSvg) passOver(localName);

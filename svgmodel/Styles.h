@@ -127,10 +127,11 @@ struct StyleValue {
     uint32_t keyword = 0;
     float number = 0;
     LengthValue length;
-    uint32_t color = 0;        // 0x00BBGGRR; of a url() paint, the colour written after it
-    uint8_t alpha = 255;       // of that colour
-    bool hasFallback = false;  // whether a url() paint has that colour
-    bool important = false;    // a declaration marked "!important"
+    uint32_t color = 0;                    // 0x00BBGGRR; of a url() paint, the colour written after it
+    uint8_t alpha = 255;                   // of that colour
+    bool hasFallback = false;              // whether a url() paint has that colour
+    bool fallsBackToCurrentColor = false;  // whether that colour is currentColor
+    bool important = false;                // a declaration marked "!important"
     EnableBackground background;
     DashArray dashes;
     String text;

@@ -109,8 +109,9 @@ TEST(SvgConverterTest, ColoursAreReadAsCssReadsThem) {
         {rect + "fill='red' fill-opacity='0%' stroke='blue'/>", box + "stroke #0000ff 1"},
         {rect + "fill='red' fill-opacity='50px'/>", box + "fill #ff0000"},
         // currentColor is the colour that the element has or inherits, black where there is none
-        {"<g color='red'>" + rect + "fill='currentColor' stroke='CurrentColor' color='rgb(0 0 255 / 50%)'/>" +
-             rect + "fill='currentColor' color='currentColor'/>" + rect +
+        {"<g color='red'>" + rect +
+             "fill='url(#none) currentColor' stroke='CurrentColor' color='rgb(0 0 255 / 50%)'/>" + rect +
+             "fill='currentColor' color='currentColor'/>" + rect +
              "fill='currentColor' color='inherit' fill-opacity='0.5'/></g>" + rect +
              "stroke='currentColor' color='bleu' fill='none'/>",
          box + "stroke #000000 1 fill #ff0000/50.2 fill #ff0000 stroke #0000ff/50.2 1 fill #0000ff/50.2"},

@@ -87,6 +87,13 @@ TEST_F(ParserTest, TextIsCollectedUntilItsElementEnds) {
     EXPECT_EQ(Get(u"outer").textContent, u"");
     EXPECT_EQ(Get(u"s").textContent, u".a{b<c}.d");
     EXPECT_EQ(Get(u"s").cdataContent, u"{b<c}");
+
+    // what may not stand in a text is no part of it, nor is what it holds
+    Read(Svg(R"(<text id="t">A<text id="inner">B</text><rect id="r"/><style>.c{}</style>C</text>)"));
+    EXPECT_EQ(Get(u"t").textContent, u"AC");
+    EXPECT_EQ(m_finder.findElementById(u"inner"), nullptr);
+    EXPECT_EQ(m_finder.findElementById(u"r"), nullptr);
+    EXPECT_TRUE(Get<TextElement>(u"t").children.empty());
 }
 
 TEST_F(ParserTest, ATspanHoldsItsStretchOfTheTextWithItsOwnPositionsAndStyles) {

@@ -173,9 +173,13 @@ const StyleValue* SVGFunctions::FallBack(const StyleValue* paint, StyleValue& co
     const auto* entry = m_finder.findElementById(id);
     const Element* server = entry ? entry->element : nullptr;
     if (dynamic_cast<const Gradient*>(server) || dynamic_cast<const PatternElement*>(server)) return paint;
-    color = paint->hasFallback
-                ? StyleValue{.kind = StyleValueKind::Normal, .color = paint->color, .alpha = paint->alpha}
-                : StyleValue{StyleValueKind::None};
+    if (paint->fallsBackToCurrentColor) {
+        color = CurrentColorOf(m_styles);
+    } else {
+        color = paint->hasFallback
+                    ? StyleValue{.kind = StyleValueKind::Normal, .color = paint->color, .alpha = paint->alpha}
+                    : StyleValue{StyleValueKind::None};
+    }
     return &color;
 }
 
