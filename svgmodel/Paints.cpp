@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cwctype>
 #include <numbers>
+#include <span>
 #include <utility>
 
 #include "com/Numbers.h"
@@ -137,6 +139,7 @@ constexpr NamedColor colorKeywords[] = {
     {u"plum", 0xDDA0DD},
     {u"powderblue", 0xB0E0E6},
     {u"purple", 0x800080},
+    {u"rebeccapurple", 0x663399},
     {u"red", 0xFF0000},
     {u"rosybrown", 0xBC8F8F},
     {u"royalblue", 0x4169E1},
@@ -165,6 +168,53 @@ constexpr NamedColor colorKeywords[] = {
     {u"whitesmoke", 0xF5F5F5},
     {u"yellow", 0xFFFF00},
     {u"yellowgreen", 0x9ACD32},
+};
+
+// The colours of the system's parts, which it chooses: here those of a light theme. Sorted by name; the older
+// names stand for the newer ones that replace them.
+constexpr NamedColor kSystemColors[] = {
+    {u"accentcolor", 0x0075FF},
+    {u"accentcolortext", 0xFFFFFF},
+    {u"activeborder", 0x767676},
+    {u"activecaption", 0xFFFFFF},
+    {u"activetext", 0xFF0000},
+    {u"appworkspace", 0xFFFFFF},
+    {u"background", 0xFFFFFF},
+    {u"buttonborder", 0x767676},
+    {u"buttonface", 0xEFEFEF},
+    {u"buttonhighlight", 0xEFEFEF},
+    {u"buttonshadow", 0xEFEFEF},
+    {u"buttontext", 0x000000},
+    {u"canvas", 0xFFFFFF},
+    {u"canvastext", 0x000000},
+    {u"captiontext", 0x000000},
+    {u"field", 0xFFFFFF},
+    {u"fieldtext", 0x000000},
+    {u"graytext", 0x808080},
+    {u"highlight", 0x3399FF},
+    {u"highlighttext", 0xFFFFFF},
+    {u"inactiveborder", 0x767676},
+    {u"inactivecaption", 0xFFFFFF},
+    {u"inactivecaptiontext", 0x808080},
+    {u"infobackground", 0xFFFFFF},
+    {u"infotext", 0x000000},
+    {u"linktext", 0x0000EE},
+    {u"mark", 0xFFFF00},
+    {u"marktext", 0x000000},
+    {u"menu", 0xFFFFFF},
+    {u"menutext", 0x000000},
+    {u"scrollbar", 0xFFFFFF},
+    {u"selecteditem", 0x3399FF},
+    {u"selecteditemtext", 0xFFFFFF},
+    {u"threeddarkshadow", 0x767676},
+    {u"threedface", 0xEFEFEF},
+    {u"threedhighlight", 0x767676},
+    {u"threedlightshadow", 0x767676},
+    {u"threedshadow", 0x767676},
+    {u"visitedtext", 0x551A8B},
+    {u"window", 0xFFFFFF},
+    {u"windowframe", 0x767676},
+    {u"windowtext", 0x000000},
 };
 
 // The alpha runs from 0 to 1.
@@ -313,6 +363,17 @@ std::optional<float> HueOf(const Component& hue) {
     return std::nullopt;
 }
 
+// Red, green and blue from 0 to 1. The hue goes round.
+std::array<float, 3> HslToRgb(float degrees, float saturation, float lightness) {
+    const float hue = std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f);
+    const float c = (1 - std::abs(2 * lightness - 1)) * saturation;
+    const float x = (1 - std::abs(std::fmod(hue / 60.0f, 2.0f) - 1)) * c;
+    const float m = lightness - c * 0.5f;
+    const float sectors[6][3] = {{c, x, 0}, {x, c, 0}, {0, c, x}, {0, x, c}, {x, 0, c}, {c, 0, x}};
+    const size_t sector = std::min(static_cast<size_t>(hue / 60), size_t{5});
+    return {sectors[sector][0] + m, sectors[sector][1] + m, sectors[sector][2] + m};
+}
+
 // As in CSS, the hue goes round and the percentages end at 0 and 100. With commas they must be percentages.
 StyleValue ReadHslColor(Scanner& in) {
     const auto hsl = ReadColorArguments(in);
@@ -325,16 +386,36 @@ StyleValue ReadHslColor(Scanner& in) {
     };
     if (!degrees || !alpha || !isPercentage(saturationArgument) || !isPercentage(lightnessArgument))
         return {};
-    const float hue = std::fmod(std::fmod(*degrees, 360.0f) + 360.0f, 360.0f);
     const float saturation = std::clamp(saturationArgument.number, 0.0f, 100.0f) / 100.0f;
     const float lightness = std::clamp(lightnessArgument.number, 0.0f, 100.0f) / 100.0f;
+    const std::array<float, 3> rgb = HslToRgb(*degrees, saturation, lightness);
+    const auto channel = [&](int i) { return Truncate<uint32_t>(rgb[i] * 255); };
+    return Color(channel(0), channel(1), channel(2), *alpha);
+}
 
-    const float c = (1 - std::abs(2 * lightness - 1)) * saturation;
-    const float x = (1 - std::abs(std::fmod(hue / 60.0f, 2.0f) - 1)) * c;
-    const float m = lightness - c * 0.5f;
-    const float sectors[6][3] = {{c, x, 0}, {x, c, 0}, {0, c, x}, {0, x, c}, {x, 0, c}, {c, 0, x}};
-    const size_t sector = std::min(static_cast<size_t>(hue / 60), size_t{5});
-    const auto channel = [&](int i) { return Truncate<uint32_t>((sectors[sector][i] + m) * 255); };
+// A hue with whiteness and blackness, apart by white space alone; a share of white and black that reaches 1
+// is grey.
+StyleValue ReadHwbColor(Scanner& in) {
+    const auto hwb = ReadColorArguments(in);
+    if (!hwb || hwb->legacy) return {};
+    const auto& [hueArgument, whiteArgument, blackArgument] = hwb->channels;
+    const std::optional<float> degrees = HueOf(hueArgument);
+    const std::optional<float> alpha = AlphaOf(hwb->alpha);
+    const auto share = [](const Component& c) -> std::optional<float> {
+        if (c.none) return 0.0f;
+        if (!c.unit.empty()) return std::nullopt;
+        return std::clamp(c.number, 0.0f, 100.0f) / 100.0f;
+    };
+    const std::optional<float> white = share(whiteArgument);
+    const std::optional<float> black = share(blackArgument);
+    if (!degrees || !alpha || !white || !black) return {};
+    std::array<float, 3> rgb = HslToRgb(*degrees, 1, 0.5f);
+    if (*white + *black >= 1) {
+        rgb.fill(*white / (*white + *black));
+    } else {
+        for (float& channel : rgb) channel = channel * (1 - *white - *black) + *white;
+    }
+    const auto channel = [&](int i) { return Channel(rgb[i] * 255); };
     return Color(channel(0), channel(1), channel(2), *alpha);
 }
 
@@ -343,23 +424,39 @@ StyleValue ReadNamedColor(Scanner& in) {
     in.SkipWhitespace();
     const String name = ToLower(readWord(in));
     StyleValue value = name == u"transparent" ? Color(0, 0, 0, 0) : StyleValue{};
-    const auto found = std::ranges::lower_bound(colorKeywords, name, std::less(), &NamedColor::name);
-    if (found != std::end(colorKeywords) && found->name == name) value = PackedColor(found->rgb);
+    for (const std::span<const NamedColor> table :
+         {std::span<const NamedColor>(colorKeywords), std::span<const NamedColor>(kSystemColors)}) {
+        const auto found = std::ranges::lower_bound(table, name, std::less(), &NamedColor::name);
+        if (found != table.end() && found->name == name) value = PackedColor(found->rgb);
+    }
     if (value.kind == StyleValueKind::Normal) value.text = name;
     return value;
 }
 
 // The functions of the colour names with and without "a", which CSS takes alike.
-constexpr std::pair<TextView, bool> kColorFunctions[] = {
-    {u"rgb(", true}, {u"rgba(", true}, {u"hsl(", false}, {u"hsla(", false}};
+constexpr std::pair<TextView, StyleValue (*)(Scanner&)> kColorFunctions[] = {{u"rgb(", ReadRgbColor},
+                                                                             {u"rgba(", ReadRgbColor},
+                                                                             {u"hsl(", ReadHslColor},
+                                                                             {u"hsla(", ReadHslColor},
+                                                                             {u"hwb(", ReadHwbColor}};
+
+// Colours of CSS that are valid but not read: they stand for what is left out.
+constexpr TextView kOtherColorFunctions[] = {u"lab(",   u"lch(",       u"oklab(",     u"oklch(",
+                                             u"color(", u"color-mix(", u"light-dark("};
 
 // What follows the colour stays in the scanner.
 StyleValue ReadColor(Scanner& in) {
     if (in.Accept(u"#")) return ReadHexColor(in);
-    for (const auto& [name, rgb] : kColorFunctions) {
+    for (const auto& [name, read] : kColorFunctions) {
         if (!StartsWithNoCase(in.Rest(), name)) continue;
         in.Take(name.size());
-        return rgb ? ReadRgbColor(in) : ReadHslColor(in);
+        return read(in);
+    }
+    for (const TextView name : kOtherColorFunctions) {
+        if (!StartsWithNoCase(in.Rest(), name) || !Trim(in.Rest()).ends_with(u')')) continue;
+        in.Take(in.Rest().size());
+        return {.kind = StyleValueKind::Unsupported,
+                .text = u"colour of a function other than rgb(), hsl() or hwb()"};
     }
     return ReadNamedColor(in);
 }

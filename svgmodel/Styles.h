@@ -87,7 +87,8 @@ enum class StyleProperty {
 StyleProperty propertyFromName(TextView name);
 bool isInheritedProperty(StyleProperty property);
 
-// Unsupported is a valid paint that cannot be drawn: context-fill and context-stroke.
+// Unsupported is a valid paint that cannot be drawn: context-fill and context-stroke, and colours of CSS that
+// are not read, whose text then says what they are.
 enum class StyleValueKind { Unspecified, Normal, None, CurrentColor, Inherit, Url, Unsupported };
 
 enum class Display { Inline = 0, None = 16 };

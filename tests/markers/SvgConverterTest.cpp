@@ -390,8 +390,9 @@ TEST(SvgConverterTest, WhatIsLeftOutIsCountedByKind) {
         {"<g filter='url(#f)' style='mix-blend-mode:multiply'>" + square + "/></g>" + square +
              " style='mix-blend-mode:multiply'/>",
          "1 filter; 1 element with a mix-blend-mode"},
-        {"<switch>" + square + "/></switch>" + square + " fill='context-fill'/>",
-         "1 switch; 1 paint from its context"},
+        {"<switch>" + square + "/></switch>" + square + " fill='context-fill'/>" + square +
+             " fill='red' stroke='oklab(0.5 0.1 0.1)'/>",
+         "1 switch; 1 paint from its context; 1 colour of a function other than rgb(), hsl() or hwb()"},
         {square + " style='transform: rotate(10deg)'/>" + square + " style='filter: blur(2px)'/>" + square +
              " style='clip-path: inset(1px)'/>" + square +
              " transform='rotate(10)' style='transform: none'/>",

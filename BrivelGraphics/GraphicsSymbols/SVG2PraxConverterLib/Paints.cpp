@@ -186,7 +186,8 @@ const StyleValue* SVGFunctions::FallBack(const StyleValue* paint, StyleValue& co
 // A paint that cannot be drawn is left out.
 TextView SVGFunctions::LostPaint(const StyleValue* paint) const {
     if (!paint || m_clipRecorder) return {};
-    return paint->kind == StyleValueKind::Unsupported ? u"paint from its context" : TextView();
+    if (paint->kind != StyleValueKind::Unsupported) return {};
+    return paint->text.empty() ? u"paint from its context" : TextView(paint->text);
 }
 
 void SVGFunctions::SetGradientOrPattern(TextView reference, PaintServer& server) {
