@@ -290,6 +290,17 @@ TEST(Regions, OutlinesOfCrossingFiguresCoverWhatTheRuleFills) {
     curved.Close();
     shapes.push_back(curved);
     for (int i = 0; i < 300; ++i) shapes.push_back(scribble(3 + i % 10));
+    // Curves that cross each other many times, followed by many lines.
+    for (int i = 0; i < 30; ++i) {
+        Path tangle;
+        tangle.MoveTo({coordinate(random), coordinate(random)});
+        for (int curve = 0; curve < 5; ++curve) {
+            tangle.CubicTo({coordinate(random), coordinate(random)}, {coordinate(random), coordinate(random)},
+                           {coordinate(random), coordinate(random)});
+        }
+        tangle.Close();
+        shapes.push_back(tangle);
+    }
 
     for (const Path& shape : shapes) {
         for (const FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {

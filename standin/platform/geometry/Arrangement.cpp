@@ -10,8 +10,8 @@
 namespace geometry {
 namespace {
 
-// Beyond this many edges, trying every pair of them costs more than the union.
-constexpr size_t kFewEdges = 64;
+// Beyond this many edges, trying the pairs of them that lie side by side costs more than the union.
+constexpr size_t kFewEdges = 256;
 
 // How close to nothing, as a part of its larger term, a turn may come before it is too close to tell: far
 // above what rounding gives, far below what a drawing shows.
@@ -160,15 +160,27 @@ bool Arrangement::Cross() {
     std::vector<Cut> cuts;
     cuts.reserve(4 * m_edges.size());
     m_crossings.reserve(2 * m_edges.size());
+    for (const Edge& edge : m_edges) {
+        if (Turn(edge.from, edge.to, m_edges[edge.next].to) == 0) return false;
+    }
+    // Only edges whose spans along x overlap are tried, each pair in the order of the edges.
+    struct Span {
+        double left, right;
+        size_t edge;
+    };
+    std::vector<Span> fromLeft;
+    fromLeft.reserve(m_edges.size());
     for (size_t i = 0; i < m_edges.size(); ++i) {
-        const Edge& a = m_edges[i];
-        if (Turn(a.from, a.to, m_edges[a.next].to) == 0) return false;
-        for (size_t j = i + 1; j < m_edges.size(); ++j) {
-            const Edge& b = m_edges[j];
+        const Edge& edge = m_edges[i];
+        fromLeft.push_back({std::min(edge.from.X, edge.to.X), std::max(edge.from.X, edge.to.X), i});
+    }
+    std::ranges::sort(fromLeft, {}, &Span::left);
+    for (auto each = fromLeft.begin(); each != fromLeft.end(); ++each) {
+        for (auto other = each + 1; other != fromLeft.end() && other->left <= each->right; ++other) {
+            const size_t i = std::min(each->edge, other->edge), j = std::max(each->edge, other->edge);
+            const Edge &a = m_edges[i], &b = m_edges[j];
             if (a.next == j || b.next == i) continue;
-            if (std::max(a.from.X, a.to.X) < std::min(b.from.X, b.to.X) ||
-                std::max(b.from.X, b.to.X) < std::min(a.from.X, a.to.X) ||
-                std::max(a.from.Y, a.to.Y) < std::min(b.from.Y, b.to.Y) ||
+            if (std::max(a.from.Y, a.to.Y) < std::min(b.from.Y, b.to.Y) ||
                 std::max(b.from.Y, b.to.Y) < std::min(a.from.Y, a.to.Y))
                 continue;
             const double bFrom = Turn(a.from, a.to, b.from), bTo = Turn(a.from, a.to, b.to);
