@@ -148,6 +148,18 @@ IUnknown* Part::Self() const {
     return m_owner->AsUnknown();
 }
 
+HRESULT Part::OwnerQueryInterface(const IID& iid, void** out) const {
+    return m_owner->QueryInterface(iid, out);
+}
+
+uint32_t Part::OwnerAddRef() const {
+    return m_owner->AddRef();
+}
+
+uint32_t Part::OwnerRelease() const {
+    return m_owner->Release();
+}
+
 IUnknown* Part::FindSibling(const IID& iid) const {
     Part* part = m_owner->FindPart(iid);
     return part ? part->InterfacePointer() : nullptr;

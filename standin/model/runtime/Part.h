@@ -21,6 +21,11 @@ protected:
     // The owner as COM sees it. Not counted.
     IUnknown* Self() const;
 
+    // The owner's own, called directly: every reference to a part is counted through these.
+    HRESULT OwnerQueryInterface(const IID& iid, void** out) const;
+    uint32_t OwnerAddRef() const;
+    uint32_t OwnerRelease() const;
+
     // Another interface of the owner, even a refused one; null when its class has none. Not counted.
     template <class I>
     I* As() const {
@@ -75,9 +80,9 @@ class PartOf : public I, public Part {
 public:
     using Interface = I;
 
-    HRESULT QueryInterface(const IID& iid, void** out) final { return Self()->QueryInterface(iid, out); }
-    uint32_t AddRef() final { return Self()->AddRef(); }
-    uint32_t Release() final { return Self()->Release(); }
+    HRESULT QueryInterface(const IID& iid, void** out) final { return OwnerQueryInterface(iid, out); }
+    uint32_t AddRef() final { return OwnerAddRef(); }
+    uint32_t Release() final { return OwnerRelease(); }
     IUnknown* InterfacePointer() final { return this; }
 };
 
