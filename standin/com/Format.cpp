@@ -142,14 +142,19 @@ constexpr auto kDigitPairs = [] {
     return pairs;
 }();
 
-// The eight digits of a number below 10^8, with leading zeros.
+// The eight digits of a number below 10^8, with leading zeros: its millionths in fixed point, 48 bits after
+// the point, give the first two, and the fraction times 100 each next two. The rounding up of the factor
+// stays below the last digit for every such number.
 void WriteEightDigits(char* out, uint32_t value) {
-    const uint32_t high = value / 10000;
-    const uint32_t low = value % 10000;
-    std::memcpy(out, &kDigitPairs[2 * (high / 100)], 2);
-    std::memcpy(out + 2, &kDigitPairs[2 * (high % 100)], 2);
-    std::memcpy(out + 4, &kDigitPairs[2 * (low / 100)], 2);
-    std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
+    constexpr uint64_t kFraction = (uint64_t{1} << 48) - 1;
+    const uint64_t first = uint64_t{value} * 281'474'977;  // 2^48 / 10^6, rounded up
+    const uint64_t second = (first & kFraction) * 100;
+    const uint64_t third = (second & kFraction) * 100;
+    const uint64_t fourth = (third & kFraction) * 100;
+    std::memcpy(out, &kDigitPairs[2 * (first >> 48)], 2);
+    std::memcpy(out + 2, &kDigitPairs[2 * (second >> 48)], 2);
+    std::memcpy(out + 4, &kDigitPairs[2 * (third >> 48)], 2);
+    std::memcpy(out + 6, &kDigitPairs[2 * (fourth >> 48)], 2);
 }
 
 int DigitCount(uint64_t value) {
@@ -164,13 +169,18 @@ int DigitCount(uint64_t value) {
     return guess + (value >= kPowersOfTen[guess]);
 }
 
-// The decimal digits of a number, put in front of `end` eight at a time, so that up to 24 characters before
-// it change; returns where they begin.
+// The decimal digits of a number, put in front of `end` eight at a time, the last two, so that up to 24
+// characters before it change; returns where they begin.
 char* DigitsBefore(char* end, uint64_t value) {
     const int count = DigitCount(value);
-    for (char* at = end;; value /= 100'000'000) {
+    char* at = end;
+    for (; value >= 100'000'000; value /= 100'000'000) {
         WriteEightDigits(at -= 8, static_cast<uint32_t>(value % 100'000'000));
-        if (value < 100'000'000) break;
+    }
+    if (value >= 100) {
+        WriteEightDigits(at - 8, static_cast<uint32_t>(value));
+    } else {
+        std::memcpy(at - 2, &kDigitPairs[2 * value], 2);
     }
     return end - count;
 }
@@ -180,7 +190,8 @@ char* DigitsBefore(char* end, uint64_t value) {
 // piece carries beyond them is overwritten or left in the room that kNumberRoom gives.
 char* WriteFixed(char* first, DecimalDigits decimal, bool negative) {
     constexpr int kPiece = 20;
-    char buffer[24 + kPiece] = {};
+    char buffer[24 + kPiece];
+    std::memset(buffer + 24, 0, kPiece);  // what a piece carries after the digits
     const char* const digits = DigitsBefore(buffer + 24, decimal.digits);
     const auto count = static_cast<int>(buffer + 24 - digits);
     const int whole = count + decimal.exponent;  // digits before the point
