@@ -19,7 +19,9 @@ struct Catalogue {
             byName.emplace(info.name, &info);
             byClassID.emplace(info.classID, &info);
             if (info.described)
-                RegisterClass(info.classID, [&info] { return Query<IUnknown>(Object::New(info)); });
+                RegisterClass(info.classID, [&info] {
+                    return Ref<IUnknown>::Adopt(Object::New(info).Detach()->AsUnknown());
+                });
             if (!info.isList) continue;
             for (const InterfaceInfo* answered : info.interfaces)
                 listByInterface.emplace(answered->iid, &info);
