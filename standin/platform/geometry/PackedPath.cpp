@@ -66,6 +66,8 @@ Path ReadPath(IPathData& data, bool rings) {
         path.AddLines(points, rings);
         return path;
     }
+    // A verb for each command and each figure's close.
+    path.Reserve(2 * commands.size() + 1, coordinates.size() / 2);
 
     std::span<const double> rest = coordinates;
     const auto point = [&](size_t i) { return WKSPoint{rest[2 * i], rest[2 * i + 1]}; };

@@ -113,6 +113,11 @@ void Path::Close() {
     if (HasOpenFigure() && m_verbs.back() != Verb::Move) m_verbs.push_back(Verb::Close);
 }
 
+void Path::Reserve(size_t verbs, size_t points) {
+    m_verbs.reserve(m_verbs.size() + verbs);
+    m_points.reserve(m_points.size() + points);
+}
+
 void Path::Add(const Segment& segment) {
     if (!HasOpenFigure() || CurrentPoint() != segment.from) MoveTo(segment.from);
     if (segment.verb == Verb::Line) return LineTo(segment.to);
