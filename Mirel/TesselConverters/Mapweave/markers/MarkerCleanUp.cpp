@@ -172,33 +172,39 @@ std::vector<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
     return entries;
 }
 
+void ForgetOutlines(ICIMVectorMarker& marker);
+
+// That a fill was outlined on its way in matters only to the clean-up, which does not merge nested markers.
+void ForgetOutline(IGeometry* geometry, ICIMSymbol* symbol) {
+    if (const auto polygon = Query<IPolygonSimplify>(geometry)) polygon->SetIsKnownSimple(false);
+    // Nested markers are the layers of point symbols.
+    if (!Answers<ICIMPointSymbol>(symbol)) return;
+    for (const auto& layer : Mirel::GetSymbolLayers(symbol)) {
+        if (const auto nested = Query<ICIMVectorMarker>(layer)) ForgetOutlines(*nested);
+    }
+}
+
+void ForgetOutlines(ICIMVectorMarker& marker) {
+    const auto graphics = marker.MarkerGraphics();
+    if (!graphics) return;
+    for (const auto& graphic : graphics->Items()) {
+        if (graphic) ForgetOutline(graphic->Geometry(), graphic->Symbol());
+    }
+}
+
+// Forgets the outlines of what it keeps, on its way.
 void MergeIdenticalGraphics(ICIMVectorMarker& marker) {
     const auto merged = Create<CIMMarkerGraphicArray>();
-    if (!marker.MarkerGraphics() || !merged) return;
+    if (!marker.MarkerGraphics() || !merged) return ForgetOutlines(marker);
 
     std::vector<Entry> entries = MergedEntries(*marker.MarkerGraphics());
     marker.SetMarkerGraphics(merged);
     const double tolerance = UnionTolerance(marker);
     for (Entry& entry : entries) {
         RaiseLayers(entry);
-        AddMarkerGraphic(merged, FinalGeometry(entry, tolerance), entry.symbol, entry.text);
-    }
-}
-
-// That a fill was outlined on its way in matters only to the clean-up, which does not merge nested markers.
-void ForgetOutlines(ICIMVectorMarker& marker) {
-    const auto graphics = marker.MarkerGraphics();
-    if (!graphics) return;
-    for (const auto& graphic : graphics->Items()) {
-        if (!graphic) continue;
-        if (const auto polygon = Query<IPolygonSimplify>(graphic->Geometry()))
-            polygon->SetIsKnownSimple(false);
-        // Nested markers are the layers of point symbols.
-        const auto symbol = graphic->Symbol();
-        if (!Answers<ICIMPointSymbol>(symbol)) continue;
-        for (const auto& layer : Mirel::GetSymbolLayers(symbol)) {
-            if (const auto nested = Query<ICIMVectorMarker>(layer)) ForgetOutlines(*nested);
-        }
+        const Ref<IGeometry> geometry = FinalGeometry(entry, tolerance);
+        ForgetOutline(geometry, entry.symbol);
+        AddMarkerGraphic(merged, geometry, entry.symbol, entry.text);
     }
 }
 
@@ -211,7 +217,6 @@ void CleanUpMarker(ICIMVectorMarker& marker) {
     }
     MergeIdenticalGraphics(marker);
     FlattenSingleNestedMarker(marker);
-    ForgetOutlines(marker);
 }
 
 }  // namespace mapweave
