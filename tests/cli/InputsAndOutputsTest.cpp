@@ -259,6 +259,9 @@ TEST_F(Files, AFolderIsNoInputAndAPipeIsOneWhereTheCommandCanReadAStream) {
     };
     // "-" is standard input, as for most programs.
     for (const String name : {u"/dev/stdin", u"-"}) {
+        // Standard input may also be a regular file, which "-" does not name where a file is needed.
+        const std::string refused = name == u"-" ? ": standard input is not read here; name a regular file\n"
+                                                 : ": this must be a regular file, not a pipe or a device\n";
         for (const auto& [command, input, read] : pipes) {
             const String out =
                 folder.Path(u"piped/" + command + (command == u"thumbnail" ? u".png" : u".out"));
@@ -268,8 +271,7 @@ TEST_F(Files, AFolderIsNoInputAndAPipeIsOneWhereTheCommandCanReadAStream) {
                 EXPECT_TRUE(FileExists(out)) << ToUtf8(command);
                 DeleteFileW(out);
             } else {
-                EXPECT_EQ(result.errors, "mapweave: " + ToUtf8(name) +
-                                             ": this must be a regular file, not a pipe or a device\n");
+                EXPECT_EQ(result.errors, "mapweave: " + ToUtf8(name) + refused);
             }
         }
         // A socket is read as a pipe is; what cannot be read is said as it is.
@@ -295,8 +297,7 @@ TEST_F(Files, AFolderIsNoInputAndAPipeIsOneWhereTheCommandCanReadAStream) {
             Run({u"webmap", webMap, u"--template", name, u"--out", folder.Path(u"piped/t.pld")},
                 {.input = ReadText(folder.Path(u"harbour.pld"))});
         EXPECT_EQ(pageTemplate.status, 1);
-        EXPECT_EQ(pageTemplate.errors,
-                  "mapweave: " + ToUtf8(name) + ": this must be a regular file, not a pipe or a device\n");
+        EXPECT_EQ(pageTemplate.errors, "mapweave: " + ToUtf8(name) + refused);
     }
 }
 

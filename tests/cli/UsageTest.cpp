@@ -59,6 +59,18 @@ TEST(Usage, UsageErrorsSayWhatIsWrongAndPointToTheHelp) {
         {{u"help", u"marker", u"--frob"}, "mapweave: help does not take --frob; see mapweave --help\n"},
         {{u"help", u"frobnicate", u"marker"},
          "mapweave: there is no command 'frobnicate'; see mapweave --help\n"},
+        {{u"--version", u"extra"}, "mapweave: --version does not take extra; see mapweave --help\n"},
+        {{u"--version", u"marker"}, "mapweave: --version does not take marker; see mapweave --help\n"},
+        {{u"--version", u"--frob"}, "mapweave: --version does not take --frob; see mapweave --help\n"},
+        // No command writes to standard output, so "-" would only make a file of that name.
+        {{u"marker", svg, u"--out", u"-"},
+         "mapweave: the output - would be standard output, which no command writes; name a file, such as "
+         "./-; "
+         "see mapweave marker --help\n"},
+        {{u"convert", svg, u"-o", u"-"},
+         "mapweave: the output - would be standard output, which no command writes; name a file, such as "
+         "./-; "
+         "see mapweave convert --help\n"},
         {{u"marker", svg, u"--out", out, u"-o", out},
          "mapweave: --out is given more than once; see mapweave marker --help\n"},
         {{u"marker", u"--out", out}, "mapweave: marker needs a PICTURE; see mapweave marker --help\n"},

@@ -141,6 +141,8 @@ void RequireInput(TextView path) {
 void RequireFile(TextView path) {
     const PathKind kind = InputKind(path);
     RefuseFolder(path, kind);
+    // "-" may stand for a regular file too, but one without a name, which the library needs.
+    if (IsStandardInput(path)) throw Failure(path, u"standard input is not read here; name a regular file");
     if (kind == PathKind::Other) throw Failure(path, u"this must be a regular file, not a pipe or a device");
 }
 
@@ -157,6 +159,12 @@ void WriteObject(TextView path, IUnknown* object) {
         SignalPoint("writing");
     });
     files.Commit();
+}
+
+void RefuseStandardOutput(TextView out) {
+    if (out == u"-")
+        throw UsageError(
+            "the output - would be standard output, which no command writes; name a file, such as ./-");
 }
 
 void RefuseOutputAsInput(const Invocation& invocation) {
@@ -195,10 +203,15 @@ void ReportWaitingMessages(bool asWarnings) {
     }
 }
 
+std::optional<String> TakeUnreadPictures() {
+    static bool told = false;
+    if (told || !imaging::CurrentPictureBudget()->Refused()) return std::nullopt;
+    told = true;
+    return u"some pictures were not read, since together they pass the budget of one command";
+}
+
 void ReportUnreadPictures(TextView subject) {
-    if (imaging::CurrentPictureBudget()->Refused())
-        Report(u"warning: " + String(subject) +
-               u": some pictures were not read, since together they pass the budget of one command");
+    if (const auto reason = TakeUnreadPictures()) Report(u"warning: " + String(subject) + u": " + *reason);
 }
 
 String Describe(HRESULT result) {

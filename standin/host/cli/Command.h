@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "com/Bytes.h"
@@ -72,6 +73,9 @@ void RequireFile(TextView path);
 void WriteOutput(TextView path, ByteView content);
 void WriteObject(TextView path, IUnknown* object);
 
+// Throws UsageError for "-" as the output: no command writes to standard output, and a file of that name is
+// "./-".
+void RefuseStandardOutput(TextView out);
 // Throws UsageError when the output is one of the inputs or options, however either is named, before
 // anything is read.
 void RefuseOutputAsInput(const Invocation& invocation);
@@ -86,8 +90,11 @@ void Report(TextView message);
 void ReportWaitingMessages(bool asWarnings = false);
 
 // Says so when the pictures of this run passed the budget that they share, so that some of them were not
-// read.
+// read, unless a command has said it already on a line of its own with TakeUnreadPictures.
 void ReportUnreadPictures(TextView subject);
+// Why some pictures of this run were not read, when the budget is the reason; only once, since one fault is
+// one counted line.
+std::optional<String> TakeUnreadPictures();
 
 // A failure code in words.
 String Describe(HRESULT result);

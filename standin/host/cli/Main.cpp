@@ -121,6 +121,15 @@ std::string InOwnWords(const CLI::ParseError& error, const CLI::App& program) {
     return text;
 }
 
+// The version takes no words after it, as help takes none after the command's name.
+void ShowVersion(const CLI::App& program, const CLI::App* chosen) {
+    std::vector<std::string> extra = program.remaining();
+    if (chosen) extra.insert(extra.begin(), chosen->get_name());
+    std::erase(extra, "--");
+    if (!extra.empty()) throw UsageError("--version does not take " + extra.front());
+    std::puts("mapweave " MAPWEAVE_VERSION);
+}
+
 // Words after the command's name, which the parser hands to the program, are not taken either.
 void ShowHelp(const CLI::App& program, const CLI::App& help) {
     const auto& names = help.get_option("COMMAND")->results();
@@ -180,6 +189,7 @@ void RunCommand(const CLI::App& app) {
     for (const Parameter& option : command.options) {
         if (app.count(option.name) > 0) invocation.options[option.name] = ValuesOf(app, option.name);
     }
+    RefuseStandardOutput(invocation.out);
     RefuseOutputAsInput(invocation);
     ListEveryFile(app.count("--verbose") > 0);
     const host::Library library;
@@ -204,7 +214,8 @@ int RunProgram(int argc, char** argv) {
     const auto formatter = std::make_shared<HelpFormatter>();
     formatter->label("SUBCOMMAND", "COMMAND");
     program.formatter(formatter);
-    program.set_version_flag("--version", "mapweave " MAPWEAVE_VERSION);
+    // A flag of the program's own rather than the parser's, which would show the version whatever follows it.
+    program.add_flag("--version")->description("Display program version information and exit");
     program.require_subcommand(0, 1);
     program.allow_extras();
     for (const auto& [name, command] : Commands()) AddCommand(program, command);
@@ -218,6 +229,10 @@ int RunProgram(int argc, char** argv) {
     try {
         program.parse(argc, argv);
         if (!program.get_subcommands().empty()) chosen = program.get_subcommands().front();
+        if (program.count("--version") > 0) {
+            ShowVersion(program, std::exchange(chosen, nullptr));
+            return kConverted;
+        }
         if (chosen == &help) {
             chosen = nullptr;
             ShowHelp(program, help);
