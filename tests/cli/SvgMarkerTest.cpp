@@ -74,6 +74,41 @@ TEST(SvgMarkerTest, WhatWasLeftOutIsCountedKindByKind) {
                                   ": 2 switches left out\n");
 }
 
+// A picture that the budget of the command refuses is one fault, said on one counted line that names what was
+// left out and why.
+TEST(SvgMarkerTest, APictureBeyondTheBudgetIsOneWarning) {
+    using namespace std::string_literals;
+    const Folder folder;
+    // 35 bytes of a GIF whose screen claims 11,585 pixels square.
+    const std::string gif =
+        EncodeBase64(AsBytes("GIF89aA-A-\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\1\0\1\0\0\2\2\x44\1\0;"s));
+    const std::string image =
+        "<image width='10' height='10' xlink:href='data:image/gif;base64," + gif + "'/>";
+    const std::string start =
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+        "<rect width='5' height='5'/>";
+    const std::string budget =
+        ": some pictures were not read, since together they pass the budget of one command";
+    const std::pair<std::string, std::string> cases[] = {
+        {image, "1 image that cannot be had left out" + budget},
+        {image + image, "2 images that cannot be had left out" + budget},
+        {image + "<rect width='1' height='1' mask='url(#m)'/>",
+         "1 image that cannot be had left out" + budget + "\nwarning: PATH: 1 mask left out"},
+    };
+    for (const auto& [content, lines] : cases) {
+        const String input = folder.Write(u"a.svg", start + content + "</svg>");
+        const ProgramResult run = RunProgram({u"marker", input, u"--out", folder.Path(u"m.json")});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        std::string expected = "warning: " + ToUtf8(input) + ": " + lines + "\n";
+        for (size_t at; (at = expected.find("PATH")) != std::string::npos;)
+            expected.replace(at, 4, ToUtf8(input));
+        EXPECT_EQ(run.errors, expected);
+        const size_t count = std::ranges::count(expected, '\n');
+        EXPECT_THAT(run.output, testing::EndsWith("; 0 errors, " + std::to_string(count) +
+                                                  (count == 1 ? " warning\n" : " warnings\n")));
+    }
+}
+
 // A marker without graphics would draw nothing where the picture drew something.
 TEST(SvgMarkerTest, APictureOfWhichNothingComesOutFailsAndLeavesTheOutputAlone) {
     const Folder folder;

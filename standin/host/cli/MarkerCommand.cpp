@@ -121,7 +121,14 @@ void Run(const Invocation& invocation) {
                                 ? String(u"nothing in it can be drawn")
                                 : u"nothing in it can be drawn; left out: " + Join(leftOut, u", "));
     }
-    for (const String& kind : leftOut) Report(u"warning: " + path + u": " + kind + u" left out");
+    for (const String& kind : leftOut) {
+        String line = u"warning: " + path + u": " + kind + u" left out";
+        // A picture that the budget refused is one of those that cannot be read, so its line says why.
+        if (kind.ends_with(u" that cannot be had") || kind.ends_with(u" that cannot be played")) {
+            if (const auto reason = TakeUnreadPictures()) line += u": " + *reason;
+        }
+        Report(line);
+    }
     WriteObject(invocation.out, marker);
 }
 
