@@ -29,12 +29,19 @@ TEST_F(ObjectFiles, ConvertsAColourAndARamp) {
     EXPECT_THAT(ListFolder(folder.Path()), testing::ElementsAre(u"in.json", u"out.json"));
 }
 
+// One line for the one fault: for a layer, the library's own result says why, and becomes the reason.
 TEST_F(ObjectFiles, SaysWhyNothingCameOutAndLeavesTheOutputAlone) {
     const String out = folder.Write(u"out.json", "earlier");
-    const auto result = Convert(R"({"$class": "PropertySet"})");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_THAT(result.errors, HasSubstr("in.json: no converter takes this kind of object"));
-    EXPECT_EQ(ReadText(out), "earlier");
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"$class": "PropertySet"})", ": no converter takes this kind of object\n"},
+        {R"({"$class": "ForeignLayer", "Name": "Live"})", ": Live: Layer type is not supported\n"},
+    };
+    for (const auto& [json, reason] : cases) {
+        const auto result = Convert(json);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, "mapweave: " + ToUtf8(folder.Path(u"in.json")) + reason);
+        EXPECT_EQ(ReadText(out), "earlier");
+    }
 }
 
 TEST_F(ObjectFiles, AFailedRunWritesNeitherTheObjectNorItsParts) {

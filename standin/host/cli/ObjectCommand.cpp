@@ -69,11 +69,15 @@ void ConvertObject(const Invocation& invocation) {
     Ref<IUnknown> result;
     const HRESULT status = run.converter->ConvertObject(source, run.repository, StemOf(input),
                                                         kCurrentDocumentVersion, result.Put());
-    run.ReportResults();
+    // The library names a layer that no converter takes in a result of its own, which is then the reason of
+    // the failure rather than a second line for the one fault.
+    const bool untaken =
+        !result && status != E_ABORT && !Query<IConverterAdmin>(run.converter)->FindConverter(source);
+    const std::vector<String> reasons = run.ReportResults(untaken ? source.Get() : nullptr);
     if (status == E_ABORT) throw Failure(input, Describe(status));
-    if (!result && !Query<IConverterAdmin>(run.converter)->FindConverter(source)) {
-        throw Failure(input, u"no converter takes this kind of object");
-    }
+    if (untaken)
+        throw Failure(input,
+                      reasons.empty() ? u"no converter takes this kind of object" : Join(reasons, u"; "));
     if (FAILED(status)) throw Failure(input, Describe(status));
     if (!result) throw Failure(input, u"the object has no counterpart in the newer model");
 

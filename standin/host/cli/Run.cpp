@@ -59,9 +59,19 @@ void Run::OnEachStep(std::function<void()> step) {
     *m_step = std::move(step);
 }
 
-void Run::ReportResults() const {
+std::vector<String> Run::ReportResults(IUnknown* withheld) const {
+    std::vector<String> messages;
     const auto results = UpdaterOf(converter)->GetResults();
-    for (int32_t i = 0; i < results->GetCount(); ++i) ReportResult(results->GetElement(i));
+    for (int32_t i = 0; i < results->GetCount(); ++i) {
+        const auto result = results->GetElement(i);
+        const auto [layer, code] = ResultUtil::GetLayerAndCode(result);
+        if (withheld && layer && IsSameObject(layer, withheld)) {
+            messages.push_back(Format(u"%s: %s", layer->Name(), result->GetMessage()));
+        } else {
+            ReportResult(result);
+        }
+    }
+    return messages;
 }
 
 void Run::StageRepository(TextView folder, StagedFiles& files) const {

@@ -37,8 +37,9 @@ public:
     // Called each time the converter has done a map or a layer, and at some other points.
     void OnEachStep(std::function<void()> step);
 
-    // One line on standard error for each result that the converter holds now.
-    void ReportResults() const;
+    // One line on standard error for each result that the converter holds now, but for those about
+    // `withheld`, whose messages are handed back for the caller to say on a line of its own.
+    std::vector<String> ReportResults(IUnknown* withheld = nullptr) const;
 
     // The repository's files, below the folder.
     void StageRepository(TextView folder, StagedFiles& files) const;
