@@ -45,16 +45,19 @@ void ReportLog(TextView path, TextView document) {
     xml::Document log;
     log.LoadFile(path);
     auto waiting = MappingErrorUtil::TakeErrorMessages();
-    std::optional<PageFault> page = FindPageFault(document);
+    // Read again only for a definition whose reason the library did not leave, and once.
+    std::optional<std::optional<PageFault>> page;
     const String unread = Format(u"%05d", int32_t(ResultCode::DefinitionNotRead));
     for (const xml::Node& message : log.SelectNodes(u"//Message")) {
         const auto field = [&](TextView name) { return message.SelectSingleNode(name).Text(); };
         const String name = field(u"ComponentName");
         String description = field(u"Description");
         std::optional<String> reason = field(u"Code") == unread ? TakeReason(waiting, name) : std::nullopt;
-        if (!reason && field(u"Code") == unread && page &&
-            FromUtf8(xml::AllowedCharacters(page->name)) == name)
-            reason = std::exchange(page, std::nullopt)->reason;
+        if (!reason && field(u"Code") == unread) {
+            if (!page) page = FindPageFault(document);
+            if (*page && FromUtf8(xml::AllowedCharacters((*page)->name)) == name)
+                reason = std::exchange(*page, std::nullopt)->reason;
+        }
         if (reason) {
             if (description.ends_with(u'.')) description.pop_back();
             description += u": " + *reason;
