@@ -123,13 +123,41 @@ constexpr TextView kPaintLayers[] = {u"fill", u"stroke", u"markers"};
 // Those that keep spaces as they are, and those that take them together.
 constexpr TextView kWhiteSpaces[] = {u"normal", u"pre", u"nowrap", u"pre-wrap", u"break-spaces", u"pre-line"};
 
-// What may stand in place of a url: the name of a box, or a function such as inset() or blur().
-bool IsFunctionOrWord(TextView text) {
+// The keywords of CSS are matched whatever their case.
+template <class Enum>
+std::optional<Enum> FindKeywordNoCase(TextView word, std::span<const TextView> keywords) {
+    const auto found =
+        std::ranges::find_if(keywords, [&](TextView keyword) { return EqualsNoCase(keyword, word); });
+    return found == keywords.end() ? std::nullopt
+                                   : std::optional(static_cast<Enum>(found - keywords.begin()));
+}
+
+// What may stand in place of a url of a clip path: a basic shape, or the box of the element, or both.
+constexpr TextView kClipShapes[] = {u"inset", u"circle", u"ellipse", u"polygon",
+                                    u"path",  u"rect",   u"xywh",    u"shape"};
+constexpr TextView kClipBoxes[] = {u"border-box", u"padding-box", u"content-box", u"margin-box",
+                                   u"fill-box",   u"stroke-box",  u"view-box"};
+// and of a filter, a list of functions
+constexpr TextView kFilterFunctions[] = {u"blur",      u"brightness", u"contrast", u"drop-shadow",
+                                         u"grayscale", u"hue-rotate", u"invert",   u"opacity",
+                                         u"saturate",  u"sepia"};
+
+// Whether the text is made of words and functions of those names alone, such as "inset(1px) fill-box".
+bool IsMadeOf(TextView text, std::span<const TextView> functions, std::span<const TextView> words) {
     Scanner in(text);
-    const TextView name = in.Take(in.Rest().find_first_of(u"( \t\r\n\f"));
-    if (name.empty() || !std::ranges::all_of(name, [](char16_t c) { return std::iswalnum(c) || c == u'-'; }))
-        return false;
-    return in.AtEnd() || (in.Accept(u"(") && text.ends_with(u')'));
+    size_t count = 0;
+    for (in.SkipWhitespace(); !in.AtEnd(); in.SkipWhitespace(), ++count) {
+        const TextView name = in.Take(in.Rest().find_first_of(u"( \t\r\n\f"));
+        if (in.Accept(u"(")) {
+            if (!FindKeywordNoCase<size_t>(name, functions) || in.Rest().find(u')') == TextView::npos)
+                return false;
+            in.TakeUntil(u')');
+            in.Take(1);
+        } else if (!FindKeywordNoCase<size_t>(name, words)) {
+            return false;
+        }
+    }
+    return count > 0;
 }
 
 // Whether the glyphs of a horizontal text stand upright (0) or are turned (1).
@@ -161,15 +189,6 @@ constexpr StyleProperty nonInheritedProperties[] = {
     StopColor, StopOpacity, AlignmentBaseline, StyleProperty::BaselineShift, DominantBaseline,
     // that of a text reaches its tspans alone
     TextDecoration, TextDecorationLine, TextDecorationStyle, TextDecorationColor};
-
-// The keywords of CSS are matched whatever their case.
-template <class Enum>
-std::optional<Enum> FindKeywordNoCase(TextView word, std::span<const TextView> keywords) {
-    const auto found =
-        std::ranges::find_if(keywords, [&](TextView keyword) { return EqualsNoCase(keyword, word); });
-    return found == keywords.end() ? std::nullopt
-                                   : std::optional(static_cast<Enum>(found - keywords.begin()));
-}
 
 StyleValue Keyword(TextView text, std::span<const TextView> keywords) {
     const auto keyword = FindKeywordNoCase<uint32_t>(text, keywords);
@@ -473,10 +492,13 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
             return {};
         // A shape or a function in place of a reference is valid, but cannot be drawn.
         case ClipPath:
-        case Filter:
+        case Filter: {
             if (EqualsNoCase(text, u"none")) return {StyleValueKind::None};
             if (StyleValue url = parseUrl(text); url.kind == StyleValueKind::Url) return url;
-            return IsFunctionOrWord(text) ? StyleValue{StyleValueKind::Unsupported} : StyleValue();
+            const bool other = property == ClipPath ? IsMadeOf(text, kClipShapes, kClipBoxes)
+                                                    : IsMadeOf(text, kFilterFunctions, {});
+            return other ? StyleValue{StyleValueKind::Unsupported} : StyleValue();
+        }
         case StyleProperty::Transform:
             return {.kind = EqualsNoCase(text, u"none") ? StyleValueKind::None : StyleValueKind::Normal,
                     .text = String(text)};

@@ -394,8 +394,9 @@ TEST(SvgConverterTest, WhatIsLeftOutIsCountedByKind) {
              " fill='red' stroke='oklab(0.5 0.1 0.1)'/>",
          "1 switch; 1 paint from its context; 1 colour of a function other than rgb(), hsl() or hwb()"},
         {square + " style='transform: rotate(10deg)'/>" + square + " style='filter: blur(2px)'/>" + square +
-             " style='clip-path: inset(1px)'/>" + square +
-             " transform='rotate(10)' style='transform: none'/>",
+             " style='clip-path: inset(1px) fill-box'/>" + square +
+             " transform='rotate(10)' style='transform: none'/>" + square +
+             " clip-path='fill' filter='blurred'/>",
          "1 transform given as a property; 1 filter; 1 clip path of a shape or box"},
         {"<style>rect{fill:red} .a, #b{fill:red} @media screen{.a{fill:red}} @import url(x.css);</style>" +
              square + "/>",
