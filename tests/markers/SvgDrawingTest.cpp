@@ -69,6 +69,12 @@ TEST(SvgDrawingTest, AnInnerViewportFitsItsViewBoxAndHidesWhatLiesOutside) {
     const SvgConversion corner(
         Svg("<rect width='100' height='100'/>", "x='40' y='-20' width='100' height='100'"));
     EXPECT_EQ(geometry::BoundsOf(corner.marker->ClippingPath()->Path()), (WKSEnvelope{0, 0, 100, 100}));
+    // and its clip path is in the frame's coordinates, around its view box
+    EXPECT_EQ(SvgConversion(Svg("<clipPath id='c'><rect width='50' height='50'/></clipPath><rect width='50' "
+                                "height='50'/>",
+                                "width='100' height='100' viewBox='0 0 50 50' clip-path='url(#c)'"))
+                  .Outline(),
+              "clip (0 50 50 100) {(0 0 100 100) fill #000000}");
     EXPECT_EQ(SvgConversion(
                   Svg("<rect width='10' height='10'/>", "width='100' height='100' transform='translate(20)'"))
                   .Outline(),

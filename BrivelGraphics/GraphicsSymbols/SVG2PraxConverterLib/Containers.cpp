@@ -45,22 +45,25 @@ void SVGFunctions::DrawViewport(Viewport viewport) {
 
     const TransformList noTransforms;
     const TransformList& transforms = viewport.transforms ? *viewport.transforms : noTransforms;
-    const auto draw = [&] {
-        const ScopedCanvasState state(*m_canvas);
-        Bracket clip(*this);
-        if (outermost) {
-            m_outermostDrawn = true;
-            // The outermost element fills the frame, whatever its x and y; its transform moves what lies
-            // inside.
-            impBracketOpenClipping(olvanPraxClipPushMode::Replaceable, clip.handle);
-            const Vollat::DRect frame = {0, 0, size.X, size.Y};
-            impSetRectClipping(frame, olvanPraxClipCombineMode::Replace);
-            m_frame = DeviceEnvelope(frame);
-            corner = {0, 0};
-            applyTransformations(transforms);
-        } else if (!IsRecording() && (viewport.nested || !ShowsOverflow(viewport.style)) &&
-                   !CoversFrame(EnvelopeOf(corner, corner + size))) {
-            ClipToRectangle(clip, corner, size);
+    const ScopedCanvasState state(*m_canvas);
+    Bracket frameClip(*this);
+    if (outermost) {
+        m_outermostDrawn = true;
+        // The outermost element fills the frame, whatever its x and y.
+        impBracketOpenClipping(olvanPraxClipPushMode::Replaceable, frameClip.handle);
+        const Vollat::DRect frame = {0, 0, size.X, size.Y};
+        impSetRectClipping(frame, olvanPraxClipCombineMode::Replace);
+        m_frame = DeviceEnvelope(frame);
+        corner = {0, 0};
+    }
+    // Its transform and clip path are in the coordinates around it, as its place is; its view box is within.
+    applyTransformations(transforms);
+    DrawClipped([&] {
+        const ScopedCanvasState inside(*m_canvas);
+        Bracket viewportClip(*this);
+        if (!outermost && !IsRecording() && (viewport.nested || !ShowsOverflow(viewport.style)) &&
+            !CoversFrame(EnvelopeOf(corner, corner + size))) {
+            ClipToRectangle(viewportClip, corner, size);
         }
         m_canvas->SetTransformation(m_canvas->Transformation() *
                                     computeViewportTransform(corner, viewBox, size, viewport.aspect));
@@ -68,12 +71,7 @@ void SVGFunctions::DrawViewport(Viewport viewport) {
         const ScopedValue inner(m_viewport,
                                 viewBox.IsGiven() ? Vollat::DPoint{viewBox.width, viewBox.height} : size);
         DrawChildren(viewport.content);
-    };
-    // An inner viewport's transform and clip path are in the coordinates around it, as its place is.
-    if (outermost) return draw();
-    const ScopedCanvasState state(*m_canvas);
-    applyTransformations(transforms);
-    DrawClipped(draw);
+    });
 }
 
 // A side that is not given, or is negative and so not valid, is that of the viewport around.
