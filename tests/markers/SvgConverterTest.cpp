@@ -320,7 +320,12 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
         "<linearGradient id='g'><stop stop-color='red'/><stop offset='1' "
         "stop-color='blue'/></linearGradient>";
     ExpectConversions({
-        {rect + "opacity='0.5'/>", box, true},
+        // the opacity of a shape of one plain paint is that paint's; any other needs a group
+        {rect + "opacity='0.5'/>" + rect +
+             "fill='none' stroke='red' style='opacity:.25' stroke-opacity='.5'/>",
+         "(0 90 10 100) stroke #ff0000/12.55 1 fill #000000/50.2"},
+        {rect + "opacity='0.5' stroke='red'/>", "(0 90 10 100) stroke #ff0000 1 fill #000000", true},
+        {"<g opacity='.5'>" + rect + "opacity='.5'/></g>", box, true},
         {"<g opacity='.5'>" + rect + "/></g>", box, true},
         {"<g opacity='0'>" + rect + "/></g>" + rect + "opacity='1'/>", box},
         {"<clipPath id='c'><rect width='5' height='5' opacity='0'/></clipPath>" + rect +

@@ -82,11 +82,7 @@ bool SVGFunctions::IsClipContent(const Element& element) const {
 
 // The current element's own clip-path, which inside a clip path is not taken from the elements around it.
 String SVGFunctions::OwnClipPathId() const {
-    auto first = m_styles.entries.end();
-    while (first != m_styles.entries.begin() && (*--first)->sameElement) {
-    }
-    const StyleStack own{{first, m_styles.entries.end()}};
-    const StyleValue* clipPath = own.get(StyleProperty::ClipPath);
+    const StyleValue* clipPath = OwnStyle(StyleProperty::ClipPath);
     return clipPath && clipPath->text.starts_with(u'#') ? clipPath->text.substr(1) : String();
 }
 

@@ -142,7 +142,7 @@ bool SVGFunctions::RegisterStyle(const StyleElement& style) {
 }
 
 void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& transforms,
-                               const Content& content, bool childrenMayShow) {
+                               const Content& content, bool childrenMayShow, bool appliesOpacity) {
     DrawStyled(style, [&] {
         const StyleValue* visibility = m_styles.get(StyleProperty::Visibility);
         const bool hidden = visibility && visibility->As<Visibility>() != Visibility::Visible;
@@ -152,7 +152,7 @@ void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& tran
         const StyleValue* opacity = m_styles.get(StyleProperty::Opacity);
         if (opacity && opacity->number == 0 && !m_clipRecorder) return;
         Bracket group(*this);
-        if (opacity && opacity->number != 1 && !IsRecording()) {
+        if (opacity && opacity->number != 1 && !IsRecording() && !appliesOpacity) {
             impBracketOpenIsolatedGroup(opacity->number, olvanPraxGroupBlendingMode::Normal, group.handle);
         }
         if (const TextView lost = LostEffect(); !IsRecording() && !m_inDefinitions && !lost.empty())
@@ -161,6 +161,16 @@ void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& tran
         applyTransformations(transforms);
         content();
     });
+}
+
+// What the innermost element, its rules and its style attribute say, and nothing that it inherits.
+const StyleValue* SVGFunctions::OwnStyle(StyleProperty property) const {
+    auto first = m_styles.entries.end();
+    while (first != m_styles.entries.begin() && (*--first)->sameElement) {
+    }
+    const StyleStack own{{first, m_styles.entries.end()}};
+    const StyleValue* value = own.get(property);
+    return value == m_styles.get(property) ? value : nullptr;
 }
 
 // A reference that leads back to what it is part of is skipped.

@@ -165,9 +165,9 @@ private:
     void RegisterStyles(const svgmodel::Element& element);
     bool RegisterStyle(const svgmodel::StyleElement& style);
     // Nothing is drawn of a hidden element, unless it is one whose children may be visible: a text, whose
-    // characters then hide themselves.
+    // characters then hide themselves. A shape applies its opacity itself.
     void DrawVisible(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
-                     const Content& content, bool childrenMayShow = false);
+                     const Content& content, bool childrenMayShow = false, bool appliesOpacity = false);
     void Follow(const svgmodel::Element& target, const Content& content);
     void Spend(size_t work);
     void SpendIfReferenced(size_t work);
@@ -240,6 +240,8 @@ private:
     // The kind of paint that is left out, or nothing.
     TextView LostPaint(const svgmodel::StyleValue* paint) const;
     static std::optional<IPraxColor> SoleColorOf(PaintServer& server, const svgmodel::StyleValue* opacity);
+    static void FadePaint(Pattern& pattern, double opacity);
+    const svgmodel::StyleValue* OwnStyle(svgmodel::StyleProperty property) const;
     const svgmodel::StyleValue* FallBack(const svgmodel::StyleValue* paint,
                                          svgmodel::StyleValue& color) const;
     bool setupStrokeOperation(const svgmodel::StyleStack& styles, IPraxStroke& stroke);

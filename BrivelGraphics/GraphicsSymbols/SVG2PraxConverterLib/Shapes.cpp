@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -142,32 +143,57 @@ void SVGFunctions::visit(const PolygonElement& polygon) {
 
 void SVGFunctions::DrawShape(const Shape& shape, const Geometry& geometry) {
     if (m_inDefinitions) return;
-    DrawVisible(shape, shape.transformations, [&] {
-        IPraxPath path;
-        if (!geometry(path)) return;
-        applyFillRule(path, m_clipRecorder ? StyleProperty::ClipRule : StyleProperty::FillRule);
-        if (m_clipRecorder) {
-            const Vollat::DRect box = path.QueryEnvelope();
-            path.Transform(m_canvas->Transformation());
-            IPraxMultiPath outline;
-            outline.push_back(std::move(path));
-            if (!m_measuringBox)
-                CutByClipPath(
-                    outline, OwnClipPathId(), [&] { return box; }, false);
-            for (IPraxPath& part : outline) m_clipRecorder->push_back(std::move(part));
-        } else if (m_patternRecorder) {
-            RecordClipped([&] { return path.QueryEnvelope(); },
-                          [&] { RecordPatternItem(shape, std::move(path)); });
-        } else {
-            PaintShape(shape, path);
-        }
-    });
+    DrawVisible(
+        shape, shape.transformations,
+        [&] {
+            IPraxPath path;
+            if (!geometry(path)) return;
+            applyFillRule(path, m_clipRecorder ? StyleProperty::ClipRule : StyleProperty::FillRule);
+            if (m_clipRecorder) {
+                const Vollat::DRect box = path.QueryEnvelope();
+                path.Transform(m_canvas->Transformation());
+                IPraxMultiPath outline;
+                outline.push_back(std::move(path));
+                if (!m_measuringBox)
+                    CutByClipPath(
+                        outline, OwnClipPathId(), [&] { return box; }, false);
+                for (IPraxPath& part : outline) m_clipRecorder->push_back(std::move(part));
+            } else if (m_patternRecorder) {
+                RecordClipped([&] { return path.QueryEnvelope(); },
+                              [&] { RecordPatternItem(shape, std::move(path)); });
+            } else {
+                PaintShape(shape, path);
+            }
+        },
+        false, true);
 }
 
+// The opacity of a shape's own, where it paints one plain colour and no element around it has an opacity, is
+// that colour's; a fill under a stroke, tiles, a gradient or a group's opacity need a group of that opacity,
+// which the marker cannot have.
 void SVGFunctions::PaintShape(const Shape& shape, const IPraxPath& path) {
     const Paint paint = setupFillAndStroke(HasNoDefaultFill(shape));
     DrawOperations operations = paint.operations;
     if (dynamic_cast<const PathElement*>(&shape) && Height(path.QueryEnvelope()) == 0) operations &= ~kFill;
+
+    const StyleValue* opacity = m_styles.get(StyleProperty::Opacity);
+    Bracket group(*this);
+    if (opacity && opacity->number != 1) {
+        const bool plain = !paint.fill.gradient && !paint.stroke.gradient &&
+                           paint.fill.pattern.items.empty() && !paint.fill.pattern.image &&
+                           !paint.stroke.pattern.image;
+        const bool alone = OwnStyle(StyleProperty::Opacity) == opacity &&
+                           std::ranges::none_of(m_styles.entries, [&](const Styleable* entry) {
+                               const StyleValue* other = entry->Find(StyleProperty::Opacity);
+                               return other && other != opacity && other->number != 1;
+                           });
+        if (alone && plain && (operations == kFill || operations == kStroke)) {
+            FadePaint(operations == kFill ? m_canvas->Fill().pattern : m_canvas->Stroke().pattern,
+                      opacity->number);
+        } else {
+            impBracketOpenIsolatedGroup(opacity->number, olvanPraxGroupBlendingMode::Normal, group.handle);
+        }
+    }
 
     if (operations != 0 || !paint.fill.pattern.items.empty()) {
         const ClipPathScope clip(*this, [&] { return path.QueryEnvelope(); });
@@ -178,6 +204,11 @@ void SVGFunctions::PaintShape(const Shape& shape, const IPraxPath& path) {
     }
     discardStrokePattern(paint.stroke.pattern);
     ProcessGradient(paint, path);
+}
+
+void SVGFunctions::FadePaint(Pattern& pattern, double opacity) {
+    if (auto* solid = std::get_if<IPraxSolidPattern>(&pattern))
+        solid->color.alpha = Truncate<uint8_t>(solid->color.alpha * opacity + 0.5);
 }
 
 // Lines, and polylines with dashes, are not black inside unless they are told to be.
