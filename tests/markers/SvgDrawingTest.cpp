@@ -114,6 +114,11 @@ TEST(SvgDrawingTest, AUseSizesTheViewportOfWhatItRefersTo) {
         {svg + "<use href='#s' x='10' y='10' width='40' height='20'/>",
          "clip (10 70 50 90) {(20 70 40 90) fill #000000}"},
         {svg + "<use href='#s' width='40' height='0'/>", ""},
+        // a symbol's clip path is in the coordinates of the use
+        {"<clipPath id='c'><rect width='20' height='100'/></clipPath><symbol id='u' viewBox='0 0 10 10' "
+         "clip-path='url(#c)'><rect width='10' height='10'/></symbol><use href='#u' x='10' width='40' "
+         "height='40'/>",
+         "clip (10 0 30 100) {clip (10 60 50 100) {(10 60 50 100) fill #000000}}"},
         {"<symbol id='t' x='10' y='20' width='30' height='10' viewBox='0 0 10 10'><rect width='10' "
          "height='10'/></symbol><use href='#t' x='5' height='30'/>",
          "clip (15 50 45 80) {(15 50 45 80) fill #000000}"},
