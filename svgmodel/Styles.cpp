@@ -348,10 +348,36 @@ StyleValue PaintOrderOf(TextView text) {
             static_cast<uint32_t>(strokeFirst ? PaintOrder::StrokeFirst : PaintOrder::FillFirst)};
 }
 
+// Up to the semicolon that ends a declaration, which may not stand in quotes or brackets.
+TextView TakeDeclaration(Scanner& in) {
+    const TextView rest = in.Rest();
+    char16_t quote = 0;
+    size_t depth = 0;
+    size_t at = 0;
+    for (; at < rest.size(); ++at) {
+        const char16_t c = rest[at];
+        if (quote) {
+            if (c == u'\\')
+                ++at;
+            else if (c == quote)
+                quote = 0;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && depth > 0) {
+            --depth;
+        } else if (c == u';' && depth == 0) {
+            break;
+        }
+    }
+    return in.Take(at);
+}
+
 // A declaration marked "!important" wins over those that are not, wherever they stand.
 StyleValue readStyleValue(StyleProperty property, Scanner& in) {
     in.SkipWhitespace();
-    TextView text = trimTrailingWhitespace(in.TakeUntil(u';'));
+    TextView text = trimTrailingWhitespace(TakeDeclaration(in));
     const bool important = EndsWithNoCase(text, u"important") &&
                            trimTrailingWhitespace(text.substr(0, text.size() - 9)).ends_with(u'!');
     if (important) text = trimTrailingWhitespace(text.substr(0, text.rfind(u'!')));
@@ -527,13 +553,13 @@ StyleMap parseStyleDeclarations(TextView text, StyleMap initial) {
         // a name ends at white space, its colon, or the semicolon of a declaration without one
         const StyleProperty property = propertyFromName(in.Take(in.Rest().find_first_of(u": \t\r\n\f;")));
         if (property == Unknown) {
-            in.TakeUntil(u';');
+            TakeDeclaration(in);
             continue;
         }
         in.SkipWhitespace();
         // A declaration without its colon is dropped alone, as one of an unknown property is.
         if (!in.Accept(u":")) {
-            in.TakeUntil(u';');
+            TakeDeclaration(in);
             continue;
         }
         storeStyleValue(initial, property, readStyleValue(property, in));

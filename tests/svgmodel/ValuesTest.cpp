@@ -306,6 +306,13 @@ TEST(StylesTest, DeclarationsSkipBlanksUnknownNamesAndThoseWithoutAColon) {
     EXPECT_FALSE(styles.contains(Stroke));
     EXPECT_EQ(styles.at(StrokeWidth).length.number, 1);
     EXPECT_EQ(styles.at(StrokeLinecap).keyword, 1u);
+
+    // a semicolon in quotes or brackets ends no declaration
+    const StyleMap quoted = parseStyleDeclarations(
+        u"font-family: 'A;B', \"C;\\\"D\"; fill: url(\"#p;q\") red; foo: 'x;y'; stroke: blue");
+    EXPECT_EQ(quoted.at(FontFamily).text, u"'A;B', \"C;\\\"D\"");
+    EXPECT_EQ(quoted.at(Fill).text, u"#p;q");
+    EXPECT_EQ(quoted.at(Stroke).color, 0xFF0000u);
     EXPECT_EQ(styles.at(Fill).text, u"blue");
     EXPECT_EQ(styles.at(FontFamily).text, u"A B");
     constexpr auto number = LengthUnit::Number;
