@@ -301,5 +301,35 @@ TEST_F(Files, AFolderIsNoInputAndAPipeIsOneWhereTheCommandCanReadAStream) {
     }
 }
 
+// Standard input may be a file or a folder, which is said as it is, and it can be read only once.
+TEST_F(Files, StandardInputIsSaidAsItIsAndReadOnce) {
+    const String webMap = folder.Path(u"webmap.json");
+    const struct {
+        std::vector<String> arguments;
+        String input;
+        int status;
+        std::string errors;
+    } cases[] = {
+        {{u"marker", u"-"}, folder.Path(u"buoy.svg"), 0, ""},
+        {{u"convert", u"-"},
+         folder.Path(u"harbour.pld"),
+         1,
+         "mapweave: -: standard input is not read here; name a regular file\n"},
+        {{u"marker", u"-"}, folder.Path(), 1, "mapweave: -: this is a folder, not a file\n"},
+        {{u"webmap", u"-", u"--services", u"-"},
+         webMap,
+         2,
+         "mapweave: - is given for more than one input, but standard input can be read only once; see "
+         "mapweave webmap --help\n"},
+    };
+    for (const auto& [arguments, input, status, errors] : cases) {
+        std::vector<String> line = arguments;
+        line.insert(line.end(), {u"--out", folder.Path(u"stdin/out")});
+        const auto result = Run(line, {.inputPath = input});
+        EXPECT_EQ(result.status, status) << ToUtf8(arguments.front()) << result.errors;
+        EXPECT_EQ(result.errors, errors) << ToUtf8(arguments.front());
+    }
+}
+
 }  // namespace
 }  // namespace test

@@ -173,6 +173,10 @@ ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments, con
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     }
     if (launch.closedInput) posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    if (!launch.inputPath.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, NativePath(launch.inputPath).c_str(),
+                                         O_RDONLY, 0);
+    }
     std::vector<std::string> variables = launch.environment;
     for (char** variable = environ; *variable; ++variable) {
         const std::string_view name(*variable, std::string_view(*variable).find('='));

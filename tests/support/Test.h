@@ -74,15 +74,16 @@ struct ProgramResult {
 };
 
 // What the program gets besides its arguments: a pipe as its standard input when `input` is not empty, or a
-// socket with `socket`, none with `closedInput`, and variables ("NAME=VALUE") that it gets in place of those
-// of this program. With a `fileSize` limit, writing past that many bytes of a file fails as on a full disk.
-// With `terminal`, standard error is a pseudo-terminal, whose output the errors are, with "\r\n" for each
-// line's end. The program starts with SIGINT, SIGTERM and SIGHUP in their default state, but for those
-// `ignored`, as nohup leaves SIGHUP.
+// socket with `socket`, the file or folder `inputPath` opened for reading, none with `closedInput`, and
+// variables ("NAME=VALUE") that it gets in place of those of this program. With a `fileSize` limit, writing
+// past that many bytes of a file fails as on a full disk. With `terminal`, standard error is a
+// pseudo-terminal, whose output the errors are, with "\r\n" for each line's end. The program starts with
+// SIGINT, SIGTERM and SIGHUP in their default state, but for those `ignored`, as nohup leaves SIGHUP.
 struct Launch {
     std::string input;
     bool socket = false;
     bool closedInput = false;
+    String inputPath;
     std::vector<std::string> environment;
     size_t fileSize = 0;
     bool terminal = false;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,8 @@ void PrintLine(std::FILE* file, TextView line) {
     std::fprintf(file, "%s\n", ToUtf8(shown).c_str());
 }
 
+constexpr TextView kFolder = u"this is a folder, not a file";
+
 // The name by which the system knows an input.
 String SystemPath(TextView path) {
     return IsStandardInput(path) ? String(u"/dev/stdin") : String(path);
@@ -65,7 +68,8 @@ Bytes ReadStream(TextView path) {
         const ssize_t count = read(descriptor, block, sizeof block);
         if (count == 0) break;
         if (count < 0) {
-            failure = Describe(STG_E_READFAULT);
+            // Standard input may be a folder, which opens but cannot be read.
+            failure = errno == EISDIR ? String(kFolder) : Describe(STG_E_READFAULT);
         } else if (content.size() + size_t(count) > limits::kStreamedInputSize) {
             failure = Format(u"more than %u MiB come from it", unsigned(limits::kStreamedInputSize >> 20));
         } else {
@@ -80,7 +84,7 @@ Bytes ReadStream(TextView path) {
 // What is neither a file nor a stream.
 void RefuseFolder(TextView path, PathKind kind) {
     if (kind == PathKind::None) throw Failure(path, Describe(STG_E_FILENOTFOUND));
-    if (kind == PathKind::Folder) throw Failure(path, u"this is a folder, not a file");
+    if (kind == PathKind::Folder) throw Failure(path, kFolder);
 }
 
 }  // namespace
@@ -161,10 +165,15 @@ void WriteObject(TextView path, IUnknown* object) {
     files.Commit();
 }
 
-void RefuseStandardOutput(TextView out) {
-    if (out == u"-")
+void RefuseStandardStreams(const Invocation& invocation) {
+    if (invocation.out == u"-")
         throw UsageError(
             "the output - would be standard output, which no command writes; name a file, such as ./-");
+    size_t readers = std::ranges::count_if(invocation.inputs, IsStandardInput);
+    for (const auto& [flag, values] : invocation.options)
+        readers += std::ranges::count_if(values, IsStandardInput);
+    if (readers > 1)
+        throw UsageError("- is given for more than one input, but standard input can be read only once");
 }
 
 void RefuseOutputAsInput(const Invocation& invocation) {

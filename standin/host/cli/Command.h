@@ -73,9 +73,9 @@ void RequireFile(TextView path);
 void WriteOutput(TextView path, ByteView content);
 void WriteObject(TextView path, IUnknown* object);
 
-// Throws UsageError for "-" as the output: no command writes to standard output, and a file of that name is
-// "./-".
-void RefuseStandardOutput(TextView out);
+// Throws UsageError for "-" as the output, since no command writes to standard output and a file of that name
+// is "./-", and for "-" as more than one input, since standard input can be read only once.
+void RefuseStandardStreams(const Invocation& invocation);
 // Throws UsageError when the output is one of the inputs or options, however either is named, before
 // anything is read.
 void RefuseOutputAsInput(const Invocation& invocation);

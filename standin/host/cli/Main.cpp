@@ -189,7 +189,7 @@ void RunCommand(const CLI::App& app) {
     for (const Parameter& option : command.options) {
         if (app.count(option.name) > 0) invocation.options[option.name] = ValuesOf(app, option.name);
     }
-    RefuseStandardOutput(invocation.out);
+    RefuseStandardStreams(invocation);
     RefuseOutputAsInput(invocation);
     ListEveryFile(app.count("--verbose") > 0);
     const host::Library library;
