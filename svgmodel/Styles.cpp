@@ -115,6 +115,39 @@ constexpr TextView kOverflows[] = {u"visible", u"hidden", u"scroll", u"auto"};
 constexpr TextView kAnchors[] = {u"start", u"middle", u"end"};
 // In the order of FontVariant.
 constexpr TextView kFontVariants[] = {u"normal", u"small-caps"};
+// The words of the shorthand besides small-caps, which may stand together.
+constexpr TextView kOtherFontVariants[] = {u"all-small-caps",
+                                           u"petite-caps",
+                                           u"all-petite-caps",
+                                           u"unicase",
+                                           u"titling-caps",
+                                           u"common-ligatures",
+                                           u"no-common-ligatures",
+                                           u"discretionary-ligatures",
+                                           u"no-discretionary-ligatures",
+                                           u"historical-ligatures",
+                                           u"no-historical-ligatures",
+                                           u"contextual",
+                                           u"no-contextual",
+                                           u"lining-nums",
+                                           u"oldstyle-nums",
+                                           u"proportional-nums",
+                                           u"tabular-nums",
+                                           u"diagonal-fractions",
+                                           u"stacked-fractions",
+                                           u"ordinal",
+                                           u"slashed-zero",
+                                           u"jis78",
+                                           u"jis83",
+                                           u"jis90",
+                                           u"jis04",
+                                           u"simplified",
+                                           u"traditional",
+                                           u"full-width",
+                                           u"proportional-width",
+                                           u"ruby",
+                                           u"sub",
+                                           u"super"};
 constexpr TextView kWritingModes[] = {u"lr-tb", u"rl-tb",         u"tb-rl",       u"lr",         u"rl",
                                       u"tb",    u"horizontal-tb", u"vertical-rl", u"vertical-lr"};
 constexpr TextView kSpaces[] = {u"default", u"preserve"};
@@ -193,6 +226,22 @@ constexpr StyleProperty nonInheritedProperties[] = {
 StyleValue Keyword(TextView text, std::span<const TextView> keywords) {
     const auto keyword = FindKeywordNoCase<uint32_t>(text, keywords);
     return keyword ? StyleValue{StyleValueKind::Normal, *keyword} : StyleValue{};
+}
+
+// normal, small-caps, or a list of other words of the shorthand, with small-caps among them or not, or none.
+StyleValue FontVariantOf(TextView text) {
+    if (const StyleValue keyword = Keyword(text, kFontVariants); keyword.kind == StyleValueKind::Normal)
+        return keyword;
+    if (EqualsNoCase(text, u"none")) return {StyleValueKind::Normal, uint32_t(svgmodel::FontVariant::Other)};
+    const std::vector<String> words = Split(text, u" ");
+    size_t others = 0;
+    for (const String& word : words) {
+        if (word.empty() || EqualsNoCase(word, u"small-caps")) continue;
+        if (!FindKeywordNoCase<size_t>(word, kOtherFontVariants)) return {};
+        ++others;
+    }
+    return others > 0 ? StyleValue{StyleValueKind::Normal, uint32_t(svgmodel::FontVariant::Other)}
+                      : StyleValue();
 }
 
 // What is no number, or has more after it, gives no value.
@@ -436,7 +485,7 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case StrokeWidth:
             return Length(parseLength(text));
         case StyleProperty::FontVariant:
-            return Keyword(Trim(text), kFontVariants);
+            return FontVariantOf(text);
         case StyleProperty::TextDecoration:
             return DecorationOf(Trim(text));
         // The longhands are not drawn: a value other than the first one is told apart from it.

@@ -94,7 +94,8 @@ enum class StyleValueKind { Unspecified, Normal, None, CurrentColor, Inherit, Ur
 enum class Display { Inline = 0, None = 16 };
 enum class Visibility { Visible, Hidden, Collapse };
 enum class Overflow { Visible, Hidden, Scroll, Auto };
-enum class FontVariant { Normal, SmallCaps };
+// Other stands for the variants of CSS that are not drawn, such as all-small-caps or oldstyle-nums.
+enum class FontVariant { Normal, SmallCaps, Other };
 // Of text-decoration, whose keyword holds the lines as flags.
 // Styled stands for a style or colour of the lines other than solid in the text's own colour.
 enum class TextDecoration : uint32_t { None = 0, Underline = 1, LineThrough = 2, Overline = 4, Styled = 8 };

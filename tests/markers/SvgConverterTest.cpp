@@ -379,6 +379,9 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
           {"<text glyph-orientation-horizontal='90'>A</text>", "1 text with a glyph-orientation-horizontal"},
           {"<text style='white-space: nowrap' glyph-orientation-horizontal='0deg'>A</text>", ""},
           {"<g font-style='Oblique'><text>A</text></g>", "1 text with an oblique font-style"},
+          {"<text font-variant='small-caps oldstyle-nums'>A</text>",
+           "1 text with a font-variant other than small-caps"},
+          {"<text font-variant='Small-Caps'>A</text>", ""},
           {"<text font-style='italic'>A</text>", ""}}) {
         const SvgConversion conversion(Svg(text));
         EXPECT_EQ(conversion.unsupported, *leftOut != 0) << text;

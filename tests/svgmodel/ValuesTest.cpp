@@ -435,7 +435,12 @@ TEST(StylesTest, FontSizesByKeywordGoUpInSteps) {
 // Only small-caps draws small capitals; any other word is no value, as for every keyword.
 TEST(StylesTest, AFontVariantIsOneOfItsKeywords) {
     using enum FontVariant;
-    for (const auto& [text, variant] : {std::pair{u"normal", Normal}, {u" small-caps ", SmallCaps}}) {
+    // the other words of the shorthand are told apart, as they are not drawn
+    for (const auto& [text, variant] : {std::pair{u"normal", Normal},
+                                        {u" small-caps ", SmallCaps},
+                                        {u"all-small-caps", Other},
+                                        {u"small-caps Oldstyle-Nums", Other},
+                                        {u"none", Other}}) {
         const StyleValue parsed = parseStyleValue(StyleProperty::FontVariant, text);
         EXPECT_EQ(parsed.kind, StyleValueKind::Normal) << ToUtf8(text);
         EXPECT_EQ(parsed.As<FontVariant>(), variant) << ToUtf8(text);

@@ -103,6 +103,9 @@ TextView DrawnOtherwise(const StyleStack& styles) {
     if (space && space->keyword != 0 && space->keyword != 2)
         return u"text with a white-space that keeps spaces";
     if (set(StyleProperty::GlyphOrientationHorizontal)) return u"text with a glyph-orientation-horizontal";
+    const StyleValue* variant = styles.get(StyleProperty::FontVariant);
+    if (variant && variant->As<FontVariant>() == FontVariant::Other)
+        return u"text with a font-variant other than small-caps";
     // an oblique text is drawn upright
     const StyleValue* style = styles.get(StyleProperty::FontStyle);
     if (style && EqualsNoCase(Trim(style->text), u"oblique")) return u"text with an oblique font-style";
