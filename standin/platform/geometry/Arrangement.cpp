@@ -300,6 +300,7 @@ bool Arrangement::Link() {
 
 std::optional<Path> Arrangement::Outline() {
     Path outline;
+    outline.Reserve(m_pieces.size() + 2 * m_figures.size(), m_pieces.size() + m_figures.size());
     for (const Figure& figure : m_figures) {
         const size_t first = m_edges[figure.first].firstPiece;
         if (!figure.cut) {
