@@ -34,11 +34,13 @@ constexpr auto kPowersOfFive = [] {
     return powers;
 }();
 
-// (m * factor) >> shift, where the product has up to 180 bits; shift is at least 64.
+// (m * factor) >> shift, where the product has up to 180 bits, the result fits in 64 and shift lies strictly
+// between 64 and 128: two 64-bit shifts, where a 128-bit one by any amount takes a test as well.
 uint64_t MultiplyShift(uint64_t m, Wide factor, int shift) {
     const Wide low = static_cast<Wide>(m) * static_cast<uint64_t>(factor);
-    const Wide high = static_cast<Wide>(m) * static_cast<uint64_t>(factor >> 64);
-    return static_cast<uint64_t>(((low >> 64) + high) >> (shift - 64));
+    const Wide sum = (low >> 64) + static_cast<Wide>(m) * static_cast<uint64_t>(factor >> 64);
+    const int within = shift - 64;
+    return static_cast<uint64_t>(sum) >> within | static_cast<uint64_t>(sum >> 64) << (64 - within);
 }
 
 }  // namespace
@@ -61,7 +63,7 @@ std::optional<DecimalDigits> ShortestDigits(double value) {
     const int q = Log10Pow5(-e) - (-e > 1);
     const int power = -e - q;
     if (power > kLargestPower) return std::nullopt;
-    const int shift = q - (Pow5Bits(power) - kScaleBits);
+    const int shift = q - (Pow5Bits(power) - kScaleBits);  // 118 to 122 for the exponents taken
     const Wide factor = kPowersOfFive[power];
     uint64_t vr = MultiplyShift(middle, factor, shift);
     uint64_t vp = MultiplyShift(middle + 2, factor, shift);
