@@ -131,8 +131,10 @@ void JsonPrinter::Number(double value) {
     if (std::none_of(at, end, [](char c) { return c == '.' || c == 'e'; })) end = std::copy_n(".0", 2, end);
     const auto size = static_cast<size_t>(end - at);
     if (size <= sizeof written.text) {
-        written = {bits, static_cast<uint8_t>(size), {}};
-        std::memcpy(written.text, at, size);
+        // The room asked for above holds more than a slot, and a copy of fixed size is quicker.
+        written.bits = bits;
+        written.size = static_cast<uint8_t>(size);
+        std::memcpy(written.text, at, sizeof written.text);
     }
     m_used += size;
 }
