@@ -1,14 +1,23 @@
 #include "platform/geometry/PackedPath.h"
 
 #include <algorithm>
+#include <span>
 
 namespace geometry {
 namespace {
 
-void Append(PackedPath& packed, Verb verb, std::initializer_list<WKSPoint> points) {
+void Append(PackedPath& packed, Verb verb, const WKSPoint* points, size_t count) {
     packed.commands.push_back(char16_t(verb));
-    for (const WKSPoint point : points)
-        packed.coordinates.insert(packed.coordinates.end(), {point.X, point.Y});
+    for (const WKSPoint point : std::span(points, count)) {
+        packed.coordinates.push_back(point.X);
+        packed.coordinates.push_back(point.Y);
+    }
+}
+
+// What StraightCommands gives for as many commands.
+bool AreStraight(TextView commands) {
+    return commands.empty() || (commands.front() == char16_t(Verb::Move) &&
+                                commands.find_first_not_of(char16_t(Verb::Line), 1) == TextView::npos);
 }
 
 bool IsVerb(char16_t letter) {
@@ -22,7 +31,8 @@ bool IsVerb(char16_t letter) {
 PackedPath Pack(const Path& path, bool rings) {
     const std::vector<Verb>& verbs = path.Verbs();
     PackedPath packed;
-    packed.coordinates.reserve(2 * path.Points().size() + 2);
+    // A closed figure may gain its first point at its end.
+    packed.coordinates.reserve(2 * (path.Points().size() + verbs.size()));
     packed.commands.reserve(verbs.size() + 1);
     const WKSPoint* next = path.Points().data();
     for (auto verb = verbs.begin(); verb != verbs.end();) {
@@ -36,15 +46,17 @@ PackedPath Pack(const Path& path, bool rings) {
         const WKSPoint start = *next++;
         WKSPoint last = start;
         bool closed = rings;
-        Append(packed, Verb::Move, {start});
+        Append(packed, Verb::Move, &start, 1);
         for (++verb; verb != end; ++verb) {
-            if (*verb == Verb::Close) closed = true;
-            if (*verb == Verb::Line) Append(packed, Verb::Line, {next[0]});
-            if (PointsOf(*verb) == 3) Append(packed, *verb, {next[0], next[1], next[2]});
+            if (*verb == Verb::Close) {
+                closed = true;
+                continue;
+            }
+            Append(packed, *verb, next, PointsOf(*verb));
             next += PointsOf(*verb);
-            if (*verb != Verb::Close) last = next[-1];
+            last = next[-1];
         }
-        if (closed && last != start) Append(packed, Verb::Line, {start});
+        if (closed && last != start) Append(packed, Verb::Line, &start, 1);
     }
     return packed;
 }
@@ -87,7 +99,7 @@ Path ReadPath(IPathData& data, bool rings) {
 void WritePath(IPathData& data, const Path& path, bool rings) {
     const PackedPath packed = Pack(path, rings);
     data.SetCoordinates(packed.coordinates);
-    const bool straight = packed.commands == StraightCommands(packed.commands.size());
+    const bool straight = AreStraight(packed.commands);
     if (!straight || !data.Commands().empty()) data.SetCommands(straight ? TextView() : packed.commands);
 }
 
