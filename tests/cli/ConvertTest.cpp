@@ -352,4 +352,46 @@ TEST(ConvertCommand, AFileOfNoReadableMapSaysWhy) {
     }
 }
 
+// The reason of the failure is said last, once; the messages that wait beside it, such as those of the
+// settings file and of the other definitions, still come before it with their prefixes.
+TEST(ConvertCommand, AFileOfNoReadableMapSaysItsOtherMessagesToo) {
+    const test::Folder folder;
+    const String settings = folder.Write(u"settings.json", "{\"HKEY_CURRENT_USER\": ");
+    const test::Launch launch{.environment = {"MAPWEAVE_REGISTRY=" + NativePath(settings)}};
+    const std::string unknown = ": $.Weather: CIMFeatureLayer has no such property";
+    const struct {
+        std::string members;
+        std::vector<std::string> messages;
+        std::string reason;
+    } cases[] = {
+        {R"("mapDefinition": {"$class": "CIMMap", "Name": "Quays", "Nmae": 1},
+            "layerDefinitions": [{"$class": "CIMFeatureLayer", "Name": "Moorings", "Weather": 1}])",
+         {"error: Moorings" + unknown},
+         "the definition \"Quays\" cannot be read: $.Nmae: CIMMap has no such property"},
+        {R"("layerDefinitions": [{"$class": "CIMFeatureLayer", "Name": "Moorings", "Weather": 1}],
+            "mapDefinitions": [{"$class": "CIMMap", "Name": "Estuary", "Nmae": 1},
+                               {"$class": "CIMMap", "Name": "Quays", "Nmae": 2}])",
+         {"error: Moorings" + unknown, "error: Estuary: $.Nmae: CIMMap has no such property"},
+         "the definition \"Quays\" cannot be read: $.Nmae: CIMMap has no such property"},
+        {R"("layerDefinitions": [{"$class": "CIMFeatureLayer", "Name": "Moorings", "Weather": 1}])",
+         {"error: Moorings" + unknown},
+         "the file holds no map"},
+    };
+    for (const auto& [members, messages, reason] : cases) {
+        const String input = folder.Write(u"quays.mirel", "{" + members + "}");
+        const auto result = test::RunProgram({u"convert", input, u"--out", folder.Path(u"out")}, launch);
+        EXPECT_EQ(result.status, 1);
+        const size_t first = result.errors.find('\n');
+        ASSERT_NE(first, std::string::npos) << result.errors;
+        const std::string warning = result.errors.substr(0, first);
+        EXPECT_TRUE(warning.starts_with("warning: " + ToUtf8(settings) + ": not JSON: ")) << result.errors;
+        EXPECT_TRUE(warning.ends_with("; the default settings apply")) << result.errors;
+        std::string expected;
+        for (const std::string& line : messages) expected += line + "\n";
+        EXPECT_EQ(result.errors.substr(first + 1),
+                  expected + "mapweave: " + ToUtf8(input) + ": " + reason + "\n");
+        EXPECT_FALSE(FolderExists(folder.Path(u"out")));
+    }
+}
+
 }  // namespace

@@ -78,6 +78,20 @@ TEST(ModelCommands, FailuresNameTheInputAndLeaveTheOutput) {
     EXPECT_EQ(ReadText(out), "earlier");
 }
 
+// What the library found of the models before one failed is still said, before the reason of the failure.
+TEST(ModelCommands, AFailureKeepsTheWarningsOfTheModelsBeforeIt) {
+    const Folder folder;
+    const String unlit = folder.Write(u"a.obj", "mtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const String empty = folder.Write(u"b.obj", "v 0 0 0");
+    const ProgramResult run = RunProgram({u"glb", unlit, empty, u"--out", folder.Path(u"m.glb")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "warning: the materials of \"gone.mtl\" that a.obj names are left out: there is no such file\n"
+              "mapweave: " +
+                  ToUtf8(unlit) + ", " + ToUtf8(empty) +
+                  ": a model is malformed, has no triangles, or has strips or fans\n");
+}
+
 // The library would write a factor outside glTF's range as it is, and pass over a mode that it does not know.
 TEST(ModelCommands, OptionsOutsideTheirRangesAreRefused) {
     const Folder folder;

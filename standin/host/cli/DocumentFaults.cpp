@@ -49,14 +49,19 @@ model::JsonNode ReadDefinitionFile(TextView path, HRESULT status) {
 
 void CheckMapFile(TextView path, HRESULT status) {
     const model::JsonNode root = ReadDefinitionFile(path, status);
-    const auto messages = MappingErrorUtil::TakeErrorMessages();
+    auto messages = MappingErrorUtil::TakeErrorMessages();
     const auto unread = std::ranges::find_if(messages.rbegin(), messages.rend(), [](const auto& message) {
         return FAILED(message.code) && !message.source.empty();
     });
-    if (unread != messages.rend() && (root.Find("mapDefinition") || root.Find("mapDefinitions")))
-        throw Failure(path,
-                      Format(u"the definition \"%s\" cannot be read: %s", unread->source, unread->text));
-    throw Failure(path, u"the file holds no map");
+    // The reason is said once, as the failure's; the other messages wait for the host, in their order.
+    std::optional<String> reason;
+    if (unread != messages.rend() && (root.Find("mapDefinition") || root.Find("mapDefinitions"))) {
+        reason = Format(u"the definition \"%s\" cannot be read: %s", unread->source, unread->text);
+        messages.erase(std::next(unread).base());
+    }
+    for (const auto& message : messages)
+        MappingErrorUtil::SetErrorMsg(message.code, message.text, message.source, message.id);
+    throw Failure(path, reason ? *reason : u"the file holds no map");
 }
 
 struct Page {

@@ -199,7 +199,14 @@ void RunCommand(const CLI::App& app) {
     // All the pictures of the command share one budget, and so do all its downloads.
     const imaging::PictureBudgetScope pictures;
     const net::DownloadBudgetScope downloads;
-    command.run(invocation);
+    try {
+        command.run(invocation);
+    } catch (...) {
+        // What waits beside the failure, such as the messages of the inputs read before it, comes before its
+        // reason.
+        ReportWaitingMessages();
+        throw;
+    }
     ReportWaitingMessages();
     // Whatever needed their pixels, such as a texture or the colours of a picture, is missing from the
     // output.
