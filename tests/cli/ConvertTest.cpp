@@ -227,7 +227,7 @@ TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {
         {folder.Write(u"odd.mirel", R"({"mapDefinition": {"$class": "CIMMap", "Nmae": ""}})"), "Nmae"},
         {folder.Write(u"odd.qorb", R"({"layoutDefinition": {"Pgae": 1}})"), "Pgae"},
         {folder.Write(u"bare.ustd", "{}"), "reportDefinition"},
-        {folder.Write(u"city.txt", "text"), "no kind of document"},
+        {folder.Write(u"city.txt", "text"), "ends in none of .pld, .tgk"},
     };
     for (const auto& [input, reason] : cases) {
         const auto result = test::RunProgram({u"convert", input, u"--out", folder.Path(u"out")});

@@ -316,6 +316,23 @@ TEST_F(Files, StandardInputIsSaidAsItIsAndReadOnce) {
          1,
          "mapweave: -: standard input is not read here; name a regular file\n"},
         {{u"marker", u"-"}, folder.Path(), 1, "mapweave: -: this is a folder, not a file\n"},
+        // A regular file that stands in for standard input is named by it, which tells no kind of input.
+        {{u"glb", u"/dev/stdin"},
+         folder.Path(u"beacon.obj"),
+         1,
+         "mapweave: /dev/stdin: the name does not end in .obj, so the file is read as a multipatch in its "
+         "JSON "
+         "form: not JSON: parse error at line 1, column 1: syntax error while parsing value - invalid "
+         "literal\n"},
+        {{u"glb", u"-"},
+         folder.Path(u"beacon.obj"),
+         1,
+         "mapweave: -: standard input is not read here; name a regular file\n"},
+        {{u"convert", u"/dev/stdin"},
+         folder.Path(u"harbour.pld"),
+         1,
+         "mapweave: /dev/stdin: the kind of document is told by the end of its name, and this ends in none "
+         "of .pld, .tgk, .rvk, .style, .mirel, .qorb and .ustd\n"},
         {{u"webmap", u"-", u"--services", u"-"},
          webMap,
          2,
@@ -324,7 +341,7 @@ TEST_F(Files, StandardInputIsSaidAsItIsAndReadOnce) {
     };
     for (const auto& [arguments, input, status, errors] : cases) {
         std::vector<String> line = arguments;
-        line.insert(line.end(), {u"--out", folder.Path(u"stdin/out")});
+        line.insert(line.end(), {u"--out", folder.Path(u"stdin/" + arguments.front() + u".out")});
         const auto result = Run(line, {.inputPath = input});
         EXPECT_EQ(result.status, status) << ToUtf8(arguments.front()) << result.errors;
         EXPECT_EQ(result.errors, errors) << ToUtf8(arguments.front());

@@ -92,6 +92,46 @@ TEST(ModelCommands, AFailureKeepsTheWarningsOfTheModelsBeforeIt) {
                   ": a model is malformed, has no triangles, or has strips or fans\n");
 }
 
+// A model is read as OBJ by the end of its name, and as a multipatch in its JSON form otherwise, so the
+// reason why one cannot be read lies in its name as much as in its content.
+TEST(ModelCommands, AModelNotNamedAsOneSaysHowItWasRead) {
+    const Folder folder;
+    const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const std::string read =
+        ": the name does not end in .obj, so the file is read as a multipatch in its JSON form";
+    const std::string triangle =
+        R"({"$class": "MultiPatch", "Points": [0,0,0, 0,1,0, 1,0,0], "Parts": [{"$class": "MultiPatchPart",
+        "Kind": 6}]})";
+    const struct {
+        String name;
+        std::string content;
+        std::string reason;  // none when it is read
+    } cases[] = {
+        {u"beacon", obj,
+         read + ": not JSON: parse error at line 1, column 1: syntax error while parsing value"},
+        {u"beacon.stl", obj,
+         read + ": not JSON: parse error at line 1, column 1: syntax error while parsing value"},
+        {u"beacon.OBJ", obj, ""},
+        {u"point.json", R"({"$class": "Point"})", read + ", which it does not hold"},
+        {u"odd.json", R"({"$class": "MultiPatch", "Pints": []})",
+         read + ": $.Pints: MultiPatch has no such property"},
+        {u"triangle", triangle, ""},
+        {u"strip.json", R"({"$class": "MultiPatch", "Points": [0,0,0, 0,1,0, 1,0,0], "Parts": [{"$class":
+        "MultiPatchPart", "Kind": 0}]})",
+         ": a model is malformed, has no triangles, or has strips or fans"},
+    };
+    for (const auto& [name, content, reason] : cases) {
+        const String model = folder.Write(name, content), out = folder.Path(u"m.glb");
+        const ProgramResult run = RunProgram({u"glb", model, u"--out", out});
+        EXPECT_EQ(run.status, reason.empty() ? 0 : 1) << ToUtf8(name) << run.errors;
+        if (!reason.empty()) {
+            EXPECT_THAT(run.errors, testing::StartsWith("mapweave: " + ToUtf8(model) + reason));
+        }
+        EXPECT_EQ(std::ranges::count(run.errors, '\n'), reason.empty() ? 0 : 1) << run.errors;
+        DeleteFileW(out);
+    }
+}
+
 // The library would write a factor outside glTF's range as it is, and pass over a mode that it does not know.
 TEST(ModelCommands, OptionsOutsideTheirRangesAreRefused) {
     const Folder folder;

@@ -135,8 +135,16 @@ void ExplainFailure(TextView document, HRESULT status) {
     ReadInput(document);
     const auto check =
         std::ranges::find_if(kChecks, [&](const auto& row) { return EndsWithNoCase(document, row.first); });
-    if (check == std::end(kChecks))
-        throw Failure(document, u"this is no kind of document that can be converted");
+    if (check == std::end(kChecks)) {
+        // Such as /dev/stdin, for a document that is of a kind but named by another file.
+        std::vector<String> endings;
+        for (const auto& [extension, unused] : kChecks) endings.emplace_back(extension);
+        const String last = endings.back();
+        endings.pop_back();
+        throw Failure(document,
+                      u"the kind of document is told by the end of its name, and this ends in none of " +
+                          Join(endings, u", ") + u" and " + last);
+    }
     check->second(document, status);
     throw Failure(document, FAILED(status) ? Describe(status) : u"none of its maps can be converted");
 }

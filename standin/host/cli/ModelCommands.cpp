@@ -11,6 +11,8 @@
 #include "model/core/xml.h"
 #include "model/library/classes.h"
 #include "model/library/meshes.h"
+#include "model/older/meshes.h"
+#include "model/runtime/JsonTree.h"
 #include "platform/json/JsonValues.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
@@ -58,6 +60,26 @@ void AddOption(IPropertySet* options, TextView assignment) {
     options->SetProperty(option->name, value);
 }
 
+// The library reads a model as OBJ by the end of its name and as a multipatch in its JSON form otherwise, and
+// gives one code for every fault, so each model not named as OBJ is read once more to find the one it is.
+void ExplainUnreadModels(const std::vector<String>& paths) {
+    const String read =
+        u"the name does not end in .obj, so the file is read as a multipatch in its JSON form";
+    for (const String& path : paths) {
+        if (EqualsNoCase(ExtensionOf(path), u".obj")) continue;
+        Ref<IUnknown> model;
+        try {
+            model = ReadObject(path);
+        } catch (const model::JsonError& error) {
+            std::string_view reason = error.what();
+            if (const std::string source = ToUtf8(path) + ": "; reason.starts_with(source))
+                reason.remove_prefix(source.size());
+            throw Failure(path, read + u": " + FromUtf8(reason));
+        }
+        if (!Answers<IMultiPatch>(model)) throw Failure(path, read + u", which it does not hold");
+    }
+}
+
 void ExportGlb(const Invocation& invocation) {
     const auto options = Create<PropertySet>();
     if (const auto given = invocation.options.find("--option"); given != invocation.options.end()) {
@@ -82,8 +104,10 @@ void ExportGlb(const Invocation& invocation) {
             result = converter->ExportModelsToGLB(paths, staged, options, marker.Put());
         }
         if (SUCCEEDED(result)) return;
-        if (result == E_FAIL)
+        if (result == E_FAIL) {
+            ExplainUnreadModels(invocation.inputs);
             throw Failure(inputs, u"a model is malformed, has no triangles, or has strips or fans");
+        }
         if (result == E_BOUNDS)
             throw Failure(inputs, u"every face would take too long to cut into triangles");
         throw Failure(inputs + u" to " + invocation.out, Describe(result));
