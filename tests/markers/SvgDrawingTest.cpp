@@ -209,6 +209,35 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
     });
 }
 
+// The fill-opacity of what a pattern fills fades its tile as a whole. Shapes faded one by one draw alike only
+// where they do not overlap; where they do, or a shape paints both a fill and a stroke, that is said.
+TEST(SvgDrawingTest, AFadedPatternSaysWhereTheShapesOfItsTileOverlap) {
+    const auto leftOut = [](const std::string& content, const std::string& opacity) {
+        return SvgConversion(Svg("<pattern id='p' patternUnits='userSpaceOnUse' width='40' height='40'>" +
+                                 content +
+                                 "</pattern><rect width='40' height='40' fill='url(#p)' fill-opacity='" +
+                                 opacity + "'/>"))
+            .leftOut;
+    };
+    const std::string overlap = "1 fill-opacity of a tile of shapes that may overlap";
+    const struct {
+        std::string content, opacity, leftOut;
+    } cases[] = {
+        {"<rect width='10' height='10'/><rect x='20' width='10' height='10' fill='red'/>", ".5", ""},
+        {"<rect width='10' height='10' stroke='red' stroke-width='0'/>", ".5", ""},
+        {"<rect width='10' height='10' fill='none' stroke='red'/>", ".5", ""},
+        {"<rect width='10' height='10'/><rect x='5' width='10' height='10' fill='red'/>", ".5", overlap},
+        {"<rect width='10' height='10' stroke='red'/>", ".5", overlap},
+        // a stroke reaches half its width beyond the shape
+        {"<rect width='10' height='10' fill='none' stroke='red' stroke-width='4'/><rect x='11' width='10' "
+         "height='10'/>",
+         ".5", overlap},
+        {"<rect width='10' height='10'/><rect x='5' width='10' height='10' fill='red'/>", "1", ""},
+    };
+    for (const auto& [content, opacity, expected] : cases)
+        EXPECT_EQ(leftOut(content, opacity), expected) << content;
+}
+
 // A view box wins over the units of the content and keeps its proportions in the tile; an invalid unit is as
 // if not given; a pattern may stand, and refer to another, after what it fills.
 TEST(SvgDrawingTest, PatternViewBoxesUnitsAndLaterDefinitions) {

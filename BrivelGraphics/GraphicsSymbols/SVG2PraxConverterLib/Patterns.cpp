@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <queue>
 
 #include "SVG2PraxConverterLib/SVGFunctions.h"
 #include "com/Limits.h"
@@ -19,9 +22,23 @@ bool IsUrl(const StyleValue* paint) {
     return paint && paint->kind == StyleValueKind::Url;
 }
 
-void Fade(Pattern& pattern, double opacity) {
-    if (auto* solid = std::get_if<IPraxSolidPattern>(&pattern))
-        solid->color.alpha = Truncate<uint8_t>(solid->color.alpha * opacity + 0.5);
+// Whether two of the boxes share some area; boxes that only touch share none. Sweeping along x, the boxes
+// that reach past the left side of the next one all share that line, so until two overlap their spans of y
+// are apart and the one that starts last below the next one's top is the only one that may reach into it.
+bool AnyOverlap(std::vector<Vollat::DRect> boxes) {
+    std::erase_if(boxes, [](const Vollat::DRect& box) { return !(Width(box) > 0 && Height(box) > 0); });
+    std::ranges::sort(boxes, {}, &Vollat::DRect::XMin);
+    std::map<double, double> reaching;  // from the bottom of each box that reaches past the sweep to its top
+    std::priority_queue<std::pair<double, double>, std::vector<std::pair<double, double>>, std::greater<>>
+        ends;
+    for (const Vollat::DRect& box : boxes) {
+        for (; !ends.empty() && ends.top().first <= box.XMin; ends.pop()) reaching.erase(ends.top().second);
+        const auto above = reaching.lower_bound(box.YMax);
+        if (above != reaching.begin() && std::prev(above)->second > box.YMin) return true;
+        reaching.emplace(box.YMin, box.YMax);
+        ends.emplace(box.XMax, box.YMin);
+    }
+    return false;
 }
 
 }  // namespace
@@ -191,9 +208,11 @@ void SVGFunctions::DrawTiles(const PatternRecorder& pattern, const TileGrid& gri
         faded = pattern.items;
         const double fade = std::max(0.0, double(opacity->number));
         for (PatternItem& item : faded) {
-            Fade(item.fill.pattern, fade);
-            Fade(item.stroke.pattern, fade);
+            FadePaint(item.fill.pattern, fade);
+            FadePaint(item.stroke.pattern, fade);
         }
+        if (ShapesMayOverlap(pattern.items))
+            impReportUnsupported(u"fill-opacity of a tile of shapes that may overlap");
     }
     const std::vector<PatternItem>& items = faded.empty() ? pattern.items : faded;
     const ScopedCanvasState state(*m_canvas);
@@ -211,6 +230,22 @@ void SVGFunctions::DrawTiles(const PatternRecorder& pattern, const TileGrid& gri
             for (const PatternItem& item : items) DrawTileItem(item, tile * grid.content);
         }
     }
+}
+
+// A shape that paints both a fill and a stroke overlaps itself; the pictures stay opaque anyway.
+bool SVGFunctions::ShapesMayOverlap(const std::vector<PatternItem>& items) {
+    std::vector<Vollat::DRect> boxes;
+    for (const PatternItem& item : items) {
+        if (item.picture) continue;
+        const bool stroked = item.operations & kStroke && item.stroke.width > 0;
+        if (stroked && item.operations & kFill) return true;
+        IPraxPath path = item.path;
+        path.Transform(item.transformation);
+        Vollat::DRect box = path.QueryEnvelope();
+        const double margin = stroked ? MatrixScale(item.transformation, item.stroke.width) / 2 : 0;
+        boxes.push_back({box.XMin - margin, box.YMin - margin, box.XMax + margin, box.YMax + margin});
+    }
+    return AnyOverlap(std::move(boxes));
 }
 
 // Inside the clips of the item, from the outermost, in the coordinates of the content.

@@ -260,6 +260,7 @@ private:
     void tilePattern(const PatternRecorder& pattern, const IPraxPath& shape);
     struct TileGrid;
     void DrawTiles(const PatternRecorder& pattern, const TileGrid& grid);
+    static bool ShapesMayOverlap(const std::vector<PatternItem>& items);
     void DrawTileItem(const PatternItem& item, const AffineMatrix& content, size_t clip = 0);
     void discardStrokePattern(const PatternRecorder& pattern);
 
