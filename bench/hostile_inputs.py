@@ -386,6 +386,20 @@ def repeated_star(points, copies):
             f'<path id="s" d="M{corners}Z" fill="red"/>{groups}</defs><use href="#g{level}"/></svg>')
 
 
+def hostile_sheet(kind, size=2_000_000):
+    """An SVG document whose style sheet, in a selector and a value, and style attribute hold some megabytes of only
+    one kind of CSS syntax: the marks of HTML comments, open brackets, escapes or a string that is never closed."""
+    body = {"marks": "<!--" * (size // 4), "brackets": "([{" * (size // 3), "escapes": "\\41" * (size // 3),
+            "string": "'" + "x;" * (size // 2)}[kind]
+    attribute = body.replace("<", "&lt;").replace("'", "&apos;")
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><style><![CDATA[.{body}{{fill:{body}}}'
+            f']]></style><rect class="a" width="8" height="8" style=\'fill:{attribute}\'/></svg>')
+
+
+SHEETS = {"marks": "marks of HTML comments", "brackets": "open brackets", "escapes": "escapes",
+          "string": "a string never closed"}
+
+
 def tall_curves(curves):
     """An EMF path, filled by winding, of thin curves each of which rises thousands of pixels beyond the picture."""
     points = []
@@ -426,6 +440,8 @@ def main():
         (folder / "cut.jpg").write_bytes(PROGRESSIVE_JPEG[:-40])
         (folder / "curves.emf").write_bytes(tall_curves(4_000))
         (folder / "stars.svg").write_text(repeated_star(1601, 1024))
+        for kind in SHEETS:
+            (folder / f"sheet_{kind}.svg").write_text(hostile_sheet(kind))
         (folder / "lapping.obj").write_text(lapping_face(31_000))
         (folder / "near.obj").write_text(near_face(31_000))
         (folder / "comb.obj").write_text(comb_face(12_000))
@@ -456,6 +472,8 @@ def main():
             ("EMF path of 4,000 tall curves", "marker", "curves.emf", "cu.json", "curves.emf", None, WRITTEN),
             ("SVG using a tangled star of 1,601 points 1,024 times", "marker", "stars.svg", "st.json", "stars.svg",
              None, STOPPED),
+            *[(f"SVG whose style holds 2 MB of {SHEETS[kind]}", "marker", f"sheet_{kind}.svg", "sh.json",
+               f"sheet_{kind}.svg", None, WRITTEN) for kind in SHEETS],
             ("OBJ face of 31,000 corners lapping 3 points", "glb", "lapping.obj", "l.glb", "lapping.obj", None,
              STOPPED),
             ("OBJ face of 31,000 nearly coincident corners", "glb", "near.obj", "n.glb", "near.obj", None, STOPPED),

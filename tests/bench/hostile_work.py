@@ -68,6 +68,8 @@ def cases(folder):
         ("GLB with 20 such pictures", "describe", write("pictures.glb", hostile.pictured_glb(20)), WRITTEN),
         ("thumbnail of a GIF of 35 bytes claiming 11,585 pixels square", "thumbnail",
          write("claims.gif", gifs[0][1]), STOPPED),
+        *[(f"SVG whose style holds 2 MB of {hostile.SHEETS[kind]}", "marker",
+           write(f"sheet_{kind}.svg", hostile.hostile_sheet(kind)), WRITTEN) for kind in hostile.SHEETS],
         ("OBJ face of 31,000 corners lapping 3 points", "glb", write("lapping.obj", hostile.lapping_face(31_000)),
          STOPPED),
         ("OBJ face of 31,000 nearly coincident corners", "glb", write("near.obj", hostile.near_face(31_000)),

@@ -24,11 +24,16 @@ String WithoutComments(TextView text) {
         const size_t end = text.find(u"*/", start + 2);
         at = end == TextView::npos ? text.size() : end + 2;
     }
-    for (const TextView mark : {TextView(u"<!--"), TextView(u"-->")}) {
-        for (size_t at = kept.find(mark); at != String::npos; at = kept.find(mark, at))
-            kept.replace(at, mark.size(), u" ");
+    // Copied once more rather than replaced in place, which would move the rest of the sheet for every mark.
+    String unmarked;
+    unmarked.reserve(kept.size());
+    for (size_t at = 0; at < kept.size();) {
+        const TextView rest = TextView(kept).substr(at);
+        const size_t mark = rest.starts_with(u"<!--") ? 4 : rest.starts_with(u"-->") ? 3 : 0;
+        unmarked += mark ? u' ' : kept[at];
+        at += mark ? mark : 1;
     }
-    return kept;
+    return unmarked;
 }
 
 bool IsNameCharacter(char16_t c) {
