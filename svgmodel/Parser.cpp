@@ -38,8 +38,37 @@ bool PassesTextOn(TextView name) {
     return name == u"tspan" || name == u"a";
 }
 
-// Elements that would draw something but are not read, so that the player can say that it left them out.
-constexpr TextView kPassedOver[] = {u"tref", u"altGlyph", u"foreignObject"};
+// Elements that would draw something but are not read, so that the player can say that it left them out; the
+// fonts that a document defines draw nothing themselves, but the texts that name them are drawn in another.
+constexpr TextView kPassedOver[] = {u"tref", u"altGlyph", u"foreignObject", u"font", u"font-face"};
+
+// The elements that are drawn where they stand, whose conditions decide whether they are; what is only drawn
+// through a reference is found whatever its own conditions say.
+constexpr TextView kConditioned[] = {u"a",     u"circle",  u"ellipse",  u"g",      u"image",        u"line",
+                                     u"path",  u"polygon", u"polyline", u"rect",   u"svg",          u"text",
+                                     u"tspan", u"use",     u"textPath", u"switch", u"foreignObject"};
+
+// Where an element stands only to be referenced.
+constexpr TextView kDefinitions[] = {u"defs", u"symbol", u"clipPath", u"mask", u"pattern", u"marker"};
+
+bool ListsNothing(TextView list) {
+    return list.find_first_not_of(u" \t\r\n") == TextView::npos;
+}
+
+// Whether an element's conditions can hold. No extension is known here, and an empty list of languages names
+// none; the reader's language and the features of the older standard are not known, so an element that tests
+// them is drawn as if it passed, and the test is named as left out.
+bool ConditionsHold(const AttributeMap& attributes, std::vector<TextView>& untested) {
+    const auto given = [&](TextView name) {
+        const auto found = attributes.find(name);
+        return found == attributes.end() ? std::optional<TextView>() : found->second;
+    };
+    const std::optional<TextView> languages = given(u"systemLanguage");
+    if (given(u"requiredExtensions") || (languages && ListsNothing(*languages))) return false;
+    if (languages) untested.emplace_back(u"test of the reader's language");
+    if (given(u"requiredFeatures")) untested.emplace_back(u"test of required features");
+    return true;
+}
 
 // Besides tspan, what a text may hold; anything else in it is not drawn, nor is what that holds.
 constexpr TextView kTextChildren[] = {u"textPath", u"a",    u"tref",    u"altGlyph",
@@ -63,6 +92,7 @@ private:
         bool collectText = false;
         std::vector<TextSpan>* spans = nullptr;  // where the tspans in it go
         TextSpan* span = nullptr;                // the tspan that it is
+        bool inDefinitions = false;
     };
 
     OpenElement addSpan(const OpenElement& parent, const StartTag& tag);
@@ -109,6 +139,18 @@ HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const
         const StartTag tag = {byName, m_namespaces};
         const bool inSvg = m_namespaces.resolveName(qName).space == XmlNamespace::Svg;
         OpenElement opened;
+        std::vector<TextView> untested;
+        const bool conditioned = inSvg && !parent.inDefinitions && (parent.spans || parent.container) &&
+                                 std::ranges::count(kConditioned, localName) > 0;
+        if (conditioned && !ConditionsHold(byName, untested)) {
+            if (m_root) {
+                // neither it nor anything in it is drawn
+                m_elementStack.emplace_back();
+                return S_OK;
+            }
+            // the document is drawn whatever they say
+            untested.emplace_back(u"test of the outermost svg's conditions");
+        }
         if (parent.spans && inSvg && localName == u"tspan") {
             opened = addSpan(parent, tag);
         } else if (parent.collectText && inSvg && localName == u"tspan") {
@@ -125,6 +167,9 @@ HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const
                                                      : parent.collectText && PassesTextOn(localName);
         if (auto* text = dynamic_cast<TextElement*>(opened.element)) opened.spans = &text->spans;
         if (!opened.spans && localName == u"a") opened.spans = parent.spans;
+        if (m_root) m_root->passedOver.insert(m_root->passedOver.end(), untested.begin(), untested.end());
+        opened.inDefinitions =
+            parent.inDefinitions || (inSvg && std::ranges::count(kDefinitions, localName) > 0);
         m_elementStack.push_back(opened);
         return S_OK;
     });

@@ -466,6 +466,9 @@ TEST(SvgTextTest, WhatIsLeftOutOfATextIsCountedByKind) {
     const std::pair<std::string, std::string> cases[] = {
         {"<defs><text id='t'>R</text></defs><text><tref href='#t'/>a</text>", "1 tref"},
         {"<text>a<altGlyph>b</altGlyph></text><foreignObject/>", "1 altGlyph; 1 foreignObject"},
+        {"<font><font-face font-family='F'/></font><text font-family='F' systemLanguage='en'>a<tspan "
+         "systemLanguage=''>b</tspan></text><rect requiredExtensions='x' width='9' height='9'/>",
+         "1 font; 1 test of the reader's language"},
         {"<text rotate='30'>a</text><text textLength='50'>b</text>", "1 text with a textLength"},
         {"<text>a<tspan rotate='10'>b</tspan><tspan textLength='9'>c</tspan></text>", "1 tspan attribute"},
         {"<path id='p' d='M0 50H100'/><text><textPath href='#p'>a<tspan "
