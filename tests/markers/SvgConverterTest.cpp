@@ -45,6 +45,8 @@ TEST(SvgConverterTest, TheSizeFallsBackToTheViewBoxAndThenToADefault) {
         {"width='-5' height='48' viewBox='0 0 20 10'", {0, 0, 96, 48}},
         {"width='50%' height='80' viewBox='0 0 10 10'", {0, 0, 80, 80}},
         {"width='100%' height='100%' viewBox='0 0 20 10'", {0, 0, 20, 10}},
+        // and without one, such sides are not given at all
+        {"width='100%' height='100%'", {0, 0, 300, 150}},
     };
     WKSEnvelope size;
     for (const auto& [attributes, expected] : cases) {
