@@ -455,8 +455,7 @@ StyleValue ReadColor(Scanner& in) {
     for (const TextView name : kOtherColorFunctions) {
         if (!StartsWithNoCase(in.Rest(), name) || !Trim(in.Rest()).ends_with(u')')) continue;
         in.Take(in.Rest().size());
-        return {.kind = StyleValueKind::Unsupported,
-                .text = u"colour of a function other than rgb(), hsl() or hwb()"};
+        return {.kind = StyleValueKind::Unsupported, .text = String(kUnreadColorFunction)};
     }
     return ReadNamedColor(in);
 }
@@ -496,6 +495,7 @@ StyleValue parsePaint(TextView text) {
     if (StyleValue url = ReadUrl(in); url.kind == StyleValueKind::Url) {
         const StyleValue fallback = parsePaint(Trim(in.Rest()));
         url.fallsBackToCurrentColor = fallback.kind == StyleValueKind::CurrentColor;
+        url.fallsBackToUnread = fallback.kind == StyleValueKind::Unsupported;
         url.hasFallback = fallback.kind == StyleValueKind::Normal || url.fallsBackToCurrentColor;
         url.color = url.hasFallback ? fallback.color : 0;
         url.alpha = fallback.alpha;

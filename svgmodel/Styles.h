@@ -114,6 +114,9 @@ enum class ColorInterpolation { Auto, SRgb, LinearRgb };
 
 inline constexpr float kAutoKerning = -1;
 
+// What a colour of a function that is not read, such as lab(), is called where it is left out.
+inline constexpr TextView kUnreadColorFunction = u"colour of a function other than rgb(), hsl() or hwb()";
+
 struct EnableBackground {
     enum class Mode { Accumulate, New };
 
@@ -133,6 +136,7 @@ struct StyleValue {
     uint8_t alpha = 255;                   // of that colour
     bool hasFallback = false;              // whether a url() paint has that colour
     bool fallsBackToCurrentColor = false;  // whether that colour is currentColor
+    bool fallsBackToUnread = false;        // whether that colour is one of a function that is not read
     bool important = false;                // a declaration marked "!important"
     EnableBackground background;
     DashArray dashes;

@@ -120,6 +120,8 @@ TEST(SvgConverterTest, ColoursAreReadAsCssReadsThem) {
          "(-1 99 1 101) fill #000000; " + box + "fill #008000"},
         {"<g id='g'><linearGradient id='l'/></g>" + rect + "fill='url(#g) rgb(0 0 255 / 0.5)'/>",
          box + "fill #0000ff/50.2"},
+        // a colour after it that is not read is left out, and said to be
+        {rect + "fill='url(#missing) lab(50% 40 59.5)' stroke='red'/>", box + "stroke #ff0000 1", true},
     });
 }
 

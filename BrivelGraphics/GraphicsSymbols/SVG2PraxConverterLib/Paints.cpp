@@ -175,6 +175,9 @@ const StyleValue* SVGFunctions::FallBack(const StyleValue* paint, StyleValue& co
     if (dynamic_cast<const Gradient*>(server) || dynamic_cast<const PatternElement*>(server)) return paint;
     if (paint->fallsBackToCurrentColor) {
         color = CurrentColorOf(m_styles);
+    } else if (paint->fallsBackToUnread) {
+        color =
+            StyleValue{.kind = StyleValueKind::Unsupported, .text = String(svgmodel::kUnreadColorFunction)};
     } else {
         color = paint->hasFallback
                     ? StyleValue{.kind = StyleValueKind::Normal, .color = paint->color, .alpha = paint->alpha}
