@@ -330,6 +330,10 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
         {"<g opacity='.5'>" + rect + "opacity='.5'/></g>", box, true},
         {"<g opacity='.5'>" + rect + "/></g>", box, true},
         {"<g opacity='0'>" + rect + "/></g>" + rect + "opacity='1'/>", box},
+        // an element's own opacity of 1 does not undo that of a group around it
+        {"<g opacity='.5'>" + rect + "opacity='1'/></g>", box, true},
+        {"<g opacity='0'><g opacity='1'>" + rect + "style='opacity:1'/></g></g>", ""},
+        {"<style>.a{opacity:.5}</style><g class='a' style='opacity:1'>" + rect + "/></g>", box},
         {"<clipPath id='c'><rect width='5' height='5' opacity='0'/></clipPath>" + rect +
              "clip-path='url(#c)'/>",
          "clip (0 95 5 100) {" + box + "}"},

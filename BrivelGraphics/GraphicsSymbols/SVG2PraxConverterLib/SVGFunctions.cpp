@@ -149,7 +149,7 @@ void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& tran
         if (!IsDisplayed() || (hidden && !childrenMayShow)) return;
 
         // Opacity and effects do not change what a clip path covers.
-        const StyleValue* opacity = m_styles.get(StyleProperty::Opacity);
+        const StyleValue* opacity = Opacity();
         if (opacity && opacity->number == 0 && !m_clipRecorder) return;
         Bracket group(*this);
         if (opacity && opacity->number != 1 && !IsRecording() && !appliesOpacity) {
@@ -161,6 +161,22 @@ void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& tran
         applyTransformations(transforms);
         content();
     });
+}
+
+// The opacity that fades the element. It is looked up as one that is inherited, so that an element's own
+// opacity of 1 would hide that of a group around it, which still fades the element.
+const StyleValue* SVGFunctions::Opacity() const {
+    const StyleValue* opacity = m_styles.get(StyleProperty::Opacity);
+    if (opacity && opacity->number != 1) return opacity;
+    // each element's own, the last of its attributes and rules that gives one
+    const StyleValue* own = nullptr;
+    for (auto entry = m_styles.entries.rbegin(); entry != m_styles.entries.rend(); ++entry) {
+        if (!own) own = (*entry)->Find(StyleProperty::Opacity);
+        if ((*entry)->sameElement) continue;
+        if (own && own->kind == StyleValueKind::Normal && own->number < 1) return own;
+        own = nullptr;
+    }
+    return opacity;
 }
 
 // What the innermost element, its rules and its style attribute say, and nothing that it inherits.

@@ -242,6 +242,7 @@ private:
     static std::optional<IPraxColor> SoleColorOf(PaintServer& server, const svgmodel::StyleValue* opacity);
     static void FadePaint(Pattern& pattern, double opacity);
     const svgmodel::StyleValue* OwnStyle(svgmodel::StyleProperty property) const;
+    const svgmodel::StyleValue* Opacity() const;
     const svgmodel::StyleValue* FallBack(const svgmodel::StyleValue* paint,
                                          svgmodel::StyleValue& color) const;
     bool setupStrokeOperation(const svgmodel::StyleStack& styles, IPraxStroke& stroke);

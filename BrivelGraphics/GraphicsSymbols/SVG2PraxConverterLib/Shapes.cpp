@@ -176,7 +176,7 @@ void SVGFunctions::PaintShape(const Shape& shape, const IPraxPath& path) {
     DrawOperations operations = paint.operations;
     if (dynamic_cast<const PathElement*>(&shape) && Height(path.QueryEnvelope()) == 0) operations &= ~kFill;
 
-    const StyleValue* opacity = m_styles.get(StyleProperty::Opacity);
+    const StyleValue* opacity = Opacity();
     Bracket group(*this);
     if (opacity && opacity->number != 1) {
         const bool plain = !paint.fill.gradient && !paint.stroke.gradient &&
