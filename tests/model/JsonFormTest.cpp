@@ -50,6 +50,9 @@ TEST(JsonForm, EveryKindOfValueSurvivesTextStreamAndClone) {
         R"({"$class":"PropertySet","Properties":{"z":null,"a":[1,1.0,"1",true,{"$class":"GrayColor"}],)"
         R"("s":{"$type":"I2","$value":3},"d":{"$type":"R8","$items":[1.5]},"b":{"$type":"UI1","$items":"AQI="},)"
         R"("n":{"$type":"R8","$value":"NaN"},"o":{"$type":"UNKNOWN","$value":null}}})",
+        // A layer held twice, and a map that its extension leads back to.
+        R"({"$class":"Map","$id":"1","Layers":[{"$class":"FeatureLayer","$id":"2","Extensions":[)"
+        R"({"$class":"ScaleText","Map":{"$ref":"1"}}]},{"$ref":"2"}]})",
     };
     for (const char* text : texts) {
         const auto object = FromJson(text);
@@ -129,6 +132,29 @@ TEST(JsonForm, DeepNestingAndExponentialSharingAreRefused) {
                 "," + below + "]}";
     }
     EXPECT_TRUE(ErrorOf(json + "]}").ends_with("shared objects expand too far"));
+}
+
+TEST(JsonForm, EachLineIsIndentedByItsDepthHoweverDeep) {
+    // Deeper than any piece in which the printer copies indentation. The containers alternate, outermost an
+    // array, and what an object holds goes under a key.
+    const auto isObject = [](int level) { return level % 2 == 1; };
+    const auto key = [&](int level) {
+        return level > 0 && isObject(level - 1) ? std::string("\"k\": ") : "";
+    };
+    for (const int depth : {1, 15, 16, 17, 40, 63, 64, 65, 90}) {
+        model::JsonNode node = model::JsonNode::Text("x");
+        std::string expected = std::string(2 * depth, ' ') + key(depth) + "\"x\"\n";
+        for (int level = depth - 1; level >= 0; --level) {
+            model::JsonNode outer = isObject(level) ? model::JsonNode::Object() : model::JsonNode::Array();
+            if (isObject(level)) node.key = "k";
+            outer.items.push_back(std::move(node));
+            node = std::move(outer);
+            const std::string indentation(2 * level, ' ');
+            expected = indentation + key(level) + (isObject(level) ? "{" : "[") + "\n" + expected +
+                       indentation + (isObject(level) ? "}" : "]") + "\n";
+        }
+        EXPECT_EQ(model::PrintJson(node, model::JsonLayout::Indented), expected) << depth;
+    }
 }
 
 TEST(JsonForm, MembersGoOutInDeclarationOrderHoweverTheyWereSet) {
