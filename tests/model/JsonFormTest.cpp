@@ -262,6 +262,20 @@ TEST(Object, EveryInterfaceLeadsToOneIdentityAndARefusedOneToNone) {
     }
     EXPECT_EQ(asColor->QueryInterface(IUnknown::kIID, nullptr), E_POINTER);
 
+    // A part answers for the object what the object itself has beside its class's interfaces, and every
+    // reference taken through a part is the object's: once they are all let go, it is gone.
+    model::WeakRef watched;
+    {
+        const auto part = Query<IColor>(Create<RgbColor>());
+        watched = model::Object::From(part)->Weak();
+        const auto clone = Query<IClone>(part);
+        const auto stream = Query<IPersistStream>(part);
+        ASSERT_TRUE(clone && stream);
+        EXPECT_EQ(model::Object::From(clone), model::Object::From(part));
+        EXPECT_TRUE(*watched);
+    }
+    EXPECT_FALSE(*watched);
+
     // A model object is never a part of another.
     void* aggregated = &aggregated;
     EXPECT_EQ(QoCreateInstance(RgbColor::kClassID, color, 0, IUnknown::kIID, &aggregated),
