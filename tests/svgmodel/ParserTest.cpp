@@ -150,6 +150,12 @@ TEST_F(ParserTest, ConditionsThatCannotHoldLeaveTheElementOut) {
                                    u"font-face"}));
 }
 
+TEST_F(ParserTest, TheOutermostSvgIsDrawnWhateverItsConditionsSay) {
+    Read("<svg xmlns='http://www.w3.org/2000/svg' requiredExtensions='x'><rect id='r'/></svg>");
+    EXPECT_TRUE(m_finder.findElementById(u"r"));
+    EXPECT_EQ(m_root->passedOver, (std::vector<String>{u"test of the outermost svg's conditions"}));
+}
+
 TEST_F(ParserTest, AnSvgBelowTheDocumentElementBecomesTheRoot) {
     Read("<g xmlns='http://www.w3.org/2000/svg'><rect/><svg id='first'/><svg/></g>");
     EXPECT_EQ(m_root->id, u"first");
