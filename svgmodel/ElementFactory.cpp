@@ -103,6 +103,7 @@ public:
         if constexpr (std::is_base_of_v<FilterPrimitive, T>) readFilterPrimitiveAttributes(e);
         if constexpr (std::is_base_of_v<Inputable, T>) readInputable(e);
         if constexpr (std::is_base_of_v<SecondInputable, T>) readSecondInputable(e);
+        if constexpr (std::is_base_of_v<Shape, T>) readPathLength(e);
         ReadOwn(e);
     }
 
@@ -141,6 +142,12 @@ private:
     static Rectangle RectangleDefaults(const ImageElement&) { return kViewportRectangle; }
 
     void readElementAttributes(Element& e) const { Read(u"id", e.id); }
+    void readPathLength(Shape& e) const {
+        Scanner in = Scan(u"pathLength");
+        const float length = in.AtEnd() ? 0 : readPlainNumber(in);
+        in.SkipWhitespace();
+        e.hasPathLength = !in.Failed() && in.AtEnd() && length > 0;
+    }
     void readTransformable(Transformable& e) const { Read(u"transform", e.transformations); }
     void readViewBox(ViewBoxed& e) const { Read(u"viewBox", e.viewBox); }
     void readAspectRatio(AspectRatioed& e) const { Read(u"preserveAspectRatio", e.preserveAspectRatio); }

@@ -160,7 +160,9 @@ struct MaskElement : Visitable<MaskElement>, Container, Rectangle, Styleable {
     CoordinateUnits maskContentUnits = CoordinateUnits::Unknown;
 };
 
-struct Shape : Element, Transformable, Styleable {};
+struct Shape : Element, Transformable, Styleable {
+    bool hasPathLength = false;  // a positive pathLength, that says how long the shape is for its dashes
+};
 
 struct PolylineShape : Shape {
     std::vector<NumberPair> points;

@@ -469,6 +469,11 @@ TEST(SvgTextTest, WhatIsLeftOutOfATextIsCountedByKind) {
         {"<font><font-face font-family='F'/></font><text font-family='F' systemLanguage='en'>a<tspan "
          "systemLanguage=''>b</tspan></text><rect requiredExtensions='x' width='9' height='9'/>",
          "1 font; 1 test of the reader's language"},
+        // dashes are laid out along the shape's own length, not the one it says it has
+        {"<path d='M0 10H50' stroke='red' stroke-dasharray='5' pathLength='10'/><path d='M0 20H50' "
+         "stroke='red' "
+         "pathLength='10'/><path d='M0 30H50' stroke='red' stroke-dasharray='5' pathLength='-1'/>",
+         "1 dashes of a shape with a pathLength"},
         {"<text rotate='30'>a</text><text textLength='50'>b</text>", "1 text with a textLength"},
         {"<text>a<tspan rotate='10'>b</tspan><tspan textLength='9'>c</tspan></text>", "1 tspan attribute"},
         {"<path id='p' d='M0 50H100'/><text><textPath href='#p'>a<tspan "

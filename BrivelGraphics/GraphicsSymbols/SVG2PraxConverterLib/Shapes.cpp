@@ -176,6 +176,9 @@ void SVGFunctions::PaintShape(const Shape& shape, const IPraxPath& path) {
     DrawOperations operations = paint.operations;
     if (dynamic_cast<const PathElement*>(&shape) && Height(path.QueryEnvelope()) == 0) operations &= ~kFill;
 
+    if ((operations & kStroke) && shape.hasPathLength && !m_canvas->Stroke().dashes.lengths.empty())
+        impReportUnsupported(u"dashes of a shape with a pathLength");
+
     const StyleValue* opacity = Opacity();
     Bracket group(*this);
     if (opacity && opacity->number != 1) {
