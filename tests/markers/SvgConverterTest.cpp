@@ -454,6 +454,40 @@ TEST(SvgConverterTest, EachCopyOfATangledShapeIsLeftOut) {
     EXPECT_EQ(conversion.marker->MarkerGraphics()->Count(), 1);
 }
 
+// A star of `points` points, each joined to the one nearly opposite: every side crosses most of the others.
+std::string Star(int points, const std::string& attributes) {
+    std::string star = "<path " + attributes + " d='M";
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2 * std::numbers::pi * (i * (points / 2) % points) / points;
+        star +=
+            " " + std::to_string(50 + 40 * std::cos(angle)) + "," + std::to_string(50 + 40 * std::sin(angle));
+    }
+    return star + "Z'/>";
+}
+
+// A path is counted once however many of its graphics are left out, and a stroke left out on its own is
+// said to be one.
+TEST(SvgConverterTest, ATangledPathIsCountedOnce) {
+    const std::string tangled = "fill='red'", stroked = "fill='red' stroke='blue'";
+    const struct {
+        std::string content;
+        std::string leftOut;
+        int32_t graphics;
+    } cases[] = {
+        {Star(401, stroked) + Star(401, tangled), "2 path too tangled to fill", 0},
+        {Star(401, "fill='none' stroke='blue'"), "1 stroke too tangled to draw", 0},
+        // The first two graphics take most of the drawing's budget, and the stroke would pass it.
+        {Star(237, "fill='green' transform='translate(100)'") + Star(237, stroked),
+         "1 stroke too tangled to draw", 2},
+    };
+    for (const auto& [content, leftOut, graphics] : cases) {
+        const SvgConversion conversion(
+            Svg(content + "<rect width='5' height='5'/>", "width='200' height='100'"));
+        EXPECT_EQ(conversion.leftOut, leftOut) << leftOut;
+        EXPECT_EQ(conversion.marker->MarkerGraphics()->Count(), graphics + 1) << leftOut;
+    }
+}
+
 TEST(SvgConverterTest, PatternsAreTiledInsideTheShape) {
     const std::string pattern =
         "<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'><rect width='10' height='10' "

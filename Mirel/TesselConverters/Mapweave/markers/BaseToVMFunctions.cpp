@@ -140,6 +140,8 @@ void BaseToVMFunctions::PopState() {
 
 namespace {
 
+constexpr TextView kTangledFill = u"path too tangled to fill";
+
 // Shapes of fewer points are judged anew each time at little cost, and are not kept.
 constexpr size_t kJudgedOnce = 256;
 
@@ -174,11 +176,14 @@ BaseToVMFunctions::Crossings BaseToVMFunctions::JudgeCrossings(const IPraxPath& 
 
 // A path refused here costs nothing, so that the drawing keeps as many of the others as it can.
 bool BaseToVMFunctions::IsTooTangled(const Crossings& crossings) {
-    if (crossings.tangled) return true;
-    const double work = m_crossingWork + crossings.count * crossings.count;
-    if (work > limits::kDrawingCrossingWork) return true;
-    m_crossingWork = work;
+    if (!FitsCrossingWork(crossings)) return true;
+    m_crossingWork += crossings.count * crossings.count;
     return false;
+}
+
+bool BaseToVMFunctions::FitsCrossingWork(const Crossings& crossings) const {
+    return !crossings.tangled &&
+           m_crossingWork + crossings.count * crossings.count <= limits::kDrawingCrossingWork;
 }
 
 // Curves are outlined to a tenth of a pixel, however far beyond the picture they reach, and a few bytes of a
@@ -229,13 +234,17 @@ HRESULT BaseToVMFunctions::DrawPath(const IPraxCanvas& canvas, const IPraxPath& 
     // The crossings of a path that gives two graphics are counted once, and charged for each.
     const Crossings crossings = split || !line ? JudgeCrossings(path) : Crossings{};
     if (!split) return AddPathGraphic(canvas, path, operations, line, crossings);
+    // A ring too tangled to fill is as tangled to stroke: the path is left out whole, and counted once.
+    if (!line && !FitsCrossingWork(crossings)) return Unsupported(kTangledFill);
     RETURN_IF_FAILED(AddPathGraphic(canvas, path, kFill, false, crossings));
     return AddPathGraphic(canvas, path, kStroke, line, crossings);
 }
 
 HRESULT BaseToVMFunctions::AddPathGraphic(const IPraxCanvas& canvas, const IPraxPath& path,
                                           Prax::DrawOperations kind, bool line, const Crossings& crossings) {
-    if (!line && IsTooTangled(crossings)) return Unsupported(u"path too tangled to fill");
+    // The stroke of a ring is drawn as an area, and costs as much to clean up as its fill.
+    if (!line && IsTooTangled(crossings))
+        return Unsupported(kind & kFill ? kTangledFill : u"stroke too tangled to draw");
     auto [placed, outlined] = InMarkerCoordinates(canvas, path, kind & kFill);
     if (!placed.IsFinite()) return Unsupported(u"path out of range");
     if (kind == kFill && !placed.HasArea()) return S_OK;

@@ -74,6 +74,7 @@ private:
     void PopState();
     Crossings JudgeCrossings(const IPraxPath& path);
     bool IsTooTangled(const Crossings& crossings);
+    bool FitsCrossingWork(const Crossings& crossings) const;  // the same, charging nothing
     bool IsTooTangled(const IPraxPath& path) { return IsTooTangled(JudgeCrossings(path)); }
     // A path in the marker's coordinates, and whether it became the outline of its area on the way.
     struct Placed {
