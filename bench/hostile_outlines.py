@@ -2,7 +2,8 @@
 """`mapweave marker` on outlines made to be costly to clean up: combs, stacks of curves and crossed combs.
 
 Each drawing is converted at its size and at twice its size. The aim is a small cost for a small file, and at most
-about 2.5 times the time for twice the outline (TWICE_AIM).
+about 2.5 times the time for twice the outline (TWICE_AIM). A drawing of which every path is too tangled to draw is
+refused, with status 1, and that is shown beside its cost.
 """
 import struct
 import sys
@@ -15,6 +16,7 @@ from support.measure import cost, multiple, program
 
 TEETH = 40_000
 TWICE_AIM = 2.5  # the time for twice the outline, as a multiple of the time for the outline
+REFUSED = 1  # the status of `mapweave marker` for a picture of which nothing can be drawn
 
 POLYGON, SETPOLYFILLMODE, SELECTOBJECT, CREATEBRUSH = 3, 19, 37, 39
 BEGINPATH, ENDPATH, FILLPATH, MOVETOEX, POLYBEZIERTO16 = 59, 60, 62, 27, 88
@@ -84,6 +86,10 @@ DRAWINGS = {
 }
 
 
+def ended(run):
+    return f"refused (status {run.status})" if run.status == REFUSED else f"status {run.status}"
+
+
 def main():
     mapweave = program()
     measure.RUNS = 1  # a slow run takes minutes, and one shows it
@@ -94,11 +100,12 @@ def main():
             results = []
             for scale in (1, 2):
                 source.write_bytes(make(scale))
-                results.append((source.stat().st_size, cost(mapweave, "marker", source, "--out", out)))
+                results.append((source.stat().st_size,
+                                cost(mapweave, "marker", source, "--out", out, ending=(0, REFUSED))))
             (size, once), (_, twice) = results
             twice_time = multiple(twice.seconds, once.seconds, TWICE_AIM, " the time")
-            print(f"{drawing} ({size / 1000:.0f} KB): {once.seconds:.2f} s, {once.megabytes:.0f} MB; "
-                  f"twice the outline takes {twice_time}", flush=True)
+            print(f"{drawing} ({size / 1000:.0f} KB): {once.seconds:.2f} s, {once.megabytes:.0f} MB, {ended(once)}; "
+                  f"twice the outline takes {twice_time}, {ended(twice)}", flush=True)
 
 
 if __name__ == "__main__":

@@ -13,11 +13,13 @@ RUNS = 5
 class Cost:
     seconds: float  # of processor time, which a busy machine disturbs less than the clock
     megabytes: float  # peak resident memory
+    status: int = 0  # the status the command ended with
 
 
-def measured(command):
+def measured(command, ending=(0,)):
     """One run. GNU time starts the command, since a child of this process would start with its peak memory; the
-    processor time, theirs together, comes finer from here."""
+    processor time, theirs together, comes finer from here. Ends the benchmark unless the command ends with one of
+    the statuses in `ending`."""
     with tempfile.NamedTemporaryFile("r") as peak:
         process = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", peak.name, *map(str, command)],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -25,15 +27,17 @@ def measured(command):
             messages = process.stderr.read().decode(errors="replace")
         _, status, usage = os.wait4(process.pid, 0)
         process.returncode = os.waitstatus_to_exitcode(status)
-        if process.returncode != 0:
+        if process.returncode not in ending:
             sys.exit(f"{messages}{command[0]} ended with status {process.returncode}")
-        return Cost(usage.ru_utime + usage.ru_stime, int(peak.read()) / 1024)
+        return Cost(usage.ru_utime + usage.ru_stime, int(peak.read()) / 1024, process.returncode)
 
 
-def cost(*command):
-    """The median of what the command needs in several runs. Ends the benchmark, with its messages, when it fails."""
-    runs = [measured(command) for _ in range(RUNS)]
-    return Cost(statistics.median(run.seconds for run in runs), statistics.median(run.megabytes for run in runs))
+def cost(*command, ending=(0,)):
+    """The median of what the command needs in several runs, and the status of the last. Ends the benchmark, with
+    its messages, when it ends with a status not in `ending`."""
+    runs = [measured(command, ending) for _ in range(RUNS)]
+    return Cost(statistics.median(run.seconds for run in runs), statistics.median(run.megabytes for run in runs),
+                runs[-1].status)
 
 
 @dataclass
