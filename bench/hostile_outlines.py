@@ -103,7 +103,9 @@ def main():
                 results.append((source.stat().st_size,
                                 cost(mapweave, "marker", source, "--out", out, ending=(0, REFUSED))))
             (size, once), (_, twice) = results
-            twice_time = multiple(twice.seconds, once.seconds, TWICE_AIM, " the time")
+            # A run that ends otherwise did other work, and its time is no measure of the aim.
+            aim = TWICE_AIM if twice.status == once.status else None
+            twice_time = multiple(twice.seconds, once.seconds, aim, " the time")
             print(f"{drawing} ({size / 1000:.0f} KB): {once.seconds:.2f} s, {once.megabytes:.0f} MB, {ended(once)}; "
                   f"twice the outline takes {twice_time}, {ended(twice)}", flush=True)
 
