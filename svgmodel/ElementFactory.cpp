@@ -233,6 +233,20 @@ private:
         Read(u"patternUnits", e.patternUnits, u"patternContentUnits", e.patternContentUnits);
     }
 
+    // A keyword that names the near side, like a length of 0 or one that cannot be read, leaves the corner.
+    void ReadOwn(SymbolElement& e) const {
+        const auto moves = [&](TextView name, TextView nearSide, TextView center, TextView farSide) {
+            const TextView* text = Find(name);
+            if (!text) return false;
+            const TextView value = Trim(*text);
+            if (value == center || value == farSide) return true;
+            if (value == nearSide) return false;
+            const LengthValue length = parseLength(value);
+            return length.IsGiven() && length.number != 0;
+        };
+        e.hasReferencePoint =
+            moves(u"refX", u"left", u"center", u"right") || moves(u"refY", u"top", u"center", u"bottom");
+    }
     void ReadOwn(ClipPathElement& e) const { Read(u"clipPathUnits", e.clipPathUnits); }
     void ReadOwn(TextPathElement& e) const {
         Read(u"startOffset", e.startOffset);

@@ -125,7 +125,9 @@ struct ImageElement : Visitable<ImageElement>,
                       AspectRatioed {};
 struct DefsElement : Visitable<DefsElement>, Container, Transformable, Styleable {};
 struct UseElement : Visitable<UseElement>, Transformable, Referencing, Rectangle, Styleable {};
-struct SymbolElement : Visitable<SymbolElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {};
+struct SymbolElement : Visitable<SymbolElement>, Container, Rectangle, ViewBoxed, AspectRatioed, Styleable {
+    bool hasReferencePoint = false;  // a refX or refY that would move it away from its corner
+};
 struct SvgElement : Visitable<SvgElement>,
                     Container,
                     Transformable,

@@ -314,6 +314,49 @@ TEST(SvgImageTest, OnlyPicturesAreKeptAndTheirCacheIsBounded) {
     EXPECT_TRUE(DeleteFileW(full));
 }
 
+// A pattern's tile and an image's box always clip what they hold, and a symbol is always placed by its
+// corner.
+TEST(SvgImageTest, ContentShownPastItsBoxAndTheReferencePointOfASymbolAreLeftOut) {
+    const std::string picture = DataUrl("image/png", Png(2, 2));
+    const std::string inner = DataUrl("image/svg+xml", Svg("<rect width='5' height='5'/>"));
+    const auto pattern = [](const std::string& overflow) {
+        return "<pattern id='p' width='10' height='10' patternUnits='userSpaceOnUse' " + overflow +
+               "><rect width='20' height='20'/></pattern><rect width='50' height='50' fill='url(#p)'/>";
+    };
+    const auto symbol = [](const std::string& reference) {
+        return "<symbol id='s' " + reference + "><rect width='9' height='9'/></symbol><use href='#s'/>";
+    };
+    const std::string shown = "1 pattern or image that shows what lies past its box";
+    const std::string placed = "1 symbol with a refX or refY";
+    const std::pair<std::string, std::string> cases[] = {
+        {pattern("overflow='visible'"), shown},
+        {pattern("style='overflow: AUTO'"), shown},
+        {pattern("overflow='hidden'") + pattern("style='overflow:scroll'") + pattern("overflow='inherit'"),
+         ""},
+        {Image(picture, "width='20' height='10' overflow='Visible'"), shown},
+        {Image(inner, "width='20' height='10' style='overflow:auto'") +
+             Image(picture, "width='20' height='10' overflow='hidden'"),
+         shown},
+        // a picture that cannot be had shows nothing, past its box or not
+        {Image("data:image/png;base64", "overflow='visible'"), "1 image that cannot be had"},
+        {"<rect width='5' height='5' overflow='visible'/><svg width='5' height='5' overflow='visible'/>", ""},
+        {symbol("refX='5'"), placed},
+        {symbol("refY='1%'") + "<use href='#s'/>", "2 symbol with a refX or refY"},
+        {symbol("refX='center' refY='0'"), placed},
+        {symbol("refX='right'"), placed},
+        {symbol("refY='bottom'"), placed},
+        {symbol("refX='left' refY='top'"), ""},
+        {symbol("refX='0' refY='0px'"), ""},
+        {symbol("refX='far'"), ""},
+        {"<defs><symbol id='s' refX='5'/></defs>", ""},
+    };
+    for (const auto& [content, leftOut] : cases) {
+        const SvgConversion conversion(Svg(content));
+        EXPECT_EQ(conversion.leftOut, leftOut) << content;
+        EXPECT_EQ(conversion.unsupported, !leftOut.empty()) << content;
+    }
+}
+
 TEST(SvgTextTest, TextBecomesATextGraphicUnlessAStrokeIsNamed) {
     const SvgConversion conversion(
         Svg("<text x='10' y='50' dx='10%' font-family='Missing, \"Liberation Serif\"' font-size='20' "

@@ -5,16 +5,12 @@ namespace Prax {
 
 using namespace svgmodel;
 
-namespace {
-
 // An inner viewport hides what lies outside it unless its element says otherwise.
-bool ShowsOverflow(const Styleable& style) {
+bool SVGFunctions::ShowsOverflow(const Styleable& style) {
     const StyleValue* overflow = style.Find(StyleProperty::Overflow);
     if (!overflow || overflow->kind != StyleValueKind::Normal) return false;
     return overflow->As<Overflow>() == Overflow::Visible || overflow->As<Overflow>() == Overflow::Auto;
 }
-
-}  // namespace
 
 void SVGFunctions::visit(const SvgElement& svg) {
     for (const String& kind : svg.passedOver) impReportUnsupported(kind);
@@ -147,6 +143,8 @@ void SVGFunctions::visit(const UseElement& use) {
 void SVGFunctions::DrawUsed(const Element& target, const UseElement& use) {
     const auto side = [](LengthValue given, LengthValue own) { return given.IsGiven() ? given : own; };
     if (const auto* symbol = dynamic_cast<const SymbolElement*>(&target)) {
+        // It is placed by its corner, wherever its reference point lies.
+        if (symbol->hasReferencePoint) impReportUnsupported(u"symbol with a refX or refY");
         const Rectangle place = {symbol->x, symbol->y, side(use.width, symbol->width),
                                  side(use.height, symbol->height)};
         renderSvgElement(

@@ -39,6 +39,8 @@ void SVGFunctions::visit(const ImageElement& element) {
         const ImageData& data = PictureOf(element);
         const Vollat::DRect place = PlaceOf(element, data);
         if (!(Width(place) > 0 && Height(place) > 0)) return;
+        // Its box always clips the picture.
+        if ((data.document || data.raster) && ShowsOverflow(element)) impReportUnsupported(kOverflowShown);
         if (const SvgElement* root = data.document.get()) {
             const auto pixels = [](double length) { return LengthValue{float(length), LengthUnit::Px}; };
             const Rectangle rectangle = {pixels(place.XMin), pixels(place.YMin), pixels(Width(place)),

@@ -56,6 +56,8 @@ void SVGFunctions::RecordPattern(const PatternElement& pattern, PatternRecorder&
     const PatternElement* content = nullptr;
     Follow(pattern, [&] { InheritPattern(pattern, recorder, content); });
     if (!content) return;
+    // Its tile always clips what reaches past it.
+    if (ShowsOverflow(pattern)) impReportUnsupported(kOverflowShown);
 
     // The content inherits from where its pattern stands, not from the shape that it fills.
     const auto* entry = m_finder.findElementById(content->id);

@@ -27,6 +27,11 @@ public:
     // In pixels at 96 dpi.
     static Vollat::DPoint GetSize(const svgmodel::SvgElement& root);
 
+    // Whether the element asks to show what lies past its box (an overflow of visible or auto).
+    static bool ShowsOverflow(const svgmodel::Styleable& style);
+    // What is said to be left out where a pattern or an image asks that.
+    static constexpr TextView kOverflowShown = u"pattern or image that shows what lies past its box";
+
     HRESULT SetOutputRect(IPraxCanvas& canvas, const Vollat::DRect& output) override;
 
     // E_BOUNDS when references run too deep or multiply too far, or style rules are copied too often. A shape
