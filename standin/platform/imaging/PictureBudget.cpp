@@ -3,27 +3,14 @@
 #include <utility>
 
 namespace imaging {
-PictureBudget::PictureBudget(uint64_t pixels, uint64_t work) : m_pixelsLeft(pixels), m_workLeft(work) {}
+PictureBudget::PictureBudget(uint64_t pixels, uint64_t work) : m_allowance({pixels, work}) {}
 
 bool PictureBudget::SpendPixels(uint64_t pixels) {
-    const std::lock_guard lock(m_mutex);
-    if (pixels > m_pixelsLeft || pixels > m_workLeft) {
-        ++m_refusals;
-        return false;
-    }
-    m_pixelsLeft -= pixels;
-    m_workLeft -= pixels;
-    return true;
+    return m_allowance.Take(pixels, {Unit::Pixels, Unit::Work});
 }
 
 bool PictureBudget::SpendWork(uint64_t passes) {
-    const std::lock_guard lock(m_mutex);
-    if (passes > m_workLeft) {
-        ++m_refusals;
-        return false;
-    }
-    m_workLeft -= passes;
-    return true;
+    return m_allowance.Take(passes, {Unit::Work});
 }
 
 bool PictureBudget::Refused() const {
@@ -31,18 +18,15 @@ bool PictureBudget::Refused() const {
 }
 
 uint64_t PictureBudget::Refusals() const {
-    const std::lock_guard lock(m_mutex);
-    return m_refusals;
+    return m_allowance.Refusals();
 }
 
 uint64_t PictureBudget::PixelsLeft() const {
-    const std::lock_guard lock(m_mutex);
-    return m_pixelsLeft;
+    return m_allowance.Left(Unit::Pixels);
 }
 
 uint64_t PictureBudget::WorkLeft() const {
-    const std::lock_guard lock(m_mutex);
-    return m_workLeft;
+    return m_allowance.Left(Unit::Work);
 }
 
 platform::CurrentBudget<PictureBudget>& PictureBudgets() {

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "com/Limits.h"
+#include "platform/runtime/Allowance.h"
 #include "platform/runtime/CurrentBudget.h"
 
 // What all the pictures of one command may cost together: the pixels that they decode to, and the passes over
@@ -31,10 +31,8 @@ public:
     uint64_t WorkLeft() const;
 
 private:
-    mutable std::mutex m_mutex;
-    uint64_t m_pixelsLeft;
-    uint64_t m_workLeft;
-    uint64_t m_refusals = 0;
+    enum class Unit { Pixels, Work };
+    platform::Allowance<Unit, 2> m_allowance;
 };
 
 // The budget of the process, made at the first picture; a command sets one of its own.

@@ -56,7 +56,7 @@ std::shared_ptr<DownloadBudget> BudgetFromSettings() {
 }  // namespace
 
 DownloadBudget::DownloadBudget(Milliseconds allowance, Clock clock, uint64_t bytes)
-    : m_clock(std::move(clock)), m_left(std::max(allowance, Milliseconds(0))), m_bytesLeft(bytes) {}
+    : m_clock(std::move(clock)), m_left(std::max(allowance, Milliseconds(0))), m_bytes({bytes}) {}
 
 Milliseconds DownloadBudget::Remaining() const {
     const std::lock_guard lock(m_mutex);
@@ -69,28 +69,19 @@ void DownloadBudget::Spend(Milliseconds time) {
 }
 
 bool DownloadBudget::SpendBytes(uint64_t bytes) {
-    const std::lock_guard lock(m_mutex);
-    if (bytes > m_bytesLeft) {
-        ++m_refusals;
-        return false;
-    }
-    m_bytesLeft -= bytes;
-    return true;
+    return m_bytes.Take(bytes, {Unit::Bytes});
 }
 
 uint64_t DownloadBudget::BytesLeft() const {
-    const std::lock_guard lock(m_mutex);
-    return m_bytesLeft;
+    return m_bytes.Left(Unit::Bytes);
 }
 
 uint64_t DownloadBudget::Refusals() const {
-    const std::lock_guard lock(m_mutex);
-    return m_refusals;
+    return m_bytes.Refusals();
 }
 
 void DownloadBudget::NoteLeftOut() {
-    const std::lock_guard lock(m_mutex);
-    ++m_refusals;
+    m_bytes.CountRefusal();
 }
 
 Milliseconds DownloadBudget::SteadyClock() {

@@ -9,6 +9,7 @@
 #include "com/Bytes.h"
 #include "com/Limits.h"
 #include "com/Text.h"
+#include "platform/runtime/Allowance.h"
 #include "platform/runtime/CurrentBudget.h"
 
 namespace net {
@@ -42,11 +43,12 @@ public:
     static Milliseconds SteadyClock();
 
 private:
+    enum class Unit { Bytes };
+
     const Clock m_clock;
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex;  // over the time left
     Milliseconds m_left;
-    uint64_t m_bytesLeft;
-    uint64_t m_refusals = 0;
+    platform::Allowance<Unit, 1> m_bytes;
 };
 
 // The budget of the process: at first the user's whole number of seconds `DownloadSeconds` under
