@@ -333,10 +333,21 @@ TEST(SvgImageTest, ContentShownPastItsBoxAndTheReferencePointOfASymbolAreLeftOut
         {pattern("style='overflow: AUTO'"), shown},
         {pattern("overflow='hidden'") + pattern("style='overflow:scroll'") + pattern("overflow='inherit'"),
          ""},
-        {Image(picture, "width='20' height='10' overflow='Visible'"), shown},
-        {Image(inner, "width='20' height='10' style='overflow:auto'") +
-             Image(picture, "width='20' height='10' overflow='hidden'"),
+        // a picture reaches past its box only where it is sliced to other proportions
+        {Image(picture, "width='20' height='10' preserveAspectRatio='xMidYMid slice' overflow='Visible'"),
          shown},
+        {Image(inner, "width='20' height='10' preserveAspectRatio='xMinYMax slice' style='overflow:auto'") +
+             Image(picture, "width='20' height='10' preserveAspectRatio='xMidYMid slice' overflow='hidden'"),
+         shown},
+        {Image(picture, "width='20' height='10' overflow='visible'") +
+             Image(picture,
+                   "width='20' height='20' preserveAspectRatio='xMidYMid slice' overflow='visible'") +
+             Image(picture, "width='20' height='10' preserveAspectRatio='none' overflow='visible'"),
+         ""},
+        // nor does content that stays inside its tile
+        {"<pattern id='q' width='10' height='10' patternUnits='userSpaceOnUse' overflow='visible'><rect "
+         "width='5' height='5'/></pattern><rect width='50' height='50' fill='url(#q)'/>",
+         ""},
         // a picture that cannot be had shows nothing, past its box or not
         {Image("data:image/png;base64", "overflow='visible'"), "1 image that cannot be had"},
         {"<rect width='5' height='5' overflow='visible'/><svg width='5' height='5' overflow='visible'/>", ""},

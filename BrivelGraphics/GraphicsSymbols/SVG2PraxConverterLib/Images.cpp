@@ -26,6 +26,23 @@ ViewBox OwnViewBox(const SvgElement& root) {
     return {0, 0, float(size.X), float(size.Y)};
 }
 
+// Whether the picture, fitted by slicing, covers more than its place; a picture that meets it or is
+// stretched to it stays inside.
+bool SlicedPast(const ImageElement& element, const ImageData& data, const Vollat::DRect& place) {
+    const AspectRatio aspect = ImageAspect(element);
+    if (!aspect.slice || aspect.alignment == AspectAlignment::None) return false;
+    Vollat::DPoint natural = {0, 0};
+    if (data.raster) natural = data.raster->Size();
+    if (const SvgElement* root = data.document.get()) {
+        const ViewBox box = OwnViewBox(*root);
+        if (!box.IsGiven()) return false;  // drawn at its own size, not fitted
+        natural = {box.width, box.height};
+    }
+    if (!(natural.X > 0 && natural.Y > 0)) return false;
+    const double ratio = natural.X / natural.Y, placeRatio = Width(place) / Height(place);
+    return std::abs(ratio - placeRatio) > 1e-9 * std::max(ratio, placeRatio);
+}
+
 }  // namespace
 
 void SVGFunctions::visit(const ImageElement& element) {
@@ -39,8 +56,9 @@ void SVGFunctions::visit(const ImageElement& element) {
         const ImageData& data = PictureOf(element);
         const Vollat::DRect place = PlaceOf(element, data);
         if (!(Width(place) > 0 && Height(place) > 0)) return;
-        // Its box always clips the picture.
-        if ((data.document || data.raster) && ShowsOverflow(element)) impReportUnsupported(kOverflowShown);
+        // Its box always clips the picture, which reaches past it only when it is sliced to other
+        // proportions.
+        if (ShowsOverflow(element) && SlicedPast(element, data, place)) impReportUnsupported(kOverflowShown);
         if (const SvgElement* root = data.document.get()) {
             const auto pixels = [](double length) { return LengthValue{float(length), LengthUnit::Px}; };
             const Rectangle rectangle = {pixels(place.XMin), pixels(place.YMin), pixels(Width(place)),

@@ -56,8 +56,8 @@ void SVGFunctions::RecordPattern(const PatternElement& pattern, PatternRecorder&
     const PatternElement* content = nullptr;
     Follow(pattern, [&] { InheritPattern(pattern, recorder, content); });
     if (!content) return;
-    // Its tile always clips what reaches past it.
-    if (ShowsOverflow(pattern)) impReportUnsupported(kOverflowShown);
+    // Its tile always clips what reaches past it, which is said where the content does.
+    recorder.showsOverflow = recorder.showsOverflow || ShowsOverflow(pattern);
 
     // The content inherits from where its pattern stands, not from the shape that it fills.
     const auto* entry = m_finder.findElementById(content->id);
@@ -195,6 +195,7 @@ void SVGFunctions::tilePattern(const PatternRecorder& pattern, const IPraxPath& 
         return;
     }
     Spend(static_cast<size_t>(work));
+    if (grid.overflows && pattern.showsOverflow) impReportUnsupported(kOverflowShown);
 
     Bracket clip(*this);
     impBracketOpenClipping(olvanPraxClipPushMode::Nested, clip.handle);

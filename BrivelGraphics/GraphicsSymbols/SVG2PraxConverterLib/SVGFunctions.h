@@ -126,6 +126,7 @@ private:
         PatternTile tile;
         std::optional<IPraxImage> image;
         std::optional<Texture> texture;
+        bool showsOverflow = false;  // the pattern asks to show what its content puts past the tile
     };
 
     // What the url() of a fill or stroke leads to.
