@@ -127,6 +127,19 @@ TEST(WebMapCommand, SaysWhatItLeftOut) {
     EXPECT_THAT(test::ReadText(folder.Path(u"o.pld")), HasSubstr("\"Known\""));
 }
 
+// Every member that the library reads makes a web map, a time slider alone among them.
+TEST(WebMapCommand, AWebMapOfOnlyATimeSliderIsRead) {
+    const test::Folder folder;
+    const String input = folder.Write(u"slider.json", R"({"widgets": {"timeSlider": {"properties":
+        {"startTime": 0, "endTime": 172800000}}}})");
+    const String out = folder.Path(u"slider.pld");
+    const auto result = test::RunProgram({u"webmap", input, u"--out", out});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    // Two days after 1970-01-01, as a day count from 1899-12-30.
+    EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(out)),
+                              R"({"Maps": [{"TimeExtent": {"End": {"Date": 25571.0}}}]})"));
+}
+
 // The library fills an empty document from any JSON object, which would pass for a web map that has nothing
 // in it.
 TEST(WebMapCommand, JsonThatIsNoWebMapOrCatalogueIsRefused) {
@@ -138,7 +151,7 @@ TEST(WebMapCommand, JsonThatIsNoWebMapOrCatalogueIsRefused) {
     const std::pair<std::vector<String>, std::string> cases[] = {
         {{empty},
          "empty.json: not a web map, which has operationalLayers, baseMap, mapOptions, layoutOptions, "
-         "exportOptions or bookmarks"},
+         "exportOptions, bookmarks or widgets"},
         {{symbol}, "lane.json: not a web map"},
         {{webMap, u"--services", empty},
          "empty.json: not a catalogue of services, which has a \"services\" array"},

@@ -48,15 +48,15 @@ void WarnOfWrongKinds(IJSONObject* object) {
 }
 
 // The library fills an empty document from any object; these tell a web map, whatever else it lacks.
-constexpr TextView kWebMapMembers[] = {u"operationalLayers", u"baseMap",       u"mapOptions",
-                                       u"layoutOptions",     u"exportOptions", u"bookmarks"};
+constexpr TextView kWebMapMembers[] = {u"operationalLayers", u"baseMap",   u"mapOptions", u"layoutOptions",
+                                       u"exportOptions",     u"bookmarks", u"widgets"};
 
 Ref<IJSONObject> ReadWebMap(TextView path) {
     auto object = ReadJsonObject(path);
     if (std::ranges::none_of(kWebMapMembers, [&](TextView name) { return object->HasMember(name); })) {
         throw Failure(path,
                       u"not a web map, which has operationalLayers, baseMap, mapOptions, layoutOptions, "
-                      u"exportOptions or bookmarks");
+                      u"exportOptions, bookmarks or widgets");
     }
     return object;
 }
