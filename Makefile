@@ -2,9 +2,13 @@
 
 .PHONY: all packages demo test install sanitize bench fuzz format clean
 
-# make fuzz SECONDS=1200 JOBS=4 runs each fuzz target for 20 minutes, four at a time; TARGETS picks some.
+# make test JOBS=4 builds with four jobs and runs four tests at a time, as CMAKE_BUILD_PARALLEL_LEVEL=4 make test
+# does; without either, as many as there are cores.
+JOBS ?=
+parallel = $(or $(JOBS),$(CMAKE_BUILD_PARALLEL_LEVEL),$$(nproc))
+# make fuzz SECONDS=1200 JOBS=4 runs each fuzz target for 20 minutes, four at a time (one without JOBS); TARGETS
+# picks some.
 SECONDS ?= 60
-JOBS ?= 1
 TARGETS ?=
 # make install PREFIX=/opt/mapweave puts the program, the library and what a host builds against there.
 PREFIX ?= /usr/local
@@ -12,7 +16,7 @@ PREFIX ?= /usr/local
 # Configures and builds the preset $(1).
 define build
 	cmake --preset $(1)
-	cmake --build --preset $(1)
+	cmake --build --preset $(1) $(if $(JOBS),-j $(JOBS))
 endef
 
 all: packages
@@ -25,14 +29,14 @@ demo: all
 	build/bin/mapweave convert examples/harbour.pld --out out
 
 test: all
-	ctest --preset release -j $$(nproc)
+	ctest --preset release -j $(parallel)
 
 install: all
 	cmake --install build --prefix $(PREFIX)
 
 sanitize: packages
 	$(call build,sanitize)
-	ctest --preset sanitize -j $$(nproc)
+	ctest --preset sanitize -j $(parallel)
 
 bench: all
 	@tools/install-packages bench/packages.txt
@@ -41,7 +45,7 @@ bench: all
 fuzz: packages
 	@tools/install-packages fuzz/packages.txt
 	$(call build,fuzz)
-	fuzz/run $(SECONDS) $(JOBS) $(TARGETS)
+	fuzz/run $(SECONDS) $(or $(JOBS),1) $(TARGETS)
 
 format: packages
 	git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp' | xargs -0 clang-format -i

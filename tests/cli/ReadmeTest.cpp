@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+
+#include <regex>
 #include <set>
 
 #include "support/Test.h"
@@ -23,6 +26,27 @@ TEST(Readme, EveryCommandThatItShowsWritesItsOutput) {
         commands.insert(arguments.front());
     }
     EXPECT_EQ(commands.size(), 7U);
+}
+
+// The endings that the refusal of a file of another kind lists are those that convert takes.
+TEST(Readme, TheHelpAndTheReadmeNameEveryDocumentThatConvertTakes) {
+    const Folder folder;
+    const ProgramResult refused =
+        RunProgram({u"convert", folder.Write(u"map.txt", "{}"), u"--out", folder.Path(u"out")});
+    const size_t listed = refused.errors.find("none of ");
+    ASSERT_NE(listed, std::string::npos) << refused.errors;
+    const std::string list = refused.errors.substr(listed);
+    const std::string help = RunProgram({u"convert", u"--help"}).output;
+    const std::string readme = ReadText(SourcePath(u"README.md"));
+    const std::string row = readme.substr(readme.find("| `convert` |"));
+    const std::regex ending(R"(\.[a-z]+)");
+    int endings = 0;
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), ending); it != std::sregex_iterator(); ++it) {
+        ++endings;
+        EXPECT_THAT(help, testing::HasSubstr("(" + it->str() + ")"));
+        EXPECT_THAT(row.substr(0, row.find('\n')), testing::HasSubstr("(`" + it->str() + "`)"));
+    }
+    EXPECT_EQ(endings, 7) << list;
 }
 
 // The block after the line that introduces the demo is what `make demo` prints, messages first.

@@ -233,7 +233,7 @@ const Registration kConvert({
     .description = "Convert a document into CIM definitions",
     .input = {"DOCUMENT",
               "A map (.pld), globe (.tgk) or scene (.rvk) document, or a map (.mirel), layout (.qorb) or "
-              "report (.ustd) file"},
+              "report (.ustd) file; a style file (.style) is taken, but holds nothing to convert"},
     .outDescription = "The folder for the definitions, as JSON files, and for ImportLog/",
     .options = {},
     .run = ConvertDocument,
