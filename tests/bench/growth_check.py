@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Runs `mapweave` on generated inputs of each kind at a size N and at 4N, and fails where the work grows more than
+six times.
+
+Work is counted in processor instructions under callgrind, which gives the same count on a busy machine as on an
+idle one, so nothing here depends on timing. What every run of a command costs whatever its input (starting, finding
+the fonts) would hide a step that costs the square of the size, so the work of the kind's input of size 1 is taken
+from both counts first: a step linear in the size then grows about 4 times, one of n log n about 5 times, one of the
+square about 16 times. Each run must end with its expected status, and the larger must not say what the smaller does
+not: a budget that cuts the larger input short would pass for linear growth.
+
+To add a kind, add a row to KINDS: a generator of the input of a given size, the command, the suffix of the input and
+N, chosen so that the larger input costs some 10^8 instructions and stays within every budget.
+Usage: growth_check.py MAPWEAVE [WORD], where WORD picks the kinds whose title holds it.
+"""
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+from dataclasses import dataclass
+from pathlib import Path
+from typing import Callable
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
+from document_layers import write_document  # noqa: E402
+from emf_marker import metafile, record  # noqa: E402
+
+GROWTH = 6  # the most that the work may grow from N to 4N
+OUTPUTS = {"marker": ".json", "glb": ".glb", "describe": ".json", "thumbnail": ".png", "webmap": ".pld",
+           "object": ".json", "convert": ""}
+
+MOVETOEX, LINETO, SELECTOBJECT, CREATEPEN, CREATEBRUSH, RECTANGLE = 27, 54, 37, 38, 39, 43
+NULL_PEN = -0x7FFFFFF8
+
+
+@dataclass
+class Kind:
+    title: str
+    command: str
+    suffix: str
+    generate: Callable[[int], "str | bytes"]  # the input of a size
+    size: int  # N
+    status: int = 0  # that every run of the kind ends with
+
+
+def svg(body, side=400):
+    return f'<svg xmlns="http://www.w3.org/2000/svg" width="{side}" height="{side}">{body}</svg>'
+
+
+def pen_lines(count, colour=0x204080):
+    """Lines of one pen across each other, each a move and a line record."""
+    yield from (record(CREATEPEN, 1, 0, 2, 0, colour), record(SELECTOBJECT, 1))
+    for i in range(count):
+        yield from (record(MOVETOEX, i % 97 * 10, i % 89 * 10), record(LINETO, 999 - i % 83 * 10, i % 79 * 10))
+
+
+def one_colour_rectangles(count):
+    """Rectangles of one brush and no pen, some overlapping, which merge into one area."""
+    yield from (record(SELECTOBJECT, NULL_PEN), record(CREATEBRUSH, 2, 0, 0x2040C0, 0), record(SELECTOBJECT, 2))
+    for i in range(count):
+        x, y = i % 61 * 60, i // 61 % 61 * 60
+        yield record(RECTANGLE, x, y, x + 40 + i % 3 * 15, y + 40)
+
+
+def words(count):
+    return " ".join(("harbour", "quay", "lighthouse", "pier")[i % 4] for i in range(count))
+
+
+def text(count, style=""):
+    return svg(f'<text x="4" y="20" font-family="DejaVu Sans" font-size="12" {style}>{words(count)}</text>')
+
+
+def clip_chain(links):
+    """Clip paths each clipped by the next, the last a plain rectangle."""
+    clips = "".join(f'<clipPath id="c{i}" clip-path="url(#c{i + 1})"><rect x="{i % 7}" width="300" height="300"/>'
+                    f'</clipPath>' for i in range(links - 1))
+    clips += f'<clipPath id="c{links - 1}"><rect width="300" height="300"/></clipPath>'
+    return svg(f'<defs>{clips}</defs><rect width="200" height="200" fill="#204080" clip-path="url(#c0)"/>')
+
+
+def shape_uses(count):
+    uses = "".join(f'<use href="#s" x="{i % 40 * 9}" y="{i // 40 % 40 * 9}"/>' for i in range(count))
+    return svg(f'<defs><path id="s" d="M0,0h6l-3,6z" fill="#c04020"/></defs>{uses}')
+
+
+def svg_shapes(count):
+    """Paths of one colour beside each other, which merge into one area."""
+    paths = "".join(f'<rect x="{i % 50 * 8}" y="{i // 50 % 50 * 8}" width="6" height="6"/>' for i in range(count))
+    return svg(f'<g fill="#208040">{paths}</g>')
+
+
+def layers_document(count):
+    document = io.StringIO()
+    write_document(document, count)
+    return document.getvalue()
+
+
+def obj_faces(count):
+    """A grid of quads, one face each."""
+    side = max(1, int(count**0.5))
+    vertices = "".join(f"v {x} {y} 0\n" for y in range(side + 1) for x in range(side + 1))
+    faces = "".join(f"f {y * (side + 1) + x + 1} {y * (side + 1) + x + 2} {(y + 1) * (side + 1) + x + 2} "
+                    f"{(y + 1) * (side + 1) + x + 1}\n" for y in range(side) for x in range(side)
+                    if y * side + x < count)
+    return vertices + faces
+
+
+KINDS = [
+    Kind("EMF lines of one pen", "marker", ".emf", lambda n: metafile(list(pen_lines(n))), 1_000),
+    Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
+    Kind("SVG text of many words", "marker", ".svg", text, 200),
+    Kind("SVG text stroked in another colour", "marker", ".svg",
+         lambda n: text(n, 'fill="#204080" stroke="#c04020" stroke-width="0.5"'), 100),
+    Kind("SVG text stroked in its fill colour", "marker", ".svg",
+         lambda n: text(n, 'fill="#204080" stroke="#204080" stroke-width="0.5"'), 50),
+    Kind("SVG chain of clip paths", "marker", ".svg", clip_chain, 50),
+    Kind("SVG uses of one shape", "marker", ".svg", shape_uses, 200),
+    Kind("SVG rectangles of one colour", "marker", ".svg", svg_shapes, 300),
+    Kind("document of many layers", "convert", ".pld", layers_document, 25),
+    Kind("OBJ faces of one model", "glb", ".obj", obj_faces, 2_000),
+]
+
+
+def launched(command, temporary):
+    """The status and the error output of a command run with a temporary folder of its own."""
+    process = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             env={**os.environ, "TMPDIR": temporary}, text=True)
+    return process.returncode, process.stderr
+
+
+def said(errors, source):
+    """What a run says, without its input's name, numbers or callgrind's lines."""
+    lines = [line for line in errors.splitlines() if not line.startswith("==")]
+    return {re.sub(r"\d[\d,.]*", "#", line.replace(str(source), "FILE")) for line in lines}
+
+
+def counted(mapweave, kind, size, folder):
+    """The instructions of one run, what it said and what is wrong with it."""
+    source = folder / f"{re.sub(r'[^a-z]+', '_', kind.title.lower())}_{size}{kind.suffix}"
+    content = kind.generate(size)
+    (source.write_bytes if isinstance(content, bytes) else source.write_text)(content)
+    output = folder / f"{source.stem}.out{OUTPUTS[kind.command]}"
+    with tempfile.TemporaryDirectory() as temporary:
+        status, errors = launched(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", mapweave,
+                                   kind.command, source, "--out", output], temporary)
+    faults = [] if status == kind.status else [f"status {status} at {size:,}, not {kind.status}: "
+                                               f"{errors.strip()[-500:]}"]
+    found = re.search(r"Collected : (\d+)", errors)
+    if not found:
+        faults.append(f"callgrind counted nothing at {size:,}: {errors.strip()[-500:]}")
+    return (int(found.group(1)) if found else 0), said(errors, source), faults
+
+
+def measured(mapweave, kind, folder):
+    """The ratio of the work at 4N to that at N, beyond the work at 1, and what is wrong."""
+    runs = [counted(mapweave, kind, size, folder) for size in (1, kind.size, 4 * kind.size)]
+    faults = [fault for _, _, found in runs for fault in found]
+    (base, _, _), (small, small_said, _), (large, large_said, _) = runs
+    if new := large_said - small_said:
+        faults.append(f"at {4 * kind.size:,} it says what it does not at {kind.size:,}: {'; '.join(sorted(new))}")
+    if small <= base:
+        faults.append(f"{kind.size:,} cost no more than 1")
+        return None, faults
+    ratio = (large - base) / (small - base)
+    print(f"{kind.title}: {kind.size:,} -> {4 * kind.size:,}: {small - base:,} -> {large - base:,} instructions "
+          f"beyond those of 1, {ratio:.2f} x", flush=True)
+    if ratio > GROWTH:
+        faults.append(f"the work grows {ratio:.2f} times from {kind.size:,} to {4 * kind.size:,}, more than {GROWTH}")
+    return ratio, faults
+
+
+def main():
+    mapweave = Path(sys.argv[1]).resolve()
+    only = sys.argv[2] if len(sys.argv) > 2 else ""
+    if not shutil.which("valgrind"):
+        sys.exit("valgrind is needed to count the work of each input")
+    chosen = [kind for kind in KINDS if only in kind.title]
+    with tempfile.TemporaryDirectory() as name:
+        # Four at a time, as the other tests run, however many cores the machine has.
+        with ThreadPoolExecutor(min(4, max(1, (os.cpu_count() or 2) // 2))) as pool:
+            results = list(pool.map(lambda kind: (kind, *measured(mapweave, kind, Path(name))), chosen))
+    failed = [(kind, faults) for kind, _, faults in results if faults]
+    for kind, faults in failed:
+        print(f"{kind.title}: {'; '.join(faults)}")
+    print(f"growth: {len(results) - len(failed)} kinds passed, {len(failed)} failed")
+    return 1 if failed or not results else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
