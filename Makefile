@@ -12,6 +12,8 @@ SECONDS ?= 60
 TARGETS ?=
 # make install PREFIX=/opt/mapweave puts the program, the library and what a host builds against there.
 PREFIX ?= /usr/local
+# These compare two builds, so make bench leaves them out: python3 bench/same_output.py BEFORE AFTER.
+COMPARISONS = bench/drawn_alike.py bench/same_output.py
 
 # Configures and builds the preset $(1).
 define build
@@ -40,7 +42,7 @@ sanitize: packages
 
 bench: all
 	@tools/install-packages bench/packages.txt
-	for benchmark in bench/*.py; do python3 -B $$benchmark build/bin/mapweave || exit; done
+	for benchmark in $(filter-out $(COMPARISONS),$(wildcard bench/*.py)); do python3 -B $$benchmark build/bin/mapweave || exit; done
 
 fuzz: packages
 	@tools/install-packages fuzz/packages.txt

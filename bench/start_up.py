@@ -1,23 +1,53 @@
 #!/usr/bin/env python3
-"""What every command pays before it does any work: `mapweave --help`, and a marker of ten shapes against
-emf2svg-conv on the same picture, where nearly all of both is starting the program."""
+"""What every command pays before it does any work: `mapweave --help` and `--version`, and markers of one
+rectangle, of an EMF against emf2svg-conv and of an SVG document against `rsvg-convert -f svg`, where nearly all
+of each run is starting the program; and a marker of ten shapes against emf2svg-conv. Each row gives the
+processor time and memory, and the instructions counted under callgrind.
+
+The aim is the peers' time and instructions for the one rectangle and for `--version`.
+"""
 import random
 import tempfile
 from pathlib import Path
 
+from emf_corpus import RECTANGLE, metafile as small_metafile, record
 from emf_marker import coloured, metafile
-from support.measure import compared, cost, program
+from support.measure import Aim, compared, cost, instructions, multiple, program
+
+AIM = Aim(time=1.0)  # of the peer
+SVG_RECTANGLE = ('<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200">'
+                 '<rect x="10" y="10" width="80" height="80" fill="#336699"/></svg>')
+
+
+def row(label, ours, theirs, peer):
+    """Time and memory of both, and their instructions."""
+    ours_cost, theirs_cost = cost(*ours), cost(*theirs)
+    milliseconds = ours_cost.seconds * 1e3, theirs_cost.seconds * 1e3
+    counted = instructions(*ours), instructions(*theirs)
+    print(f"{label}: {milliseconds[0]:.1f} ms and {ours_cost.megabytes:.1f} MB against {peer}'s {milliseconds[1]:.1f} ms "
+          f"and {theirs_cost.megabytes:.1f} MB, {multiple(*milliseconds, AIM.time, ' the time')}; "
+          f"{counted[0] / 1e6:.1f} M instructions against {counted[1] / 1e6:.1f} M, "
+          f"{multiple(*counted, AIM.time, ' the instructions')}")
 
 
 def main():
     mapweave = program()
     usage = cost(mapweave, "--help")
     print(f"Start, mapweave --help: {usage.seconds:.3f} s and {usage.megabytes:.1f} MB")
+    row("Start, --version", (mapweave, "--version"), ("emf2svg-conv", "--version"), "emf2svg-conv --version")
+    row("Start, --version", (mapweave, "--version"), ("rsvg-convert", "--version"), "rsvg-convert --version")
     with tempfile.TemporaryDirectory() as name:
-        emf, out = Path(name, "ten.emf"), Path(name, "out")
-        emf.write_bytes(metafile(coloured(10, random.Random(1).randrange)))
-        ours = cost(mapweave, "marker", emf, "--out", out)
-        theirs = cost("emf2svg-conv", "-i", emf, "-o", out)
+        emf, svg, out = Path(name, "one.emf"), Path(name, "one.svg"), Path(name, "out")
+        emf.write_bytes(small_metafile([record(RECTANGLE, 10, 10, 90, 90)]))
+        svg.write_text(SVG_RECTANGLE)
+        row("EMF of one rectangle", (mapweave, "marker", emf, "--out", out), ("emf2svg-conv", "-i", emf, "-o", out),
+            "emf2svg-conv")
+        row("SVG of one rectangle", (mapweave, "marker", svg, "--out", out),
+            ("rsvg-convert", "-f", "svg", "-o", out, svg), "rsvg-convert")
+        ten = Path(name, "ten.emf")
+        ten.write_bytes(metafile(coloured(10, random.Random(1).randrange)))
+        ours = cost(mapweave, "marker", ten, "--out", out)
+        theirs = cost("emf2svg-conv", "-i", ten, "-o", out)
         print(f"EMF of ten shapes: {compared(ours, theirs)} of emf2svg-conv")
 
 

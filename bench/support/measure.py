@@ -1,5 +1,6 @@
 """What the benchmarks share."""
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -38,6 +39,16 @@ def cost(*command, ending=(0,)):
     runs = [measured(command, ending) for _ in range(RUNS)]
     return Cost(statistics.median(run.seconds for run in runs), statistics.median(run.megabytes for run in runs),
                 runs[-1].status)
+
+
+def instructions(*command):
+    """The instructions that the command runs, counted by callgrind."""
+    run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *map(str, command)],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    counted = re.search(r"Collected : (\d+)", run.stderr)
+    if not counted:
+        sys.exit(f"callgrind counted nothing for {command[0]}: {run.stderr[-500:]}")
+    return int(counted.group(1))
 
 
 @dataclass
