@@ -21,11 +21,17 @@ install(TARGETS ${libraries} MapweaveHost EXPORT MapweaveTargets
 install(TARGETS Mapweave LIBRARY DESTINATION ${product_dir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/HTMLPopup DESTINATION ${product_dir})
 
-# A host uses the interfaces and classes of the object models and the COM stand-in that they are built on; the
-# headers of the stored forms and of the platform are the library's own.
+# A host uses the interfaces and classes of the object models and the COM stand-in that they are built on, reads
+# and writes objects in their JSON form, and opens the metafiles that it hands to the library by their handles; the
+# headers of the stored forms and of the rest of the platform are the library's own.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/standin/com DESTINATION ${header_dir} FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_SOURCE_DIR}/standin/host/Library.h DESTINATION ${header_dir}/host)
-install(FILES ${PROJECT_SOURCE_DIR}/standin/model/runtime/Types.h DESTINATION ${header_dir}/model/runtime)
+install(FILES
+    ${PROJECT_SOURCE_DIR}/standin/model/runtime/Types.h
+    ${PROJECT_SOURCE_DIR}/standin/model/runtime/JsonForm.h
+    ${PROJECT_SOURCE_DIR}/standin/model/runtime/JsonTree.h
+    DESTINATION ${header_dir}/model/runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/standin/platform/graphics/Metafile.h DESTINATION ${header_dir}/platform/graphics)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/generated/model DESTINATION ${header_dir}
     FILES_MATCHING PATTERN "*.h" PATTERN "*.stored.h" EXCLUDE)
 

@@ -1,9 +1,13 @@
-"""An installed tree works wherever it is moved to, and a host builds against it with CMake and with pkg-config.
+"""An installed tree works wherever it is moved to, and the examples build against it as the README shows, with CMake
+and with pkg-config, and do each of the program's jobs; a host whose run path is relative moves with the tree.
 
 install_test.py BUILD_FOLDER CMAKE CXX PKG_CONFIG GENERATOR
 """
+import json
 import os
+import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -31,13 +35,19 @@ HARBOUR_DEFINITIONS = [
 # Nothing may find the libraries but the paths written into the files themselves.
 ENVIRONMENT = {name: value for name, value in os.environ.items() if name != "LD_LIBRARY_PATH"}
 
-HOST_PROJECT = """cmake_minimum_required(VERSION 3.25)
-project(host LANGUAGES CXX)
-find_package(Mapweave 1.0 REQUIRED)
-add_executable(embed {source})
-target_link_libraries(embed PRIVATE Mapweave::Mapweave)
+EXAMPLES = ["embed", "symbol", "marker", "models"]
+
+
+def readme_blocks(language):
+    """The blocks of that language in the README's section on embedding, in order."""
+    readme = (SOURCE / "README.md").read_text()
+    section = readme[readme.index("## Embedding the library"):]
+    section = section[:section.index("\n## ", 1)]
+    return re.findall(rf"```{language}\n(.*?)```", section, re.S)
+
+
 # Every installed header, so that none of them needs one that was not installed.
-add_library(headers OBJECT headers.cpp)
+HEADERS_TARGET = """add_library(headers OBJECT headers.cpp)
 target_link_libraries(headers PRIVATE Mapweave::Mapweave)
 """
 
@@ -65,12 +75,47 @@ class InstallTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.scratch.cleanup()
 
-    def check_host(self, program):
-        logs = self.folder / f"{program.parent.name} logs"
+    def check_hosts(self, folder):
+        """Runs each example that was built into the folder."""
+        program = {example: folder / example for example in EXAMPLES}
+        logs = self.folder / f"{folder.parent.name} {folder.name} logs"
         logs.mkdir()
-        result = run(program, SOURCE / "examples/harbour.pld", f"{logs}/")
+        result = run(program["embed"], SOURCE / "examples/harbour.pld", f"{logs}/")
         self.assertEqual(result.stdout.splitlines(), HARBOUR_DEFINITIONS)
         self.assertTrue((logs / "ImportLog/harbour_Import.xml").is_file())
+
+        symbol = json.loads(run(program["symbol"], SOURCE / "examples/lane.json").stdout)
+        [stroke] = symbol["Symbol"]["SymbolLayers"]
+        self.assertEqual((symbol["$class"], stroke["$class"], stroke["Width"], stroke["Color"]["Red"]),
+                         ("CIMSymbolReference", "CIMSolidStroke", 1.5, 200.0))
+        for picture in ["buoy.svg", "lighthouse.emf"]:
+            marker = json.loads(run(program["marker"], SOURCE / "examples" / picture).stdout)
+            self.assertEqual(marker["$class"], "CIMVectorMarker", picture)
+            self.assertTrue(marker["MarkerGraphics"], picture)
+
+        glb = logs / "beacon.glb"
+        result = run(program["models"], glb, SOURCE / "examples/beacon.obj", SOURCE / "examples/beacon_far.obj")
+        self.assertEqual(result.stdout, f"{glb}, 7.5 high\n")
+        self.assertEqual(glb.read_bytes()[:4], b"glTF")
+
+    def build_cmake_host(self, project, prefix, lines="", files={}):
+        """The README's CMakeLists.txt, and the lines after it, beside the examples' sources and the files."""
+        project.mkdir()
+        for name, content in files.items():
+            (project / name).write_text(content)
+        for example in EXAMPLES:
+            shutil.copy(SOURCE / "examples" / f"{example}.cpp", project)
+        (project / "CMakeLists.txt").write_text(readme_blocks("cmake")[0] + lines)
+        build = project / "build"
+        configured = run(CMAKE, "-S", project, "-B", build, "-G", GENERATOR, f"-DCMAKE_CXX_COMPILER={CXX}",
+                         f"-DCMAKE_PREFIX_PATH={prefix}")
+        self.assertNotIn("CMake Warning", configured.stdout + configured.stderr)
+        run(CMAKE, "--build", build, "--parallel", "4")
+        return build
+
+    def pkg_config(self, prefix, *arguments):
+        environment = dict(ENVIRONMENT, PKG_CONFIG_PATH=str(prefix / "lib/pkgconfig"))
+        return shlex.split(run(PKG_CONFIG, *arguments, "mapweave", env=environment).stdout)
 
     def test_nothing_names_the_build_or_the_sources(self):
         folders = [Path(BUILD).resolve().as_posix().encode(), SOURCE.resolve().as_posix().encode()]
@@ -89,29 +134,47 @@ class InstallTest(unittest.TestCase):
         run(program, "webmap", Path(__file__).with_name("popup.json"), "--out", output / "photos.pld")
         self.assertIn("xsl:stylesheet", (output / "photos.pld").read_text())
 
-    def test_host_built_with_the_cmake_package(self):
-        project = self.folder / "cmake host"
-        project.mkdir()
-        (project / "CMakeLists.txt").write_text(HOST_PROJECT.format(source=(SOURCE / "examples/embed.cpp").as_posix()))
+    def test_hosts_built_with_the_cmake_package(self):
         headers = self.prefix / "include/mapweave"
         includes = [f'#include "{header.relative_to(headers).as_posix()}"\n' for header in headers.rglob("*.h")]
-        (project / "headers.cpp").write_text("".join(sorted(includes)))
-        build = project / "build"
-        run(CMAKE, "-S", project, "-B", build, "-G", GENERATOR, f"-DCMAKE_CXX_COMPILER={CXX}",
-            f"-DCMAKE_PREFIX_PATH={self.prefix}")
-        run(CMAKE, "--build", build)
-        self.check_host(build / "embed")
+        build = self.build_cmake_host(self.folder / "cmake host", self.prefix, HEADERS_TARGET,
+                                      {"headers.cpp": "".join(sorted(includes))})
+        self.check_hosts(build)
 
-    def test_host_built_with_pkg_config(self):
+    def test_hosts_built_with_pkg_config(self):
         project = self.folder / "pkg-config host"
         project.mkdir()
-        environment = dict(ENVIRONMENT, PKG_CONFIG_PATH=str(self.prefix / "lib/pkgconfig"))
-        self.assertEqual(run(PKG_CONFIG, "--modversion", "mapweave", env=environment).stdout.strip(), "1.0.0")
-        flags = shlex.split(run(PKG_CONFIG, "--cflags", "--libs", "mapweave", env=environment).stdout)
-        [folder] = shlex.split(run(PKG_CONFIG, "--variable=libdir", "mapweave", env=environment).stdout)
-        program = project / "embed"
-        run(CXX, "-std=c++20", SOURCE / "examples/embed.cpp", *flags, f"-Wl,-rpath,{folder}", "-o", program)
-        self.check_host(program)
+        self.assertEqual(self.pkg_config(self.prefix, "--modversion"), ["1.0.0"])
+        flags = self.pkg_config(self.prefix, "--cflags", "--libs")
+        [folder] = self.pkg_config(self.prefix, "--variable=libdir")
+        for example in EXAMPLES:
+            run(CXX, "-std=c++20", SOURCE / "examples" / f"{example}.cpp", *flags, f"-Wl,-rpath,{folder}", "-o",
+                project / example)
+        self.check_hosts(project)
+
+    def test_a_host_whose_run_path_is_relative_moves_with_the_tree(self):
+        prefix = self.folder / "own tree"
+        shutil.copytree(self.prefix, prefix, symlinks=True)
+        relative = readme_blocks("cmake")[1]
+        build = self.build_cmake_host(self.folder / "relative host", prefix, relative)
+        run(CMAKE, "--install", build, "--prefix", prefix)
+        # The README's command, with DIR/bin/embed as the output.
+        [command] = [line for line in readme_blocks("sh")[-1].splitlines() if "$ORIGIN" in line]
+        words = shlex.split(command.replace("$(pkg-config --cflags --libs mapweave)", ""))
+        self.assertEqual(words[-2:], ["-o", "DIR/bin/embed"])
+        words = [str(SOURCE / word) if word.startswith("examples/") else word for word in words[1:-2]]
+        run(CXX, *words, *self.pkg_config(prefix, "--cflags", "--libs"), "-o", prefix / "bin/embed_from_pkg_config")
+
+        moved = self.folder / "own tree, moved"
+        prefix.rename(moved)
+        self.check_hosts(moved / "bin")
+        logs = self.folder / "pkg-config logs"
+        logs.mkdir()
+        result = run(moved / "bin/embed_from_pkg_config", SOURCE / "examples/harbour.pld", f"{logs}/")
+        self.assertEqual(result.stdout.splitlines(), HARBOUR_DEFINITIONS)
+        # What was built with the tree's folder in full does not move with it.
+        stranded = subprocess.run([build / "embed"], capture_output=True, text=True, env=ENVIRONMENT)
+        self.assertIn("cannot open shared object file", stranded.stderr)
 
 
 if __name__ == "__main__":
