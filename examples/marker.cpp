@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     HRESULT result = E_FAIL;
     Ref<IMarkerLeftOutContent> leftOut;
     if (path.ends_with(".emf")) {
-        // The converter plays a metafile that the host has opened, by its handle, which is valid while it is open.
+        // The converter plays a metafile that the host has opened, by its handle, valid while it is open.
         const Metafile metafile(ReadBytes(argv[1]));
         if (metafile.Handle() == 0) return 1;  // not an enhanced metafile
         const auto converter = Create<IEMFToMarkerConverter>(CLSID_EMFToMarkerConverter);

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     const auto converter = Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch);
     const HRESULT result = converter->ExportModelsToGLB(paths, FromUtf8(argv[1]), options, marker.Put());
     if (FAILED(result)) return 1;
-    if (result == S_FALSE) std::fputs("warning: faces that would take too long to cut were left out\n", stderr);
+    if (result == S_FALSE)
+        std::fputs("warning: faces that would take too long to cut were left out\n", stderr);
     // The 3D marker that shows the file, of the model's height in its units.
     std::printf("%s, %g high\n", ToUtf8(marker->ResourceURL()).c_str(), marker->Size());
 }

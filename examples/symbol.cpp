@@ -25,8 +25,9 @@ int main(int argc, char** argv) try {
 
     Ref<IUnknown> result;
     const String name = FromUtf8(std::filesystem::path(argv[1]).stem().string());
-    if (FAILED(converter->ConvertObject(source, repository, name, kCurrentDocumentVersion, result.Put())) || !result)
-        return 1;
+    const HRESULT status =
+        converter->ConvertObject(source, repository, name, kCurrentDocumentVersion, result.Put());
+    if (FAILED(status) || !result) return 1;
     std::puts(model::WriteJson(result).c_str());
 } catch (const model::JsonError& error) {  // names the file and the place in it
     std::fprintf(stderr, "%s\n", error.what());

@@ -41,7 +41,8 @@ TEST(Readme, TheHelpAndTheReadmeNameEveryDocumentThatConvertTakes) {
     const std::string row = readme.substr(readme.find("| `convert` |"));
     const std::regex ending(R"(\.[a-z]+)");
     int endings = 0;
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), ending); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), ending); it != std::sregex_iterator();
+         ++it) {
         ++endings;
         EXPECT_THAT(help, testing::HasSubstr("(" + it->str() + ")"));
         EXPECT_THAT(row.substr(0, row.find('\n')), testing::HasSubstr("(`" + it->str() + "`)"));

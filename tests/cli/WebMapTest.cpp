@@ -63,6 +63,53 @@ TEST(WebMapCommand, TheExampleConvertsWithItsSymbols) {
         "Renderer": {"Groups": [{"Classes": [{"Label": "Paved", "Symbol": {"Symbol": {"SymbolLayers": [{"Width": 2}]}}}, {}]}]}})"));
 }
 
+// The JSON blocks of the text from the heading on to the next heading.
+std::vector<std::string> JsonBlocks(const std::string& text, std::string_view heading) {
+    std::vector<std::string> blocks;
+    const size_t start = text.find(heading);
+    const size_t end = text.find("\n## ", start + 1);
+    for (size_t at = text.find("```json\n", start); at < end; at = text.find("```json\n", at)) {
+        at += 8;
+        blocks.push_back(text.substr(at, text.find("```", at) - at));
+    }
+    return blocks;
+}
+
+TEST(WebMapCommand, EachKindOfLayerThatTheDocsShowConverts) {
+    const std::string docs = test::ReadText(test::SourcePath(u"docs/webmaps.md"));
+    const std::vector<std::string> layers = JsonBlocks(docs, "## The kinds of layers");
+    const std::vector<std::string> catalogue = JsonBlocks(docs, "## Services");
+    ASSERT_EQ(layers.size(), 15U);
+    ASSERT_EQ(catalogue.size(), 1U);
+
+    const test::HttpServer server{{
+        {"/harbour.png", {test::ReadText(test::SourcePath(u"examples/beacon.png"))}},
+        {"/lights.kml",
+         {R"(<kml xmlns="http://www.opengis.net/kml/2.2"><Document><Placemark><name>Pier light</name>
+            <Point><coordinates>4.27,52.1</coordinates></Point></Placemark></Document></kml>)"}},
+        {"/berths.csv", {"NAME,LAT,LON\r\nPier,52.1,4.27\r\n"}},
+    }};
+    const std::string files = ToUtf8(server.Url(u""));
+    const test::Folder folder;
+    const String services = folder.Write(u"services.json", catalogue.front());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        std::string layer = layers[i];
+        for (size_t at = layer.find("https://data.example"); at != std::string::npos;
+             at = layer.find("https://data.example"))
+            layer.replace(at, 20, files);
+        const String name = FromUtf8(std::to_string(i));
+        const String document = folder.Path(name + u".pld");
+        const auto imported = test::RunProgram(
+            {u"webmap", folder.Write(name + u".json", "{\"operationalLayers\": [" + layer + "]}"),
+             u"--services", services, u"--out", document});
+        EXPECT_EQ(imported.status, 0) << layer << imported.errors;
+        EXPECT_EQ(imported.errors, "") << layer;
+        const auto converted = test::RunProgram({u"convert", document, u"--out", folder.Path(name)});
+        EXPECT_EQ(converted.status, 0) << layer << converted.errors;
+        EXPECT_THAT(converted.errors, testing::Not(HasSubstr("error"))) << layer;
+    }
+}
+
 TEST(WebMapCommand, UnusableInputLeavesTheOutputAlone) {
     const test::Folder folder;
     const String out = folder.Write(u"out.pld", "old");
