@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
     if (path.ends_with(".emf")) {
         // The converter plays a metafile that the host has opened, by its handle, valid while it is open.
         const Metafile metafile(ReadBytes(argv[1]));
-        if (metafile.Handle() == 0) return 1;  // not an enhanced metafile
+        if (metafile.Handle() == 0) {
+            std::fprintf(stderr, "%s: not an enhanced metafile\n", argv[1]);
+            return 1;
+        }
         const auto converter = Create<IEMFToMarkerConverter>(CLSID_EMFToMarkerConverter);
         result = converter->ConvertToMarker(metafile.Handle(), false, marker);
         leftOut = Query<IMarkerLeftOutContent>(converter);
@@ -42,7 +45,10 @@ int main(int argc, char** argv) {
         result = converter->ConvertToMarker(FromUtf8(path), nullptr, nullptr, marker);
         leftOut = Query<IMarkerLeftOutContent>(converter);
     }
-    if (FAILED(result)) return 1;
+    if (FAILED(result)) {
+        std::fprintf(stderr, "%s: not converted (%08X)\n", argv[1], static_cast<unsigned>(result));
+        return 1;
+    }
 
     for (const auto& [kind, count] : leftOut->GetLeftOutContent())
         std::fprintf(stderr, "left out: %d x %s\n", count.AsLong().value_or(0), ToUtf8(kind).c_str());

@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
     Ref<ICIMglTFMarker3D> marker;
     const auto converter = Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch);
     const HRESULT result = converter->ExportModelsToGLB(paths, FromUtf8(argv[1]), options, marker.Put());
-    if (FAILED(result)) return 1;
+    if (FAILED(result)) {
+        std::fprintf(stderr, "%s: not written (%08X)\n", argv[1], static_cast<unsigned>(result));
+        return 1;
+    }
     if (result == S_FALSE)
         std::fputs("warning: faces that would take too long to cut were left out\n", stderr);
     // The 3D marker that shows the file, of the model's height in its units.

@@ -16,7 +16,10 @@ int main(int argc, char** argv) try {
     std::ifstream file(argv[1], std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
-    if (!file) return 1;
+    if (!file) {
+        std::fprintf(stderr, "%s: the file cannot be read\n", argv[1]);
+        return 1;
+    }
 
     const host::Library library;  // loads libMapweave.so, and gives the objects that it reads their behaviour
     const auto source = model::ReadJson(text.str(), argv[1]);
@@ -27,7 +30,10 @@ int main(int argc, char** argv) try {
     const String name = FromUtf8(std::filesystem::path(argv[1]).stem().string());
     const HRESULT status =
         converter->ConvertObject(source, repository, name, kCurrentDocumentVersion, result.Put());
-    if (FAILED(status) || !result) return 1;
+    if (FAILED(status) || !result) {
+        std::fprintf(stderr, "%s: not converted (%08X)\n", argv[1], static_cast<unsigned>(status));
+        return 1;
+    }
     std::puts(model::WriteJson(result).c_str());
 } catch (const model::JsonError& error) {  // names the file and the place in it
     std::fprintf(stderr, "%s\n", error.what());

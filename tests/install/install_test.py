@@ -159,7 +159,7 @@ class InstallTest(unittest.TestCase):
         build = self.build_cmake_host(self.folder / "relative host", prefix, relative)
         run(CMAKE, "--install", build, "--prefix", prefix)
         # The README's command, with DIR/bin/embed as the output.
-        [command] = [line for line in readme_blocks("sh")[-1].splitlines() if "$ORIGIN" in line]
+        [command] = [line for block in readme_blocks("sh") for line in block.splitlines() if "$ORIGIN" in line]
         words = shlex.split(command.replace("$(pkg-config --cflags --libs mapweave)", ""))
         self.assertEqual(words[-2:], ["-o", "DIR/bin/embed"])
         words = [str(SOURCE / word) if word.startswith("examples/") else word for word in words[1:-2]]
