@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     BString log;
     Ref<IUnknown> result;
     converter->ConvertDocumentSimple(path, repository, u"Harbour", 206, log.Put(), result.Put());
-    if (log.View().empty()) std::fputs("warning: the import log cannot be written\n", stderr);  // no such folder
+    if (log.View().empty()) std::fputs("warning: the import log cannot be written\n", stderr);  // no folder
     const auto definitions = Query<IDefinitionList>(result);
     if (!definitions) return 1;
     for (const auto& definition : definitions->Items()) std::puts(ToUtf8(definition->URI()).c_str());

@@ -50,6 +50,22 @@ TEST(Readme, TheHelpAndTheReadmeNameEveryDocumentThatConvertTakes) {
     EXPECT_EQ(endings, 7) << list;
 }
 
+// What the README quotes from examples/embed.cpp is there as it stands, indentation aside.
+TEST(Readme, TheLinesQuotedFromTheExampleAreItsOwn) {
+    const std::string readme = ReadText(SourcePath(u"README.md"));
+    const size_t start = readme.find("```cpp\n", readme.find("From [examples/embed.cpp]"));
+    ASSERT_NE(start, std::string::npos);
+    const std::string quoted = readme.substr(start + 7, readme.find("```", start + 7) - start - 7);
+    const std::string example = ReadText(SourcePath(u"examples/embed.cpp"));
+    int lines = 0;
+    for (const String& line : Split(FromUtf8(quoted), u"\n")) {
+        if (line.empty()) continue;
+        ++lines;
+        EXPECT_THAT(example, testing::HasSubstr("    " + ToUtf8(line) + "\n"));
+    }
+    EXPECT_GT(lines, 5);
+}
+
 // The block after the line that introduces the demo is what `make demo` prints, messages first.
 TEST(Readme, TheDemosMessagesAreTheProgramsOwn) {
     const std::string readme = ReadText(SourcePath(u"README.md"));
