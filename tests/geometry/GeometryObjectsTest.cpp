@@ -4,6 +4,7 @@
 #include "com/Persistence.h"
 #include "model/older/meshes.h"
 #include "platform/geometry/Objects.h"
+#include "platform/geometry/PackedPath.h"
 #include "platform/geometry/Regions.h"
 #include "support/Test.h"
 
@@ -103,6 +104,41 @@ TEST(GeometryObjects, PartsAreAppendedAndHandedOut) {
     EXPECT_EQ(parts->GeometryCount(), 3);
     EXPECT_TRUE(Matches(parts->Geometry(1), R"({"Commands": "MC", "Coordinates": [2,2, 3,3, 4,3, 5,2]})"));
     EXPECT_EQ(parts->AddGeometry(MakePoint({0, 0})), E_INVALIDARG);
+}
+
+// What a polyline or polygon reads after taking a part is what it read before and the part as it would be stored
+// alone, as long as every command and coordinate was read: a gathered geometry's figures grow without being read
+// again.
+TEST(GeometryObjects, PartsTakenAreReadAsTheyWouldBeAlone) {
+    const struct {
+        const char* whole;
+        const char* part;
+    } cases[] = {
+        {R"({"$class": "Polyline", "Coordinates": [0,0, 1,1]})",
+         R"({"$class": "Polyline", "Commands": "MCML", "Coordinates": [2,2, 3,3, 4,3, 5,2, 6,6, 7,7]})"},
+        {R"({"$class": "Polyline", "Commands": "MLM", "Coordinates": [0,0, 1,1, 5,5]})",
+         R"({"$class": "Polyline", "Coordinates": [2,2, 3,3]})"},
+        {R"({"$class": "Polygon", "Coordinates": [0,0, 0,2, 4,2]})",
+         R"({"$class": "Polygon", "Coordinates": [5,0, 5,2, 9,2]})"},
+        {R"({"$class": "Polygon", "Commands": "MLLZMCL", "Coordinates": [0,0, 0,2, 4,2, 5,5, 6,6, 7,6, 8,5, 5,5]})",
+         R"({"$class": "Polygon", "Commands": "MLLLZ", "Coordinates": [9,0, 9,2, 12,2, 9,0]})"},
+        {R"({"$class": "Polygon"})", R"({"$class": "Polygon", "Coordinates": [5,0, 5,2, 9,2]})"},
+    };
+    for (const auto& [whole, part] : cases) {
+        const auto gathering = FromJson<IGeometry>(whole), taken = FromJson<IGeometry>(part);
+        const bool rings = HasRings(gathering->GeometryType());
+        ASSERT_TRUE(IsWhole(PackedOf(*Query<IPathData>(gathering)))) << whole;
+        Path expected = PathOf(gathering);
+        expected.Add(Unpack(Pack(PathOf(taken), rings), rings));
+        ASSERT_EQ(Query<IGeometryParts>(gathering)->AddGeometry(taken), S_OK);
+        const Path read = PathOf(gathering);
+        EXPECT_EQ(read.Verbs(), expected.Verbs()) << whole << part;
+        EXPECT_EQ(read.Points(), expected.Points()) << whole << part;
+    }
+    for (const char* broken : {R"({"$class": "Polyline", "Coordinates": [0,0, 1,1, 9]})",
+                               R"({"$class": "Polyline", "Commands": "MLX", "Coordinates": [0,0, 1,1, 2,2]})",
+                               R"({"$class": "Polyline", "Commands": "ML", "Coordinates": [0,0, 1,1, 2,2]})"})
+        EXPECT_FALSE(IsWhole(PackedOf(*FromJson<IPathData>(broken)))) << broken;
 }
 
 TEST(GeometryObjects, CommandsWithoutCoordinatesAreNotRead) {

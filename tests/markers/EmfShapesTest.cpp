@@ -193,6 +193,36 @@ TEST_F(EmfShapesTest, NeighboursMergeWhereThatDoesNotShow) {
                         R"({"SymbolLayers": [{"$class": "CIMSolidStroke"}, {"$class": "CIMSolidFill"}]})"));
 }
 
+// Shapes of one symbol gather into one graphic, which as it grows may come to run through the same points as the
+// one before it, and then merges into that.
+TEST_F(EmfShapesTest, AGatheredGraphicMergesWithTheOneBeforeOnceTheyAreIdentical) {
+    const Record line = Bounded(POLYLINE) + Record{2, 0, 0, 10, 10};
+    const Record other = Bounded(POLYLINE) + Record{3, 20, 0, 30, 10, 40, 0};
+    const struct {
+        bool filled;
+        Records shapes;
+        const char* layers;
+    } cases[] = {
+        {true, {kBox, {RECTANGLE, 20, 15, 40, 35}}, "CIMSolidFill"},
+        {true, {{ELLIPSE, 0, 0, 20, 20}, {ELLIPSE, 30, 0, 50, 20}, kBox}, "CIMSolidFill"},
+        {false, {line, other}, "CIMSolidStroke"},
+    };
+    for (const auto& [filled, shapes, layers] : cases) {
+        Records records = {filled ? kNullPen : kNullBrush};
+        const Record brushes[] = {SolidBrush(1, kRed), SolidBrush(2, kGreen)};
+        const Record pens[] = {Pen(1, 0, 1, kRed), Pen(2, 0, 1, kGreen)};
+        for (int i = 0; i < 2; ++i) {
+            records.push_back(filled ? brushes[i] : pens[i]);
+            records.push_back(Select(i + 1));
+            records.insert(records.end(), shapes.begin(), shapes.end());
+        }
+        const auto graphic = PlayOne(records);
+        EXPECT_TRUE(Matches(graphic->Symbol(), std::string(R"({"SymbolLayers": [{"$class": ")") + layers +
+                                                   R"(", "Color": {"Green": 255}}, {"Color": {"Red": 255}}]})"))
+            << layers;
+    }
+}
+
 TEST_F(EmfShapesTest, ManyGraphicsOnOneGeometryKeepTheirOrder) {
     Records records = {kNullPen};
     for (int red = 0; red < 40; ++red) records.insert(records.end(), {SolidBrush(1, red), Select(1), kBox});

@@ -67,9 +67,13 @@ String StraightCommands(size_t pointCount) {
     return commands;
 }
 
-Path ReadPath(IPathData& data, bool rings) {
-    const std::vector<double> coordinates = data.Coordinates();
-    String commands = data.Commands();
+PackedPath PackedOf(IPathData& data) {
+    return {data.Coordinates(), data.Commands()};
+}
+
+Path Unpack(const PackedPath& packed, bool rings) {
+    const std::vector<double>& coordinates = packed.coordinates;
+    const String& commands = packed.commands;
     Path path;
     if (commands.empty()) {
         // A move and then lines, added at once.
@@ -94,6 +98,20 @@ Path ReadPath(IPathData& data, bool rings) {
     }
     if (rings) path.Close();
     return path;
+}
+
+Path ReadPath(IPathData& data, bool rings) {
+    return Unpack(PackedOf(data), rings);
+}
+
+bool IsWhole(const PackedPath& packed) {
+    if (packed.commands.empty()) return packed.coordinates.size() % 2 == 0;
+    size_t used = 0;
+    for (const char16_t letter : packed.commands) {
+        if (!IsVerb(letter)) return false;
+        used += 2 * PointsOf(Verb(letter));
+    }
+    return used == packed.coordinates.size();
 }
 
 void WritePath(IPathData& data, const Path& path, bool rings) {

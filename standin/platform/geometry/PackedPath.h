@@ -21,8 +21,15 @@ PackedPath Pack(const Path& path, bool rings);
 // The commands that no commands stand for: a move and then lines.
 String StraightCommands(size_t pointCount);
 
+PackedPath PackedOf(IPathData& data);
+
 // Reading stops at a letter that is no command or lacks its coordinates.
+Path Unpack(const PackedPath& packed, bool rings);
 Path ReadPath(IPathData& data, bool rings);
+
+// Whether reading uses every command and coordinate, so that figures appended as stored are read as they would
+// be alone.
+bool IsWhole(const PackedPath& packed);
 void WritePath(IPathData& data, const Path& path, bool rings);
 
 }  // namespace geometry

@@ -4,6 +4,7 @@
 #include "com/Persistence.h"
 #include "markers/MarkerGraphics.h"
 #include "platform/geometry/Objects.h"
+#include "platform/geometry/PackedPath.h"
 #include "platform/geometry/Regions.h"
 #include "platform/mapping/SymbolColors.h"
 #include "platform/mapping/Symbols.h"
@@ -21,9 +22,10 @@ struct Entry {
     // Layers that have yet to go on top of the symbol's own, lowest first.
     std::vector<Ref<ICIMSymbolLayer>> above;
 
-    // The figures of the geometry, read once for the comparisons with both neighbours, until it grows. Held
+    // The figures of the geometry, read once for the comparisons with both neighbours, and grown with it. Held
     // apart, since few entries hold them at once.
     std::unique_ptr<geometry::Path> figures;
+    bool wholeFigures = false;  // every command and coordinate as stored was read into the figures
 };
 
 // A symbol with more layers gets further ones only at the end, all at once. Every group and image of a
@@ -38,9 +40,29 @@ bool BothAnswer(const Pointer& a, const Pointer& b) {
     return Answers<I>(a) && Answers<I>(b);
 }
 
+bool HasRings(IGeometry* geometry) {
+    return geometry::HasRings(geometry->GeometryType());
+}
+
 const geometry::Path& FiguresOf(Entry& entry) {
-    if (!entry.figures) entry.figures = std::make_unique<geometry::Path>(geometry::PathOf(entry.geometry));
+    if (entry.figures) return *entry.figures;
+    const auto data = Query<IPathData>(entry.geometry);
+    if (!data) {
+        entry.figures = std::make_unique<geometry::Path>(geometry::PathOf(entry.geometry));
+        return *entry.figures;
+    }
+    const geometry::PackedPath packed = geometry::PackedOf(*data);
+    entry.figures = std::make_unique<geometry::Path>(geometry::Unpack(packed, HasRings(entry.geometry)));
+    entry.wholeFigures = geometry::IsWhole(packed);
     return *entry.figures;
+}
+
+// A polyline or polygon appends the figures that it takes as it would store them alone, so figures read whole
+// need only theirs added; reading the gathered geometry again at every merge would take quadratic time.
+void GrowFigures(Entry& gathering, Entry& part) {
+    if (!gathering.figures || !gathering.wholeFigures) return gathering.figures.reset();
+    const bool rings = HasRings(gathering.geometry);
+    gathering.figures->Add(geometry::Unpack(geometry::Pack(FiguresOf(part), rings), rings));
 }
 
 // A geometry of figures is compared by those read already.
@@ -124,7 +146,7 @@ bool MergeInto(Entry& previous, Entry& current) {
     if (previous.above.empty() && current.above.empty() &&
         ArePolygonSymbolsCompatible(current.symbol, previous.symbol) &&
         MergeGeometries(previous.geometry, current.geometry)) {
-        previous.figures.reset();
+        GrowFigures(previous, current);
         return previous.gathered = true;
     }
     // A ring stroked either way round draws the same.
@@ -166,8 +188,9 @@ std::vector<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
             continue;
         }
         while (entries.size() > 1 && MergeInto(entries.end()[-2], entries.back())) entries.pop_back();
-        // Only the last entry is compared again.
-        if (entries.size() > 1) entries.end()[-2].figures.reset();
+        // Only the last two are compared again: the last with the next graphic, the one before with the last as
+        // that grows.
+        if (entries.size() > 2) entries.end()[-3].figures.reset();
     }
     return entries;
 }
