@@ -17,6 +17,7 @@ from pathlib import Path
 import document_layers
 import emf_corpus
 import emf_marker
+import marker_clean_up
 import svg_paths
 from svg_icons import sampled_icons
 
@@ -41,6 +42,10 @@ def bench_inputs(folder):
     for kind in (emf_marker.coloured, emf_marker.one_colour, emf_marker.grouped):
         path = folder / f"shapes-{kind.__name__}.emf"
         path.write_bytes(emf_marker.metafile(kind(emf_marker.SHAPES, random.Random(1).randrange)))
+        yield "marker", path
+    for generate, suffix, size in marker_clean_up.KINDS:
+        path = folder / f"clean-up-{generate.__name__}{suffix}"
+        path.write_bytes(generate(size))
         yield "marker", path
     corpus = folder / "corpus"
     corpus.mkdir()
