@@ -642,7 +642,7 @@ TEST(SvgTextTest, AGenericFamilyIsTheOneThatFontconfigChooses) {
 }
 
 TEST(SvgTextTest, AnEmbeddedFontGivesItsOwnOutlines) {
-    const std::string font = Woff(TablesOf(ReadText(u"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")));
+    const std::string font = Woff(TablesOf(ReadText(SourcePath(u"tests/support/fonts/DejaVuSansMono.ttf"))));
     const std::string style = "<style><![CDATA[@font-face{font-family:'Mine';src:url('" +
                               DataUrl("application/font-woff", font) + "')}]]></style>";
     const auto outline = [](const std::string& before, const std::string& family) {

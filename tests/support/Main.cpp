@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     const test::Folder home;
     for (const char* name : {"HOME", "TMPDIR"}) setenv(name, NativePath(home.Path()).c_str(), 1);
     unsetenv("MAPWEAVE_REGISTRY");
+    // What a text measures depends on its font, and so on the fonts of the machine but for these.
+    setenv("FONTCONFIG_FILE", NativePath(test::SourcePath(u"tests/support/fonts/fonts.conf")).c_str(), 1);
 
     const host::Library library;
     test::g_library = &library;
