@@ -6,10 +6,14 @@
 #include <freetype/ftoutln.h>
 #include <freetype/tttables.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <unordered_set>
 
 #include "platform/runtime/OutsideLibrary.h"
+#include "platform/runtime/Paths.h"
+#include "platform/xml/Dom.h"
 
 namespace fonts {
 namespace {
@@ -35,7 +39,11 @@ OUTSIDE_FUNCTION(kFreeType, FT_Select_Charmap);
 OUTSIDE_FUNCTION(kFreeType, FT_Set_Charmap);
 
 const platform::OutsideLibrary kFontconfig{MAPWEAVE_FONTCONFIG_LIBRARY};
+OUTSIDE_FUNCTION(kFontconfig, FcConfigBuildFonts);
+OUTSIDE_FUNCTION(kFontconfig, FcConfigCreate);
 OUTSIDE_FUNCTION(kFontconfig, FcConfigDestroy);
+OUTSIDE_FUNCTION(kFontconfig, FcConfigGetFonts);
+OUTSIDE_FUNCTION(kFontconfig, FcConfigParseAndLoadFromMemory);
 OUTSIDE_FUNCTION(kFontconfig, FcConfigSubstitute);
 OUTSIDE_FUNCTION(kFontconfig, FcDefaultSubstitute);
 OUTSIDE_FUNCTION(kFontconfig, FcFontMatch);
@@ -201,6 +209,80 @@ TypefacePtr OpenFace(Source&&... source) {
     return face->IsUsable() ? face : nullptr;
 }
 
+using Config = std::unique_ptr<FcConfig, platform::FreedBy<FcConfigDestroy>>;
+
+// The folders and caches of fonts that the main file of the configuration names, as a configuration of its own
+// that has no rule: reading it costs a fraction of reading every file of rules, most of which only matter to a
+// family that is not installed. Nothing where the environment chooses where the configuration lies, or a folder
+// is named in a way that this does not follow; a folder that only an included file names is left out.
+class FolderList {
+public:
+    static std::optional<std::string> Read() {
+        if (std::getenv("FONTCONFIG_PATH") || std::getenv("FONTCONFIG_SYSROOT")) return std::nullopt;
+        const char* named = std::getenv("FONTCONFIG_FILE");
+        const String file = FromUtf8(named ? named : MAPWEAVE_FONTCONFIG_FILE);
+        if (!IsAbsolutePath(file)) return std::nullopt;
+        xml::Document document;
+        if (!document.LoadFile(file)) return std::nullopt;
+
+        FolderList list(FolderOf(file));
+        for (const xml::Node& element : document.Root().Children()) {
+            const String name = element.Name();
+            if ((name == u"dir" || name == u"cachedir") && !list.Add(name, element)) return std::nullopt;
+            list.m_hasCache |= name == u"cachedir";
+        }
+        // where a configuration names no cache, the library keeps its caches in these
+        if (!list.m_hasCache) {
+            if (!list.Add(u"cachedir", FromUtf8(MAPWEAVE_FONTCONFIG_CACHE)) ||
+                !list.Add(u"cachedir", JoinPath(Environment("XDG_CACHE_HOME", u".cache"), u"fontconfig")))
+                return std::nullopt;
+        }
+        return list.m_xml + "</fontconfig>";
+    }
+
+private:
+    explicit FolderList(String folder) : m_folder(std::move(folder)) {}
+
+    static String Environment(const char* name, TextView otherwise) {
+        const char* value = std::getenv(name);
+        if (value && *value) return FromUtf8(value);
+        const char* home = std::getenv("HOME");
+        return home ? JoinPath(FromUtf8(home), otherwise) : String();
+    }
+
+    // As the configuration resolves a folder's name; empty where it could not be resolved here.
+    String Resolve(TextView element, const xml::Node& node) const {
+        const String text(Trim(node.Text()));
+        const auto prefix = node.Attribute(u"prefix");
+        if (node.Attribute(u"salt")) return {};
+        if (prefix == u"xdg") {
+            return element == u"dir" ? JoinPath(Environment("XDG_DATA_HOME", u".local/share"), text)
+                                     : JoinPath(Environment("XDG_CACHE_HOME", u".cache"), text);
+        }
+        if (prefix == u"relative") return JoinPath(m_folder, text);
+        if (prefix && prefix != u"default" && prefix != u"cwd") return {};
+        if (text.starts_with(u"~/")) {
+            const char* home = std::getenv("HOME");
+            return home ? JoinPath(FromUtf8(home), text.substr(2)) : String();
+        }
+        return text;
+    }
+
+    bool Add(TextView element, const xml::Node& node) { return Add(element, Resolve(element, node)); }
+
+    bool Add(TextView element, const String& path) {
+        // a name that would need escaping is rare enough to be left to the whole configuration
+        if (!IsAbsolutePath(path) || path.find_first_of(u"&<>") != String::npos) return false;
+        const std::string tag = ToUtf8(element);
+        m_xml += "<" + tag + ">" + ToUtf8(path) + "</" + tag + ">";
+        return true;
+    }
+
+    String m_folder;
+    std::string m_xml = "<fontconfig>";
+    bool m_hasCache = false;
+};
+
 class Catalog {
 public:
     struct Match {
@@ -213,15 +295,50 @@ public:
         return catalog;
     }
 
+    // The installed family itself is found among the folders alone; the whole configuration, with the rules
+    // that choose a substitute, is read only for a family that is missing.
     Match Find(TextView family, TextView style) {
         const std::lock_guard lock(m_mutex);
         const auto [entry, isNew] = m_matches.try_emplace({ToLower(family), ToLower(style)});
-        if (isNew) entry->second = Search(family, style);
-        return entry->second;
+        if (!isNew) return entry->second;
+        if (!m_folders) LoadFolders();
+        if (*m_folders && m_families.contains(FamilyKey(ToUtf8(family)))) {
+            entry->second = Search(m_folders->get(), family, style, false);
+            if (entry->second.isWantedFamily) return entry->second;
+        }
+        if (!m_whole) m_whole.reset(FcInitLoadConfigAndFonts());
+        return entry->second = Search(m_whole.get(), family, style, true);
     }
 
 private:
     using Pattern = std::unique_ptr<FcPattern, platform::FreedBy<FcPatternDestroy>>;
+
+    // As the configuration compares families: without spaces, and without case in ASCII.
+    static std::string FamilyKey(std::string_view family) {
+        std::string key;
+        for (const char c : family) {
+            if (c != ' ') key += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        }
+        return key;
+    }
+
+    void LoadFolders() {
+        m_folders.emplace();
+        const auto folders = FolderList::Read();
+        if (!folders) return;
+        Config config(FcConfigCreate());
+        const auto* text = reinterpret_cast<const FcChar8*>(folders->c_str());
+        if (!config || !FcConfigParseAndLoadFromMemory(config.get(), text, FcFalse) ||
+            !FcConfigBuildFonts(config.get()))
+            return;
+        const FcFontSet* fonts = FcConfigGetFonts(config.get(), FcSetSystem);
+        for (int font = 0; fonts && font < fonts->nfont; ++font) {
+            FcChar8* name = nullptr;
+            for (int n = 0; FcPatternGetString(fonts->fonts[font], FC_FAMILY, n, &name) == FcResultMatch; ++n)
+                m_families.insert(FamilyKey(reinterpret_cast<const char*>(name)));
+        }
+        *m_folders = std::move(config);
+    }
 
     static std::optional<std::string> TextOf(const Pattern& pattern, const char* property, int index) {
         FcChar8* text = nullptr;
@@ -245,12 +362,12 @@ private:
         return pattern;
     }
 
-    Match Search(TextView family, TextView style) {
+    Match Search(FcConfig* config, TextView family, TextView style, bool substitutes) {
         const Pattern wanted = Describe(family, style);
-        FcConfigSubstitute(m_config.get(), wanted.get(), FcMatchPattern);
+        if (substitutes) FcConfigSubstitute(config, wanted.get(), FcMatchPattern);
         FcDefaultSubstitute(wanted.get());
         FcResult result = FcResultNoMatch;
-        const Pattern found(FcFontMatch(m_config.get(), wanted.get(), &result));
+        const Pattern found(FcFontMatch(config, wanted.get(), &result));
         const auto file = found ? TextOf(found, FC_FILE, 0) : std::nullopt;
         if (!file) return {};
 
@@ -267,7 +384,9 @@ private:
     }
 
     std::mutex m_mutex;
-    const std::unique_ptr<FcConfig, platform::FreedBy<FcConfigDestroy>> m_config{FcInitLoadConfigAndFonts()};
+    std::optional<Config> m_folders;  // null where the folders could not be read alone
+    std::unordered_set<std::string> m_families;  // of the folders, by FamilyKey
+    Config m_whole;
     std::map<std::pair<String, String>, Match> m_matches;
     std::map<std::pair<std::string, int>, TypefacePtr> m_faces;
 };
