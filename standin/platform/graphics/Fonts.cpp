@@ -11,6 +11,17 @@
 #include <mutex>
 #include <unordered_set>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MAPWEAVE_LEAKS_CHECKED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define MAPWEAVE_LEAKS_CHECKED 1
+#endif
+#ifdef MAPWEAVE_LEAKS_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/runtime/OutsideLibrary.h"
 #include "platform/runtime/Paths.h"
 #include "platform/xml/Dom.h"
@@ -211,6 +222,16 @@ TypefacePtr OpenFace(Source&&... source) {
 
 using Config = std::unique_ptr<FcConfig, platform::FreedBy<FcConfigDestroy>>;
 
+// A configuration read from its files holds 288 bytes of what it parsed by a reference that the leak checker
+// cannot follow, and frees them with itself; the checker would report them while it is alive, as after every
+// input of a fuzzing run. What the loading allocates is therefore not watched.
+FcConfig* LoadWholeConfiguration() {
+#ifdef MAPWEAVE_LEAKS_CHECKED
+    const __lsan::ScopedDisabler unwatched;
+#endif
+    return FcInitLoadConfigAndFonts();
+}
+
 // The folders and caches of fonts that the main file of the configuration names, as a configuration of its own
 // that has no rule: reading it costs a fraction of reading every file of rules, most of which only matter to a
 // family that is not installed. Nothing where the environment chooses where the configuration lies, or a folder
@@ -306,7 +327,7 @@ public:
             entry->second = Search(m_folders->get(), family, style, false);
             if (entry->second.isWantedFamily) return entry->second;
         }
-        if (!m_whole) m_whole.reset(FcInitLoadConfigAndFonts());
+        if (!m_whole) m_whole.reset(LoadWholeConfiguration());
         return entry->second = Search(m_whole.get(), family, style, true);
     }
 
