@@ -22,10 +22,16 @@ install(TARGETS Mapweave LIBRARY DESTINATION ${product_dir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/HTMLPopup DESTINATION ${product_dir})
 
 # A host uses the interfaces and classes of the object models and the COM stand-in that they are built on, reads
-# and writes objects in their JSON form, and opens the metafiles that it hands to the library by their handles; the
-# headers of the stored forms and of the rest of the platform are the library's own.
+# and writes objects and web maps in their JSON form, opens the metafiles that it hands to the library by their
+# handles, and tells the stand-in which services there are; the headers of the stored forms and of the rest of the
+# platform are the library's own.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/standin/com DESTINATION ${header_dir} FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_SOURCE_DIR}/standin/host/Library.h DESTINATION ${header_dir}/host)
+install(FILES ${PROJECT_SOURCE_DIR}/standin/host/services/Catalogue.h DESTINATION ${header_dir}/host/services)
+install(FILES
+    ${PROJECT_SOURCE_DIR}/standin/platform/json/JsonValues.h
+    ${PROJECT_SOURCE_DIR}/standin/platform/json/Members.h
+    DESTINATION ${header_dir}/platform/json)
 install(FILES
     ${PROJECT_SOURCE_DIR}/standin/model/runtime/Types.h
     ${PROJECT_SOURCE_DIR}/standin/model/runtime/JsonForm.h

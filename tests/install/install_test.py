@@ -35,7 +35,7 @@ HARBOUR_DEFINITIONS = [
 # Nothing may find the libraries but the paths written into the files themselves.
 ENVIRONMENT = {name: value for name, value in os.environ.items() if name != "LD_LIBRARY_PATH"}
 
-EXAMPLES = ["embed", "symbol", "marker", "models"]
+EXAMPLES = ["embed", "symbol", "marker", "models", "webmap_document"]
 
 
 def readme_blocks(language):
@@ -92,6 +92,21 @@ class InstallTest(unittest.TestCase):
             marker = json.loads(run(program["marker"], SOURCE / "examples" / picture).stdout)
             self.assertEqual(marker["$class"], "CIMVectorMarker", picture)
             self.assertTrue(marker["MarkerGraphics"], picture)
+
+        # A service layer is read only with the catalogue that describes its service.
+        web_map = logs / "roads.json"
+        web_map.write_text(
+            '{"operationalLayers": [{"title": "Roads", "url": "https://maps.example/services/A/MapServer/3"}]}')
+        services = logs / "services.json"
+        services.write_text('{"services": [{"url": "https://maps.example/services/A/MapServer", '
+                            '"layers": [{"id": 3, "name": "Roads", "geometryType": "polyline", "fields": []}]}]}')
+        document = logs / "roads.pld"
+        self.assertEqual(run(program["webmap_document"], web_map, document, services).stderr, "")
+        self.assertIn('"Roads"', document.read_text())
+        self.assertIn("Roads: Failed to create layer",
+                      run(program["webmap_document"], web_map, document).stderr)
+        run(program["webmap_document"], SOURCE / "examples/webmap.json", document)
+        self.assertIn('"Parks"', document.read_text())
 
         glb = logs / "beacon.glb"
         result = run(program["models"], glb, SOURCE / "examples/beacon.obj", SOURCE / "examples/beacon_far.obj")
