@@ -447,6 +447,42 @@ TEST(SvgTextTest, EachCharacterTakesItsOwnPositionsAndEachChunkItsOwnAnchor) {
     for (const auto& [content, placed] : cases) EXPECT_EQ(Placed(content), placed) << content;
 }
 
+TEST(SvgTextTest, ATextIsMeasuredAsItsFontShapesIt) {
+    // Noto Sans kerns "Te" by -70 of its 1000 units, in its layout tables alone; DejaVu Sans
+    // joins the Arabic word into 4206 of its 2048 units where its letters alone take 5825.
+    const std::string noto = "font-family='Noto Sans' font-size='40' ";
+    const std::string dejavu = "font-family='DejaVu Sans' font-size='20' ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<text " + noto + "x='100' y='40' text-anchor='end'>Text</text>", "Text 23 -6"},
+        {"<text " + noto + "x='100' y='40' text-anchor='middle'>Text</text>", "Text 62 -6"},
+        {"<text " + noto + "x='10' y='40' dx='0 0 5'>Tex</text>", "Te 10 -6; x 57 -6"},
+        {"<text " + dejavu + "x='90' y='40' text-anchor='end'>\u0633\u0644\u0627\u0645</text>",
+         "\u0633\u0644\u0627\u0645 49 23"},
+        // letters that join are not spaced apart, those of other scripts are
+        {"<text " + dejavu +
+             "x='90' y='40' text-anchor='end' letter-spacing='5'>\u0633\u0644\u0627\u0645</text>",
+         "\u0633\u0644\u0627\u0645 49 23"},
+        // positions go to grapheme clusters: an emoji is one, and so is a letter with its combining mark
+        {"<text " + dejavu + "x='10' y='40' dx='1 2 3'>C\U0001F600D</text>",
+         "C 11 23; \U0001F600 27 23; D 42 23"},
+        {"<text " + dejavu + "x='10' y='40' dx='0 5'>\u0438\u0306a</text>", "\u0438\u0306 10 23; a 28 23"},
+    };
+    for (const auto& [content, placed] : cases) EXPECT_EQ(Placed(content), placed) << content;
+}
+
+TEST(SvgTextTest, ARotationTurnsAClusterAboutItsOrigin) {
+    const auto outline = [](const std::string& attributes) {
+        return SvgConversion(
+                   Svg("<text x='20' y='50' font-family='DejaVu Sans' font-size='40' stroke='none' " +
+                       attributes + ">\u0438\u0306</text>"))
+            .Outline();
+    };
+    // the mark takes its base's rotation, whatever the list gives the character after it
+    EXPECT_EQ(outline("rotate='30 0'"), outline("rotate='30'"));
+    EXPECT_EQ(outline("rotate='30'"), outline("transform='rotate(30 20 50)'"));
+    EXPECT_NE(outline("rotate='30'"), outline(""));
+}
+
 TEST(SvgTextTest, DecorationsReachTheTspansOfTheirTextAndAnOverlineMakesOutlines) {
     const auto symbol = [](const SvgConversion& conversion, int32_t index) {
         return Query<ICIMTextSymbol>(conversion.Graphic(index)->Symbol());

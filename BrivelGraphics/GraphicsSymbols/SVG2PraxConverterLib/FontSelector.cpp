@@ -67,12 +67,15 @@ void ApplySpacing(const StyleStack& styles, double viewportWidth, IPraxFont& fon
     };
     font.letterSpacing = spacing(StyleProperty::LetterSpacing);
     font.wordSpacing = spacing(StyleProperty::WordSpacing);
+    // The common ligatures are shaped unless the letters are spaced apart, which would break them.
+    font.ligatures = font.letterSpacing == 0;
 
     // A length in place of auto turns the font's own kerning off and spaces the characters by it besides.
     const StyleValue* kerning = styles.get(StyleProperty::Kerning);
     if (!kerning || kerning->number == kAutoKerning) return;
     font.kerning = false;
     font.letterSpacing += ems(kerning->number);
+    font.ligatures = font.letterSpacing == 0;
 }
 
 }  // namespace

@@ -184,18 +184,21 @@ struct SVGFunctions::TextLayout {
     };
 
     Kept kept;
+    std::vector<bool> starts;  // whether each character of the kept text begins a grapheme cluster
     std::vector<Owner> owners;
     std::vector<int> ownerOf;  // -1 for a character that is not displayed
     std::vector<std::optional<double>> x, y;
     std::vector<double> dx, dy, turn;
     std::vector<Piece> pieces;
 
-    // Gives the k-th character of the content from begin to end the k-th value of each list.
+    // Gives the k-th grapheme cluster of the content from begin to end the k-th value of each list: a
+    // character with its marks, or an emoji with its modifiers, is placed and turned as one.
     void Position(const TextPositioning& values, size_t begin, size_t end, int owner, SVGFunctions& player) {
         size_t k = 0;
         const size_t first = std::ranges::lower_bound(kept.offsets, begin) - kept.offsets.begin();
         for (size_t c = first; c < kept.text.size() && kept.offsets[c] < end; ++c) {
             ownerOf[c] = owner;
+            if (!starts[c]) continue;
             if (k < values.x.size()) x[c] = player.PixelsX(values.x[k]);
             if (k < values.y.size()) y[c] = player.PixelsY(values.y[k]);
             if (k < values.dx.size()) dx[c] = player.PixelsX(values.dx[k]);
@@ -227,6 +230,10 @@ struct SVGFunctions::TextLayout {
         for (size_t c = 0; c < kept.text.size(); ++c) {
             const int owner = ownerOf[c];
             if (owner < 0) continue;
+            if (!starts[c] && !pieces.empty() && pieces.back().to == c) {
+                ++pieces.back().to;
+                continue;
+            }
             const bool moved = x[c] || y[c] || dx[c] != 0 || dy[c] != 0;
             const bool joins = pieces.empty() || (pieces.back().owner == owner && pieces.back().to == c &&
                                                   pieces.back().turn == turn[c]);
@@ -307,6 +314,7 @@ void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector
 void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* space) {
     TextLayout layout;
     layout.kept = Normalised(element.textContent, PreservedCharacters(element, space));
+    layout.starts = fonts::GraphemeStarts(layout.kept.text);
     const size_t size = layout.kept.text.size();
     layout.ownerOf.assign(size, -1);
     layout.x.resize(size);

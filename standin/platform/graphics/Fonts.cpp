@@ -22,6 +22,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "platform/graphics/Shaping.h"
 #include "platform/runtime/OutsideLibrary.h"
 #include "platform/runtime/Paths.h"
 #include "platform/xml/Dom.h"
@@ -144,6 +145,7 @@ public:
 
     ~FreeTypeFace() override {
         const std::lock_guard lock(m_engine->mutex);
+        m_shaper.reset();
         FT_Done_Face(m_face);
     }
 
@@ -185,9 +187,21 @@ public:
 
     double Kerning(const Glyph& left, const Glyph& right) const override {
         const std::lock_guard lock(m_engine->mutex);
-        FT_Vector kerning{};
-        FT_Get_Kerning(m_face, left.index, right.index, FT_KERNING_UNSCALED, &kerning);
-        return kerning.x * Scale();
+        return KerningOf(left, right);
+    }
+
+    std::vector<ShapedGlyph> Shape(std::u32string_view text, const Shaping& shaping) const override {
+        if (IsSymbolFont()) return ShapeCharacters(text, shaping);
+        const std::lock_guard lock(m_engine->mutex);
+        if (!m_shaper) m_shaper = std::make_unique<Shaper>(m_face);
+        std::vector<ShapedGlyph> shaped;
+        for (const Shaper::Placed& placed : m_shaper->Shape(text, shaping)) {
+            const auto [entry, isNew] = m_indexed.try_emplace(placed.index);
+            if (isNew) entry->second = LoadIndexed(placed.index);
+            shaped.push_back({&entry->second, placed.cluster, placed.advance * Scale(), placed.x * Scale(),
+                              placed.y * Scale()});
+        }
+        return shaped;
     }
 
 private:
@@ -198,10 +212,33 @@ private:
         if (m_face->num_charmaps > 0) FT_Set_Charmap(m_face, m_face->charmaps[0]);
     }
 
+    double KerningOf(const Glyph& left, const Glyph& right) const {
+        FT_Vector kerning{};
+        FT_Get_Kerning(m_face, left.index, right.index, FT_KERNING_UNSCALED, &kerning);
+        return kerning.x * Scale();
+    }
+
+    // A font whose characters are its own is not shaped: each has its glyph, kerned by the kerning table.
+    std::vector<ShapedGlyph> ShapeCharacters(std::u32string_view text, const Shaping& shaping) const {
+        std::vector<ShapedGlyph> shaped;
+        for (uint32_t at = 0; at < text.size(); ++at) {
+            const Glyph& glyph = GlyphOf(text[at]);
+            const std::lock_guard lock(m_engine->mutex);
+            if (shaping.kerning && !shaped.empty())
+                shaped.back().advance += KerningOf(*shaped.back().glyph, glyph);
+            shaped.push_back({&glyph, at, glyph.advance, 0, 0});
+        }
+        return shaped;
+    }
+
     Glyph LoadGlyph(char32_t character) const {
-        Glyph glyph{FT_Get_Char_Index(m_face, character)};
-        if (glyph.index == 0 && IsSymbolFont())
-            glyph.index = FT_Get_Char_Index(m_face, kSymbolPage | character);
+        uint32_t index = FT_Get_Char_Index(m_face, character);
+        if (index == 0 && IsSymbolFont()) index = FT_Get_Char_Index(m_face, kSymbolPage | character);
+        return LoadIndexed(index);
+    }
+
+    Glyph LoadIndexed(uint32_t index) const {
+        Glyph glyph{index};
         if (FT_Load_Glyph(m_face, glyph.index, FT_LOAD_NO_SCALE) != 0) return glyph;
         glyph.advance = m_face->glyph->metrics.horiAdvance * Scale();
         glyph.outline = OutlineReader::Read(m_face->glyph->outline, Scale());
@@ -212,6 +249,8 @@ private:
     const Bytes m_bytes;
     FT_Face m_face = nullptr;
     mutable std::map<char32_t, Glyph> m_glyphs;
+    mutable std::map<uint32_t, Glyph> m_indexed;  // by glyph index, as shaping gives them
+    mutable std::unique_ptr<Shaper> m_shaper;
 };
 
 template <class... Source>
@@ -232,10 +271,10 @@ FcConfig* LoadWholeConfiguration() {
     return FcInitLoadConfigAndFonts();
 }
 
-// The folders and caches of fonts that the main file of the configuration names, as a configuration of its own
-// that has no rule: reading it costs a fraction of reading every file of rules, most of which only matter to a
-// family that is not installed. Nothing where the environment chooses where the configuration lies, or a folder
-// is named in a way that this does not follow; a folder that only an included file names is left out.
+// The folders and caches of fonts that the main file of the configuration names, as a configuration of its
+// own that has no rule: reading it costs a fraction of reading every file of rules, most of which only matter
+// to a family that is not installed. Nothing where the environment chooses where the configuration lies, or a
+// folder is named in a way that this does not follow; a folder that only an included file names is left out.
 class FolderList {
 public:
     static std::optional<std::string> Read() {
@@ -405,7 +444,7 @@ private:
     }
 
     std::mutex m_mutex;
-    std::optional<Config> m_folders;  // null where the folders could not be read alone
+    std::optional<Config> m_folders;             // null where the folders could not be read alone
     std::unordered_set<std::string> m_families;  // of the folders, by FamilyKey
     Config m_whole;
     std::map<std::pair<String, String>, Match> m_matches;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "com/Bytes.h"
 #include "com/Text.h"
@@ -13,6 +15,19 @@ struct Glyph {
     uint32_t index = 0;  // 0 when the typeface lacks the character; the rest is then its "missing" glyph
     double advance = 0;
     geometry::Path outline;  // closed figures, to be filled by the non-zero winding rule
+};
+
+// What shaping applies besides the features that a script needs, such as joined forms and marks.
+struct Shaping {
+    bool kerning = true;
+    bool ligatures = false;  // the common ones, which a text may go without
+};
+
+struct ShapedGlyph {
+    const Glyph* glyph;
+    uint32_t cluster;  // the offset in the text of the first character that the glyph shows
+    double advance;
+    double x, y;  // from the pen to the glyph's origin
 };
 
 class Typeface {
@@ -43,6 +58,10 @@ public:
     // Lives as long as the typeface.
     virtual const Glyph& GlyphOf(char32_t character) const = 0;
     virtual double Kerning(const Glyph& left, const Glyph& right) const = 0;
+
+    // One line of text as the font shapes it, in visual order; the glyphs of one cluster follow each other.
+    // A symbol font gives a glyph for each character, kerned by its kerning table.
+    virtual std::vector<ShapedGlyph> Shape(std::u32string_view text, const Shaping& shaping) const = 0;
 };
 
 using TypefacePtr = std::shared_ptr<const Typeface>;
@@ -59,5 +78,12 @@ bool IsInstalled(TextView family);
 
 // From the bytes of a TrueType or OpenType font; null when they are none.
 TypefacePtr LoadTypeface(Bytes sfnt);
+
+// Whether each code unit of a text begins a grapheme cluster: a character with the marks, joiners and
+// modifiers that follow it, or a pair of regional indicators.
+std::vector<bool> GraphemeStarts(TextView text);
+
+// Whether the character's script joins its letters, which are then not spaced apart.
+bool IsCursive(char32_t character);
 
 }  // namespace fonts

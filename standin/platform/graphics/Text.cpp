@@ -50,21 +50,30 @@ std::u32string Characters(TextView text) {
     return characters;
 }
 
-// The glyphs of a text side by side on a baseline that runs from (0, 0) along x, with y down.
+// The glyphs of a text as its font shapes them, on a baseline that runs from (0, 0) along x, with y down.
 class Line {
 public:
     struct Placed {
         const fonts::Glyph* glyph;
         double size;
-        double x;
+        double x;        // where its cluster begins; the cluster turns about it
+        double advance;  // of its cluster
+        double dx, dy;   // from where its cluster begins
+        bool first;      // in its cluster
     };
 
     explicit Line(const Prax::Text& text) : m_font(text.font), m_typeface(text.font.Typeface()) {
         if (!m_typeface) return;
         const std::u32string written = Characters(text.string);
         const std::u32string shown = m_font.smallCapitals ? Characters(ToUpper(text.string)) : written;
-        for (size_t i = 0; i < shown.size(); ++i)
-            Append(shown[i], shown[i] == written[i] ? 1 : kSmallCapitalSize);
+        const auto scaleAt = [&](size_t i) {
+            return i < written.size() && shown[i] == written[i] ? 1 : kSmallCapitalSize;
+        };
+        // each size is shaped on its own
+        for (size_t from = 0, to = 0; from < shown.size(); from = to) {
+            while (to < shown.size() && scaleAt(to) == scaleAt(from)) ++to;
+            Append(std::u32string_view(shown).substr(from, to - from), scaleAt(from));
+        }
     }
 
     const std::vector<Placed>& Glyphs() const { return m_glyphs; }
@@ -76,6 +85,7 @@ public:
         if (placed.glyph->outline.IsEmpty()) return;
         outlines.emplace_back(placed.glyph->outline, Prax::FillRule::NonZero)
             .Transform(placement * Prax::Translation(placed.x, 0) * Prax::Rotation(-m_font.rotation) *
+                       Prax::Translation(placed.dx, placed.dy) *
                        Prax::Scaling(placed.size * m_font.stretch, -placed.size));
     }
 
@@ -96,15 +106,31 @@ public:
     }
 
 private:
-    void Append(char32_t character, double scale) {
-        const fonts::Glyph& glyph = m_typeface->GlyphOf(character);
+    // Spacing follows each cluster, but for one between two letters of a script that joins them.
+    void Append(std::u32string_view run, double scale) {
         const double size = m_font.size * scale;
         const double em = size * m_font.stretch;
-        if (m_font.kerning && !m_glyphs.empty())
-            m_width += m_typeface->Kerning(*m_glyphs.back().glyph, glyph) * em;
-        m_glyphs.push_back({&glyph, size, m_width});
-        const double spacing = m_font.letterSpacing + (character == U' ' ? m_font.wordSpacing : 0);
-        m_width += glyph.advance * em + spacing * m_font.size * m_font.stretch;
+        const std::vector<fonts::ShapedGlyph> glyphs =
+            m_typeface->Shape(run, {m_font.kerning, m_font.ligatures});
+        for (size_t from = 0, to = 0; from < glyphs.size(); from = to) {
+            const size_t placed = m_glyphs.size();
+            double pen = 0;
+            for (; to < glyphs.size() && glyphs[to].cluster == glyphs[from].cluster; ++to) {
+                const fonts::ShapedGlyph& glyph = glyphs[to];
+                m_glyphs.push_back(
+                    {glyph.glyph, size, m_width, 0, (pen + glyph.x) * em, -glyph.y * size, to == from});
+                pen += glyph.advance;
+            }
+            for (size_t g = placed; g < m_glyphs.size(); ++g) m_glyphs[g].advance = pen * em;
+            m_width += pen * em;
+
+            const char32_t character = run[glyphs[from].cluster];
+            const bool joined = to < glyphs.size() && fonts::IsCursive(character) &&
+                                fonts::IsCursive(run[glyphs[to].cluster]);
+            const double spacing =
+                joined ? 0 : m_font.letterSpacing + (character == U' ' ? m_font.wordSpacing : 0);
+            m_width += spacing * m_font.size * m_font.stretch;
+        }
     }
 
     const IPraxFont& m_font;
@@ -229,13 +255,13 @@ IPraxMultiPath Text::OutlinesAlong(const IPraxPath& baseline, double along) cons
     const Line line(*this);
     const Track track(baseline.Figures().Figures().front());
     IPraxMultiPath outlines;
+    // each cluster is placed by its middle
     for (Line::Placed placed : line.Glyphs()) {
         placed.x += along;
-        const double advance = placed.glyph->advance * placed.size * font.stretch;
-        const auto placement = track.PlacementAt(placed.x + advance / 2);
+        const auto placement = track.PlacementAt(placed.x + placed.advance / 2);
         if (!placement) continue;
         line.AddOutline(placed, *placement, outlines);
-        line.AddDecorations(placed.x, placed.x + advance, *placement, outlines);
+        if (placed.first) line.AddDecorations(placed.x, placed.x + placed.advance, *placement, outlines);
     }
     return outlines;
 }

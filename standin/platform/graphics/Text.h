@@ -44,6 +44,7 @@ struct IPraxFont {
     double wordSpacing = 0;
 
     bool kerning = true;
+    bool ligatures = false;  // the common ones
     bool smallCapitals = false;
     bool underline = false;
     bool strikethrough = false;

@@ -48,8 +48,9 @@ void DescribeText(const Prax::Text& text, const AffineMatrix& placement, ICIMTex
     symbol.SetFontEffects(kNoFontEffects);
     symbol.SetLineGapType(kLineGapType);
 
-    // The text was measured glyph by glyph and without hinting, and has to come out as wide as that.
-    symbol.SetLigatures(false);
+    // The text was measured as shaped with or without its ligatures and without hinting, and has to come out
+    // as wide as that.
+    symbol.SetLigatures(font.ligatures);
     symbol.SetHinting(kUnhinted);
 }
 
