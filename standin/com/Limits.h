@@ -91,6 +91,12 @@ inline constexpr double kPathCrossingWork = 1e9;
 // in seconds. Areas of one colour are also united at the end, which costs as much again.
 inline constexpr double kDrawingCrossingWork = 2e9;
 
+// Areas of one colour are united at the end of a marker's clean-up, in calls of the polygon clipper that each
+// cost about (points + crossings) x rings + crossings^2 of what they are given: a text of 5,000 characters with three lines
+// through it joined every glyph to one outline and took 3 s, a grid of 500 bars each way 2.4 s, of 1,000 bars
+// 17 s. In those units, for all the unions of one drawing.
+inline constexpr uint64_t kDrawingUnionWork = 2'000'000'000;
+
 // Outlines that cut each other are found by a scan whose steps grow with the edges that each level meets,
 // which a comb of crossed teeth or a spiral makes the square of its size. Some tenths of a second for one
 // path, so that a file of many still ends in seconds.

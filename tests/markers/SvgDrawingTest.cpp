@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "SvgConversion.h"
+#include "com/Persistence.h"
 #include "model/cim/effects.h"
 #include "platform/geometry/Objects.h"
 #include "support/MarkerSvg.h"
@@ -47,6 +48,33 @@ TEST(SvgDrawingTest, PathsWhoseCrossingsWouldTakeTooLongAreLeftOut) {
     const SvgConversion drawing(Svg(Star(1001, 27, "red") + Star(1001, 27, "lime") + Star(1001, 27, "blue")));
     EXPECT_EQ(drawing.Outline(), "(10 10 90 90) fill #00ff00 fill #ff0000");
     EXPECT_TRUE(drawing.unsupported);
+}
+
+// Bars of one colour laid across each other, each way: every crossing of two bars bounds a hole of the union.
+std::string Grid(int bars) {
+    std::string grid = "<g fill='green'>";
+    for (int i = 0; i < bars; ++i) {
+        const std::string at = std::to_string(2 * i), side = std::to_string(2 * bars);
+        grid += "<rect y='" + at + "' width='" + side + "' height='1'/><rect x='" + at + "' width='1' height='" +
+                side + "'/>";
+    }
+    return grid + "</g>";
+}
+
+TEST(SvgDrawingTest, ShapesOfOneColourWhoseUnionWouldTakeTooLongAreLeftApart) {
+    // 40,000 crossings cost 1.6 x 10^9 to unite beside the rest; 160,000 are past the drawing's budget.
+    const SvgConversion within(Svg(Grid(100), "width='400' height='400'"));
+    EXPECT_EQ(within.marker->MarkerGraphics()->Count(), 1);
+    EXPECT_EQ(within.leftOut, "");
+    const SvgConversion past(Svg(Grid(200), "width='400' height='400'"));
+    EXPECT_EQ(past.leftOut, "1 union of shapes of one colour beyond the budget of work");
+    EXPECT_TRUE(past.unsupported);
+    // Each bar is kept as it was drawn, with a symbol of its own.
+    ASSERT_EQ(past.marker->MarkerGraphics()->Count(), 400);
+    EXPECT_EQ(geometry::BoundsOf(past.Graphic(0)->Geometry()), (WKSEnvelope{0, 399, 400, 400}));
+    EXPECT_EQ(geometry::BoundsOf(past.Graphic(399)->Geometry()), (WKSEnvelope{398, 0, 399, 400}));
+    EXPECT_NE(past.Graphic(0)->Symbol(), past.Graphic(1)->Symbol());
+    EXPECT_TRUE(AreEqualObjects(past.Graphic(0)->Symbol(), past.Graphic(1)->Symbol()));
 }
 
 TEST(SvgDrawingTest, AnInnerViewportFitsItsViewBoxAndHidesWhatLiesOutside) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <random>
 #include <polyclipping/clipper.hpp>
 
 #include "com/Limits.h"
@@ -141,8 +142,40 @@ Rings Mirrored(Rings rings) {
 // The result's outer rings run clockwise. Clipper scans along y, and its work grows with the edges that each
 // level meets: a comb standing upright costs the square of its teeth, lying down almost nothing. So it is
 // given the rings mirrored about the diagonal where that scan is far shorter.
+bool Separates(WKSPoint from, WKSPoint to, WKSPoint a, WKSPoint b) {
+    return Cross(to - from, a - from) * Cross(to - from, b - from) < 0;
+}
+
+// The budget of the operation under way on this thread, if it has one.
+thread_local const ClipWork* t_clipWork = nullptr;
+
+// Thrown where the budget refuses a call, and caught where it was set.
+struct ClipWorkRefused {};
+
+// The points are counted first, which costs little, so that a call far beyond the budget is refused before its
+// crossings are sought.
+void ChargeClipWork(const Rings& subject, const Rings& clip) {
+    if (!t_clipWork) return;
+    const double rings = double(subject.size() + clip.size());
+    const double points = double(PointCount(subject) + PointCount(clip));
+    if (!(*t_clipWork)(points * rings)) throw ClipWorkRefused{};
+    std::vector<Edge> edges;
+    edges.reserve(size_t(points));
+    for (const Rings* each : {&subject, &clip}) {
+        for (const Ring& ring : *each) {
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const IntPoint from = ring[i], to = ring[(i + 1) % ring.size()];
+                edges.push_back({{double(from.X), double(from.Y)}, {double(to.X), double(to.Y)}});
+            }
+        }
+    }
+    const double crossings = CountCrossings(std::move(edges), 0);
+    if (!(*t_clipWork)(crossings * rings + crossings * crossings)) throw ClipWorkRefused{};
+}
+
 Rings Clip(const Rings& subject, const Rings& clip, ClipperLib::ClipType operation,
            ClipperLib::PolyFillType fill) {
+    ChargeClipWork(subject, clip);
     ClipperLib::Clipper clipper(ClipperLib::ioReverseSolution);
     bool mirror = false;
     const double work = PointCount(subject) + PointCount(clip) > kFewPoints
@@ -345,6 +378,43 @@ Path Simplify(const Path& path, FillRule rule, double tolerance) {
         });
     return Combine(path, {}, tolerance,
                    [](const Rings& rings, const Rings&) { return OutlineOfArea(rings, FillRule::EvenOdd); });
+}
+
+std::optional<Path> SimplifyWithin(const Path& path, double tolerance, const ClipWork& work) {
+    struct Scope {
+        const ClipWork* outer;
+        ~Scope() { t_clipWork = outer; }
+    } scope{std::exchange(t_clipWork, &work)};
+    try {
+        return Simplify(path, FillRule::NonZero, tolerance);
+    } catch (const ClipWorkRefused&) {
+        return std::nullopt;
+    }
+}
+
+double CountCrossings(std::vector<Edge> edges, size_t samplesPerEdge) {
+    const auto left = [](const Edge& edge) { return std::min(edge.from.X, edge.to.X); };
+    const auto right = [](const Edge& edge) { return std::max(edge.from.X, edge.to.X); };
+    const auto cross = [](const Edge& a, const Edge& b) {
+        return Separates(a.from, a.to, b.from, b.to) && Separates(b.from, b.to, a.from, a.to);
+    };
+    constexpr size_t kTries = 1'000'000;
+    std::ranges::sort(edges, {}, left);
+    size_t tries = 0, crossings = 0;
+    for (size_t i = 0; i < edges.size() && tries <= kTries; ++i) {
+        for (size_t j = i + 1; j < edges.size() && left(edges[j]) <= right(edges[i]); ++j, ++tries)
+            crossings += cross(edges[i], edges[j]);
+    }
+    if (tries <= kTries) return double(crossings);
+
+    std::mt19937_64 random;
+    const size_t samples = std::max(kTries, samplesPerEdge * edges.size());
+    size_t hits = 0;
+    for (size_t k = 0; k < samples; ++k)
+        hits += cross(edges[random() % edges.size()], edges[random() % edges.size()]);
+    // Each pair that crosses is drawn in either order.
+    const double count = edges.size();
+    return double(hits) * count * count / 2 / double(samples);
 }
 
 bool IsCostlyToSimplify(const Path& path) {

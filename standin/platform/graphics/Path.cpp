@@ -1,7 +1,6 @@
 #include "platform/graphics/Path.h"
 
 #include <algorithm>
-#include <random>
 
 #include "com/Limits.h"
 #include "platform/geometry/Objects.h"
@@ -31,10 +30,6 @@ bool AreInLine(std::span<const WKSPoint> points) {
         if (point != points.front()) direction = point - points.front();
     }
     return true;
-}
-
-bool Separates(WKSPoint from, WKSPoint to, WKSPoint a, WKSPoint b) {
-    return geometry::Cross(to - from, a - from) * geometry::Cross(to - from, b - from) < 0;
 }
 
 }  // namespace
@@ -71,44 +66,15 @@ bool IPraxPath::HasArea() const {
     return area;
 }
 
-// Pairs of edges whose spans across x overlap are tried one by one, which costs little for most shapes. Where
-// there are too many, as for a stack of long lines, a sample of all pairs is tried instead; it is large
-// enough to tell the crossings that approach the limits from few.
 double IPraxPath::Crossings() const {
     // The order of edges along x means nothing for such points, and the path is refused for them anyway.
     if (!IsFinite()) return 0;
-    struct Edge {
-        double left, right;
-        WKSPoint from, to;
-    };
-    std::vector<Edge> edges;
+    std::vector<geometry::Edge> edges;
     // A fill closes every figure.
     ForEachFigure(m_figures, [&](std::span<const WKSPoint> points, bool) {
-        for (size_t i = 0; i < points.size(); ++i) {
-            const WKSPoint from = points[i], to = points[(i + 1) % points.size()];
-            edges.push_back({std::min(from.X, to.X), std::max(from.X, to.X), from, to});
-        }
+        for (size_t i = 0; i < points.size(); ++i) edges.push_back({points[i], points[(i + 1) % points.size()]});
     });
-    const auto cross = [](const Edge& a, const Edge& b) {
-        return Separates(a.from, a.to, b.from, b.to) && Separates(b.from, b.to, a.from, a.to);
-    };
-    constexpr size_t kTries = 1'000'000;
-    std::ranges::sort(edges, {}, &Edge::left);
-    size_t tries = 0, crossings = 0;
-    for (size_t i = 0; i < edges.size() && tries <= kTries; ++i) {
-        for (size_t j = i + 1; j < edges.size() && edges[j].left <= edges[i].right; ++j, ++tries)
-            crossings += cross(edges[i], edges[j]);
-    }
-    if (tries <= kTries) return double(crossings);
-
-    std::mt19937_64 random;
-    const size_t samples = std::max(kTries, 64 * edges.size());
-    size_t hits = 0;
-    for (size_t k = 0; k < samples; ++k)
-        hits += cross(edges[random() % edges.size()], edges[random() % edges.size()]);
-    // Each pair that crosses is drawn in either order.
-    const double count = edges.size();
-    return double(hits) * count * count / 2 / double(samples);
+    return geometry::CountCrossings(std::move(edges));
 }
 
 bool IPraxPath::IsTangled(double crossings) const {

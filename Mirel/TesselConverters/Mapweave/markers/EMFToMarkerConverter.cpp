@@ -20,7 +20,10 @@ HRESULT EMFToMarkerConverter::ConvertToMarker(int32_t metafile, FlagValue useBou
         if (!(resolution.X > 0 && resolution.Y > 0)) return E_FAIL;
         RETURN_IF_FAILED(FrameMarker(*target, {pixels.XMax, pixels.YMax}));
         RETURN_IF_FAILED(FillMarker(target, metafile, &pixels, &resolution, useBounds));
-        CleanUpMarker(*target);
+        if (const int32_t apart = CleanUpMarker(*target)) {
+            m_hasUnsupportedContent = true;
+            m_leftOut.emplace_back(String(kAreasLeftApart), Variant(apart));
+        }
         return S_OK;
     });
 }

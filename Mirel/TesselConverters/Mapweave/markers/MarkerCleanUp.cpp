@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "com/Limits.h"
 #include "com/Persistence.h"
 #include "markers/MarkerGraphics.h"
 #include "platform/geometry/Objects.h"
@@ -8,6 +9,7 @@
 #include "platform/geometry/Regions.h"
 #include "platform/mapping/SymbolColors.h"
 #include "platform/mapping/Symbols.h"
+#include "platform/runtime/Allowance.h"
 
 namespace mapweave {
 namespace {
@@ -26,7 +28,15 @@ struct Entry {
     // apart, since few entries hold them at once.
     std::unique_ptr<geometry::Path> figures;
     bool wholeFigures = false;  // every command and coordinate as stored was read into the figures
+
+    // Of a gathered area, how many figures each graphic brought, in turn: what it is cut back into where
+    // uniting them would cost too much.
+    std::vector<size_t> partFigures;
 };
+
+// The work of uniting the areas of one drawing.
+enum class UnionWork { Clipper };
+using UnionBudget = platform::Allowance<UnionWork, 1>;
 
 // A symbol with more layers gets further ones only at the end, all at once. Every group and image of a
 // picture lies on the same point, and putting thousands in front one by one would take quadratic time.
@@ -57,12 +67,23 @@ const geometry::Path& FiguresOf(Entry& entry) {
     return *entry.figures;
 }
 
+// Those that have a segment, as Path::Figures counts them.
+size_t DrawnFigures(const geometry::Path& path) {
+    const auto& verbs = path.Verbs();
+    size_t count = 0;
+    for (size_t i = 0; i + 1 < verbs.size(); ++i)
+        count += verbs[i] == geometry::Verb::Move && verbs[i + 1] != geometry::Verb::Close;
+    return count;
+}
+
 // A polyline or polygon appends the figures that it takes as it would store them alone, so figures read whole
 // need only theirs added; reading the gathered geometry again at every merge would take quadratic time.
 void GrowFigures(Entry& gathering, Entry& part) {
-    if (!gathering.figures || !gathering.wholeFigures) return gathering.figures.reset();
     const bool rings = HasRings(gathering.geometry);
-    gathering.figures->Add(geometry::Unpack(geometry::Pack(FiguresOf(part), rings), rings));
+    const geometry::Path taken = geometry::Unpack(geometry::Pack(FiguresOf(part), rings), rings);
+    if (rings) gathering.partFigures.push_back(DrawnFigures(taken));
+    if (!gathering.figures || !gathering.wholeFigures) return gathering.figures.reset();
+    gathering.figures->Add(taken);
 }
 
 // A geometry of figures is compared by those read already.
@@ -142,15 +163,23 @@ bool OnlyStrokes(ICIMSymbol* symbol) {
            std::ranges::all_of(layers, [](const auto& layer) { return Answers<ICIMStroke>(layer); });
 }
 
+// A ring stroked either way round draws the same.
+bool MergeByLayers(Entry& previous, Entry& current) {
+    return AreIdentical(current, previous) && MergeSymbolLayers(previous, current);
+}
+
 bool MergeInto(Entry& previous, Entry& current) {
     if (previous.above.empty() && current.above.empty() &&
         ArePolygonSymbolsCompatible(current.symbol, previous.symbol) &&
-        MergeGeometries(previous.geometry, current.geometry)) {
+        BothAnswer<IPathData>(previous.geometry, current.geometry)) {
+        const bool first = !previous.gathered && HasRings(previous.geometry);
+        const size_t own = first ? DrawnFigures(FiguresOf(previous)) : 0;
+        if (!MergeGeometries(previous.geometry, current.geometry)) return MergeByLayers(previous, current);
+        if (first) previous.partFigures.push_back(own);
         GrowFigures(previous, current);
         return previous.gathered = true;
     }
-    // A ring stroked either way round draws the same.
-    return AreIdentical(current, previous) && MergeSymbolLayers(previous, current);
+    return MergeByLayers(previous, current);
 }
 
 // How far a curve may stray where a union cuts it. Measured by the frame: following each of thousands of
@@ -162,14 +191,38 @@ double UnionTolerance(ICIMVectorMarker& marker) {
     return side > 0 ? std::min(side * kStrayPerFrameSide, kMostStray) : 0;
 }
 
+// The figures of a gathered area, cut back into the graphics that brought them.
+std::vector<Ref<IGeometry>> Parts(const Entry& entry) {
+    const std::vector<geometry::Path> figures = geometry::PathOf(entry.geometry).Figures();
+    size_t counted = 0;
+    for (const size_t count : entry.partFigures) counted += count;
+    if (counted != figures.size()) return {entry.geometry};
+    std::vector<Ref<IGeometry>> parts;
+    auto next = figures.begin();
+    for (const size_t count : entry.partFigures) {
+        geometry::Path part;
+        for (const auto end = next + ptrdiff_t(count); next != end; ++next) part.Add(*next);
+        if (const Ref<IGeometry> polygon = geometry::MakePolygon(part, entry.geometry->SpatialReference()))
+            parts.push_back(polygon);
+    }
+    return parts;
+}
+
 // Every polygon was simplified on its way in, so gathered rings overlap only where the winding rule unites
-// them.
-Ref<IGeometry> FinalGeometry(const Entry& entry, double tolerance) {
-    if (!entry.gathered || !Answers<IPolygon>(entry.geometry)) return entry.geometry;
-    const Ref<IGeometry> united = geometry::MakePolygon(
-        geometry::Simplify(geometry::PathOf(entry.geometry), geometry::FillRule::NonZero, tolerance),
-        entry.geometry->SpatialReference());
-    return united ? united : entry.geometry;
+// them. Where the budget refuses the union, the graphics are kept apart, as they were drawn: of one colour,
+// they look the same.
+std::vector<Ref<IGeometry>> FinalGeometries(const Entry& entry, double tolerance, UnionBudget& budget,
+                                            bool& refused) {
+    if (!entry.gathered || !Answers<IPolygon>(entry.geometry)) return {entry.geometry};
+    const auto united = geometry::SimplifyWithin(geometry::PathOf(entry.geometry), tolerance, [&](double work) {
+        return budget.Take(uint64_t(std::min(work, 1e19)), {UnionWork::Clipper});
+    });
+    if (!united) {
+        refused = true;
+        return Parts(entry);
+    }
+    const Ref<IGeometry> polygon = geometry::MakePolygon(*united, entry.geometry->SpatialReference());
+    return {polygon ? polygon : entry.geometry};
 }
 
 std::vector<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
@@ -215,31 +268,44 @@ void ForgetOutlines(ICIMVectorMarker& marker) {
     }
 }
 
-// Forgets the outlines of what it keeps, on its way.
-void MergeIdenticalGraphics(ICIMVectorMarker& marker) {
+// Forgets the outlines of what it keeps, on its way. Gives the number of areas left apart.
+int32_t MergeIdenticalGraphics(ICIMVectorMarker& marker) {
     const auto merged = Create<CIMMarkerGraphicArray>();
-    if (!marker.MarkerGraphics() || !merged) return ForgetOutlines(marker);
+    if (!marker.MarkerGraphics() || !merged) {
+        ForgetOutlines(marker);
+        return 0;
+    }
 
     std::vector<Entry> entries = MergedEntries(*marker.MarkerGraphics());
     marker.SetMarkerGraphics(merged);
     const double tolerance = UnionTolerance(marker);
+    UnionBudget budget({limits::kDrawingUnionWork});
+    int32_t apart = 0;
     for (Entry& entry : entries) {
         RaiseLayers(entry);
-        const Ref<IGeometry> geometry = FinalGeometry(entry, tolerance);
-        ForgetOutline(geometry, entry.symbol);
-        AddMarkerGraphic(merged, geometry, entry.symbol, entry.text);
+        bool refused = false;
+        const std::vector<Ref<IGeometry>> geometries = FinalGeometries(entry, tolerance, budget, refused);
+        apart += refused;
+        for (const Ref<IGeometry>& geometry : geometries) {
+            ForgetOutline(geometry, entry.symbol);
+            // Each graphic has a symbol of its own, as it had when it was drawn.
+            const Ref<ICIMSymbol> symbol = &geometry == &geometries.front() ? entry.symbol : CloneOf(entry.symbol);
+            AddMarkerGraphic(merged, geometry, symbol, entry.text);
+        }
     }
+    return apart;
 }
 
 }  // namespace
 
-void CleanUpMarker(ICIMVectorMarker& marker) {
+int32_t CleanUpMarker(ICIMVectorMarker& marker) {
     // A picture's graphics may lie several levels down, as an SVG document's do inside the group and the clip
     // of its outermost element, and merging must reach them.
     while (FlattenSingleNestedMarker(marker)) {
     }
-    MergeIdenticalGraphics(marker);
+    const int32_t apart = MergeIdenticalGraphics(marker);
     FlattenSingleNestedMarker(marker);
+    return apart;
 }
 
 }  // namespace mapweave

@@ -16,7 +16,10 @@ HRESULT SVGToMarkerConverter::ConvertToMarker(TextView path, IStream* stream, IU
     if (!target) return E_POINTER;
     return Guarded([&] {
         RETURN_IF_FAILED(FillMarker(path, stream, *target));
-        CleanUpMarker(*target);
+        if (const int32_t apart = CleanUpMarker(*target)) {
+            m_hasUnsupportedContent = true;
+            m_leftOut.emplace_back(String(kAreasLeftApart), Variant(apart));
+        }
         return S_OK;
     });
 }
