@@ -151,7 +151,7 @@ TEST(ConvertCommand, WritesTheMapOfADocumentWithoutAPageLayout) {
 
 // An annotation layer keeps each of its classes as a sublayer; the placements of the classes stay with the
 // annotation feature class, which a document does not convert, so no class of it is dropped or named. A
-// layer's label class without a placement is dropped, and the log names its layer.
+// layer's label class without a placement is dropped, and the log names it and its layer.
 TEST(ConvertCommand, AnAnnotationLayerKeepsEveryClassAndOnlyALabelClassWithoutPlacementIsLogged) {
     const test::Folder folder;
     const auto result = test::RunProgram(
@@ -162,7 +162,10 @@ TEST(ConvertCommand, AnAnnotationLayerKeepsEveryClassAndOnlyALabelClassWithoutPl
         {"Name": "Ghost", "SublayerID": "0"}, {"Name": "Quays", "SublayerID": "1"}]})"));
     EXPECT_TRUE(test::Matches(test::FromJson(test::ReadText(folder.Path(u"Harbour_notes/Quays.json"))),
                               R"({"LabelClasses": [{"Name": "Names"}]})"));
-    EXPECT_THAT(result.errors, testing::Not(HasSubstr("Ghost")));
+    // The one "Ghost" named is the layer's label class.
+    EXPECT_EQ(result.errors,
+              "warning: Quays: Layer has a label class whose placement could not be converted, which was "
+              "dropped: \"Ghost\"\n");
 
     xml::Document log;
     ASSERT_TRUE(log.LoadFile(folder.Path(u"ImportLog/notes_Import.xml")));

@@ -156,9 +156,10 @@ TEST_F(MapDocumentTest, AnswersByKindOfFileAndByWhatFailed) {
             EXPECT_EQ(ReadText(log), "<ImportPLDLog>No error, no warning</ImportPLDLog>");
         }
     }
-    // The last: its page is left out with the map that it would show, and named.
+    // The last: its page is left out with the map that it would show, and both are named.
     EXPECT_THAT(LoggedMessages(log),
-                ElementsAre(std::pair(std::string("one map missing"), std::string("00052"))));
+                ElementsAre(std::pair(std::string("map 2"), std::string("00054")),
+                            std::pair(std::string("one map missing"), std::string("00052"))));
     EXPECT_EQ(ConvertFile(folder.Path(u"missing.pld")), S_FALSE);
     EXPECT_TRUE(log.View().empty());
 }
@@ -236,6 +237,11 @@ TEST_F(MapDocumentTest, MarksEveryMapsTextOnceNamesRepeatTwice) {
     EXPECT_THAT(LoggedMessages(log),
                 ElementsAre(named("Roads", "00054"), named("Rivers", "00054"), named("RIVERS", "00054"),
                             named("rivers", "00054"), named("city", "00052")));
+
+    // One that cannot be read has no name, so it is named by its place among the maps.
+    EXPECT_EQ(Convert(Document(MapOf("Roads") + ", null")), E_FAIL);
+    EXPECT_THAT(LoggedMessages(log),
+                ElementsAre(named("Roads", "00054"), named("map 2", "00054"), named("city", "00052")));
 }
 
 TEST_F(MapDocumentTest, ACancelEndsWithoutAListButWithALog) {

@@ -2,6 +2,7 @@
 #include "com/Limits.h"
 #include "layers/LayerFixtures.h"
 #include "model/cim/maps.h"
+#include "platform/mapping/PrepareResults.h"
 
 namespace test {
 namespace {
@@ -84,12 +85,23 @@ TEST_F(GroupLayerTest, OnlyTheOutermostTransparencyCountsWhenTakenFromTheContext
     EXPECT_EQ(Child(run.Convert(Group(0, {Roads(u"Roads", 60)})), 0)->Transparency(), 60);
 }
 
-TEST_F(GroupLayerTest, ConvertsTheLayerThatAWrapperStandsFor) {
-    const auto group = run.Convert(R"({"$class": "GroupLayer", "Layers": [{"$class": "WrapperLayer"},
+// A wrapper that wraps nothing is the layer left out, and not the group that holds it.
+TEST_F(GroupLayerTest, ConvertsTheLayerThatAWrapperStandsForAndNamesAnEmptyWrapper) {
+    const auto group = run.Convert(R"({"$class": "GroupLayer", "Name": "Top group", "Layers": [
+        {"$class": "WrapperLayer", "Name": "Empty wrapper"},
         {"$class": "WrapperLayer", "Name": "Wrapper", "WrappedLayer": )" +
-                                   RoadsLayer() + "}]}");
+                                   RoadsLayer() + R"(},
+        {"$class": "GroupLayer", "Name": "Inner group", "Layers": [
+            {"$class": "WrapperLayer", "Name": "Inner wrapper"}]}]})");
     EXPECT_TRUE(Matches(Child(group, 0), R"({"$class": "CIMFeatureLayer", "Name": "Roads"})"));
-    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::LayerTypeNotSupported));
+    EXPECT_TRUE(Matches(Child(group, 1), R"({"$class": "CIMGroupLayer", "Name": "Inner group"})"));
+    std::vector<String> named;
+    for (const auto& result : run.Results()) {
+        const auto [layer, code] = ResultUtil::GetLayerAndCode(result);
+        EXPECT_EQ(code, ResultCode::LayerTypeNotSupported);
+        named.push_back(layer ? layer->Name() : u"");
+    }
+    EXPECT_THAT(named, ElementsAre(u"Empty wrapper", u"Inner wrapper"));
 }
 
 TEST_F(GroupLayerTest, MarksABasemapAndItsChildren) {

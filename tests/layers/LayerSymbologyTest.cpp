@@ -65,8 +65,9 @@ TEST_F(LayerSymbologyTest, LabelClassesKeepOneEnginesPlacementOrAreDroppedAndRep
         Labels(Label(copied + R"("TextSymbol": )" + kText +
                      R"(, "ExpressionParser": {"$class": "SecondExpressionParser", "Flag23": true})") +
                ", " + Label(R"("Placement": null)") + ", " +
-               Label(R"("Placement": {"$class": "StandardPlacementProperties", "Options": null})") + ", " +
-               Label(R"("Placement": {"$class": "VardoPlacementProperties", "Long67": 5},
+               Label(R"("Name": "Quays", "Placement": {"$class": "StandardPlacementProperties",
+                        "Options": null})") +
+               ", " + Label(R"("Placement": {"$class": "VardoPlacementProperties", "Long67": 5},
                         "ExpressionParser": {"$class": "OtherExpressionParser"})"))));
 
     EXPECT_TRUE(Matches(layer, R"({"LabelClasses": [
@@ -75,8 +76,11 @@ TEST_F(LayerSymbologyTest, LabelClassesKeepOneEnginesPlacementOrAreDroppedAndRep
         {"ExpressionEngine": 2, "TextSymbol": null, "StandardPlacement": null,
          "VardoPlacement": {"FeatureType": 1, "Long67": 5}}]})"));
     EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::LabelClassDropped, ResultCode::LabelClassDropped));
+    // Each dropped class is told apart: by its name, else by its place among the layer's classes.
     EXPECT_EQ(ToUtf8(run.Results().at(0)->GetMessage()),
-              "Layer has a label class whose placement could not be converted, which was dropped");
+              "Layer has a label class whose placement could not be converted, which was dropped: class 2");
+    EXPECT_EQ(ToUtf8(run.Results().at(1)->GetMessage()),
+              "Layer has a label class whose placement could not be converted, which was dropped: \"Quays\"");
 }
 
 TEST_F(LayerSymbologyTest, LabelClassNamesAreMadeUnique) {

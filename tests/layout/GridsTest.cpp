@@ -244,9 +244,19 @@ TEST_F(GridsTest, OverlayGridUsesALayerThatShowsItsData) {
                         R"({"StartEnding": {"Visible": true, "Sides": null,
                             "LabelStyle": {"Format": {"SideAngles": null}}}})"));
 
-    // Without data or symbol it still has a layer; without a converted map it has nothing.
-    EXPECT_TRUE(Matches(run.Stored(Query<ICIMOverlayGrid>(InFrame("OverlayGrid", ""))->LayerURI()),
-                        R"({"Name": "Gridlines", "Renderer": {"Symbol": null}})"));
+    // Without data or symbol it still has a layer, of whose missing data the message names the grid and its
+    // frame, since the layer is not the user's; without a converted map it has nothing.
+    const auto bare = Query<ICIMOverlayGrid>(InFrame("OverlayGrid", Named("Cells")));
+    EXPECT_TRUE(
+        Matches(run.Stored(bare->LayerURI()), R"({"Name": "Gridlines", "Renderer": {"Symbol": null}})"));
+    const auto results = run.Results();
+    const auto lacking = std::ranges::find_if(
+        results, [](const auto& result) { return result->GetCode() == ResultCode::DataSourceInaccessible; });
+    ASSERT_NE(lacking, results.end());
+    EXPECT_EQ(
+        ToUtf8((*lacking)->GetMessage()),
+        R"(Layer's data source is inaccessible: the lines of grid "Cells" of map frame "Layers Map Frame")");
+    EXPECT_TRUE(Matches(Query<IArray>((*lacking)->GetObject())->Item(0), R"({"Name": "Gridlines"})"));
     const auto frame =
         ConvertElement(Object("MapFrame", kBox + Member("Grids", List({Object("OverlayGrid", kDrawn)}))));
     EXPECT_EQ(KindsOf(Query<ICIMMapFrame>(frame)->Grids()->Item(0)), "");

@@ -56,7 +56,7 @@ TEST(Layout, AScaleTextIsReportedInItsPlace) {
         {List({dynamic, scaleText, frame}), {ScaleTextConverted, DynamicTextChanged}},
         {List({scaleText, dynamic, frame}), {DynamicTextChanged, ScaleTextConverted}},
         {List({frame, dynamic, scaleText}), {ScaleTextConverted, DynamicTextChanged}},
-        {List({dynamic, grouped, frame}), {ScaleTextConverted, DynamicTextChanged}},
+        {List({dynamic, grouped, frame}), {ScaleTextConverted, DynamicTextChanged, ScaleTextOutOfGroup}},
         {List({dynamic, unframed, frame}), {DynamicTextChanged, ScaleTextDropped}},
     };
     for (const auto& [elements, codes] : cases) {
@@ -64,6 +64,21 @@ TEST(Layout, AScaleTextIsReportedInItsPlace) {
         run.Convert(Object("PageLayout", R"(, "Elements": )" + elements));
         EXPECT_EQ(run.Codes(), codes) << elements;
     }
+}
+
+// Its dynamic text is made after the loop, among the page's own elements, which is said of one in a group.
+TEST_F(LayoutTest, AScaleTextOfAGroupIsSaidToLeaveIt) {
+    const std::string grouped =
+        Object("GroupElement", Named("Margin") + R"(, "Elements": )" +
+                                   List({SurroundFrame(Object("ScaleText", kOfMap), Named("Scale"))}));
+    const auto layout = ConvertDocument("", List({grouped, MapFrameJson()}));
+    EXPECT_TRUE(Matches(layout, R"({"Elements": [{"Name": "Layers Map Frame"},
+        {"$class": "CIMGroupElement", "Name": "Margin", "Elements": null},
+        {"Name": "Scale", "Graphic": {"$class": "CIMTextGraphic"}}]})"));
+    EXPECT_THAT(
+        run.Messages(),
+        testing::Contains("Scale text element \"Scale\" (of group \"Margin\") was converted outside its "
+                          "group, among the elements of the page itself."));
 }
 
 // Each dropped scale text is named: by its own name, or else by its place on the page.

@@ -121,6 +121,7 @@ HRESULT Mapweave::ConvertDocumentMap(MapDocumentRun& run, int32_t index) {
     if (!map) {
         ++run.failures;
         m_errorText = Format(u"%d", index);
+        ReportUnreadMap(index);
         return S_OK;
     }
     if (!run.mapConverter) run.mapConverter = FindConverterFor(map);
@@ -148,6 +149,14 @@ HRESULT Mapweave::ConvertDocumentMap(MapDocumentRun& run, int32_t index) {
         if (IsSameObject(map, run.activeView)) run.mainDefinition = definition;
     }
     return ShouldContinueConversion(*this) ? S_OK : E_ABORT;
+}
+
+// A map that cannot be read has no name, so the log names it by its place among the document's maps.
+void Mapweave::ReportUnreadMap(int32_t index) {
+    const auto named = Create<CIMMap>();
+    if (!named) return;
+    named->SetName(Format(LoadText(strings::UnreadMapName), index + 1));
+    AddPrepareResult(ResultCode::MapNotConverted, nullptr, named);
 }
 
 HRESULT Mapweave::RunMapConverter(IObjectConverter* converter, IMap* map, TextView text, TextView name,

@@ -71,6 +71,7 @@ private:
 
     // PageLayouts.cpp and History.cpp
     void ReportSkippedLayout(IHostMapDocument* document, ResultCode code);
+    void ReportUnreadMap(int32_t index);
     HRESULT ConvertPldPageLayout(IHostMapDocument* document, TextView name, IPropertySet* maps,
                                  Ref<ICIMDefinition>& layout);
     HRESULT ConvertGeoprocessingHistory(TextView path, IUnknown** history);

@@ -144,7 +144,9 @@ public:
 
     // DataConnections.cpp and ServiceConnections.cpp. A source that cannot be used is reported.
 
-    HRESULT GetFeatureDataConnection(IUnknown* source, IUnknown* layer, Ref<ICIMDataConnection>& connection);
+    // `about` names the layer's source in the message of a failure, where the layer is one made here.
+    HRESULT GetFeatureDataConnection(IUnknown* source, IUnknown* layer, Ref<ICIMDataConnection>& connection,
+                                     const Variant& about = {});
     HRESULT GetRasterDataConnection(IUnknown* raster, IUnknown* layer, Ref<ICIMDataConnection>& connection);
     HRESULT GetTerrainDataConnection(IUnknown* layer, Ref<ICIMDataConnection>& connection);
     HRESULT GetTinDataConnection(IUnknown* layer, Ref<ICIMDataConnection>& connection);

@@ -78,11 +78,11 @@ bool CConverterBase::AllowsInMemoryData() const {
 }
 
 HRESULT CConverterBase::GetFeatureDataConnection(IUnknown* source, IUnknown* layer,
-                                                 Ref<ICIMDataConnection>& connection) {
+                                                 Ref<ICIMDataConnection>& connection, const Variant& about) {
     connection = nullptr;
     const SourceCodes codes = CodesFor(source);
     const auto report = [&](ResultCode code) {
-        AddPrepareResult(code, nullptr, layer, Query<IStandaloneTable>(source));
+        AddPrepareResult(code, nullptr, layer, Query<IStandaloneTable>(source), nullptr, nullptr, about);
     };
 
     const auto table = TableOf(source);

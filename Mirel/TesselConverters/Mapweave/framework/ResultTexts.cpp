@@ -113,6 +113,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::ClassSymbolsNotConverted, strings::ResultClassSymbolsNotConverted},
     {ResultCode::Marker3DModelNotConverted, strings::ResultMarker3DModelNotConverted},
     {ResultCode::ScaleTextDropped, strings::ResultScaleTextDropped},
+    {ResultCode::ScaleTextOutOfGroup, strings::ResultScaleTextOutOfGroup},
     {ResultCode::GraphicsElementsDropped, strings::ResultGraphicsElementsDropped},
     {ResultCode::LabelClassDropped, strings::ResultLabelClassDropped},
     {ResultCode::MapGridsDropped, strings::ResultMapGridsDropped},
@@ -218,7 +219,14 @@ String FormatNamesMessage(TextView message, IArray* objects) {
 }
 
 bool NamesItems(ResultCode code) {
-    return code == ResultCode::ClassSymbolsNotConverted || code == ResultCode::ScaleTextDropped;
+    return code == ResultCode::ClassSymbolsNotConverted || code == ResultCode::ScaleTextDropped ||
+           code == ResultCode::LabelClassDropped || code == ResultCode::ScaleTextOutOfGroup;
+}
+
+// Where the layer that lacks its data is not the user's own, the text says what it stands for.
+bool NamesSource(ResultCode code) {
+    return code == ResultCode::DataSourceInaccessible || code == ResultCode::DataSourceNotSupported ||
+           code == ResultCode::JoinNotSupported;
 }
 
 bool NamesSymbol(ResultCode code) {
@@ -233,6 +241,9 @@ void FillResultText(IPrepareResult* result, IArray* objects) {
     const String message = TextFor(kMessageIds, code);
     if (NamesSymbol(code)) {
         result->PutMessage(FormatSymbolMessage(message, objects));
+    } else if (NamesSource(code)) {
+        const String source = FormatNamesMessage(u"%s", objects);
+        result->PutMessage(source.empty() ? message : message + u": " + source);
     } else {
         result->PutMessage(NamesItems(code) ? FormatNamesMessage(message, objects) : message);
     }

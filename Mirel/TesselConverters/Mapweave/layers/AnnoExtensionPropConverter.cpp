@@ -161,7 +161,7 @@ Ref<ICIMLabelClassArray> AnnoExtensionPropConverter::ConvertLabelClasses(
         reference->SetName(Format(u"%d", engine->SymbolID()));
         target->SetTextSymbol(reference);
     };
-    const auto dropped = [](ILabelClass* labelClass) {
+    const auto dropped = [](ILabelClass* labelClass, int32_t) {
         MappingErrorUtil::SetErrorMsg(kAnnotationPropertyNote,
                                       Format(LoadText(strings::AnnoLabelClassDropped), labelClass->Name()));
     };

@@ -1,6 +1,8 @@
 #include "layers/FeatureLayerConverterBase.h"
 
 #include "com/Creation.h"
+#include "com/Format.h"
+#include "framework/Resources.h"
 #include "layers/LabelClasses.h"
 #include "model/cim/layer_parts.h"
 #include "model/cim/layers.h"
@@ -11,6 +13,7 @@
 #include "model/older/symbols.h"
 #include "model/older/time.h"
 #include "platform/mapping/Layers.h"
+#include "strings/results.h"
 
 namespace mapweave {
 
@@ -46,8 +49,13 @@ HRESULT CFeatureLayerConverterBase::ConvertLabelClasses(ILabelClassCollection* s
         const auto symbol = engine ? ConvertSymbol(engine->TextSymbol(), false) : nullptr;
         if (symbol) converted->SetTextSymbol(symbol);
     };
-    const auto dropped = [&](ILabelClass* labelClass) {
-        AddPrepareResult(ResultCode::LabelClassDropped, nullptr, nullptr, labelClass);
+    // Named as a class without a symbol is: by its name in quotes, else by its place.
+    const auto dropped = [&](ILabelClass* labelClass, int32_t place) {
+        const String name = labelClass->Name().empty()
+                                ? Format(LoadText(strings::ResultUnlabelledClass), place + 1)
+                                : u'"' + labelClass->Name() + u'"';
+        AddPrepareResult(ResultCode::LabelClassDropped, nullptr, nullptr, labelClass, nullptr, nullptr,
+                         Variant(name));
     };
     return AppendLabelClasses(source, target, {convertSymbol, shape, dropped});
 }

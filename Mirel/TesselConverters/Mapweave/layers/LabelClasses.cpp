@@ -85,10 +85,12 @@ HRESULT AppendLabelClasses(ILabelClassCollection* source, ICIMLabelClassArray* t
     for (const auto& earlier : target->Items()) {
         if (earlier) taken.insert(earlier->Name());
     }
-    for (const auto& labelClass : source->Items()) {
+    const auto classes = source->Items();
+    for (int32_t place = 0; place < std::ssize(classes); ++place) {
+        const auto& labelClass = classes[place];
         const auto converted = ConvertLabelClass(labelClass, taken, form);
         if (!converted) {
-            if (labelClass && form.dropped) form.dropped(labelClass);
+            if (labelClass && form.dropped) form.dropped(labelClass, place);
             continue;
         }
         taken.insert(converted->Name());

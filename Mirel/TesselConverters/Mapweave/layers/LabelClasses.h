@@ -17,8 +17,8 @@ struct LabelClassForm {
     // Of the labelled features. The source's Vardo placement is told of it before it is copied.
     std::optional<olvanGeometryType> shape = {};
 
-    // Told of each class that is dropped.
-    std::function<void(ILabelClass*)> dropped = {};
+    // Told of each class that is dropped, with its place among the source's classes (from 0).
+    std::function<void(ILabelClass*, int32_t)> dropped = {};
 };
 
 // Each class gets a name that no other in `target` has. One without a usable placement is dropped.

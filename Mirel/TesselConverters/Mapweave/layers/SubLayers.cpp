@@ -26,7 +26,13 @@ HRESULT CLayerConverterBase::ConvertGroupMember(ILayer* layer, Ref<IUnknown>& co
         return S_FALSE;
     }
     const auto wrapper = Query<IWrappedLayer>(layer);
-    return ConvertSubLayer(wrapper ? wrapper->WrappedLayer() : Ref(layer), converted);
+    const Ref<ILayer> member = wrapper ? wrapper->WrappedLayer() : Ref(layer);
+    // A wrapper of nothing is the layer left out; a report without an object would blame the group.
+    if (!member) {
+        AddPrepareResult(ResultCode::LayerTypeNotSupported, nullptr, layer);
+        return S_FALSE;
+    }
+    return ConvertSubLayer(member, converted);
 }
 
 String CLayerConverterBase::EnsureURI(ICIMDefinition* definition) const {

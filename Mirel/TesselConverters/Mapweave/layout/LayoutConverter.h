@@ -45,6 +45,11 @@ struct LayoutElementState {
         Ref<IMap> map;
     };
 
+    struct ScaleText {
+        Ref<IMapSurroundFrame> frame;
+        Ref<ICIMElement> group;  // the converted group that held it; null on the page itself
+    };
+
     Ref<IPageLayout> layout;
     PageContext page;
     NamedElementLists names;
@@ -52,7 +57,10 @@ struct LayoutElementState {
     // For the passes that follow the loop, in its order.
     std::vector<Surround> surrounds;
     std::vector<MapFrame> mapFrames;
-    std::vector<Ref<IMapSurroundFrame>> scaleTexts;
+    std::vector<ScaleText> scaleTexts;
+
+    // Whose members the loop converts at present; null for the page's own elements.
+    Ref<ICIMElement> group;
 
     // Of every map frame on the page, those in groups too, known before the loop.
     std::vector<Ref<IMap>> framedMaps;
@@ -128,7 +136,8 @@ private:
     Ref<ICIMMapGrid> ConvertReferenceGrid(IMapGrid* grid, ISpatialReference* reference, ILinearUnit* pageUnit,
                                           IMap* map);
     Ref<ICIMMapGrid> ConvertOverlayGrid(IMapGrid* grid, ILinearUnit* pageUnit, ICIMMapFrame* frame);
-    Ref<IMELayer> AddGridLinesLayer(IMapGrid* grid, IFeatureClass* featureClass, IMELayerContainer* map);
+    Ref<IMELayer> AddGridLinesLayer(IMapGrid* grid, IFeatureClass* featureClass, IMELayerContainer* map,
+                                    ICIMMapFrame* frame);
     void ReportGridLoss(ResultCode code, StringID message);
 
     // Surrounds.cpp

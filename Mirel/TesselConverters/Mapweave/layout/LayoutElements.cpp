@@ -89,10 +89,10 @@ void LayoutConverter::ConvertLayoutElements(std::span<const Ref<IElement>> eleme
         const size_t leftOver = state.scaleTexts.size();
         const auto converted = RouteElement(element, state);
         const bool setAside =
-            state.scaleTexts.size() > leftOver && IsSameObject(state.scaleTexts.back(), element);
+            state.scaleTexts.size() > leftOver && IsSameObject(state.scaleTexts.back().frame, element);
         if (IsConvertedElementKept(converted)) {
             target->Add(converted);
-        } else if (!setAside || WillFindMapFrameOf(state.scaleTexts.back(), state)) {
+        } else if (!setAside || WillFindMapFrameOf(state.scaleTexts.back().frame, state)) {
             // A scale text left over becomes dynamic text once every map frame has its name, and is reported
             // here as converted; one whose map has no frame on the page is reported as dropped then.
             ReportDroppedElement(ReportedClassOf(element));
@@ -146,7 +146,9 @@ Ref<ICIMElement> LayoutConverter::ConvertGroupElement(IElement* element, LayoutE
     const auto members = ElementArrayOf(group);
     if (!members) return nullptr;
     m_maker.ApplyElementFrame(state.page, element, group, state.names);
+    const Ref<ICIMElement> outer = std::exchange(state.group, Query<ICIMElement>(group));
     ConvertLayoutElements(GroupMembersOf(element), members, state);
+    state.group = outer;
     return group;
 }
 

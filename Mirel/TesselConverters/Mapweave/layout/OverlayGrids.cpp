@@ -1,3 +1,4 @@
+#include "com/Format.h"
 #include "layout/GridComponents.h"
 #include "layout/LayoutConverter.h"
 #include "model/cim/data.h"
@@ -63,7 +64,7 @@ Ref<ICIMMapGrid> LayoutConverter::ConvertOverlayGrid(IMapGrid* grid, ILinearUnit
 
     const auto featureClass = Query<IOverlayGrid>(grid)->FeatureClass();
     auto layer = FindLayerOf(map, featureClass);
-    if (!layer) layer = AddGridLinesLayer(grid, featureClass, map);
+    if (!layer) layer = AddGridLinesLayer(grid, featureClass, map, frame);
     if (layer) overlay->SetLayerURI(layer->URI());
 
     AddGridComponents({m_maker, grid, pageUnit}, overlay->Components(),
@@ -75,15 +76,19 @@ Ref<ICIMMapGrid> LayoutConverter::ConvertOverlayGrid(IMapGrid* grid, ILinearUnit
 
 // The CIM grid has no lines of its own: a layer at the top of the map draws them.
 Ref<IMELayer> LayoutConverter::AddGridLinesLayer(IMapGrid* grid, IFeatureClass* featureClass,
-                                                 IMELayerContainer* map) {
+                                                 IMELayerContainer* map, ICIMMapFrame* frame) {
     const auto layer = Create<CIMFeatureLayer, ICIMRenderedLayer>();
     const auto table = Create<CIMFeatureTable>();
     const auto renderer = Create<CIMSimpleRenderer>();
     if (!layer || !table || !renderer) return nullptr;
     layer->SetName(LoadText(strings::GridLinesName));
 
+    // Named by the grid and its frame, since the layer is not the user's own.
+    const auto frameElement = Query<ICIMElement>(frame);
+    const String about = Format(LoadText(strings::GridLinesSource), grid->Name(),
+                                frameElement ? frameElement->Name() : String());
     Ref<ICIMDataConnection> connection;
-    GetFeatureDataConnection(Query<ITable>(featureClass), nullptr, connection);
+    GetFeatureDataConnection(Query<ITable>(featureClass), layer, connection, Variant(about));
     table->SetDataConnection(connection);
     layer->SetFeatureTable(table);
 

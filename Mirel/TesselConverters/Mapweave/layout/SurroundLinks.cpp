@@ -53,9 +53,15 @@ void LayoutConverter::ResolveMapFrameReferences(const LayoutElementState& state,
     for (const auto& [surround, map] : state.surrounds) {
         if (const auto frame = FindMapFrameOf(map, state)) surround->SetMapFrameName(frame->Name());
     }
-    for (const auto& frame : state.scaleTexts) {
+    // The text is made once every frame is named, after the groups, so it joins the page's own elements.
+    for (const auto& [frame, group] : state.scaleTexts) {
         if (const auto text = ConvertScaleText(frame, state)) {
             target->Add(text);
+            if (group) {
+                ReportOnLayout(ResultCode::ScaleTextOutOfGroup,
+                               Format(u"\"%s\" (%s)", text->Name(),
+                                      Format(LoadText(strings::ResultOfGroup), group->Name())));
+            }
         } else {
             ReportOnLayout(ResultCode::ScaleTextDropped, NameForMessage(Query<IElement>(frame)));
         }

@@ -32,7 +32,7 @@ Ref<ICIMElement> LayoutConverter::ConvertMapSurroundFrame(IElement* element, Lay
     const auto converted = CreateSurround(frame);
     const auto convertedElement = Query<ICIMElement>(converted);
     if (!convertedElement) {
-        if (Answers<IScaleText>(surround)) state.scaleTexts.push_back(frame);
+        if (Answers<IScaleText>(surround)) state.scaleTexts.push_back({frame, state.group});
         return nullptr;
     }
     m_maker.ApplyElementFrame(state.page, element, convertedElement, state.names);
