@@ -63,8 +63,9 @@ public:
     virtual HRESULT impDrawText(const Text& text, bool asPaths) = 0;
 
     // The player has had to leave something out, of the kind named: a noun phrase in the singular that starts
-    // with its noun, such as "mask" or "text in a vertical writing-mode", so that a caller can put a count
-    // before it and a plural ending on its first word. Answers S_FALSE.
+    // with its noun, such as "mask", so that a caller can put a count before it and a plural ending on its
+    // first word. What is drawn otherwise than asked, and not left out, is followed by how it is drawn after
+    // a colon: "text in a vertical writing-mode: drawn horizontally". Answers S_FALSE.
     virtual HRESULT impReportUnsupported(TextView kind) = 0;
 
 protected:

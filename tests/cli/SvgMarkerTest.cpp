@@ -70,8 +70,41 @@ TEST(SvgMarkerTest, WhatWasLeftOutIsCountedKindByKind) {
     EXPECT_EQ(partial.status, 0) << partial.errors;
     const std::string path = ToUtf8(input);
     EXPECT_EQ(partial.errors, "warning: " + path + ": 2 masks left out\nwarning: " + path +
-                                  ": 1 text in a vertical writing-mode left out\nwarning: " + path +
+                                  ": 1 text in a vertical writing-mode drawn horizontally\nwarning: " + path +
                                   ": 2 switches left out\n");
+}
+
+// The plural goes on the noun, whatever follows it, and what is drawn otherwise is said to be drawn so.
+TEST(SvgMarkerTest, EachKindIsCountedOnItsNoun) {
+    const Folder folder;
+    const std::string square = "<rect width='10' height='10'";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<style>@import url(a.css); @import url(b.css);</style>",
+         "2 imports of another style sheet left out"},
+        {"<style>@media screen{.a{fill:red}} @supports (x){.b{fill:red}}</style>",
+         "2 rules of a style sheet inside an at-rule left out"},
+        {"<style>rect{fill:red} #b{fill:red}</style>",
+         "2 rules of a style sheet whose selector is not a class left out"},
+        {"<text writing-mode='tb'>A</text><text writing-mode='tb'>B</text>",
+         "2 texts in a vertical writing-mode drawn horizontally"},
+        {"<text font-weight='bold'>A</text><text font-weight='bold'>B</text>",
+         "2 texts with a font-weight drawn in the regular weight"},
+        {"<text>a<tspan textLength='9'>b</tspan><tspan textLength='9'>c</tspan></text>",
+         "2 tspans with a textLength left out"},
+        {square + " style='clip-path: inset(1px) fill-box'/>" + square +
+             " style='clip-path: inset(2px) fill-box'/>",
+         "2 clip-paths of a shape or box left out"},
+        {"<path d='M0 0H9' stroke='red' stroke-dasharray='1' pathLength='2'/>"
+         "<path d='M0 5H9' stroke='red' stroke-dasharray='1' pathLength='2'/>",
+         "2 dasharrays of a shape with a pathLength laid out along the shape's own length"},
+    };
+    for (const auto& [content, line] : cases) {
+        const String input = folder.Write(
+            u"a.svg", "<svg xmlns='http://www.w3.org/2000/svg'>" + square + "/>" + content + "</svg>");
+        const ProgramResult result = RunProgram({u"marker", input, u"--out", folder.Path(u"m.json")});
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.errors, "warning: " + ToUtf8(input) + ": " + line + "\n") << content;
+    }
 }
 
 // A picture that the budget of the command refuses is one fault, said on one counted line that names what was

@@ -368,25 +368,31 @@ TEST(SvgConverterTest, WhatIsDrawnDifferentlyOrLeftOutSetsTheFlag) {
     // A text that runs from top to bottom or from right to left is laid out from left to right; the font
     // shorthand is not read.
     for (const auto& [text, leftOut] :
-         {std::pair{"<text writing-mode='tb'>A</text>", "1 text in a vertical writing-mode"},
-          {"<g style='writing-mode:vertical-rl'><text>A</text></g>", "1 text in a vertical writing-mode"},
-          {"<text style='font:20px serif'>A</text>", "1 text with a font shorthand"},
-          {"<g direction='rtl'><text>A</text></g>", "1 text from right to left"},
+         {std::pair{"<text writing-mode='tb'>A</text>",
+                    "1 text in a vertical writing-mode: drawn horizontally"},
+          {"<g style='writing-mode:vertical-rl'><text>A</text></g>",
+           "1 text in a vertical writing-mode: drawn horizontally"},
+          {"<text style='font:20px serif'>A</text>", "1 text with a font shorthand: drawn without it"},
+          {"<g direction='rtl'><text>A</text></g>", "1 text from right to left: drawn from left to right"},
           {"<text direction='ltr'>A</text>", ""},
-          {"<text font-weight='bold'>A</text>", "1 text with a font-weight"},
-          {"<g font-weight='600'><text font-stretch='condensed'>A</text></g>", "1 text with a font-weight"},
-          {"<text font-stretch='condensed'>A</text>", "1 text with a font-stretch"},
+          {"<text font-weight='bold'>A</text>", "1 text with a font-weight: drawn in the regular weight"},
+          {"<g font-weight='600'><text font-stretch='condensed'>A</text></g>",
+           "1 text with a font-weight: drawn in the regular weight"},
+          {"<text font-stretch='condensed'>A</text>",
+           "1 text with a font-stretch: drawn in the regular width"},
           {"<text font-weight='400' font-stretch='normal'>A</text>", ""},
           {"<text writing-mode='lr-tb'>A</text>", ""},
           {"<text style='text-decoration: underline red'>A</text>",
-           "1 text with a style or colour of its text-decoration"},
+           "1 text with a style or colour of its text-decoration: drawn without them"},
           {"<text style='text-decoration: underline solid'>A</text>", ""},
-          {"<text style='white-space: pre'>A</text>", "1 text with a white-space that keeps spaces"},
-          {"<text glyph-orientation-horizontal='90'>A</text>", "1 text with a glyph-orientation-horizontal"},
+          {"<text style='white-space: pre'>A</text>",
+           "1 text with a white-space that keeps spaces: drawn without the spaces kept"},
+          {"<text glyph-orientation-horizontal='90'>A</text>",
+           "1 text with a glyph-orientation-horizontal: drawn with its glyphs upright"},
           {"<text style='white-space: nowrap' glyph-orientation-horizontal='0deg'>A</text>", ""},
-          {"<g font-style='Oblique'><text>A</text></g>", "1 text with an oblique font-style"},
+          {"<g font-style='Oblique'><text>A</text></g>", "1 text with an oblique font-style: drawn upright"},
           {"<text font-variant='small-caps oldstyle-nums'>A</text>",
-           "1 text with a font-variant other than small-caps"},
+           "1 text with a font-variant other than small-caps: drawn without it"},
           {"<text font-variant='Small-Caps'>A</text>", ""},
           {"<text font-style='italic'>A</text>", ""}}) {
         const SvgConversion conversion(Svg(text));
@@ -400,7 +406,7 @@ TEST(SvgConverterTest, WhatIsLeftOutIsCountedByKind) {
     const std::string square = "<rect width='10' height='10'";
     const std::pair<std::string, std::string> cases[] = {
         {square + " mask='url(#m)'/><text writing-mode='tb'>A</text>" + square + " mask='url(#m)'/>",
-         "2 mask; 1 text in a vertical writing-mode"},
+         "2 mask; 1 text in a vertical writing-mode: drawn horizontally"},
         {"<g filter='url(#f)' style='mix-blend-mode:multiply'>" + square + "/></g>" + square +
              " style='mix-blend-mode:multiply'/>",
          "1 filter; 1 element with a mix-blend-mode"},
@@ -411,11 +417,11 @@ TEST(SvgConverterTest, WhatIsLeftOutIsCountedByKind) {
              " style='clip-path: inset(1px) fill-box'/>" + square +
              " transform='rotate(10)' style='transform: none'/>" + square +
              " clip-path='fill' filter='blurred'/>",
-         "1 transform given as a property; 1 filter; 1 clip path of a shape or box"},
+         "1 transform given as a property; 1 filter; 1 clip-path of a shape or box"},
         {"<style>rect{fill:red} .a, #b{fill:red} @media screen{.a{fill:red}} @import url(x.css);</style>" +
              square + "/>",
-         "2 style rule of a selector other than a class; 1 style rule inside an at-rule; 1 imported style "
-         "sheet"},
+         "2 rule of a style sheet whose selector is not a class; 1 rule of a style sheet inside an at-rule; "
+         "1 import of another style sheet"},
         {"<g opacity='0.5'>" + square + "/></g><path d='M0 0 9 9' stroke='red' stroke-dasharray='1e40'/>",
          "1 group with an opacity below 1; 1 pattern of dashes that a dash effect cannot express"},
         {"<linearGradient id='g'><stop/><stop offset='1'/></linearGradient>" + square + " fill='url(#g)'/>" +

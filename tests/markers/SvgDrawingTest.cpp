@@ -380,7 +380,7 @@ TEST(SvgDrawingTest, AClipPathIsWhatItsShapesTextsAndTheirUsesCoverCutByTheirOwn
                                 "<rect width='1' height='1'/></clipPath>" +
                                 clipped))
                   .leftOut,
-              "1 clip path of a clip path in other units than its own");
+              "1 clip-path of a clip path in other units than its own");
 
     const SvgConversion text(
         Svg("<clipPath id='c'><text x='10' y='50' font-size='40'>W</text></clipPath><rect width='100' "

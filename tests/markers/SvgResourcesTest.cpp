@@ -326,7 +326,7 @@ TEST(SvgImageTest, ContentShownPastItsBoxAndTheReferencePointOfASymbolAreLeftOut
     const auto symbol = [](const std::string& reference) {
         return "<symbol id='s' " + reference + "><rect width='9' height='9'/></symbol><use href='#s'/>";
     };
-    const std::string shown = "1 pattern or image that shows what lies past its box";
+    const std::string shown = "1 overflow of a pattern or image past its box: clipped to the box";
     const std::string placed = "1 symbol with a refX or refY";
     const std::pair<std::string, std::string> cases[] = {
         {pattern("overflow='visible'"), shown},
@@ -563,28 +563,31 @@ TEST(SvgTextTest, WhatIsLeftOutOfATextIsCountedByKind) {
         {"<path d='M0 10H50' stroke='red' stroke-dasharray='5' pathLength='10'/><path d='M0 20H50' "
          "stroke='red' "
          "pathLength='10'/><path d='M0 30H50' stroke='red' stroke-dasharray='5' pathLength='-1'/>",
-         "1 dashes of a shape with a pathLength"},
+         "1 dasharray of a shape with a pathLength: laid out along the shape's own length"},
         {"<text rotate='30'>a</text><text textLength='50'>b</text>", "1 text with a textLength"},
-        {"<text>a<tspan rotate='10'>b</tspan><tspan textLength='9'>c</tspan></text>", "1 tspan attribute"},
+        {"<text>a<tspan rotate='10'>b</tspan><tspan textLength='9'>c</tspan></text>",
+         "1 tspan with a textLength"},
         {"<path id='p' d='M0 50H100'/><text><textPath href='#p'>a<tspan "
          "dy='5'>b</tspan><tspan>c</tspan></textPath></text>",
          "1 tspan in a textPath"},
         {"<path id='p' d='M0 50H100'/><text><textPath href='#p' side='right'>a</textPath><textPath href='#p' "
          "method='align' spacing=' exact' side='left'>b</textPath></text>",
-         "1 textPath attribute"},
+         "1 textPath with a path, side, method or spacing of its own"},
         {"<text>a<tspan dx='3' fill='red' font-size='30'>b</tspan><title>t</title></text>", ""},
         {"<text dominant-baseline='middle'>a</text><text>b<tspan "
          "alignment-baseline='hanging'>c</tspan></text>"
          "<text font-size-adjust='0.5'>d</text>",
-         "1 text with a dominant-baseline; 1 text with an alignment-baseline; 1 text with a "
-         "font-size-adjust"},
+         "1 text with a dominant-baseline: drawn on its alphabetic baseline; 1 text with an "
+         "alignment-baseline: drawn on its alphabetic baseline; 1 text with a "
+         "font-size-adjust: drawn without it"},
         {"<text dominant-baseline='alphabetic' alignment-baseline='baseline' font-size-adjust='none'>a</text>"
          "<g dominant-baseline='central'><text>b</text></g>",
          ""},
         {"<text style='text-decoration-line:underline'>a</text><text text-decoration-style='wavy'>b</text>"
          "<text text-decoration-color='red'>c</text><text text-decoration-line='none'>d</text>",
-         "1 text with a text-decoration-line; 1 text with a text-decoration-style; 1 text with a "
-         "text-decoration-color"},
+         "1 text with a text-decoration-line: drawn without it; 1 text with a text-decoration-style: drawn "
+         "without it; 1 text with a "
+         "text-decoration-color: drawn without it"},
     };
     for (const auto& [content, leftOut] : cases) {
         const SvgConversion conversion(Svg(content));

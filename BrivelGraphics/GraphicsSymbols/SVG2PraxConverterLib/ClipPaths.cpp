@@ -107,7 +107,7 @@ void SVGFunctions::CutByClipPath(IPraxMultiPath& outlines, const String& id, con
     IPraxMultiPath area = clipPath->outlines;
     if ((clipPath->units == CoordinateUnits::ObjectBoundingBox) != inBox) {
         if (!box) {
-            impReportUnsupported(u"clip path of a clip path in other units than its own");
+            impReportUnsupported(u"clip-path of a clip path in other units than its own");
             return;
         }
         const Vollat::DRect extent = box();

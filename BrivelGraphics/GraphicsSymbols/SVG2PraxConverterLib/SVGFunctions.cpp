@@ -230,7 +230,7 @@ TextView SVGFunctions::LostEffect() const {
             return kind;
     }
     const StyleValue* clipPath = m_styles.get(ClipPath);
-    if (clipPath && clipPath->kind == StyleValueKind::Unsupported) return u"clip path of a shape or box";
+    if (clipPath && clipPath->kind == StyleValueKind::Unsupported) return u"clip-path of a shape or box";
     const StyleValue* transform = m_styles.get(Transform);
     if (transform && transform->kind == StyleValueKind::Normal) return u"transform given as a property";
     return Blends() ? u"element with a mix-blend-mode" : TextView();

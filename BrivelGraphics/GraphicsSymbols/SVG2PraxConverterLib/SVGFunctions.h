@@ -30,7 +30,8 @@ public:
     // Whether the element asks to show what lies past its box (an overflow of visible or auto).
     static bool ShowsOverflow(const svgmodel::Styleable& style);
     // What is said to be left out where a pattern or an image asks that.
-    static constexpr TextView kOverflowShown = u"pattern or image that shows what lies past its box";
+    static constexpr TextView kOverflowShown =
+        u"overflow of a pattern or image past its box: clipped to the box";
 
     HRESULT SetOutputRect(IPraxCanvas& canvas, const Vollat::DRect& output) override;
 

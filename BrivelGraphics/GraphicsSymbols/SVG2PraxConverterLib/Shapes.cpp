@@ -177,7 +177,8 @@ void SVGFunctions::PaintShape(const Shape& shape, const IPraxPath& path) {
     if (dynamic_cast<const PathElement*>(&shape) && Height(path.QueryEnvelope()) == 0) operations &= ~kFill;
 
     if ((operations & kStroke) && shape.hasPathLength && !m_canvas->Stroke().dashes.lengths.empty())
-        impReportUnsupported(u"dashes of a shape with a pathLength");
+        impReportUnsupported(
+            u"dasharray of a shape with a pathLength: laid out along the shape's own length");
 
     const StyleValue* opacity = Opacity();
     Bracket group(*this);

@@ -188,9 +188,9 @@ std::vector<TextView> StyleSheet::AddRules(TextView text) {
         const bool conditional = std::ranges::any_of(
             kConditionalAtRules, [&](TextView name) { return IsAtRule(selectors, name); });
         if (conditional) {
-            leftOut.push_back(u"style rule inside an at-rule");
+            leftOut.push_back(u"rule of a style sheet inside an at-rule");
         } else if (!AddRule(selectors, declarations)) {
-            leftOut.push_back(u"style rule of a selector other than a class");
+            leftOut.push_back(u"rule of a style sheet whose selector is not a class");
         }
     };
     size_t depth = 0;
@@ -207,7 +207,7 @@ std::vector<TextView> StyleSheet::AddRules(TextView text) {
         // ends an at-rule without a block
         if (c == u';' && depth == 0) {
             if (IsAtRule(TextView(sheet).substr(selectors, at - selectors), u"@import"))
-                leftOut.push_back(u"imported style sheet");
+                leftOut.push_back(u"import of another style sheet");
             selectors = at + 1;
         }
     }

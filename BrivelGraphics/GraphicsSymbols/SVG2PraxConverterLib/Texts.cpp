@@ -80,38 +80,45 @@ bool IsVertical(const StyleValue* mode) {
 
 // A text that runs from top to bottom or from right to left is laid out from left to right, a bold or
 // stretched face gives way to the regular one, the font shorthand is not read, and the baseline is always the
-// alphabetic one of the font as it is. The kind of such a text,
-// or nothing.
+// alphabetic one of the font as it is. The kind of such a text with how it is drawn, or nothing.
 TextView DrawnOtherwise(const StyleStack& styles) {
     const auto set = [&](StyleProperty property) {
         const StyleValue* value = styles.get(property);
         return value && value->keyword != 0;
     };
     const StyleValue* direction = styles.get(StyleProperty::Direction);
-    if (IsVertical(styles.get(StyleProperty::WritingMode))) return u"text in a vertical writing-mode";
-    if (styles.get(StyleProperty::Font)) return u"text with a font shorthand";
-    if (direction && direction->As<Direction>() == Direction::Rtl) return u"text from right to left";
-    if (set(StyleProperty::FontWeight)) return u"text with a font-weight";
-    if (set(StyleProperty::FontStretch)) return u"text with a font-stretch";
-    if (set(StyleProperty::DominantBaseline)) return u"text with a dominant-baseline";
-    if (set(StyleProperty::AlignmentBaseline)) return u"text with an alignment-baseline";
-    if (set(StyleProperty::FontSizeAdjust)) return u"text with a font-size-adjust";
+    if (IsVertical(styles.get(StyleProperty::WritingMode)))
+        return u"text in a vertical writing-mode: drawn horizontally";
+    if (styles.get(StyleProperty::Font)) return u"text with a font shorthand: drawn without it";
+    if (direction && direction->As<Direction>() == Direction::Rtl)
+        return u"text from right to left: drawn from left to right";
+    if (set(StyleProperty::FontWeight)) return u"text with a font-weight: drawn in the regular weight";
+    if (set(StyleProperty::FontStretch)) return u"text with a font-stretch: drawn in the regular width";
+    if (set(StyleProperty::DominantBaseline))
+        return u"text with a dominant-baseline: drawn on its alphabetic baseline";
+    if (set(StyleProperty::AlignmentBaseline))
+        return u"text with an alignment-baseline: drawn on its alphabetic baseline";
+    if (set(StyleProperty::FontSizeAdjust)) return u"text with a font-size-adjust: drawn without it";
     const StyleValue* decoration = styles.get(StyleProperty::TextDecoration);
     if (decoration && (decoration->keyword & uint32_t(TextDecoration::Styled)))
-        return u"text with a style or colour of its text-decoration";
+        return u"text with a style or colour of its text-decoration: drawn without them";
     const StyleValue* space = styles.get(StyleProperty::WhiteSpace);
     if (space && space->keyword != 0 && space->keyword != 2)
-        return u"text with a white-space that keeps spaces";
-    if (set(StyleProperty::GlyphOrientationHorizontal)) return u"text with a glyph-orientation-horizontal";
+        return u"text with a white-space that keeps spaces: drawn without the spaces kept";
+    if (set(StyleProperty::GlyphOrientationHorizontal))
+        return u"text with a glyph-orientation-horizontal: drawn with its glyphs upright";
     const StyleValue* variant = styles.get(StyleProperty::FontVariant);
     if (variant && variant->As<FontVariant>() == FontVariant::Other)
-        return u"text with a font-variant other than small-caps";
+        return u"text with a font-variant other than small-caps: drawn without it";
     // an oblique text is drawn upright
     const StyleValue* style = styles.get(StyleProperty::FontStyle);
-    if (style && EqualsNoCase(Trim(style->text), u"oblique")) return u"text with an oblique font-style";
-    if (set(StyleProperty::TextDecorationLine)) return u"text with a text-decoration-line";
-    if (set(StyleProperty::TextDecorationStyle)) return u"text with a text-decoration-style";
-    if (set(StyleProperty::TextDecorationColor)) return u"text with a text-decoration-color";
+    if (style && EqualsNoCase(Trim(style->text), u"oblique"))
+        return u"text with an oblique font-style: drawn upright";
+    if (set(StyleProperty::TextDecorationLine)) return u"text with a text-decoration-line: drawn without it";
+    if (set(StyleProperty::TextDecorationStyle))
+        return u"text with a text-decoration-style: drawn without it";
+    if (set(StyleProperty::TextDecorationColor))
+        return u"text with a text-decoration-color: drawn without it";
     return {};
 }
 
@@ -159,7 +166,8 @@ void SVGFunctions::visit(const TextPathElement& element) {
         Spend(baseline->path.size());
         IPraxPath path = parsePathData(*baseline);
         if (path.IsEmpty()) return;
-        if (element.laidOutOtherwise && !m_inDefinitions) impReportUnsupported(u"textPath attribute");
+        if (element.laidOutOtherwise && !m_inDefinitions)
+            impReportUnsupported(u"textPath with a path, side, method or spacing of its own");
         const LengthValue offset = element.startOffset;
         const double along = offset.IsPercent() ? offset.number / 100 * LengthAlong(path) : PixelsX(offset);
         m_textRuns.push_back({element.textContent, std::move(path), offset.IsGiven() ? along : 0});
@@ -350,7 +358,7 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
         layout.owners.push_back(own(parent));
         drawnBy.push_back(span.styles.empty() ? drawnBy[parent] : index);
         layout.Position(span, span.begin, span.end, displayed ? drawnBy[index] : -1, *this);
-        if (span.textLength.IsGiven()) impReportUnsupported(u"tspan attribute");
+        if (span.textLength.IsGiven()) impReportUnsupported(u"tspan with a textLength");
     });
     if (element.textLength.IsGiven()) impReportUnsupported(u"text with a textLength");
     layout.Place();

@@ -87,11 +87,23 @@ String Counted(int32_t count, TextView kind) {
     return Format(u"%d %s", count, phrase);
 }
 
-// What the converter left out, kind by kind.
-std::vector<String> LeftOut(IUnknown* converter) {
-    std::vector<String> kinds;
-    for (const auto& [kind, count] : Query<IMarkerLeftOutContent>(converter)->GetLeftOutContent())
-        kinds.push_back(Counted(count.AsLong().value_or(0), kind));
+// Of one kind: counted, and how it was drawn when it was drawn otherwise than asked rather than left out.
+struct LeftOutKind {
+    String counted;
+    String drawn;
+
+    String Phrase() const { return drawn.empty() ? counted : counted + u' ' + drawn; }
+};
+
+// What the converter left out or drew otherwise, kind by kind.
+std::vector<LeftOutKind> LeftOut(IUnknown* converter) {
+    std::vector<LeftOutKind> kinds;
+    for (const auto& [kind, count] : Query<IMarkerLeftOutContent>(converter)->GetLeftOutContent()) {
+        const size_t colon = kind.find(u": ");
+        const TextView noun = TextView(kind).substr(0, colon);
+        kinds.push_back({Counted(count.AsLong().value_or(0), noun),
+                         colon == String::npos ? String() : kind.substr(colon + 2)});
+    }
     return kinds;
 }
 
@@ -115,14 +127,17 @@ Ref<IUnknown> Convert(const String& path, ICIMVectorMarker* marker) {
 void Run(const Invocation& invocation) {
     const String& path = invocation.inputs.front();
     const auto marker = Create<CIMVectorMarker>();
-    const std::vector<String> leftOut = LeftOut(Convert(path, marker));
+    const std::vector<LeftOutKind> leftOut = LeftOut(Convert(path, marker));
     if (marker->MarkerGraphics()->Count() == 0) {
+        std::vector<String> phrases;
+        for (const LeftOutKind& kind : leftOut) phrases.push_back(kind.Phrase());
         throw Failure(path, leftOut.empty()
                                 ? String(u"nothing in it can be drawn")
-                                : u"nothing in it can be drawn; left out: " + Join(leftOut, u", "));
+                                : u"nothing in it can be drawn; left out: " + Join(phrases, u", "));
     }
-    for (const String& kind : leftOut) {
-        String line = u"warning: " + path + u": " + kind + u" left out";
+    for (const auto& [kind, drawn] : leftOut) {
+        String line =
+            u"warning: " + path + u": " + kind + (drawn.empty() ? String(u" left out") : u' ' + drawn);
         // A picture that the budget refused is one of those that cannot be read, so its line says why.
         if (kind.ends_with(u" that cannot be had") || kind.ends_with(u" that cannot be played")) {
             if (const auto reason = TakeUnreadPictures()) line += u": " + *reason;
