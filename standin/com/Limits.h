@@ -192,6 +192,11 @@ inline constexpr uint64_t kDownloadedBytes = uint64_t{1} << 27;
 inline constexpr long kDownloadRedirects = 10;
 inline constexpr long kConnectSeconds = 20;
 inline constexpr long kDownloadSeconds = 300;
+// A server that trickles a byte now and then would hold a download for all of the time above, and the
+// downloads after it for what is left of kDownloadBudgetSeconds: a transfer that stays below this many bytes a
+// second for this many seconds is given up, unless the user's settings give other numbers.
+inline constexpr long kSlowDownloadRate = 1024;
+inline constexpr long kSlowDownloadSeconds = 5;
 
 // A document can name any number of slow servers, so all the downloads of a run share this many seconds,
 // unless the user's setting gives another number.

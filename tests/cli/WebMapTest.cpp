@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/runtime/Paths.h"
 #include "support/HttpServer.h"
 #include "support/Test.h"
 
@@ -155,6 +156,29 @@ TEST(WebMapCommand, TheTitleReachesTheProjectAndNoDownloadOrCopyStaysBehind) {
         {u"webmap", input, u"--template", folder.Write(u"bad.pld", "nonsense"), u"--out", document});
     EXPECT_EQ(failed.status, 1);
     EXPECT_THAT(temporary.Files(), testing::IsEmpty());
+}
+
+// A server that sends a byte now and then is given up after a few seconds of it, which a setting makes one here,
+// and the user learns that it was too slow rather than that its address is wrong; the other layers convert.
+TEST(WebMapCommand, AServerThatTricklesIsGivenUp) {
+    const test::Folder folder;
+    const std::string kml = "<kml><Document><Placemark><Point><coordinates>4,52</coordinates></Point>"
+                            "</Placemark></Document></kml>";
+    const test::HttpServer server{{{"/slow.kml", {kml, 200, "", std::chrono::milliseconds(100)}},
+                                   {"/quick.kml", {kml}}}};
+    const String input = folder.Write(u"in.json", R"({"operationalLayers": [
+        {"type": "kml", "id": "slow", "url": ")" + ToUtf8(server.Url(u"/slow.kml")) + R"("},
+        {"type": "kml", "id": "quick", "url": ")" + ToUtf8(server.Url(u"/quick.kml")) + R"("}]})");
+    const String settings = folder.Write(u"settings.json", R"({"HKEY_CURRENT_USER\\Software\\OLVAN\\Mapweave":
+        {"SlowDownloadSeconds": 1, "DownloadSeconds": 10}})");
+    const test::Launch launch{.environment = {"MAPWEAVE_REGISTRY=" + NativePath(settings)}};
+
+    const auto result = test::RunProgram({u"webmap", input, u"--out", folder.Path(u"o.pld")}, launch);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_THAT(result.errors, AllOf(HasSubstr("The data at " + ToUtf8(server.Url(u"/slow.kml")) +
+                                               " were left out: the server sent them too slowly."),
+                                     testing::Not(HasSubstr("Bad url"))));
+    EXPECT_THAT(test::ReadText(folder.Path(u"o.pld")), HasSubstr("\"quick\""));
 }
 
 TEST(WebMapCommand, SaysWhatItLeftOut) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,8 @@ struct HttpReply {
     std::string body;
     int status = 200;
     std::string headers;  // each ending in CR LF
+    // Sent a byte at a time this far apart, until the client gives up, where it is not zero.
+    std::chrono::milliseconds pause{0};
 };
 
 // Serves fixed replies on a free port of the loopback interface while it lives. An unknown target is a 404.

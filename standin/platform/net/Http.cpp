@@ -44,12 +44,17 @@ size_t Receive(char* data, size_t, size_t count, void* target) {
     return SUCCEEDED(result) ? count : 0;
 }
 
-std::shared_ptr<DownloadBudget> BudgetFromSettings() {
-    long seconds = limits::kDownloadBudgetSeconds;
+// The whole number `name` of the program's settings where it is at least `least`, else `fallback`.
+long Setting(TextView name, long fallback, long least) {
     if (const auto key = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\OLVAN\\Mapweave")) {
-        const auto setting = RegQueryValueExW(*key, u"DownloadSeconds").AsLong();
-        if (setting && *setting >= 0) seconds = *setting;
+        const auto setting = RegQueryValueExW(*key, name).AsLong();
+        if (setting && *setting >= least) return *setting;
     }
+    return fallback;
+}
+
+std::shared_ptr<DownloadBudget> BudgetFromSettings() {
+    const long seconds = Setting(u"DownloadSeconds", limits::kDownloadBudgetSeconds, 0);
     return std::make_shared<DownloadBudget>(std::chrono::seconds(seconds));
 }
 
@@ -134,6 +139,8 @@ HRESULT Get(TextView url, Bytes& body) {
         set(CURLOPT_FOLLOWLOCATION, 1L) && set(CURLOPT_MAXREDIRS, limits::kDownloadRedirects) &&
         set(CURLOPT_CONNECTTIMEOUT_MS, within(limits::kConnectSeconds)) &&
         set(CURLOPT_TIMEOUT_MS, within(limits::kDownloadSeconds)) && set(CURLOPT_NOSIGNAL, 1L) &&
+        set(CURLOPT_LOW_SPEED_LIMIT, Setting(u"SlowDownloadRate", limits::kSlowDownloadRate, 1)) &&
+        set(CURLOPT_LOW_SPEED_TIME, Setting(u"SlowDownloadSeconds", limits::kSlowDownloadSeconds, 1)) &&
         set(CURLOPT_USERAGENT, "Mapweave") && set(CURLOPT_ACCEPT_ENCODING, "") &&
         set(CURLOPT_WRITEFUNCTION, Receive) && set(CURLOPT_WRITEDATA, &transfer);
     if (!ready) return E_FAIL;
@@ -141,6 +148,7 @@ HRESULT Get(TextView url, Bytes& body) {
     const CURLcode performed = curl_easy_perform(request.get());
     budget->Spend(budget->Now() - start);
     if (transfer.tooLarge) return E_BOUNDS;
+    if (performed == CURLE_OPERATION_TIMEDOUT) return kTooSlow;
     if (performed != CURLE_OK) return E_FAIL;
 
     long status = 0;

@@ -69,6 +69,8 @@ constexpr HRESULT StatusResult(int status) {
 }
 
 inline constexpr HRESULT kNotModified = StatusResult(304);
+// The server did not answer, or sent its data too slowly, within the time that a download may take.
+inline constexpr HRESULT kTooSlow = MakeResult(0x800705B4);
 
 // The most that each download of this thread may unpack to while it lives, for a reader that can use no more.
 class SizeLimit {
@@ -84,8 +86,10 @@ private:
 };
 
 // Fetches an http or https URL, following redirects to those two schemes only. Any other URL is E_INVALIDARG;
-// no answer, or one that is too slow, is E_FAIL, and so is any once the time is spent; one that unpacks to
-// more than SizeLimit::Current() or than the bytes left is E_BOUNDS, and is cut off as soon as it does.
+// no answer within the time left, or one that stays below the rate `SlowDownloadRate` (bytes a second) for
+// `SlowDownloadSeconds` under HKEY_CURRENT_USER\Software\OLVAN\Mapweave, is kTooSlow; any once the time is
+// spent, or that fails otherwise, is E_FAIL; one that unpacks to more than SizeLimit::Current() or than the
+// bytes left is E_BOUNDS, and is cut off as soon as it does.
 HRESULT Get(TextView url, Bytes& body);
 
 }  // namespace net

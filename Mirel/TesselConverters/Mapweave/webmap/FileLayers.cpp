@@ -78,6 +78,12 @@ HRESULT OpenAsPoints(ITable* table, TextView longitude, TextView latitude, Ref<I
     return Query<IName>(source)->Open(points.Put());
 }
 
+// What the user is told of a download that failed.
+StringID FetchFailure(HRESULT fetched) {
+    if (fetched == E_BOUNDS) return strings::DataLeftOut;
+    return fetched == net::kTooSlow ? strings::DataTooSlow : strings::BadUrl;
+}
+
 }  // namespace
 
 HRESULT JSONDeserializerWebMap::Fetch(TextView url, Bytes& content) const {
@@ -98,8 +104,7 @@ HRESULT JSONDeserializerWebMap::DownloadLayerFile(IJSONObject* json, TextView fo
                                                   String& path) {
     const String url = json::TextOf(json, u"url");
     Bytes content;
-    if (const HRESULT fetched = Fetch(url, content); FAILED(fetched))
-        return FailForUrl(fetched == E_BOUNDS ? strings::DataLeftOut : strings::BadUrl, url);
+    if (const HRESULT fetched = Fetch(url, content); FAILED(fetched)) return FailForUrl(FetchFailure(fetched), url);
 
     const String shown = ServiceUtilities::WithoutSecrets(url);
     String local = JoinPath(folder, CleanFileName(shown.substr(shown.find(u'/') + 1)));
@@ -115,7 +120,7 @@ HRESULT JSONDeserializerWebMap::ToImageLayer(IJSONObject* json, Ref<ILayer>& lay
     if (const String url = json::TextOf(json, u"url"); !url.empty()) {
         const net::SizeLimit limit(limits::kDownloadedPictureSize);
         const HRESULT fetched = Fetch(url, picture);
-        if (fetched == E_BOUNDS) return FailForUrl(strings::DataLeftOut, url);
+        if (fetched == E_BOUNDS || fetched == net::kTooSlow) return FailForUrl(FetchFailure(fetched), url);
         RETURN_IF_FAILED(fetched);
     } else {
         const String encoded = json::TextOf(json, u"imageData");
