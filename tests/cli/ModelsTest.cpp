@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/json/JsonValues.h"
 #include "support/Test.h"
@@ -76,6 +77,59 @@ TEST(ModelCommands, FailuresNameTheInputAndLeaveTheOutput) {
                       .status,
                   2);
     EXPECT_EQ(ReadText(out), "earlier");
+}
+
+// A GLB file of one triangle: accessor 0 its positions, 1 the indices 0, 1, 5 as bytes, 2 a count far past
+// the positions' view.
+std::string TriangleGlb(const std::string& primitives) {
+    std::string binary(36, '\0');
+    const float corners[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::memcpy(binary.data(), corners, sizeof corners);
+    binary += std::string("\0\1\5\0", 4);
+    const std::string json = R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 40}],
+        "bufferViews": [{"buffer": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 4}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "type": "VEC3", "count": 3},
+            {"bufferView": 1, "componentType": 5121, "type": "SCALAR", "count": 3},
+            {"bufferView": 0, "componentType": 5126, "type": "VEC3", "count": 2147483647}],
+        "meshes": [{"primitives": [)" + primitives + R"(]}], "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}]})";
+    const auto word = [](uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
+    return "glTF" + word(2) + word(28 + json.size() + binary.size()) + word(json.size()) + "JSON" + json +
+           word(binary.size()) + "BIN" + '\0' + binary;
+}
+
+// A primitive that cannot be read is said to be left out, and a model of no other fails without a description.
+TEST(ModelCommands, DescribeSaysWhichPrimitivesItLeftOut) {
+    const Folder folder;
+    const std::string good = R"({"attributes": {"POSITION": 0}})";
+    const std::string unreadable = R"({"attributes": {"POSITION": 2}})";
+    const std::string pastPositions = R"({"attributes": {"POSITION": 0}, "indices": 1})";
+    const struct {
+        std::string primitives;
+        std::string warning;
+        bool described;
+    } cases[] = {
+        {unreadable, "1 primitive whose positions cannot be read left out", false},
+        {pastPositions, "1 primitive whose indices reach past the positions left out", false},
+        {pastPositions + ", " + good + ", " + pastPositions,
+         "2 primitives whose indices reach past the positions left out", true},
+    };
+    for (const auto& [primitives, warning, described] : cases) {
+        const String glb = folder.Write(u"m.glb", TriangleGlb(primitives));
+        const String out = folder.Write(u"m.json", "earlier");
+        const ProgramResult run = RunProgram({u"describe", glb, u"--out", out});
+        const std::string said = "warning: " + ToUtf8(glb) + ": " + warning + "\n";
+        if (described) {
+            EXPECT_EQ(run.status, 0) << primitives;
+            EXPECT_EQ(run.errors, said);
+            EXPECT_TRUE(Matches(json::ParseObject(ReadText(out)),
+                                R"({"model": {"geometries": [{}], "mbb": [0, 0, 0, 1, 0, 1]}})"));
+        } else {
+            EXPECT_EQ(run.status, 1) << primitives;
+            EXPECT_EQ(run.errors,
+                      said + "mapweave: " + ToUtf8(glb) + ": no primitive of the model gives triangles\n");
+            EXPECT_EQ(ReadText(out), "earlier");
+        }
+    }
 }
 
 // What the library found of the models before one failed is still said, before the reason of the failure.

@@ -1,6 +1,8 @@
 #include "model3d/Models.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/json/JsonValues.h"
+#include "platform/mapping/MappingErrors.h"
+#include "platform/meshes/DescriptionValues.h"
 #include "platform/runtime/Blobs.h"
 
 namespace {
@@ -8,7 +10,8 @@ namespace {
 using namespace test;
 
 // Accessors: 0 four positions, 1 one normal, 2 four texture points, 3 the indices 0, 1, 3 as bytes, 4 an
-// index beyond the positions, 5 positions beyond their view, 6 and 7 counts of 6000 and 5999 faces. Textures:
+// index beyond the positions, 5 positions beyond their view, 6 and 7 counts of 6000 and 5998 faces without a
+// view, which are not read. Textures:
 // 0 opaque red, 1 translucent blue, 2 given by its uri.
 string Model(const string& members, const string& moreBuffers = {}) {
     Bytes binary = Packed<float>({1, 2, 3, 4, 0, 0, 5, 0, 0, 6, 0, 0, /* normal */ 0, 0, 1});
@@ -26,7 +29,7 @@ string Model(const string& members, const string& moreBuffers = {}) {
         {"bufferView": 0, "componentType": 5121, "type": "SCALAR", "count": 3, "byteOffset": 60},
         {"bufferView": 0, "componentType": 5121, "type": "SCALAR", "count": 3, "byteOffset": 61},
         {"bufferView": 0, "componentType": 5126, "type": "VEC3", "count": 4294967295},
-        {"componentType": 5126, "type": "VEC3", "count": 18000}, {"componentType": 5126, "type": "VEC3", "count": 17997}],
+        {"componentType": 5126, "type": "VEC3", "count": 18000}, {"componentType": 5126, "type": "VEC3", "count": 17994}],
         "images": [{"bufferView": 1, "mimeType": "image/png"}, {"bufferView": 2, "mimeType": "image/png"},
                    {"uri": "a.png", "bufferView": 1, "mimeType": "image/png"}],
         "textures": [{"source": 0}, {"source": 1}, {"source": 2}], "scenes": [{"nodes": [0, 99]}],
@@ -47,6 +50,13 @@ Ref<IJSONObject> Describe(const string& glb) {
 string Positions(const string& values, const string& more = {}) {
     return R"({"model": {"geometries": [{"params": {"vertexAttributes": {"position": {"values": [)" + values +
            "]}" + more + "}}}]}}";
+}
+
+// The texts of the notes that wait, which are taken.
+std::vector<std::string> Notes() {
+    std::vector<std::string> texts;
+    for (const auto& message : MappingErrorUtil::TakeErrorMessages()) texts.push_back(ToUtf8(message.text));
+    return texts;
 }
 
 const string kPlain = R"({"attributes": {"POSITION": 0, "NORMAL": 1}})";
@@ -86,19 +96,37 @@ TEST(Description, NodesMoveTheirMeshesAndChainsBecomeTriangles) {
          Positions("10,0,6, 10,0,5, 16,-2,2", R"(, "normal": {"values": [0,0,0, 0,0,0, 0.5,0,0]})")},
         {Mesh(kPlain, R"({"mesh": 0, "scale": [1, 1, 0]})"),
          Positions("5,0,0, 4,0,0, 1,0,2", R"(, "normal": {"values": [0,0,0, 0,0,0, 0,0,0]})")},
-        {Mesh(
-             R"({"attributes": {"POSITION": 0}, "mode": 1}, {"attributes": {"POSITION": 0}, "indices": 4}, {"attributes": {"NORMAL": 0}},
-                 {"attributes": {"POSITION": 0}, "indices": 99}, {"attributes": {"POSITION": 5}}, {"attributes": {"POSITION": 2}})"),
-         R"({"model": {"geometries": []}})"},
     };
     for (const auto& [members, pattern] : cases)
         EXPECT_TRUE(Matches(Describe(Model(members)), pattern)) << members;
 }
 
+// Each primitive that gives no triangles is counted by its reason, and a model of no other has no description.
+TEST(Description, PrimitivesWithoutTrianglesAreLeftOutAndSaid) {
+    const string unread = R"({"attributes": {"POSITION": 0}, "mode": 1}, {"attributes": {"POSITION": 0}, "indices": 4},
+        {"attributes": {"NORMAL": 0}}, {"attributes": {"POSITION": 0}, "indices": 99}, {"attributes": {"POSITION": 5}},
+        {"attributes": {"POSITION": 2}}, {"attributes": {"POSITION": 1}})";
+    Notes();
+    Ref<IMemoryBlobStreamOutput> text;
+    EXPECT_EQ(NewConverter()->GetI3SModelStreamFromGLB(CreateBlob(AsBytes(Model(Mesh(unread)))), text.Put()),
+              i3sUtils::kNoGeometry);
+    EXPECT_FALSE(text);
+    const auto reasons = testing::ElementsAre(
+        "1 primitive of points or lines left out", "3 primitives whose positions cannot be read left out",
+        "1 primitive whose indices cannot be read left out",
+        "1 primitive whose indices reach past the positions left out", "1 primitive with no whole triangle left out");
+    EXPECT_THAT(Notes(), reasons);
+
+    EXPECT_TRUE(Matches(Describe(Model(Mesh(unread + ", " + kPlain))), Positions("5,0,0, 4,0,0, 1,-3,2")));
+    EXPECT_THAT(Notes(), reasons);
+}
+
+// A level counts the faces that its primitives claim, read or not; each here has one more that is read.
 TEST(Description, TheFirstLevelBelow6000FacesIsDescribed) {
     const auto levels = [](const string& ids) {
         return Model(
-            R"("meshes": [{"primitives": [{"attributes": {"POSITION": 6}}]}, {"primitives": [{"attributes": {"POSITION": 7}}]},
+            R"("meshes": [{"primitives": [{"attributes": {"POSITION": 6}}, )" + kPlain +
+            R"(]}, {"primitives": [{"attributes": {"POSITION": 7}}, )" + kPlain + R"(]},
             {"primitives": [)" +
             kPlain + R"(]}], "nodes": [{"name": "near", "mesh": 0, "extensions": {"MSFT_lod": {"ids": )" +
             ids + R"(}}}, {"name": "far", "mesh": 2}, {"name": "middle", "mesh": 1}])");
@@ -106,6 +134,7 @@ TEST(Description, TheFirstLevelBelow6000FacesIsDescribed) {
     EXPECT_TRUE(Matches(Describe(levels("[1, 2]")), R"({"model": {"name": "middle"}})"));
     EXPECT_TRUE(Matches(Describe(levels("[1]")), R"({"model": {"name": "far", "geometries": [{}]}})"));
     EXPECT_TRUE(Matches(Describe(levels("[7]")), R"({"model": {"name": "near"}})"));
+    Notes();
 }
 
 TEST(Description, PicturesAreSharedUnlessOtherFactorsAreBakedIn) {

@@ -14,6 +14,7 @@
 #include "model/older/meshes.h"
 #include "model/runtime/JsonTree.h"
 #include "platform/json/JsonValues.h"
+#include "platform/meshes/DescriptionValues.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
@@ -122,8 +123,12 @@ void ExportGlb(const Invocation& invocation) {
 void DescribeGlb(const Invocation& invocation) {
     const String& path = invocation.inputs.front();
     RequireFile(path);
-    const auto description =
-        Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch)->GetI3SModelFromGLBFile(path);
+    Ref<IJSONObject> description;
+    const HRESULT described =
+        Create<IMultiPatchConverter>(CLSID_ConvertMultiPatch)->GetI3SModelFromGLBFile(path, description.Put());
+    // The primitives that were left out are said first, and on failure they say why.
+    ReportWaitingMessages(true);
+    if (described == i3sUtils::kNoGeometry) throw Failure(path, u"no primitive of the model gives triangles");
     if (!description) throw Failure(path, u"not a sound GLB file with one buffer and uncompressed geometry");
 
     const auto writer = Create<JSONWriter>();

@@ -6,6 +6,9 @@
 // one cannot be created. A precision is a number of decimals.
 namespace i3sUtils {
 
+// A model of which no primitive gives triangles, so that there is nothing to describe.
+inline constexpr HRESULT kNoGeometry = MakeResult(0x80043110);
+
 Ref<IJSONObject> CreateJSONObject();
 Ref<IJSONArray> CreateJSONArray();
 

@@ -1,3 +1,5 @@
+#include <variant>
+
 #include "com/Limits.h"
 #include "com/Numbers.h"
 #include "model3d/I3SModel.h"
@@ -31,23 +33,27 @@ Vector3 ToZUp(const Vector3& point) {
     return {point[0], 0 - point[2], point[1]};
 }
 
-// The vertex of every triangle corner, last first; empty when the primitive has no usable triangles.
-std::vector<uint32_t> ReadCorners(const Document& document, const Primitive& primitive, uint32_t vertexCount,
-                                  I3SModelContext& context) {
+// The vertex of every triangle corner, last first; or why the primitive has no usable triangles.
+std::variant<std::vector<uint32_t>, LeftOutPrimitive> ReadCorners(const Document& document,
+                                                                  const Primitive& primitive,
+                                                                  uint32_t vertexCount, I3SModelContext& context) {
     const auto kind = MeshKindOf(primitive.mode);
-    if (!kind || vertexCount == 0) return {};
+    if (!kind) return LeftOutPrimitive::NotTriangles;
+    if (vertexCount == 0) return LeftOutPrimitive::NoPositions;
     const bool indexed = primitive.indices >= 0;
     const AccessorReader source(document, primitive.indices, 1);
+    if (indexed && source.Count() == 0) return LeftOutPrimitive::NoIndices;
     const size_t count = indexed ? source.Count() : vertexCount;
     Spend(*kind == prax_render::primitive::triangles ? count : 3 * count, context);
 
     std::vector<uint32_t> indices(count);
     for (size_t i = 0; i < count; ++i) {
         const uint64_t vertex = indexed ? Truncate<int64_t>(source.Component(i, 0)) : i;
-        if (vertex >= vertexCount) return {};
+        if (vertex >= vertexCount) return LeftOutPrimitive::IndexPastPositions;
         indices[i] = uint32_t(vertex);
     }
     std::vector<uint32_t> corners = Mirel::FixMesh(std::move(indices), *kind);
+    if (corners.empty()) return LeftOutPrimitive::NoTriangle;
     std::ranges::reverse(corners);
     return corners;
 }
@@ -81,8 +87,12 @@ void AddGeometry(const Document& document, const Primitive& primitive, const Mat
                  I3SModelContext& context) {
     const AccessorReader positions(document, primitive.Attribute(glTFUtils::ATTR_POSITION), 3);
     const AccessorReader normals(document, primitive.Attribute(glTFUtils::ATTR_NORMAL), 3);
-    const std::vector<uint32_t> corners = ReadCorners(document, primitive, positions.Count(), context);
-    if (corners.empty()) return;
+    auto read = ReadCorners(document, primitive, positions.Count(), context);
+    if (const auto* reason = std::get_if<LeftOutPrimitive>(&read)) {
+        ++context.leftOut[size_t(*reason)];
+        return;
+    }
+    const std::vector<uint32_t> corners = std::get<std::vector<uint32_t>>(std::move(read));
 
     const auto attributes = CreateJSONObject();
     attributes->AddJSONObject(u"position", CreateAttribute(corners, kPositionPrecision, [&](uint32_t vertex) {

@@ -1,11 +1,13 @@
 #include "model3d/I3SModel.h"
 
+#include "com/Format.h"
 #include "com/Stream.h"
 #include "model/cim/definitions.h"
 #include "model3d/ConvertMultiPatch.h"
 #include "model3d/gltf/Glb.h"
 #include "model3d/gltf/Utils.h"
 #include "platform/imaging/PictureBudget.h"
+#include "platform/mapping/MappingErrors.h"
 
 namespace mapweave {
 namespace {
@@ -41,7 +43,23 @@ Ref<IJSONObject> DescribeModel(const gltf::Document& document, I3SModelContext& 
     return model;
 }
 
-HRESULT BuildI3SModel(const gltf::Document& document, IJSONObject** description) {
+// Says, as notes about `source`, how many primitives were left out for each reason.
+void ReportLeftOut(const I3SModelContext& context, TextView source) {
+    constexpr std::array<TextView, size_t(LeftOutPrimitive::Kinds)> kReasons = {
+        u"of points or lines", u"whose positions cannot be read", u"whose indices cannot be read",
+        u"whose indices reach past the positions", u"with no whole triangle"};
+    for (size_t reason = 0; reason < kReasons.size(); ++reason) {
+        if (const size_t count = context.leftOut[reason]) {
+            MappingErrorUtil::SetErrorMsg(
+                MappingErrorUtil::kConversionNote,
+                Format(u"%d %s %s left out", count, count == 1 ? u"primitive" : u"primitives", kReasons[reason]),
+                source);
+        }
+    }
+}
+
+// No geometry, whatever was left out, is a failure: its bounding box would span all numbers.
+HRESULT BuildI3SModel(const gltf::Document& document, TextView source, IJSONObject** description) {
     RETURN_IF_FAILED(HandOut(Ref<IJSONObject>(), description));
     const auto product = Create<CIMDocumentInfo>();
     if (!product || !glTFUtils::OptimalGLBIsUsable(document) || document.buffers.size() != 1) return E_FAIL;
@@ -49,6 +67,8 @@ HRESULT BuildI3SModel(const gltf::Document& document, IJSONObject** description)
     I3SModelContext context;
     AddMaterialAndTextureDefinitions(document, context);
     context.root->AddJSONObject(u"model", DescribeModel(document, context));
+    ReportLeftOut(context, source);
+    if (context.geometries->GetCount() == 0) return i3sUtils::kNoGeometry;
     context.root->AddString(u"version", u"1.1");
     context.root->AddString(u"authoringApp", u"Velmora Zenth");
     context.root->AddString(u"authoringAppVersion", product->GetProductVersion());
@@ -61,7 +81,8 @@ HRESULT ConvertMultiPatch::GetI3SModelFromGLBFile(TextView path, IJSONObject** d
     const imaging::PictureBudgetForCall pictures;
     if (description) *description = nullptr;
     return OrFail([&] {
-        return BuildI3SModel(gltf::LoadFromGlb(ToUtf8(path), glTFUtils::GetDefaultReadQuota()), description);
+        return BuildI3SModel(gltf::LoadFromGlb(ToUtf8(path), glTFUtils::GetDefaultReadQuota()), path,
+                             description);
     });
 }
 
@@ -73,7 +94,7 @@ HRESULT ConvertMultiPatch::GetI3SModelStreamFromGLB(IMemoryBlobStream* glb,
         gltf::Document document;
         RETURN_IF_FAILED(glTFUtils::LoadOptimalGLBBinaryReferenceIntoDocument(glb, document));
         Ref<IJSONObject> root;
-        RETURN_IF_FAILED(BuildI3SModel(document, root.Put()));
+        RETURN_IF_FAILED(BuildI3SModel(document, {}, root.Put()));
 
         const auto writer = Create<JSONWriter>();
         const auto text = Create<MemoryBlobStream, IMemoryBlobStreamOutput>();

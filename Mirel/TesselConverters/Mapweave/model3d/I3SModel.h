@@ -4,11 +4,14 @@
 #include "platform/geometry/Space.h"
 #include "platform/meshes/DescriptionValues.h"
 
-// The steps by which a glTF document becomes an I3S-style model description. What is unusable in the document
-// is left out without a word; what makes the whole description fail is thrown.
+// The steps by which a glTF document becomes an I3S-style model description. A primitive that gives no
+// triangles is left out and counted by its reason; what makes the whole description fail is thrown.
 namespace mapweave {
 
 inline constexpr int32_t kPositionPrecision = 7;
+
+// Why a primitive gave no geometry.
+enum class LeftOutPrimitive { NotTriangles, NoPositions, NoIndices, IndexPastPositions, NoTriangle, Kinds };
 
 struct I3SModelContext {
     const Ref<IJSONObject> root = i3sUtils::CreateJSONObject();
@@ -16,6 +19,7 @@ struct I3SModelContext {
     prax_render::box extent;
     std::vector<int32_t> materialTextures;  // by material: its texture definition, or gltf::kNone
     size_t work = 0;                        // against limits::kDescribedVertices
+    std::array<size_t, size_t(LeftOutPrimitive::Kinds)> leftOut{};
 };
 
 // Comes first. Adds "materialDefinitions" and "textureDefinitions" to the root.
