@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 #include "cli/MemoryLayer.h"
 #include "platform/runtime/Paths.h"
@@ -196,6 +197,26 @@ TEST(ConvertCommand, ARunThatCannotWriteEveryFileLeavesTheFolderAsItWas) {
 }
 
 // The data of a layer that lives in memory goes into the folder's workspace while the run goes on.
+// A folder of the output that is a symbolic link is not written through, whether the run writes into it as it
+// goes, as it does the log, or at its end; the run fails naming the link and writes nowhere.
+TEST(ConvertCommand, AFolderOfTheOutputThatIsALinkIsNotWrittenThrough) {
+    for (const TextView linked : {u"Harbour", u"ImportLog"}) {
+        const test::Folder folder;
+        const String elsewhere = folder.Path(u"elsewhere"), out = folder.Path(u"out");
+        ASSERT_TRUE(CreateFolder(elsewhere) && CreateFolder(out));
+        const String link = JoinPath(out, linked);
+        ASSERT_EQ(symlink(NativePath(elsewhere).c_str(), NativePath(link).c_str()), 0);
+        const auto result =
+            test::RunProgram({u"convert", test::SourcePath(u"examples/harbour.pld"), u"--out", out});
+        EXPECT_EQ(result.status, 1) << ToUtf8(linked);
+        EXPECT_THAT(result.errors,
+                    testing::EndsWith("mapweave: " + ToUtf8(link) +
+                                      ": this folder is a symbolic link, and the output is written through none\n"));
+        EXPECT_THAT(ListFolder(elsewhere), testing::IsEmpty());
+        EXPECT_THAT(ListFolder(out), testing::ElementsAre(String(linked)));
+    }
+}
+
 TEST(ConvertCommand, ARunThatFailsTakesBackTheDataThatItCopied) {
     const test::Folder folder;
     const String input = folder.Write(u"pins.pld", R"({"$class": "MapDocument", "Maps": [{"$class": "Map",

@@ -167,8 +167,9 @@ void ConvertDocument(const Invocation& invocation) {
     RequireFile(input);
     // Made first, since the conversion writes its log and copies data into it as it goes; taken away again,
     // with the folders made for it, when nothing came of the run.
-    StagedFiles folders;
+    StagedFiles folders(out);
     folders.MakeFoldersFor(JoinPath(out, u"ImportLog"));
+    folders.RefuseLinkedFolders(JoinPath(out, u"ImportLog"));
 
     Run run;
     std::optional<ConversionProgress> progress;
@@ -205,7 +206,7 @@ void ConvertDocument(const Invocation& invocation) {
         ExplainFailure(input, status);
     }
     try {
-        StagedFiles files;
+        StagedFiles files(out);
         run.StageRepository(out, files);
         const Uninterrupted whole;
         files.Commit();

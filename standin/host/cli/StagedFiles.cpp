@@ -66,7 +66,20 @@ std::unique_ptr<TemporaryPath> SetAside(TextView path) {
 
 }  // namespace
 
-StagedFiles::StagedFiles() = default;
+StagedFiles::StagedFiles(String root) : m_root(std::move(root)) {}
+
+// The folders as they are named, from the outermost below the root in, not as links lead.
+void StagedFiles::RefuseLinkedFolders(TextView folder) const {
+    const String within = JoinPath(m_root, u"");
+    if (m_root.empty() || !folder.starts_with(within)) return;
+    for (size_t end = folder.find(u'/', within.size());; end = folder.find(u'/', end + 1)) {
+        const TextView part = folder.substr(0, end);
+        struct stat status {};
+        if (lstat(NativePath(part).c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+            throw Failure(part, u"this folder is a symbolic link, and the output is written through none");
+        if (end == TextView::npos) return;
+    }
+}
 
 StagedFiles::~StagedFiles() {
     m_entries.clear();
@@ -81,6 +94,7 @@ void StagedFiles::RemoveMadeFolders() {
 }
 
 void StagedFiles::MakeFoldersFor(TextView path) {
+    RefuseLinkedFolders(FolderOf(path));
     // The folders that are missing, from the outermost in.
     std::vector<String> missing;
     for (String folder = FolderOf(path); !folder.empty() && !FolderExists(folder);
@@ -134,7 +148,10 @@ void StagedFiles::Staged(TextView path, std::unique_ptr<TemporaryPath> staged) {
 
 std::vector<String> StagedFiles::Commit() {
     const Uninterrupted whole;
-    for (const Entry& entry : m_entries) RefuseWritingOverAnInput(entry.path);
+    for (const Entry& entry : m_entries) {
+        RefuseWritingOverAnInput(entry.path);
+        RefuseLinkedFolders(FolderOf(entry.path));
+    }
 
     std::vector<Placed> placed;
     for (const Entry& entry : m_entries) {

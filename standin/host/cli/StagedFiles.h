@@ -14,10 +14,11 @@ namespace cli {
 
 // A command's files, written beside their places and moved in only when all are written, so that a failure
 // or a signal leaves what was there. The missing folders of the places are made; what was not moved in goes
-// with this object, and so do the empty folders that it made.
+// with this object, and so do the empty folders that it made. Below `root`, where one is given, no folder may be
+// a symbolic link: the files of an output folder stay inside it, as a link where a file goes is replaced too.
 class StagedFiles {
 public:
-    StagedFiles();
+    explicit StagedFiles(String root = {});
     StagedFiles(const StagedFiles&) = delete;
     ~StagedFiles();
 
@@ -29,6 +30,9 @@ public:
 
     // Makes the missing folders of the path now, for a writer that needs them before its files are staged.
     void MakeFoldersFor(TextView path);
+    // Throws Failure where the folder, or one between the root and it, is a symbolic link; for a folder that
+    // another writer fills.
+    void RefuseLinkedFolders(TextView folder) const;
 
     // All of the files, or none: a failure, or a request to stop that came before the last is in place, puts
     // back what was there and throws.
@@ -44,6 +48,7 @@ private:
 
     void RemoveMadeFolders();
 
+    const String m_root;
     std::vector<Entry> m_entries;
     std::vector<String> m_madeFolders;  // outer first
     Withdrawal m_undo{[this] { RemoveMadeFolders(); }};
