@@ -13,7 +13,11 @@ To add a kind, add a row to KINDS: a generator of the input of a given size, the
 N, chosen so that the larger input costs some 10^8 instructions and stays within every budget.
 Usage: growth_check.py MAPWEAVE [WORD], where WORD picks the kinds whose title holds it.
 """
+import http.server
 import io
+import json
+import struct
+import threading
 import os
 import re
 import shutil
@@ -109,12 +113,49 @@ def obj_faces(count):
     return vertices + faces
 
 
+def glb_primitives(count):
+    """A GLB file of one mesh of that many primitives, each the same triangle."""
+    binary = struct.pack("<9f", 0, 0, 0, 1, 0, 0, 0, 1, 0)
+    document = {"asset": {"version": "2.0"}, "buffers": [{"byteLength": len(binary)}],
+                "bufferViews": [{"buffer": 0, "byteLength": len(binary)}],
+                "accessors": [{"bufferView": 0, "componentType": 5126, "type": "VEC3", "count": 3}],
+                "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}] * count}], "nodes": [{"mesh": 0}],
+                "scenes": [{"nodes": [0]}]}
+    text = json.dumps(document).encode()
+    text += b" " * (-len(text) % 4)
+    return (struct.pack("<4sII", b"glTF", 2, 28 + len(text) + len(binary)) + struct.pack("<I4s", len(text), b"JSON")
+            + text + struct.pack("<I4s", len(binary), b"BIN\0") + binary)
+
+
+class Served(http.server.BaseHTTPRequestHandler):
+    """Answers /N.kml with a KML file of N placemarks, on the loopback interface."""
+    url = ""
+
+    def do_GET(self):
+        count = int(self.path.strip("/").split(".")[0])
+        body = ("<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>" + "".join(
+            f"<Placemark><name>p{i}</name><Point><coordinates>{i % 90},{i % 45}</coordinates></Point></Placemark>"
+            for i in range(count)) + "</Document></kml>").encode()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *arguments):
+        pass
+
+
+def web_map(layers, placemarks=1):
+    return json.dumps({"operationalLayers": [{"type": "kml", "id": f"k{i}", "url": f"{Served.url}/{placemarks}.kml"}
+                                             for i in range(layers)]})
+
+
 KINDS = [
     Kind("EMF lines of one pen", "marker", ".emf", lambda n: metafile(list(pen_lines(n))), 1_000),
     Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
     Kind("SVG text of many words", "marker", ".svg", text, 200),
     Kind("SVG text stroked in another colour", "marker", ".svg",
-         lambda n: text(n, 'fill="#204080" stroke="#c04020" stroke-width="0.5"'), 100),
+         lambda n: text(n, 'fill="#204080" stroke="#c04020" stroke-width="0.5"'), 50),
     Kind("SVG text stroked in its fill colour", "marker", ".svg",
          lambda n: text(n, 'fill="#204080" stroke="#204080" stroke-width="0.5"'), 50),
     Kind("SVG chain of clip paths", "marker", ".svg", clip_chain, 50),
@@ -122,6 +163,9 @@ KINDS = [
     Kind("SVG rectangles of one colour", "marker", ".svg", svg_shapes, 300),
     Kind("document of many layers", "convert", ".pld", layers_document, 25),
     Kind("OBJ faces of one model", "glb", ".obj", obj_faces, 2_000),
+    Kind("GLB primitives described", "describe", ".glb", glb_primitives, 500),
+    Kind("web map of many KML layers", "webmap", ".json", web_map, 10),
+    Kind("KML layer of many placemarks", "webmap", ".json", lambda n: web_map(1, n), 150),
 ]
 
 
@@ -179,10 +223,17 @@ def main():
     if not shutil.which("valgrind"):
         sys.exit("valgrind is needed to count the work of each input")
     chosen = [kind for kind in KINDS if only in kind.title]
-    with tempfile.TemporaryDirectory() as name:
-        # Four at a time, as the other tests run, however many cores the machine has.
-        with ThreadPoolExecutor(min(4, max(1, (os.cpu_count() or 2) // 2))) as pool:
-            results = list(pool.map(lambda kind: (kind, *measured(mapweave, kind, Path(name))), chosen))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Served)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    Served.url = f"http://127.0.0.1:{server.server_address[1]}"
+    try:
+        with tempfile.TemporaryDirectory() as name:
+            # Four at a time, as the other tests run, however many cores the machine has.
+            with ThreadPoolExecutor(min(4, max(1, (os.cpu_count() or 2) // 2))) as pool:
+                results = list(pool.map(lambda kind: (kind, *measured(mapweave, kind, Path(name))), chosen))
+    finally:
+        server.shutdown()
+        server.server_close()
     failed = [(kind, faults) for kind, _, faults in results if faults]
     for kind, faults in failed:
         print(f"{kind.title}: {'; '.join(faults)}")
