@@ -153,7 +153,11 @@ def web_map(layers, placemarks=1):
 KINDS = [
     Kind("EMF lines of one pen", "marker", ".emf", lambda n: metafile(list(pen_lines(n))), 1_000),
     Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
+    Kind("EMF one line in one pen, then lines in another", "marker", ".emf",
+         lambda n: metafile(list(pen_lines(1, 0xC04020)) + list(pen_lines(n))), 1_000),
     Kind("SVG text of many words", "marker", ".svg", text, 200),
+    Kind("SVG text with decorations", "marker", ".svg",
+         lambda n: text(n, 'text-decoration="overline underline line-through"'), 50),
     Kind("SVG text stroked in another colour", "marker", ".svg",
          lambda n: text(n, 'fill="#204080" stroke="#c04020" stroke-width="0.5"'), 50),
     Kind("SVG text stroked in its fill colour", "marker", ".svg",
