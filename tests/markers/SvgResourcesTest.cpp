@@ -448,19 +448,15 @@ TEST(SvgTextTest, EachCharacterTakesItsOwnPositionsAndEachChunkItsOwnAnchor) {
 }
 
 TEST(SvgTextTest, ATextIsMeasuredAsItsFontShapesIt) {
-    // Noto Sans kerns "Te" by -70 of its 1000 units, in its layout tables alone; DejaVu Sans
+    // Noto Sans kerns "Te" by -70 and "ex" by -20 of its 1000 units, in its layout tables alone; DejaVu Sans
     // joins the Arabic word into 4206 of its 2048 units where its letters alone take 5825.
     const std::string noto = "font-family='Noto Sans' font-size='40' ";
     const std::string dejavu = "font-family='DejaVu Sans' font-size='20' ";
     const std::pair<std::string, std::string> cases[] = {
         {"<text " + noto + "x='100' y='40' text-anchor='end'>Text</text>", "Text 23 -6"},
         {"<text " + noto + "x='100' y='40' text-anchor='middle'>Text</text>", "Text 62 -6"},
-        {"<text " + noto + "x='10' y='40' dx='0 0 5'>Tex</text>", "Te 10 -6; x 57 -6"},
+        {"<text " + noto + "x='10' y='40' dx='0 0 5'>Tex</text>", "Te 10 -6; x 56 -6"},
         {"<text " + dejavu + "x='90' y='40' text-anchor='end'>\u0633\u0644\u0627\u0645</text>",
-         "\u0633\u0644\u0627\u0645 49 23"},
-        // letters that join are not spaced apart, those of other scripts are
-        {"<text " + dejavu +
-             "x='90' y='40' text-anchor='end' letter-spacing='5'>\u0633\u0644\u0627\u0645</text>",
          "\u0633\u0644\u0627\u0645 49 23"},
         // positions go to grapheme clusters: an emoji is one, and so is a letter with its combining mark
         {"<text " + dejavu + "x='10' y='40' dx='1 2 3'>C\U0001F600D</text>",
@@ -468,6 +464,19 @@ TEST(SvgTextTest, ATextIsMeasuredAsItsFontShapesIt) {
         {"<text " + dejavu + "x='10' y='40' dx='0 5'>\u0438\u0306a</text>", "\u0438\u0306 10 23; a 28 23"},
     };
     for (const auto& [content, placed] : cases) EXPECT_EQ(Placed(content), placed) << content;
+}
+
+TEST(SvgTextTest, LettersThatJoinAreNotSpacedApart) {
+    const auto outline = [](const std::string& text, const std::string& attributes) {
+        return SvgConversion(
+                   Svg("<text x='90' y='40' text-anchor='end' font-family='DejaVu Sans' font-size='20' " +
+                       attributes + ">" + text + "</text>"))
+            .Outline();
+    };
+    // a text graphic would space them, so they become outlines
+    const std::string arabic = "\u0633\u0644\u0627\u0645";
+    EXPECT_EQ(outline(arabic, "letter-spacing='5'"), outline(arabic, "stroke='none'"));
+    EXPECT_NE(outline("ab", "letter-spacing='5' stroke='none'"), outline("ab", "stroke='none'"));
 }
 
 TEST(SvgTextTest, ARotationTurnsAClusterAboutItsOrigin) {

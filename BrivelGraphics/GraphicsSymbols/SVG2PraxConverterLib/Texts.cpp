@@ -131,6 +131,11 @@ double RiseOf(const StyleValue* shift, double fontSize) {
     return lengthToPixels(shift->length, 0, fontSize);
 }
 
+// Letters that join, and between which no letter-spacing is applied.
+bool HasCursiveLetters(TextView text) {
+    return std::ranges::any_of(text, [](char16_t c) { return fonts::IsCursive(c); });
+}
+
 // The share of a text's width that lies before its position.
 double AnchorShare(const StyleValue* anchor) {
     if (!anchor || anchor->As<TextAnchor>() == TextAnchor::Start) return 0;
@@ -231,9 +236,20 @@ struct SVGFunctions::TextLayout {
             const double shift = width * owners[pieces[chunk].owner].anchorShare;
             for (size_t p = chunk; p < end; ++p) pieces[p].at.X -= shift;
         };
-        // The pen moves past a piece once it is complete.
-        const auto close = [&] {
-            if (!pieces.empty()) pen.X = pieces.back().at.X + Width(TextOf(pieces.back()).Extent().box);
+        // The pen moves past a piece once it is complete. Where the next character follows in the same font,
+        // the piece is measured before it, so that the pair is kerned as the font kerns it.
+        const auto close = [&](size_t next) {
+            if (pieces.empty()) return;
+            const Piece& last = pieces.back();
+            pen.X = last.at.X + Width(TextOf(last).Extent().box);
+            if (next >= kept.text.size() || last.to != next || ownerOf[next] != last.owner) return;
+            size_t end = next + 1;
+            while (end < kept.text.size() && !starts[end]) ++end;
+            const IPraxFont& font = owners[last.owner].font;
+            const auto width = [&](size_t from) {
+                return Width(Text{kept.text.substr(from, end - from), font}.Extent().box);
+            };
+            pen.X = last.at.X + width(last.from) - width(next);
         };
         for (size_t c = 0; c < kept.text.size(); ++c) {
             const int owner = ownerOf[c];
@@ -249,7 +265,7 @@ struct SVGFunctions::TextLayout {
                 ++pieces.back().to;
                 continue;
             }
-            close();
+            close(c);
             if (x[c] || y[c] || pieces.empty()) {
                 anchor(pieces.size());
                 chunk = pieces.size();
@@ -261,7 +277,7 @@ struct SVGFunctions::TextLayout {
             if (chunk == pieces.size()) chunkStart = pen.X;
             pieces.push_back({c, c + 1, owner, pen, turn[c]});
         }
-        close();
+        close(kept.text.size());
         anchor(pieces.size());
     }
 
@@ -440,10 +456,10 @@ void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const Tex
         return;
     }
     if (!m_hyperlink.empty()) BeginHyperLink(*m_canvas, m_hyperlink);
-    // Any stroke property, even "none", turns the text into outlines, and so do an overline and glyphs turned
-    // each about its own origin, which a text graphic cannot carry.
+    // Any stroke property, even "none", turns the text into outlines, and so do an overline, glyphs turned
+    // each about its own origin and spaced letters among joined ones, which a text graphic cannot carry.
     if (paint.fill.gradient || m_styles.get(StyleProperty::Stroke) || text.font.overline ||
-        text.font.rotation != 0) {
+        text.font.rotation != 0 || (text.font.letterSpacing != 0 && HasCursiveLetters(text.string))) {
         for (const IPraxPath& outline : m_canvas->TextOutlines()) {
             if (paint.operations != 0) impDrawPath(outline, paint.operations);
             ProcessGradient(paint, outline);
