@@ -46,7 +46,14 @@ if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})
 endif()
 
+# Most of a library's relocations are the addresses of its own vtables, which the loader reads at every start;
+# packed, it applies them as a bitmap, several times quicker, and from a table a hundredth the size. The
+# libraries are linked by GNU ld for that: mold (1.10) packs them without the version that glibc asks of a
+# packed object, and the loader refuses them. Programs, whose tables are small, are linked by mold.
+foreach(kind SHARED MODULE)
+    string(APPEND CMAKE_${kind}_LINKER_FLAGS " -Wl,-z,pack-relative-relocs")
+endforeach()
 find_program(MOLD mold)
 if(MOLD)
-    add_link_options(-fuse-ld=mold)
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-fuse-ld=mold>)
 endif()

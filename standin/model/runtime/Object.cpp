@@ -51,6 +51,13 @@ Object::~Object() {
     if (m_rare && m_rare->weak) *m_rare->weak = nullptr;
 }
 
+Object::Parts::~Parts() {
+    while (Part* part = first) {
+        first = part->m_next;
+        delete part;
+    }
+}
+
 Object::Rare& Object::EditRare() {
     if (!m_rare) m_rare = std::make_unique<Rare>();
     return *m_rare;
@@ -179,15 +186,15 @@ Part* Object::FindPart(const IID& iid) {
     if (place < 0) return nullptr;
     const InterfaceInfo* info = m_class.interfaces.rows[place];
     // The parts made so far are fewer than the interfaces of most classes.
-    for (Part* part = m_parts.get(); part; part = part->m_next.get()) {
+    for (Part* part = m_parts.first; part; part = part->m_next) {
         if (part->m_info == info) return part;
     }
-    std::unique_ptr<Part> part(index.MakerAt(place)());
+    Part* part = index.MakerAt(place)();
     part->m_owner = this;
     part->m_info = info;
-    part->m_next = std::move(m_parts);
-    m_parts = std::move(part);
-    return m_parts.get();
+    part->m_next = m_parts.first;
+    m_parts.first = part;
+    return part;
 }
 
 HRESULT Object::QueryInterface(const IID& iid, void** out) {

@@ -118,9 +118,18 @@ private:
     bool IsUntouched() const;
     bool Refuses(const IID& iid) const;
 
+    // Owns a chain of parts.
+    struct Parts {
+        Parts() = default;
+        Parts(const Parts&) = delete;
+        Parts& operator=(const Parts&) = delete;
+        ~Parts();
+        Part* first = nullptr;
+    };
+
     const ClassInfo& m_class;
     std::vector<Entry> m_entries;
-    std::unique_ptr<Part> m_parts;  // the first of a chain
+    Parts m_parts;
     std::unique_ptr<Rare> m_rare;
     bool m_touched = false;
     bool m_dirty = false;

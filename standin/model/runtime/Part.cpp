@@ -142,8 +142,6 @@ bool HasElement(const Object& object, const Property& property, int32_t index) {
 
 }  // namespace
 
-Part::~Part() = default;
-
 IUnknown* Part::Self() const {
     return m_owner->AsUnknown();
 }

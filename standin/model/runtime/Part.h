@@ -12,7 +12,9 @@ class Object;
 // One interface of one Object. It has no values of its own: it reads and writes those of its owner.
 class Part {
 public:
-    virtual ~Part();
+    // Inline and empty, so that a stored implementation's destructor does nothing and no vtable of the
+    // interface templates between it and Part is made: its owner frees the chain.
+    virtual ~Part() = default;
     virtual IUnknown* InterfacePointer() = 0;
 
 protected:
@@ -72,7 +74,7 @@ private:
 
     Object* m_owner = nullptr;
     const InterfaceInfo* m_info = nullptr;
-    std::unique_ptr<Part> m_next;  // of the same owner
+    Part* m_next = nullptr;  // of the same owner, which owns them all
 };
 
 template <class I>
