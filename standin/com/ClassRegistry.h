@@ -11,6 +11,12 @@ using ObjectMaker = std::function<Ref<IUnknown>()>;
 // For the life of the process. Classes are registered by static initialisers, before any thread runs.
 void RegisterClass(const CLSID& classID, ObjectMaker maker);
 
+// The maker of a class that no registration names, or an empty one where the finder does not know the class.
+// A finder stands for a library's many classes, so that a program's start does not register them one by one;
+// registrations come first, and finders are asked in the order they were added.
+using ClassFinder = ObjectMaker (*)(const CLSID& classID);
+void AddClassFinder(ClassFinder finder);
+
 // At namespace scope, makes the hand-written ComObject T the implementation of a `coclass` of the model:
 //     const ClassRegistration<XmlWriterObject, XMLWriter> kRegistration;
 template <class T, class Class>

@@ -10,14 +10,20 @@ namespace {
 struct Classes {
     std::vector<const ClassOverride*> overrides;
     std::unordered_map<CLSID, ObjectMaker, GuidHash> registered;
+    std::vector<ClassFinder> finders;
     std::vector<ClassObjectGetter> servers;
 
-    const ObjectMaker* FindMaker(const CLSID& classID) const {
+    // `found` holds what a finder gives.
+    const ObjectMaker* FindMaker(const CLSID& classID, ObjectMaker& found) const {
         for (auto latest = overrides.rbegin(); latest != overrides.rend(); ++latest) {
             if ((*latest)->classID == classID) return &(*latest)->maker;
         }
-        const auto found = registered.find(classID);
-        return found == registered.end() ? nullptr : &found->second;
+        if (const auto registration = registered.find(classID); registration != registered.end())
+            return &registration->second;
+        for (const ClassFinder finder : finders) {
+            if ((found = finder(classID))) return &found;
+        }
+        return nullptr;
     }
 };
 
@@ -30,6 +36,10 @@ Classes& KnownClasses() {
 
 void RegisterClass(const CLSID& classID, ObjectMaker maker) {
     KnownClasses().registered[classID] = std::move(maker);
+}
+
+void AddClassFinder(ClassFinder finder) {
+    KnownClasses().finders.push_back(finder);
 }
 
 ClassOverride::ClassOverride(const CLSID& classID, ObjectMaker maker)
@@ -53,7 +63,8 @@ HRESULT QoCreateInstance(const CLSID& classID, IUnknown* outer, uint32_t, const 
     if (!out) return E_POINTER;
     *out = nullptr;
 
-    if (const ObjectMaker* maker = KnownClasses().FindMaker(classID)) {
+    ObjectMaker found;
+    if (const ObjectMaker* maker = KnownClasses().FindMaker(classID, found)) {
         if (outer) return CLASS_E_NOAGGREGATION;
         return Guarded([&] {
             const Ref<IUnknown> object = *maker ? (*maker)() : nullptr;

@@ -9,6 +9,7 @@ implementations, for hand-written behaviour to derive from) and TOPIC.cpp; and c
 import graphlib
 import json
 import re
+import struct
 import sys
 from pathlib import Path
 
@@ -20,6 +21,13 @@ def guid_value(guid):
     digits = guid.replace("-", "")
     tail = ", ".join(f"0x{digits[i:i + 2]}" for i in range(16, 32, 2))
     return f"{{0x{digits[:8]}, 0x{digits[8:12]}, 0x{digits[12:16]}, {{{tail}}}}}"
+
+
+def guid_bytes(guid):
+    """The GUID as it lies in memory, by which the lookups order identities."""
+    digits = guid.replace("-", "")
+    return struct.pack("<IHH", int(digits[:8], 16), int(digits[8:12], 16), int(digits[12:16], 16)) + \
+        bytes.fromhex(digits[16:])
 
 
 def includes(declarations, own_topic, suffix=".h"):
@@ -212,7 +220,7 @@ class Generator:
         stored = (p for i in interfaces for p in i.properties if p.mode != "computed" and not p.same)
         yield from (f"extern const Property {self.property_symbol(member)};" for member in stored)
 
-        rows = []
+        rows, listed = [], []
         for klass in self.classes:
             tables = {
                 "const InterfaceInfo* const": [f"&info_{i.name}" for i in self.model.interfaces_of(klass)],
@@ -228,10 +236,16 @@ class Generator:
                     yield f"static {type} {klass.name}_{number}[] = {{{', '.join(entries)}}};"
                 spans.append(f"{{{klass.name}_{number}, {len(entries)}}}" if entries else "{}")
             is_list = any(interface.kind == "list" for interface in self.model.interfaces_of(klass))
+            if is_list:
+                listed += [(guid_bytes(i.guid), len(rows), i.name) for i in self.model.interfaces_of(klass)]
             cell = f"&kClassCells[{len(rows)}]"
             rows.append(f'{{"{klass.name}", {guid_value(klass.guid)}, true, {json.dumps(is_list)}, {", ".join(spans)}, {cell}}}')
         described = len(rows)
-        rows += [f'{{"{d.name}", {guid_value(d.guid)}}}' for d in self.model.by_name.values() if d.kind == "coclass"]
+        coclasses = [d for d in self.model.by_name.values() if d.kind == "coclass"]
+        rows += [f'{{"{d.name}", {guid_value(d.guid)}}}' for d in coclasses]
+        everything = [*self.classes, *coclasses]
+        if len(everything) > 0xFFFF:
+            raise ModelError(f"{len(everything)} classes are more than the lookups' places can count")
 
         yield f"static ClassCell kClassCells[{max(described, 1)}];"
 
@@ -239,6 +253,18 @@ class Generator:
         yield from (f"    {row}," for row in rows)
         yield "};"
         yield "Table<ClassInfo> DeclaredClasses() { return {kClasses, std::size(kClasses)}; }"
+
+        # Sorted here, so that a lookup searches them and the program builds no index as it starts. A stable
+        # sort keeps the first of two alike first, which is the one that a lookup finds.
+        def places(key):
+            return ", ".join(str(place) for place in sorted(range(len(everything)), key=key))
+        yield f"static constexpr uint16_t kByName[] = {{{places(lambda i: everything[i].name.encode())}}};"
+        yield f"static constexpr uint16_t kByClassID[] = {{{places(lambda i: guid_bytes(everything[i].guid))}}};"
+        lists = sorted(listed, key=lambda entry: entry[0])
+        yield f"static constexpr ListClass kLists[] = {{{', '.join(f'{{&info_{name}, {place}}}' for _, place, name in lists)}}};"
+        yield "ClassOrders DeclaredOrders() {"
+        yield "    return {{kByName, std::size(kByName)}, {kByClassID, std::size(kByClassID)}, {kLists, std::size(kLists)}};"
+        yield "}"
         yield "}"
 
 

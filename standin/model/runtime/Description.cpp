@@ -1,6 +1,7 @@
 #include "model/runtime/Description.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <cstring>
 
 #include "com/ClassRegistry.h"
 #include "model/runtime/InterfaceIndex.h"
@@ -9,33 +10,22 @@
 namespace model {
 namespace {
 
-struct Catalogue {
-    std::unordered_map<std::string_view, const ClassInfo*> byName;
-    std::unordered_map<CLSID, const ClassInfo*, GuidHash> byClassID;
-    std::unordered_map<IID, const ClassInfo*, GuidHash> listByInterface;
-
-    Catalogue() {
-        for (const ClassInfo& info : DeclaredClasses()) {
-            byName.emplace(info.name, &info);
-            byClassID.emplace(info.classID, &info);
-            if (info.described)
-                RegisterClass(info.classID, [&info] {
-                    return Ref<IUnknown>::Adopt(Object::New(info).Detach()->AsUnknown());
-                });
-            if (!info.isList) continue;
-            for (const InterfaceInfo* answered : info.interfaces)
-                listByInterface.emplace(answered->iid, &info);
-        }
-    }
-};
-
-const Catalogue kCatalogue;
-
-template <class Index, class Key>
-const ClassInfo* LookUp(const Index& index, const Key& key) {
-    const auto found = index.find(key);
-    return found == index.end() ? nullptr : found->second;
+bool Before(const GUID& first, const GUID& second) {
+    return std::memcmp(&first, &second, sizeof(GUID)) < 0;
 }
+
+const ClassInfo& At(uint16_t place) {
+    return DeclaredClasses().rows[place];
+}
+
+// Objects of the described classes come from here, once no registration names the class.
+ObjectMaker DescribedMaker(const CLSID& classID) {
+    const ClassInfo* info = FindClass(classID);
+    if (!info || !info->described) return nullptr;
+    return [info] { return Ref<IUnknown>::Adopt(Object::New(*info).Detach()->AsUnknown()); };
+}
+
+const bool kFinderAdded = (AddClassFinder(DescribedMaker), true);
 
 }  // namespace
 
@@ -60,15 +50,27 @@ const Property* ClassInfo::FindMember(std::string_view key) const {
 }
 
 const ClassInfo* FindClass(std::string_view name) {
-    return LookUp(kCatalogue.byName, name);
+    const Table<uint16_t> order = DeclaredOrders().byName;
+    const uint16_t* found = std::lower_bound(
+        order.begin(), order.end(), name,
+        [](uint16_t place, std::string_view key) { return std::string_view(At(place).name) < key; });
+    return found != order.end() && At(*found).name == name ? &At(*found) : nullptr;
 }
 
 const ClassInfo* FindClass(const CLSID& classID) {
-    return LookUp(kCatalogue.byClassID, classID);
+    const Table<uint16_t> order = DeclaredOrders().byClassID;
+    const uint16_t* found =
+        std::lower_bound(order.begin(), order.end(), classID,
+                         [](uint16_t place, const CLSID& key) { return Before(At(place).classID, key); });
+    return found != order.end() && At(*found).classID == classID ? &At(*found) : nullptr;
 }
 
 const ClassInfo* FindListClass(const IID& iid) {
-    return LookUp(kCatalogue.listByInterface, iid);
+    const Table<ListClass> lists = DeclaredOrders().lists;
+    const ListClass* found = std::lower_bound(
+        lists.begin(), lists.end(), iid,
+        [](const ListClass& list, const IID& key) { return Before(list.answered->iid, key); });
+    return found != lists.end() && found->answered->iid == iid ? &At(found->place) : nullptr;
 }
 
 }  // namespace model

@@ -98,6 +98,22 @@ struct ClassInfo {
 };
 
 Table<ClassInfo> DeclaredClasses();
+
+// A list class by an interface that it answers.
+struct ListClass {
+    const InterfaceInfo* answered;
+    uint16_t place;  // in DeclaredClasses()
+};
+
+// Places in DeclaredClasses() in the order of the classes' names, as bytes, and of their identities, as they
+// lie in memory; and the list classes by the identities of the interfaces they answer. Of two alike, the one
+// declared first comes first.
+struct ClassOrders {
+    Table<uint16_t> byName;
+    Table<uint16_t> byClassID;
+    Table<ListClass> lists;
+};
+ClassOrders DeclaredOrders();
 const ClassInfo* FindClass(std::string_view name);
 const ClassInfo* FindClass(const CLSID& classID);
 
