@@ -156,6 +156,13 @@ void WriteOutput(TextView path, ByteView content) {
     files.Commit();
 }
 
+void LeaveToTheEnd([[maybe_unused]] Ref<IUnknown> object) {
+#ifdef MAPWEAVE_LEAVE_TO_THE_END
+    static auto* const kept = new std::vector<Ref<IUnknown>>();  // never freed
+    kept->push_back(std::move(object));
+#endif
+}
+
 void WriteObject(TextView path, IUnknown* object) {
     StagedFiles files;
     files.Add(path, [&](std::ostream& file) {

@@ -73,6 +73,12 @@ void RequireFile(TextView path);
 void WriteOutput(TextView path, ByteView content);
 void WriteObject(TextView path, IUnknown* object);
 
+// The program ends soon after its command, and the process's memory goes with it, so what a command made is
+// left to that rather than freed block by block, which for a large drawing costs as much as a tenth of the
+// run. Under the sanitizers it is freed as a host would free it, so that their leak check still sees that it
+// can be.
+void LeaveToTheEnd(Ref<IUnknown> object);
+
 // Throws UsageError for "-" as the output, since no command writes to standard output and a file of that name
 // is "./-", and for "-" as more than one input, since standard input can be read only once.
 void RefuseStandardStreams(const Invocation& invocation);

@@ -199,6 +199,8 @@ void ConvertDocument(const Invocation& invocation) {
         input, run.repository, StemOf(input), kCurrentDocumentVersion, log.Put(), result.Put(), extra.Put());
     run.OnEachStep({});
     progress.reset();
+    LeaveToTheEnd(result);
+    LeaveToTheEnd(extra);
 
     const auto definitions = Query<IDefinitionList>(result);
     if (FAILED(status) || !definitions || definitions->Count() == 0) {

@@ -127,7 +127,10 @@ Ref<IUnknown> Convert(const String& path, ICIMVectorMarker* marker) {
 void Run(const Invocation& invocation) {
     const String& path = invocation.inputs.front();
     const auto marker = Create<CIMVectorMarker>();
-    const std::vector<LeftOutKind> leftOut = LeftOut(Convert(path, marker));
+    const auto converter = Convert(path, marker);
+    LeaveToTheEnd(converter);
+    LeaveToTheEnd(marker);
+    const std::vector<LeftOutKind> leftOut = LeftOut(converter);
     if (marker->MarkerGraphics()->Count() == 0) {
         std::vector<String> phrases;
         for (const LeftOutKind& kind : leftOut) phrases.push_back(kind.Phrase());

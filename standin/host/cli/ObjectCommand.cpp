@@ -54,6 +54,7 @@ void ConvertObject(const Invocation& invocation) {
     if (FolderExists(invocation.out)) throw Failure(invocation.out, u"this is a folder, not a file");
     const Run run;
     const auto source = ReadObject(input);
+    LeaveToTheEnd(source);
     if (Answers<ILayer>(source)) AddMapContext(run.converter);
     // The data that the conversion copies goes into the folder of the parts, so it is made first.
     StagedFiles files;
@@ -80,6 +81,7 @@ void ConvertObject(const Invocation& invocation) {
                       reasons.empty() ? u"no converter takes this kind of object" : Join(reasons, u"; "));
     if (FAILED(status)) throw Failure(input, Describe(status));
     if (!result) throw Failure(input, u"the object has no counterpart in the newer model");
+    LeaveToTheEnd(result);
 
     if (HoldsMoreThan(run.repository, result)) run.StageRepository(parts.path, files);
     files.Add(invocation.out, AsBytes(model::WriteJson(result)));
