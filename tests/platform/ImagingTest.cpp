@@ -183,6 +183,31 @@ TEST(PictureBudget, EveryDecoderPaysForItsPixelsBeforeTheyTakeRoom) {
     }
 }
 
+// Small pictures encoded lately are kept as their files, which must be those of the very pixels and size
+// asked for, in any order, and a kept one still pays for its encoding.
+TEST(Imaging, APictureEncodedAgainGivesItsOwnFile) {
+    Image first = Filled(8, 8, kRed);
+    Image second = first;
+    second.At(7, 7) = kBlue;
+    const Image wide = Filled(16, 4, kRed), tall = Filled(4, 16, kRed);
+    std::vector<Bytes> files;
+    for (const Image* image :
+         std::initializer_list<const Image*>{&first, &second, &wide, &tall, &first, &second, &tall, &wide}) {
+        files.push_back(EncodePng(*image));
+        const auto decoded = Decode(files.back());
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->width, image->width);
+        EXPECT_EQ(decoded->pixels, image->pixels);
+    }
+    EXPECT_EQ(files[4], files[0]);
+    EXPECT_EQ(files[6], files[3]);
+    EXPECT_NE(files[1], files[0]);
+
+    const PictureBudgetScope budget(Budget(0, 64 * limits::kEncodedPixelWork));
+    EXPECT_EQ(EncodePng(first), files[0]);
+    EXPECT_TRUE(EncodePng(first).empty());
+}
+
 TEST(PictureBudget, EncodingResamplingAndRawPixelsPayInWork) {
     const Image image = Filled(4, 4, kRed);
     const uint64_t encoding = 16 * limits::kEncodedPixelWork;

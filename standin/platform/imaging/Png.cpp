@@ -1,6 +1,9 @@
 #include <png.h>
 
+#include <array>
+#include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/PictureBudget.h"
@@ -30,6 +33,48 @@ Bytes RgbRows(const Image& image) {
     return rows;
 }
 
+// A symbol draws the same small pictures again and again, such as the hatch of each brush of one style, and
+// encoding one costs more than the rest of its drawing: the files of the last few are kept for the process.
+// Encoding depends only on the size and the pixels, so a kept file is the one that encoding would give.
+class RecentFiles {
+public:
+    static constexpr size_t kMostPixels = 64 * 64;
+
+    std::shared_ptr<const Bytes> Find(const Image& image) {
+        const std::scoped_lock lock(m_guard);
+        for (const Kept& kept : m_kept) {
+            if (kept.file && kept.width == image.width && kept.height == image.height &&
+                std::memcmp(kept.pixels.data(), image.pixels.data(), image.pixels.size() * sizeof(Pixel)) ==
+                    0)
+                return kept.file;
+        }
+        return nullptr;
+    }
+
+    void Keep(const Image& image, const Bytes& file) {
+        const std::scoped_lock lock(m_guard);
+        m_kept[m_next] = {image.width, image.height, image.pixels, std::make_shared<const Bytes>(file)};
+        m_next = (m_next + 1) % m_kept.size();
+    }
+
+private:
+    struct Kept {
+        int32_t width = 0;
+        int32_t height = 0;
+        std::vector<Pixel> pixels;
+        std::shared_ptr<const Bytes> file;
+    };
+
+    std::mutex m_guard;
+    std::array<Kept, 8> m_kept;
+    size_t m_next = 0;
+};
+
+RecentFiles& Recent() {
+    static RecentFiles recent;
+    return recent;
+}
+
 }  // namespace
 
 std::optional<Image> DecodePng(ByteView file) {
@@ -48,6 +93,10 @@ std::optional<Image> DecodePng(ByteView file) {
 
 Bytes EncodePng(const Image& image) {
     if (image.pixels.empty() || !SpendPictureWork(image.pixels.size() * limits::kEncodedPixelWork)) return {};
+    const bool small = image.pixels.size() <= RecentFiles::kMostPixels;
+    if (small) {
+        if (const auto kept = Recent().Find(image)) return *kept;
+    }
     const bool opaque = image.IsOpaque();
     const Bytes rgb = opaque ? RgbRows(image) : Bytes();
     const void* rows = opaque ? static_cast<const void*>(rgb.data()) : image.pixels.data();
@@ -60,6 +109,7 @@ Bytes EncodePng(const Image& image) {
     if (!png_image_write_to_memory(&png, file.data(), &size, 0, rows, 0, nullptr)) return {};
     file.resize(size);
     file.shrink_to_fit();
+    if (small) Recent().Keep(image, file);
     return file;
 }
 
