@@ -484,16 +484,29 @@ StyleValue parseUrl(TextView text) {
     return ReadUrl(in);
 }
 
-// Text after the colour makes it invalid, and so does an empty text. Keywords are matched whatever their
-// case.
-StyleValue parsePaint(TextView text) {
+namespace {
+
+// A paint that is no url(): only these can follow one as its fallback, so a text of many url()s is read
+// without going deeper for each.
+StyleValue ParsePlainPaint(TextView text) {
     if (EqualsNoCase(text, u"none")) return {StyleValueKind::None};
     if (EqualsNoCase(text, u"currentColor")) return {StyleValueKind::CurrentColor};
     if (EqualsNoCase(text, u"context-fill") || EqualsNoCase(text, u"context-stroke"))
         return {StyleValueKind::Unsupported};
     Scanner in(text);
+    const StyleValue color = ReadColor(in);
+    in.SkipWhitespace();
+    return in.AtEnd() ? color : StyleValue{};
+}
+
+}  // namespace
+
+// Text after the colour makes it invalid, and so does an empty text. Keywords are matched whatever their
+// case.
+StyleValue parsePaint(TextView text) {
+    Scanner in(text);
     if (StyleValue url = ReadUrl(in); url.kind == StyleValueKind::Url) {
-        const StyleValue fallback = parsePaint(Trim(in.Rest()));
+        const StyleValue fallback = ParsePlainPaint(Trim(in.Rest()));
         url.fallsBackToCurrentColor = fallback.kind == StyleValueKind::CurrentColor;
         url.fallsBackToUnread = fallback.kind == StyleValueKind::Unsupported;
         url.hasFallback = fallback.kind == StyleValueKind::Normal || url.fallsBackToCurrentColor;
@@ -501,10 +514,7 @@ StyleValue parsePaint(TextView text) {
         url.alpha = fallback.alpha;
         return url;
     }
-    in = Scanner(text);
-    const StyleValue color = ReadColor(in);
-    in.SkipWhitespace();
-    return in.AtEnd() ? color : StyleValue{};
+    return ParsePlainPaint(text);
 }
 
 }  // namespace svgmodel

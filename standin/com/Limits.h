@@ -6,6 +6,12 @@
 // Every limit on what outside input can make the code do, each with the threat that it answers.
 namespace limits {
 
+// Every recursion that outside input can deepen (com/Nesting.h) also stops while the thread's stack has this
+// many bytes left: a host may call on a thread whose stack is far smaller than the limits below assume, and
+// the deepest level still calls into decoders, the XML reader and the polygon clipper, whose frames the
+// sanitizers enlarge.
+inline constexpr size_t kStackReserve = size_t{256} << 10;
+
 // JSON nested this deep would exhaust the stack of the code that walks it.
 inline constexpr int kJsonDepth = 200;
 
@@ -118,6 +124,11 @@ inline constexpr double kDrawingCurveLines = 250'000;
 
 // Widening multiplies the points of a path, and a metafile can ask for it again and again.
 inline constexpr size_t kWidenedPathPoints = 10'000;
+
+// Objects hold objects (groups hold layers and elements, symbols hold symbols), and each level is converted
+// inside the one around it. The readers keep what they read within kObjectGraphDepth, but a host can hand
+// over objects of any depth. In levels of objects converted inside one another.
+inline constexpr size_t kConversionDepth = 256;
 
 // Persisted objects and variants contain others; a stream could nest them until the stack ends.
 inline constexpr int kPersistedDepth = 64;

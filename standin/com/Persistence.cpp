@@ -4,19 +4,16 @@
 
 #include "com/Creation.h"
 #include "com/Limits.h"
+#include "com/Nesting.h"
 #include "com/Variant.h"
 
 namespace {
 
 // Objects read and write the objects they contain themselves, so the depth cannot travel as an argument.
-class Nesting {
+struct PersistedLevels;
+class PersistedLevel : public Nesting {
 public:
-    Nesting() { ++s_depth; }
-    ~Nesting() { --s_depth; }
-    bool TooDeep() const { return s_depth > limits::kPersistedDepth; }
-
-private:
-    static inline thread_local int s_depth = 0;
+    PersistedLevel() : Nesting(ThreadNesting<PersistedLevels>(), limits::kPersistedDepth) {}
 };
 
 HRESULT WriteArray(IStream* stream, const SAFEARRAY& array) {
@@ -66,7 +63,7 @@ bool AreEqualObjects(IUnknown* a, IUnknown* b) {
 }
 
 HRESULT SaveObject(IStream* stream, IUnknown* object, bool clearDirty) {
-    const Nesting nesting;
+    const PersistedLevel nesting;
     if (nesting.TooDeep()) return E_FAIL;
     const auto persisted = Query<IPersistStream>(object);
     if (object && !persisted) return E_NOINTERFACE;
@@ -79,7 +76,7 @@ HRESULT SaveObject(IStream* stream, IUnknown* object, bool clearDirty) {
 HRESULT LoadObject(IStream* stream, const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
-    const Nesting nesting;
+    const PersistedLevel nesting;
     if (nesting.TooDeep()) return E_FAIL;
 
     CLSID classID{};
@@ -121,7 +118,7 @@ HRESULT Variant::Write(IStream* stream) const {
 }
 
 HRESULT Variant::Read(IStream* stream) {
-    const Nesting nesting;
+    const PersistedLevel nesting;
     if (nesting.TooDeep()) return E_FAIL;
     VARIANT stored{VT_EMPTY, {0}};
     RETURN_IF_FAILED(ReadValue(stream, stored.vt));

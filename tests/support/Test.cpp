@@ -1,6 +1,7 @@
 #include "support/Test.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -252,3 +253,23 @@ void PrintTo(const GUID& guid, std::ostream* stream) {
 void PrintTo(TextView text, std::ostream* stream) {
     *stream << '"' << ToUtf8(text) << '"';
 }
+
+namespace test {
+
+void RunOnStack(size_t bytes, const std::function<void()>& function) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    const int created =
+        pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&function));
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(created, 0);
+    pthread_join(thread, nullptr);
+}
+
+}  // namespace test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "com/ClassRegistry.h"
@@ -96,6 +97,9 @@ ProgramResult RunProgram(const std::vector<String>& arguments, const Launch& lau
 
 // The same with arguments as the bytes that the program gets.
 ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments, const Launch& launch = {});
+
+// Runs the function on a thread of its own whose stack has `bytes`, as a host's thread may, and waits for it.
+void RunOnStack(size_t bytes, const std::function<void()>& function);
 
 }  // namespace test
 

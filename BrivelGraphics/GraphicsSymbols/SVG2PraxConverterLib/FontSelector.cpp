@@ -1,6 +1,7 @@
 #include "SVG2PraxConverterLib/FontSelector.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "SVG2PraxConverterLib/Placement.h"
 #include "SVG2PraxConverterLib/Woff.h"
@@ -26,18 +27,24 @@ std::optional<TextView> QuotedAfter(TextView text, TextView marker) {
 
 constexpr TextView kGenericFamilies[] = {u"serif", u"sans-serif", u"monospace", u"cursive", u"fantasy"};
 
-// A relative size refers to the size around the element that declares it, in pixels.
+// A relative size refers to the size around the element that declares it, in pixels. Such sizes are gathered
+// from the inside out and worked out from the outside in.
 double SizeOf(StyleStack styles) {
+    std::vector<const StyleValue*> relative;
     const StyleValue* size = styles.get(StyleProperty::FontSize);
-    if (!size) return lengthToPixels(kDefaultSize, 0);
-    const LengthUnit unit = size->length.unit;
-    if (unit != LengthUnit::Em && unit != LengthUnit::Ex && unit != LengthUnit::Percent)
-        return lengthToPixels(size->length, 0);
-
-    while (styles.entries.back()->Find(StyleProperty::FontSize) != size) styles.entries.pop_back();
-    styles.entries.pop_back();
-    const double outer = SizeOf(styles);
-    return lengthToPixels(size->length, outer, outer);
+    while (size) {
+        const LengthUnit unit = size->length.unit;
+        if (unit != LengthUnit::Em && unit != LengthUnit::Ex && unit != LengthUnit::Percent) break;
+        relative.push_back(size);
+        while (styles.entries.back()->Find(StyleProperty::FontSize) != size) styles.entries.pop_back();
+        styles.entries.pop_back();
+        size = styles.get(StyleProperty::FontSize);
+    }
+    double pixels = lengthToPixels(size ? size->length : kDefaultSize, 0);
+    for (auto inner = relative.rbegin(); inner != relative.rend(); ++inner) {
+        pixels = lengthToPixels((*inner)->length, pixels, pixels);
+    }
+    return pixels;
 }
 
 // The family that Fontconfig chooses for a generic name, which is no family of its own.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "com/Limits.h"
+#include "com/Nesting.h"
 #include "com/ScopedValue.h"
 #include "platform/graphics/Fonts.h"
 #include "svgmodel/Exc.h"
@@ -77,8 +78,8 @@ HRESULT SVGFunctions::Play(SvgElement& root) {
 }
 
 void SVGFunctions::Draw(const Element& element) {
-    const ScopedValue depth(m_depth, m_depth + 1);
-    if (m_depth > limits::kSvgDrawingDepth) throw Exc("references are nested too deeply");
+    const Nesting nesting(m_depth, limits::kSvgDrawingDepth);
+    if (nesting.TooDeep()) throw Exc("references are nested too deeply");
     const ScopedValue underId(m_underId, m_underId || !element.id.empty());
     // Every look-up of a style passes the element's ancestors.
     SpendIfReferenced(limits::kSvgElementWork + m_depth);
@@ -189,8 +190,12 @@ const StyleValue* SVGFunctions::OwnStyle(StyleProperty property) const {
     return value == m_styles.get(property) ? value : nullptr;
 }
 
-// A reference that leads back to what it is part of is skipped.
+// A reference that leads back to what it is part of is skipped. Every reference passes here, also those
+// that lead on without drawing an element, such as a clip path's own clip path, so the depth is counted here
+// as well as where elements are drawn.
 void SVGFunctions::Follow(const Element& target, const Content& content) {
+    const Nesting nesting(m_depth, limits::kSvgDrawingDepth);
+    if (nesting.TooDeep()) throw Exc("references are nested too deeply");
     if (std::ranges::count(m_followed, &target) > 0) {
         impReportUnsupported(u"reference back to an element being drawn");
         return;
