@@ -233,6 +233,11 @@ void CConverterBase::AddPrepareResult(ResultCode code, IMap* map, IUnknown* obje
     m_manager->AddResultCode(code, objects);
 }
 
+HRESULT CConverterBase::ReportTooDeep(IUnknown* object) {
+    AddPrepareResult(ResultCode::ObjectNestedTooDeeply, nullptr, object);
+    return E_FAIL;
+}
+
 bool CConverterBase::ArePrepareResultsEnabled() const {
     const auto manager = ManagerImpl();
     VARIANT_BOOL enabled = VARIANT_FALSE;

@@ -80,6 +80,11 @@ public:
     // Adds a top-level definition to the document context's collector; false when there is none.
     bool ApplyDocumentContextObject(IUnknown* cimDefinition);
 
+    // Says that the object lies too deep inside others to be converted, and gives E_FAIL. For a converter
+    // that walks objects inside one another itself, past limits::kConversionDepth levels of
+    // ConversionDepth().
+    HRESULT ReportTooDeep(IUnknown* object);
+
     // A missing map is the context's; a missing object is the context's layer, else the map.
     void AddPrepareResult(ResultCode code, IMap* map = nullptr, IUnknown* object = nullptr,
                           IUnknown* extra1 = nullptr, IUnknown* extra2 = nullptr, IUnknown* extra3 = nullptr,

@@ -164,6 +164,11 @@ bool SpendConversionWork(IConverterAdmin* manager, IUnknown* source, const CLSID
     return !admin || admin->SpendConversionWork(source, by);
 }
 
+HRESULT RefuseTooDeep(IConverterAdmin* manager, IUnknown* source) {
+    const auto admin = dynamic_cast<CConverterBaseAdmin*>(manager);
+    return admin ? admin->ReportTooDeep(source) : E_FAIL;
+}
+
 // It is neither asked nor reset: it may be in the middle of the symbol that holds this one.
 HRESULT CConverterBaseAdmin::FindSymbolConverter(IObjectConverter** converter) const {
     const auto found = m_converters.find(CLSID_SymbolConverter);

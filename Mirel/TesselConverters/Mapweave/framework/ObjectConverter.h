@@ -1,5 +1,7 @@
 #pragma once
 
+#include "com/Limits.h"
+#include "com/Nesting.h"
 #include "framework/ConverterBase.h"
 #include "framework/Unknown.h"
 #include "model/library/classes.h"
@@ -18,6 +20,16 @@ struct ConversionRequest {
 // False once the run of this manager has spent its budget of work: the caller is to stop as when cancelled.
 // Only a repeat costs: `source` converted again by a converter of class `by`.
 bool SpendConversionWork(IConverterAdmin* manager, IUnknown* source, const CLSID& by);
+
+// The levels of objects that converters are converting inside one another on this thread, and the symbols
+// that the symbol converter converts inside one another itself.
+struct ObjectLevels;
+inline size_t& ConversionDepth() {
+    return ThreadNesting<ObjectLevels>();
+}
+
+// Says that the source lies too deep inside other objects to be converted, and fails.
+HRESULT RefuseTooDeep(IConverterAdmin* manager, IUnknown* source);
 
 // Makes a COM class of CConverterBase or a class derived from it. One of the interfaces is an IConverterBase.
 template <class State, class... Interfaces>
@@ -57,6 +69,10 @@ public:
                     IUnknown** result) override {
         if (!result) return E_POINTER;
         *result = nullptr;
+        // Every converter that converts what its object holds comes through here, for groups inside groups
+        // as for the symbols of a renderer.
+        const Nesting nesting(ConversionDepth(), limits::kConversionDepth);
+        if (nesting.TooDeep()) return RefuseTooDeep(manager, source);
         return Guarded([&] {
             Ref<IUnknown> converted;
             const HRESULT answer = Run({manager, source, target, name, code}, converted);

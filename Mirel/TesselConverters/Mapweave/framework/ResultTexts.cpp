@@ -57,6 +57,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::GraphicsCountExceeded, strings::ResultGraphicsCountExceeded},
     {ResultCode::GraphicsSizeExceeded, strings::ResultGraphicsSizeExceeded},
     {ResultCode::ConversionTooLarge, strings::ResultConversionTooLarge},
+    {ResultCode::ObjectNestedTooDeeply, strings::ResultObjectNestedTooDeeply},
     {ResultCode::LevelsWithFillEffect, strings::ResultLevelsWithFillEffect},
     {ResultCode::LevelsWithTransparentColor, strings::ResultLevelsWithTransparentColor},
     {ResultCode::LevelsWithPictureMarker, strings::ResultLevelsWithPictureMarker},

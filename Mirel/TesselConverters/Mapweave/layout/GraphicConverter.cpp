@@ -75,6 +75,11 @@ HRESULT GraphicConverter::ConvertAccepted(IUnknown* source, Ref<IUnknown>& resul
 }
 
 void GraphicConverter::ConvertGroupGraphics(IGroupElement* group, IArray* graphics) {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) {
+        ReportTooDeep(group);
+        return;
+    }
     for (const auto& member : group->Elements()) {
         Ref<ICIMGraphic> graphic;
         if (const auto inner = Query<IGroupElement>(member)) {

@@ -131,6 +131,11 @@ Ref<ICIMElement> GraphicsLayerConverter::ConvertGraphicElement(IElement* element
 }
 
 Ref<ICIMElement> GraphicsLayerConverter::ConvertGroupElement(IElement* element) {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) {
+        ReportTooDeep(element);
+        return nullptr;
+    }
     const auto group = Create<CIMGroupElement>();
     const auto members = ElementArrayOf(group);
     if (!members) return nullptr;

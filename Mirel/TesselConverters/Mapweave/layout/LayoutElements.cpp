@@ -38,7 +38,10 @@ ElementRoute RouteOf(IElement* element) {
 }
 
 // The maps of the frames that the loop will convert, met as it meets them.
+// Groups past the depth are not converted, which ConvertGroupElement says.
 void CollectFramedMaps(std::span<const Ref<IElement>> elements, std::vector<Ref<IMap>>& maps) {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) return;
     for (const auto& element : elements) {
         if (!Answers<IPersistStream>(element)) continue;
         const ElementRoute route = RouteOf(element);
@@ -142,6 +145,11 @@ Ref<ICIMElement> LayoutConverter::ConvertFrameElement(IElement* element, LayoutE
 }
 
 Ref<ICIMElement> LayoutConverter::ConvertGroupElement(IElement* element, LayoutElementState& state) {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) {
+        ReportTooDeep(element);
+        return nullptr;
+    }
     const auto group = Create<CIMGroupElement>();
     const auto members = ElementArrayOf(group);
     if (!members) return nullptr;

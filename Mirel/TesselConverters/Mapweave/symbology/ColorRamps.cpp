@@ -44,6 +44,11 @@ Ref<ICIMContinuousColorRamp> CreateContinuousRamp(RampAlgorithm algorithm) {
 }
 
 Ref<ICIMColorRamp> ColorConverter::BuildRamp(IColorRamp* ramp) {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) {
+        ReportTooDeep(ramp);
+        return nullptr;
+    }
     Ref<ICIMColorRamp> result;
     if (const auto algorithmic = Query<IAlgorithmicColorRamp>(ramp)) {
         result = BuildAlgorithmicRamp(algorithmic);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "com/Persistence.h"
+#include "framework/ObjectConverter.h"
 #include "framework/Settings.h"
 #include "platform/geometry/Objects.h"
 #include "platform/mapping/Units.h"
@@ -53,7 +54,10 @@ MarkerMeasurer::MarkerMeasurer(int32_t fallbackDpi)
     if (m_dpi <= 0) m_dpi = fallbackDpi;
 }
 
+// Layers past the depth count for nothing here; their conversion says that they are left out.
 DeviceRect MarkerMeasurer::GetMarkerBounds(IUnknown* symbol) const {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) return {};
     const auto drawn = Query<ISymbol>(symbol);
     if (!drawn || !Answers<IMarkerSymbol>(symbol)) return {};
     if (const auto stack = Query<IMultiLayerMarkerSymbol>(symbol)) return GetMultiLayerMarkerBounds(stack);
@@ -94,6 +98,8 @@ Ref<IScreenTransformation> MarkerMeasurer::CreateMeasuringTransformation(IUnknow
 
 void MarkerMeasurer::CollectMarkerOutline(IUnknown* symbol, IScreenTransformation* transformation,
                                           IGeometryParts* bag) const {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) return;
     if (const auto stack = Query<IMultiLayerMarkerSymbol>(symbol)) {
         for (int32_t i = 0; i < stack->LayerCount(); ++i) {
             if (VisibilityOfLayer(stack, i)) CollectMarkerOutline(stack->Layer(i), transformation, bag);

@@ -114,6 +114,7 @@ private:
     void ReportSymbolResult(IUnknown* symbol, ResultCode code);
     void ReportUnconvertedSymbol(IUnknown* symbol);
     HRESULT ReportUnknownKind(IUnknown* symbol);
+    HRESULT RefuseTooDeep(IUnknown* symbol);
     void ReportMarkerRotationOption(IMarkerSymbol* marker);
     bool IsAnnotationContext(Ref<IUnknown>* annotation = nullptr) const;
     SymbolUse CurrentUse() const;

@@ -1,3 +1,5 @@
+#include "com/Limits.h"
+#include "com/Nesting.h"
 #include "com/ScopedValue.h"
 #include "model/cim/representations.h"
 #include "model/library/representations.h"
@@ -58,6 +60,13 @@ HRESULT SymbolConverter::ConvertByFamily(ISymbol* symbol, ICIMSymbolReference* r
     return result;
 }
 
+// Symbols hold symbols of every family, which are converted here rather than through the manager: every
+// symbol passes one of the three families, and their levels count with those of the objects around them.
+HRESULT SymbolConverter::RefuseTooDeep(IUnknown* symbol) {
+    ReportSymbolResult(symbol, ResultCode::ObjectNestedTooDeeply);
+    return E_FAIL;
+}
+
 HRESULT SymbolConverter::EnterFamily(IUnknown* symbol, ICIMSymbolReference* reference, bool topLevel) {
     if (!symbol || !reference) return E_INVALIDARG;
     if (topLevel) {
@@ -71,6 +80,8 @@ HRESULT SymbolConverter::EnterFamily(IUnknown* symbol, ICIMSymbolReference* refe
 
 HRESULT SymbolConverter::ConvertMarkerSymbol(IMarkerSymbol* marker, ICIMSymbolReference* reference,
                                              bool topLevel) {
+    const Nesting nesting(ConversionDepth(), limits::kConversionDepth);
+    if (nesting.TooDeep()) return RefuseTooDeep(marker);
     RETURN_IF_FAILED(EnterFamily(marker, reference, topLevel));
     if (Answers<ISimpleMarkerSymbol>(marker)) return ConvertSimpleMarkerSymbol(marker, reference);
     if (const auto kind = Query<IRepresentationSymbol>(marker))
@@ -91,6 +102,8 @@ HRESULT SymbolConverter::ConvertMarkerSymbol(IMarkerSymbol* marker, ICIMSymbolRe
 }
 
 HRESULT SymbolConverter::ConvertLineSymbol(ILineSymbol* line, ICIMSymbolReference* reference, bool topLevel) {
+    const Nesting nesting(ConversionDepth(), limits::kConversionDepth);
+    if (nesting.TooDeep()) return RefuseTooDeep(line);
     RETURN_IF_FAILED(EnterFamily(line, reference, topLevel));
     std::optional<HRESULT> result;
     if (const auto simple = Query<ISimpleLineSymbol>(line)) {
@@ -116,6 +129,8 @@ HRESULT SymbolConverter::ConvertLineSymbol(ILineSymbol* line, ICIMSymbolReferenc
 }
 
 HRESULT SymbolConverter::ConvertFillSymbol(IFillSymbol* fill, ICIMSymbolReference* reference, bool topLevel) {
+    const Nesting nesting(ConversionDepth(), limits::kConversionDepth);
+    if (nesting.TooDeep()) return RefuseTooDeep(fill);
     RETURN_IF_FAILED(EnterFamily(fill, reference, topLevel));
     if (const auto kind = Query<ISimpleFillSymbol>(fill)) return ConvertSimpleFillSymbol(kind, reference);
     if (const auto kind = Query<IGradientFillSymbol>(fill)) return ConvertGradientFillSymbol(kind, reference);

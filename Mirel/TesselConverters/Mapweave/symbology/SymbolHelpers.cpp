@@ -5,6 +5,7 @@
 #include <ctime>
 #include <random>
 
+#include "framework/ObjectConverter.h"
 #include "model/cim/effects.h"
 #include "model/older/colors.h"
 #include "platform/geometry/Objects.h"
@@ -46,7 +47,10 @@ bool IsDrawnColor(IColor* color) {
     return color && !color->NullColor();
 }
 
+// A symbol past the depth is taken to be visible, so that its conversion says that it is left out.
 bool SymbolIsVisible(IUnknown* symbol) {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) return true;
     if (const auto marker = Query<IMarkerSymbol>(symbol)) {
         if (Answers<IMultiLayerMarkerSymbol>(symbol)) return HasVisibleLayer(symbol);
         return IsDrawnColor(marker->Color()) && marker->Size() > 0;

@@ -1,0 +1,106 @@
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "com/Creation.h"
+#include "model/older/colors.h"
+#include "model/older/elements.h"
+#include "model/older/layers.h"
+#include "model/older/symbols.h"
+#include "support/Conversion.h"
+
+namespace test {
+namespace {
+
+using testing::Contains;
+using testing::Not;
+
+// Objects that each hold the next, `depth` of them, made through the interfaces as a host may make them: the
+// readers of files keep what they read far shallower.
+struct Chain {
+    const char* name;
+    std::function<Ref<IUnknown>(int depth)> make;
+};
+
+template <class Class, class Interface, class Add>
+Ref<IUnknown> Nest(int depth, Ref<IUnknown> innermost, Add add) {
+    Ref<IUnknown> inner = innermost;
+    for (int i = 1; i < depth; ++i) {
+        const auto outer = Create<Class, Interface>();
+        add(*outer, inner);
+        inner = outer;
+    }
+    return inner;
+}
+
+const Chain kChains[] = {
+    {"group layers",
+     [](int depth) {
+         return Nest<GroupLayer, ICompositeLayer>(
+             depth, Create<GroupLayer>(),
+             [](auto& group, IUnknown* inner) { group.AddLayer(Query<ILayer>(inner)); });
+     }},
+    {"multi-layer markers",
+     [](int depth) {
+         return Nest<MultiLayerMarkerSymbol, IMultiLayerMarkerSymbol>(
+             depth, Create<SimpleMarkerSymbol>(),
+             [](auto& marker, IUnknown* inner) { marker.AddLayer(Query<IMarkerSymbol>(inner)); });
+     }},
+    {"multi-layer fills",
+     [](int depth) {
+         return Nest<MultiLayerFillSymbol, IMultiLayerFillSymbol>(
+             depth, Create<SimpleFillSymbol>(),
+             [](auto& fill, IUnknown* inner) { fill.AddLayer(Query<IFillSymbol>(inner)); });
+     }},
+    {"group elements",
+     [](int depth) {
+         return Nest<GroupElement, IGroupElement>(
+             depth, Create<GroupElement>(),
+             [](auto& group, IUnknown* inner) { group.AddElement(Query<IElement>(inner)); });
+     }},
+    {"multipart colour ramps",
+     [](int depth) {
+         return Nest<MultipartColorRamp, IMultipartColorRamp>(
+             depth, Create<AlgorithmicColorRamp>(),
+             [](auto& ramp, IUnknown* inner) { ramp.AddRamp(Query<IColorRamp>(inner)); });
+     }},
+};
+
+// Past the depth the innermost objects are left out, and said to be, while the outer ones convert.
+TEST(NestingTest, ObjectsNestedPastTheDepthAreLeftOutAndSaidToBe) {
+    for (const Chain& chain : kChains) {
+        SCOPED_TRACE(chain.name);
+        for (const int depth : {20, 1000}) {
+            Conversion run;
+            run.InMap();
+            const auto result = run.Convert(chain.make(depth));
+            EXPECT_NE(result, nullptr);
+            if (depth == 20) {
+                EXPECT_THAT(run.Codes(), Not(Contains(ResultCode::ObjectNestedTooDeeply)));
+            } else {
+                EXPECT_THAT(run.Codes(), Contains(ResultCode::ObjectNestedTooDeeply));
+            }
+        }
+    }
+}
+
+// A host may call on a thread whose stack is far smaller than the depth allows for.
+TEST(NestingTest, OnASmallStackDeepObjectsAreLeftOutBeforeItOverflows) {
+    const auto groups = kChains[0].make(200);
+    std::vector<ResultCode> codes;
+    RunOnStack(size_t{384} << 10, [&] {
+        Conversion run;
+        run.InMap();
+        EXPECT_NE(run.Convert(groups), nullptr);
+        codes = run.Codes();
+    });
+    EXPECT_THAT(codes, Contains(ResultCode::ObjectNestedTooDeeply));
+
+    Conversion run;
+    run.InMap();
+    EXPECT_NE(run.Convert(groups), nullptr);
+    EXPECT_THAT(run.Codes(), Not(Contains(ResultCode::ObjectNestedTooDeeply)));
+}
+
+}  // namespace
+}  // namespace test
