@@ -2,6 +2,7 @@
 
 #include "document/PackageWorkspace.h"
 #include "document/StorageDocuments.h"
+#include "framework/ObjectConverter.h"
 #include "framework/Setters.h"
 #include "model/cim/definitions.h"
 #include "model/library/converters.h"
@@ -92,6 +93,8 @@ private:
     }
 
     void Connect(ILayer* layer, const xml::Node& description) const {
+        const Nesting level(ConversionDepth(), limits::kConversionDepth);
+        if (level.TooDeep()) return;
         if (const auto group = Query<ICompositeLayer>(layer); group && Answers<IGroupLayer>(layer)) {
             for (const auto& member : group->Layers()) {
                 if (member) MatchGroupMember(member, description);

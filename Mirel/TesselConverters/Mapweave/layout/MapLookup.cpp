@@ -23,7 +23,10 @@ Entries ChildEntries(IUnknown* entry) {
 }
 
 // Pairs the layers with the converted entries by position, which is right only if all were converted.
+// Groups past the depth are not converted, so nothing below them is found.
 String FindLayerURIInGroup(std::span<const Ref<ILayer>> layers, const Entries& entries, ILayer* wanted) {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) return {};
     for (size_t i = 0; i < std::min(layers.size(), entries.size()); ++i) {
         if (IsSameObject(layers[i], wanted)) return entries[i]->URI();
         const auto group = Query<ICompositeLayer>(layers[i]);

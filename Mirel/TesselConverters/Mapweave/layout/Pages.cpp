@@ -36,7 +36,8 @@ void AddPageGuides(IGuideCollection* guides, ICIMPage* page, int32_t orientation
 
 // Depth first.
 Ref<ICIMElement> FindMapFrameByMapURI(IArrayOfCIMElement* elements, TextView uri) {
-    if (!elements) return nullptr;
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (!elements || level.TooDeep()) return nullptr;
     for (const auto& element : elements->Items()) {
         if (Answers<ICIMGroupKind>(element)) {
             if (auto found = FindMapFrameByMapURI(ElementArrayOf(element), uri)) return found;

@@ -2,6 +2,7 @@
 
 #include "com/Creation.h"
 #include "com/Format.h"
+#include "framework/ObjectConverter.h"
 #include "layers/LayerConverterBase.h"
 #include "model/older/layers.h"
 #include "model/older/services.h"
@@ -87,8 +88,10 @@ Ref<ICIMSublayerArray> AddGroup(ILayer* layer, SublayerTree tree, ICIMSublayerAr
     return children ? children : Ref(target);
 }
 
+// Sub-layers past the depth are left out like the objects that the converters leave out there.
 void AddSublayers(ILayer* layer, SublayerTree tree, ICIMSublayerArray* target) {
-    if (!layer || !target) return;
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (!layer || !target || level.TooDeep()) return;
     const auto composite = Query<ICompositeLayer>(layer);
     if (!composite || composite->LayerCount() == 0) {
         if (const auto leaf = ConvertLeaf(layer, tree)) target->Add(leaf);

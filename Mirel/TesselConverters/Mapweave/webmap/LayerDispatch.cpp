@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "framework/ObjectConverter.h"
 #include "model/core/server.h"
 #include "model/older/maps.h"
 #include "model/older/service_access.h"
@@ -29,7 +30,10 @@ bool NamesFeatures(const ServiceURLInfo& url) {
 }
 
 // Hides each sub-layer that has an ID on the way.
+// Sub-layers past the depth are not converted, nor indexed.
 void IndexSubLayers(ILayer* parent, std::map<int32_t, Ref<ILayer>>& index) {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) return;
     for (const auto& child : ChildrenOf(parent)) {
         IndexSubLayers(child, index);
         const auto id = SubLayerIdOf(child);

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "framework/ObjectConverter.h"
 #include "model/older/data.h"
 #include "model/older/maps.h"
 #include "model/older/service_access.h"
@@ -21,7 +22,10 @@ constexpr webforms::Word<int32_t> kImageFormats[] = {
 
 using SubLayerIndex = std::map<String, Ref<ILayer>, LessNoCase>;
 
+// Sub-layers past the depth are not converted, nor indexed.
 void IndexWMSSubLayers(ILayer* parent, SubLayerIndex& index) {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) return;
     for (const auto& child : ChildrenOf(parent)) {
         IndexWMSSubLayers(child, index);
         const auto description = WMSDescriptionOf(child);

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "framework/ObjectConverter.h"
 #include "model/core/server.h"
 #include "model/older/data.h"
 #include "model/older/maps.h"
@@ -105,6 +106,8 @@ void JSONDeserializerWebMap::SetLayerLegendFlag(ILayer* layer, bool value, bool 
 // Each ID switches on the first child that it names, among the children of every layer in the tree.
 void JSONDeserializerWebMap::SetSubLayerLegendFlags(ILayer* parent,
                                                     const std::vector<Variant>& subLayerIds) const {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) return;
     const auto children = ChildrenOf(parent);
     if (children.empty()) return;
     for (const auto& child : children) SetSubLayerLegendFlags(child, subLayerIds);
