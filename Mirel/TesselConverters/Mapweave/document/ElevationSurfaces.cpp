@@ -97,6 +97,8 @@ Ref<IElevationProperties> ElevationPropertiesOf(ILayer* layer) {
 
 // The members of a group come before the group; terrains are left out.
 void ListContributors(const std::vector<Ref<ILayer>>& layers, std::vector<Ref<ILayer>>& contributors) {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
+    if (level.TooDeep()) return;
     for (const auto& layer : layers) {
         if (!layer || Answers<ITerrainLayer>(layer)) continue;
         const auto group = Answers<IGroupLayer>(layer) ? Query<ICompositeLayer>(layer) : nullptr;

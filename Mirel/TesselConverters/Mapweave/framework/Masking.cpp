@@ -6,6 +6,7 @@
 #include "com/Creation.h"
 #include "framework/ConverterBase.h"
 #include "framework/Lists.h"
+#include "framework/ObjectConverter.h"
 #include "model/cim/layers.h"
 #include "model/cim/renderers.h"
 #include "model/cim/symbols.h"
@@ -67,9 +68,11 @@ void AddSymbolLayerMasks(ICIMRenderedLayer* layer, TextView levels) {
     }
 }
 
+// Groups past the depth are not converted, so nothing below them is looked at.
 bool LiesBelowSymbolLevels(ILayer* layer, IUnknown* parent, bool levelsAbove) {
+    const Nesting level(ConversionDepth(), limits::kConversionDepth);
     const auto composite = Query<ICompositeLayer>(parent);
-    if (!composite) return false;
+    if (!composite || level.TooDeep()) return false;
     const auto levels = Query<ISymbolLevels>(parent);
     const bool levelsOn = levelsAbove || (levels && levels->UseSymbolLevels());
     return std::ranges::any_of(composite->Layers(), [&](const auto& child) {
