@@ -5,15 +5,22 @@
 #include <set>
 
 #include "com/Persistence.h"
+#include "com/Stream.h"
 #include "model/library/codes.h"
 #include "model/older/data.h"
 #include "model/older/documents.h"
 #include "model/older/elements.h"
 #include "model/older/globe_documents.h"
+#include "model/older/grids.h"
+#include "model/older/labels.h"
 #include "model/older/layers.h"
 #include "model/older/layout.h"
 #include "model/older/maps.h"
+#include "model/older/masking.h"
+#include "model/older/rasters.h"
+#include "model/older/renderers.h"
 #include "model/older/scenes.h"
+#include "model/older/spatial_references.h"
 #include "model/older/surrounds.h"
 #include "model/runtime/JsonTree.h"
 #include "platform/mapping/SceneLoader.h"
@@ -23,35 +30,41 @@
 
 // Whatever a document loses, its log says so, and whatever its log calls lost is. Each document that the
 // repository holds (the examples, the fixtures on disk, the fuzz seeds and findings that the program
-// converts) is converted by the program, and its input is compared with what was written and with the log.
+// converts), and each that this test writes from its tables, is converted by the program, and its input is
+// compared with what was written and with the log.
 //
-// The objects are the maps of a document (scenes and globes among them), the layers of each map and of its
-// group layers, the standalone tables of each map, the page layout, the definitions of a map, layout or
-// report file (link charts among them), and the elements of a layout. A map, layer, table or page is known by
-// its kind and name, as the log names it, and is present when a definition of that kind and name was written;
-// a layer that gives a globe's ground its heights is present as those heights. The log names an element only
-// by its layout, and once for each kind, so elements are compared by kind: each message names a kind that the
-// page has and an element of that kind that the layout lacks, and a lost element that has a name is of a kind
-// whose message is there.
+// The objects are compared in their places: the maps of a document (scenes and globes among them) in their
+// order, the layers of each map and of each group layer among the members of that map or group, the
+// standalone tables of each map, the layers that a map names outside its list (those its frame does not clip
+// and those that mask others), the page layout and its elements among the members of the page or of their
+// group, and the parts that an object keeps of its own: a layer's label classes, a frame's grids and the
+// heights of a globe's ground, one for each layer that gives them. A definition of a map, layout or report
+// file (link charts among them) is known by its kind and name. An object that the output lacks in its place
+// must be named by a message of its loss, in words that name its kind of loss; a message of a loss must name
+// an object that is lost. A few objects are left out without a word, as the converters are meant to: the
+// check knows them and counts them apart.
 //
-// The messages compared are those that say that an object was dropped or left out. Those of a part of an
-// object that stays (a renderer's or colorizer's classes, a label class, a frame's grids, a graphics layer's
-// elements, a frame's clipping, a page series) are left to the tests of their converters.
+// A document that fails as a whole writes nothing, its log included, so its standard error must name it and
+// whatever of it was lost.
 namespace {
 
 namespace fs = std::filesystem;
 using model::JsonNode;
 
 constexpr std::string_view kLayoutKind = "Layout";
-constexpr std::string_view kGroundKind = "Ground heights";  // of a map, however many layers give them
+constexpr std::string_view kElementKind = "Element";
 
 // The messages that say that the object they name was dropped or left out.
 constexpr ResultCode kObjectDropped[] = {
     ResultCode::LayerTypeNotSupported, ResultCode::TableTypeNotSupported,  ResultCode::DefinitionNotRead,
     ResultCode::LayoutNotConverted,    ResultCode::LayoutConversionFailed, ResultCode::MapNotConverted,
-    ResultCode::LayerNotConverted,     ResultCode::MaskingLayerDropped,    ResultCode::ClipExemptLayerDropped,
-    ResultCode::GraphicsCountExceeded, ResultCode::GraphicsSizeExceeded,
+    ResultCode::LayerNotConverted,     ResultCode::GraphicsCountExceeded,  ResultCode::GraphicsSizeExceeded,
 };
+
+// Those that name an object that is left out, among other things that they say of it.
+constexpr ResultCode kNamesALoss[] = {
+    ResultCode::DataSourceInaccessible, ResultCode::BasemapLayerNotPublishable,
+    ResultCode::SymbologyNotSupported, ResultCode::TableDataSourceInaccessible};
 
 // Those that say so of an element of the layout that they name, by the kind of element.
 const std::pair<ResultCode, std::vector<CLSID>> kElementDropped[] = {
@@ -67,77 +80,194 @@ const std::pair<ResultCode, std::vector<CLSID>> kElementDropped[] = {
     {ResultCode::UnknownElementsError, {}},
 };
 
-bool IsOfObjectDropped(ResultCode code) {
-    return std::ranges::find(kObjectDropped, code) != std::end(kObjectDropped);
-}
+// The parts of an object that stays, and the messages that say that they were dropped.
+constexpr ResultCode kGridsDropped[] = {ResultCode::MapGridsDropped, ResultCode::MeasuredGridDropped};
 
-using Key = std::pair<std::string, std::string>;  // kind and name
+// Every code of a loss, with a document that gives it. Some are given only where a converter of the library
+// fails or is missing, which no document can make happen: the tests of the document driver and the symbol
+// converter make it. The others no converter gives.
+constexpr std::string_view kWhereAConverterFails = "*";
 
-Key KeyOf(const std::string& kind, const std::string& name);
-
-// Of the page, groups and their members alike.
-struct Element {
-    CLSID kind;  // the class that it stands for; none in a definition file
-    std::string name;
+const std::pair<ResultCode, std::string_view> kLossCodes[] = {
+    {ResultCode::LayerTypeNotSupported, "layers.pld"},
+    {ResultCode::TableTypeNotSupported, "layers.pld"},
+    {ResultCode::DefinitionNotRead, "unread.mirel"},
+    {ResultCode::LayoutNotConverted, "maps.pld"},
+    {ResultCode::LayoutConversionFailed, kWhereAConverterFails},
+    {ResultCode::MapNotConverted, "maps.pld"},
+    {ResultCode::LayerNotConverted, "layers.pld"},
+    {ResultCode::MaskingLayerDropped, "outside.pld"},
+    {ResultCode::ClipExemptLayerDropped, "outside.pld"},
+    {ResultCode::GraphicsCountExceeded, "graphics.pld"},
+    {ResultCode::GraphicsSizeExceeded, "graphics of a long text.pld"},
+    {ResultCode::OleObjectsDropped, "elements.pld"},
+    {ResultCode::OleObjectsWarning, ""},
+    {ResultCode::TableFramesDropped, "elements.pld"},
+    {ResultCode::TitleElementsDropped, "elements.pld"},
+    {ResultCode::TitleElementsError, ""},
+    {ResultCode::MapInsetsDropped, "elements.pld"},
+    {ResultCode::ScaleTextDropped, "elements.pld"},
+    {ResultCode::NeatlinesDropped, "elements.pld"},
+    {ResultCode::UnknownElementsDropped, "elements.pld"},
+    {ResultCode::UnknownElementsError, ""},
+    {ResultCode::MapGridsDropped, "elements.pld"},
+    {ResultCode::MeasuredGridDropped, "elements.pld"},
+    {ResultCode::GraphicsElementsDropped, "graphics.pld"},
+    {ResultCode::LabelClassDropped, "outside.pld"},
+    {ResultCode::Marker3DModelNotConverted, kWhereAConverterFails},
 };
 
-struct Inventory {
-    std::map<Key, int> objects;
-    std::vector<Element> elements;
+bool IsOneOf(ResultCode code, std::span<const ResultCode> codes) {
+    return std::ranges::find(codes, code) != codes.end();
+}
 
-    void Add(std::string_view kind, TextView name) { Add(kind, ToUtf8(name)); }
-    void Add(std::string_view kind, const std::string& name) { ++objects[KeyOf(std::string(kind), name)]; }
+bool IsOfObjectDropped(ResultCode code) {
+    return IsOneOf(code, kObjectDropped);
+}
+
+bool NamesALoss(ResultCode code) {
+    return IsOfObjectDropped(code) || IsOneOf(code, kNamesALoss);
+}
+
+// An object in its place. A scene is a map; a document has one page layout at most, which may take the
+// document's name.
+struct Node {
+    std::string kind;
+    std::string name;
+    CLSID elementClass{};  // of an element of a page; none in a definition file
+    std::string alias;     // the name that a map frame takes from its map
+    std::vector<Node> members;
+    std::string byDesign;  // why the converters leave it out without a word, if they do
+
+    // Its parts: how many a layer has of label classes, a frame of grids (of which some are left out by
+    // design), and a map of layers that give its ground heights.
+    int labelClasses = 0;
+    int grids = 0;
+    int gridsByDesign = 0;
+    int groundHeights = 0;
+    // The layers that a map names outside its list.
+    std::vector<std::string> clipExempt;
+    std::vector<std::string> masking;
 };
 
 struct Message {
     ResultCode code;
-    Key component;
+    std::string kind;
+    std::string name;
     std::string description;
 };
 
-// A document has one page layout at most, which may take the document's name; a scene is a map.
-Key KeyOf(const std::string& kind, const std::string& name) {
-    if (kind == kLayoutKind) return {kind, ""};
-    return {kind == "Scene" ? "Map" : kind, name};
+std::string KindOf(const std::string& kind) {
+    return kind == "Scene" ? "Map" : kind;
+}
+
+// The page layout takes the document's name, or another.
+std::string NameOf(const std::string& kind, const std::string& name) {
+    return kind == kLayoutKind ? "" : name;
 }
 
 // In the input.
 
-// A globe takes such a layer as a source of its ground's heights, and it becomes no layer of its own.
-bool GivesGroundHeights(ILayer* layer) {
-    constexpr int32_t kElevationData = 1;
+constexpr int32_t kElevationData = 1;
+
+Ref<IGlobeLayerExtension> GlobeExtensionOf(ILayer* layer) {
     const auto extensions = Query<ILayerExtensions>(layer);
-    if (!extensions) return false;
-    return std::ranges::any_of(extensions->Extensions(), [](const Ref<IUnknown>& extension) {
-        const auto globe = Query<IGlobeLayerExtension>(extension);
-        const auto elevation = globe ? globe->ElevationProperties() : nullptr;
-        return elevation && globe->ExtensionKind() == kElevationData &&
-               elevation->ElevationKind() == ElevationKind::Ground;
-    });
+    if (!extensions) return nullptr;
+    for (const auto& extension : extensions->Extensions()) {
+        if (const auto globe = Query<IGlobeLayerExtension>(extension)) return globe;
+    }
+    return nullptr;
 }
 
-void AddLayers(const std::vector<Ref<ILayer>>& layers, const std::string& map, Inventory& input) {
+// A globe takes such a layer as a source of its ground's heights, and it becomes no layer of its own.
+bool GivesGroundHeights(ILayer* layer) {
+    const auto globe = GlobeExtensionOf(layer);
+    const auto elevation = globe ? globe->ElevationProperties() : nullptr;
+    return elevation && globe->ExtensionKind() == kElevationData &&
+           elevation->ElevationKind() == ElevationKind::Ground;
+}
+
+// Why the converters leave the layer out without a word, if they do.
+std::string LeftOutByDesign(ILayer* layer) {
+    if (const auto extensions = Query<ILayerExtensions>(layer)) {
+        for (const auto& extension : extensions->Extensions()) {
+            const auto exclusion = Query<ILayerExclusionExtension>(extension);
+            if (exclusion && exclusion->Kind() == 1 && exclusion->Exclusion() &&
+                exclusion->Exclusion()->State() == 0)
+                return "a layer with an exclusion extension";
+        }
+    }
+    if (ClassIDOf(layer) == CLSID_BasemapRasterLayer) return "a basemap raster layer";
+    const auto globe = GlobeExtensionOf(layer);
+    if (globe && globe->ExtensionKind() == kElevationData)
+        return "a globe layer of elevation that gives none";
+    return {};
+}
+
+Node LayerNode(ILayer* layer, bool inGroup) {
+    // In a group, a wrapper stands for the layer it wraps, if any.
+    const auto wrapper = inGroup ? Query<IWrappedLayer>(layer) : nullptr;
+    ILayer* shown = wrapper && wrapper->WrappedLayer() ? wrapper->WrappedLayer().Get() : layer;
+    Node node{.kind = "Layer", .name = ToUtf8(shown->Name()), .byDesign = LeftOutByDesign(shown)};
+    // a layer without a renderer converts no labels
+    const auto rendered = Query<IRenderedLayer>(shown);
+    if (rendered && rendered->Renderer() && rendered->LabelClasses())
+        node.labelClasses = static_cast<int>(rendered->LabelClasses()->Items().size());
+    return node;
+}
+
+void AddLayers(const std::vector<Ref<ILayer>>& layers, bool inGroup, Node& parent, Node& map) {
     for (const auto& layer : layers) {
         if (!layer) continue;
         if (GivesGroundHeights(layer)) {
-            input.objects[KeyOf(std::string(kGroundKind), map)] = 1;
+            ++map.groundHeights;
             continue;
         }
-        input.Add("Layer", layer->Name());
+        Node node = LayerNode(layer, inGroup);
         const auto group = Answers<IGroupLayer>(layer) ? Query<ICompositeLayer>(layer) : nullptr;
-        if (group) AddLayers(group->Layers(), map, input);
+        if (group) AddLayers(group->Layers(), true, node, map);
+        parent.members.push_back(std::move(node));
     }
 }
 
-void AddMap(IMap* map, Inventory& input) {
-    if (!map) return;
-    input.Add("Map", map->Name());
-    AddLayers(map->Layers(), ToUtf8(map->Name()), input);
-    if (const auto tables = Query<IStandaloneTableCollection>(map)) {
-        for (const auto& table : tables->Tables()) {
-            if (table) input.Add("Standalone Table", table->Name());
+// Its graphics layer and the sub-layers of that come before its other layers.
+void AddGraphicsLayers(IMap* map, Node& node) {
+    const auto basic = map->BasicGraphicsLayer();
+    if (!basic) return;
+    if (const auto container = Query<IGraphicsContainer>(basic); container && container->ElementCount() > 0)
+        node.members.push_back({.kind = "Layer", .name = "Graphics Layer"});
+    if (const auto layers = Query<ICompositeLayer>(basic)) {
+        for (const auto& layer : layers->Layers()) {
+            if (!layer) continue;
+            Node member = LayerNode(layer, false);
+            const auto graphics = Query<IGraphicsContainer>(layer);
+            if (graphics && graphics->ElementCount() == 0) member.byDesign = "an empty graphics sub-layer";
+            node.members.push_back(std::move(member));
         }
     }
+}
+
+Node MapNode(IMap* map) {
+    Node node{.kind = "Map", .name = ToUtf8(map->Name())};
+    AddGraphicsLayers(map, node);
+    AddLayers(map->Layers(), false, node, node);
+    if (const auto tables = Query<IStandaloneTableCollection>(map)) {
+        for (const auto& table : tables->Tables()) {
+            if (table) node.members.push_back({.kind = "Standalone Table", .name = ToUtf8(table->Name())});
+        }
+    }
+    if (const auto clipped = Query<IMapClipOptions>(map)) {
+        const auto exempt = clipped->ClipExemptLayers();
+        for (const auto& layer : exempt ? exempt->Items() : std::vector<Ref<IUnknown>>{}) {
+            if (const auto named = Query<ILayer>(layer)) node.clipExempt.push_back(ToUtf8(named->Name()));
+        }
+    }
+    if (const auto masks = Query<IMapLayerMasking>(map)) {
+        for (const auto& mask : masks->Masks()) {
+            if (mask && mask->MaskingLayer()) node.masking.push_back(ToUtf8(mask->MaskingLayer()->Name()));
+        }
+    }
+    return node;
 }
 
 // The class that the element stands for: that of its surround, or the one that it names.
@@ -148,40 +278,68 @@ CLSID ElementClass(IElement* element) {
     return substitute ? substitute->ElementClass() : ClassIDOf(element);
 }
 
-void AddElements(const std::vector<Ref<IElement>>& elements, Inventory& input) {
+bool IsGeographic(IMap* map) {
+    return map && Answers<IGeographicCoordinateSystem>(map->SpatialReference());
+}
+
+void AddElements(const std::vector<Ref<IElement>>& elements, Node& parent) {
     for (const auto& element : elements) {
         if (!Answers<IPersistStream>(element)) continue;  // which no layout can hold
         const auto properties = Query<IElementProperties>(element);
-        input.elements.push_back({ElementClass(element), properties ? ToUtf8(properties->Name()) : ""});
-        if (const auto group = Query<IGroupElement>(element)) AddElements(group->Elements(), input);
+        Node node{.kind = std::string(kElementKind),
+                  .name = properties ? ToUtf8(properties->Name()) : "",
+                  .elementClass = ElementClass(element)};
+        if (const auto frame = Query<IMapFrame>(element); frame && frame->Map())
+            node.alias = ToUtf8(frame->Map()->Name()) + " Map Frame";
+        if (const auto frame = Query<IMapFrame>(element); frame && Query<IMapGrids>(frame)) {
+            for (const auto& grid : Query<IMapGrids>(frame)->Grids()) {
+                if (!grid) continue;
+                ++node.grids;
+                // a reference grid needs a projected map
+                if (Answers<IReferenceGrid>(grid) && IsGeographic(frame->Map())) ++node.gridsByDesign;
+            }
+        }
+        if (const auto group = Query<IGroupElement>(element)) AddElements(group->Elements(), node);
+        parent.members.push_back(std::move(node));
     }
 }
 
-bool ReadMapDocument(const String& path, Inventory& input) {
+void AddMaps(const std::vector<Ref<IMap>>& maps, Node& document) {
+    int place = 0;
+    for (const auto& map : maps) {
+        ++place;
+        // one that cannot be read is named by its place
+        document.members.push_back(map ? MapNode(map)
+                                       : Node{.kind = "Map", .name = "map " + std::to_string(place)});
+    }
+}
+
+bool ReadMapDocument(const String& path, Node& input) {
     const auto document = Create<MapDocument>();
     if (FAILED(document->Open(path, {}))) return false;
-    for (const auto& map : document->Maps()) AddMap(map, input);
+    AddMaps(document->Maps(), input);
     if (const auto layout = Query<IGraphicsContainer>(document->PageLayout())) {
-        input.Add(kLayoutKind, "");
-        AddElements(layout->Elements(), input);
+        Node page{.kind = std::string(kLayoutKind)};
+        AddElements(layout->Elements(), page);
+        input.members.push_back(std::move(page));
     }
     return true;
 }
 
-bool ReadGlobeDocument(const String& path, Inventory& input) {
+bool ReadGlobeDocument(const String& path, Node& input) {
     const auto document = Create<GlobeDocument>();
     if (FAILED(document->Open(path, 0))) return false;
-    AddMap(Query<IMap>(document->Globe()), input);
+    AddMaps({Query<IMap>(document->Globe())}, input);
     return true;
 }
 
-bool ReadSceneDocument(const String& path, Inventory& input) {
+bool ReadSceneDocument(const String& path, Node& input) {
     Ref<IStorage> storage;
     const auto scene = Create<Scene>();
     if (FAILED(StgOpenStorage(path, storage.Put())) || FAILED(SceneViewerCore::LoadScene(storage, scene))) {
         return false;
     }
-    AddMap(Query<IMap>(scene), input);
+    AddMaps({Query<IMap>(scene)}, input);
     return true;
 }
 
@@ -190,35 +348,36 @@ std::string TextOf(const JsonNode* node, std::string_view member) {
     return found && found->type == JsonNode::Type::Text ? found->text : std::string();
 }
 
-void AddJsonElements(const JsonNode* elements, Inventory& inventory) {
+void AddJsonElements(const JsonNode* elements, Node& parent) {
     if (!elements) return;
     for (const JsonNode& element : elements->items) {
-        inventory.elements.push_back({CLSID{}, TextOf(&element, "Name")});
-        AddJsonElements(element.Find("Elements"), inventory);
+        Node node{.kind = std::string(kElementKind), .name = TextOf(&element, "Name")};
+        AddJsonElements(element.Find("Elements"), node);
+        parent.members.push_back(std::move(node));
     }
 }
 
-void AddJsonDefinition(std::string_view kind, const JsonNode* definition, Inventory& input) {
+void AddJsonDefinition(std::string_view kind, const JsonNode* definition, Node& input) {
     if (!definition || definition->type != JsonNode::Type::Object) return;
-    input.Add(kind, TextOf(definition, "Name"));
-    if (kind == kLayoutKind) AddJsonElements(definition->Find("Elements"), input);
+    Node node{.kind = std::string(kind), .name = NameOf(std::string(kind), TextOf(definition, "Name"))};
+    if (kind == kLayoutKind) AddJsonElements(definition->Find("Elements"), node);
+    input.members.push_back(std::move(node));
 }
 
 // An entry of a list that is no object, which no reading can make a definition of, is known by the list.
-void AddJsonDefinitions(std::string_view kind, const JsonNode* root, std::string_view member,
-                        Inventory& input) {
+void AddJsonDefinitions(std::string_view kind, const JsonNode* root, std::string_view member, Node& input) {
     const JsonNode* definitions = root->Find(member);
     if (!definitions) return;
     for (const JsonNode& definition : definitions->items) {
         if (definition.type == JsonNode::Type::Object) {
             AddJsonDefinition(kind, &definition, input);
         } else {
-            input.Add(kind, std::string(member));
+            input.members.push_back({.kind = std::string(kind), .name = std::string(member)});
         }
     }
 }
 
-bool ReadDefinitionsFile(const String& path, Inventory& input) {
+bool ReadDefinitionsFile(const String& path, Node& input) {
     JsonNode root;
     try {
         root = model::ParseJson(test::ReadText(path));
@@ -235,17 +394,21 @@ bool ReadDefinitionsFile(const String& path, Inventory& input) {
     return true;
 }
 
-// False when the file cannot be read as a document, which then gives nothing to compare.
-bool ReadInput(const fs::path& path, Inventory& input) {
-    using Reader = bool (*)(const String&, Inventory&);
-    static const std::map<std::string, Reader> kReaders = {
-        {".pld", ReadMapDocument},       {".tgk", ReadGlobeDocument},    {".rvk", ReadSceneDocument},
-        {".mirel", ReadDefinitionsFile}, {".qorb", ReadDefinitionsFile}, {".ustd", ReadDefinitionsFile},
+// False when the file cannot be read as a document, which then gives nothing to compare. A definition file
+// is flat: its definitions are compared by kind and name.
+bool ReadInput(const fs::path& path, Node& input, bool& flat) {
+    using Reader = bool (*)(const String&, Node&);
+    static const std::map<std::string, std::pair<Reader, bool>> kReaders = {
+        {".pld", {ReadMapDocument, false}},     {".tgk", {ReadGlobeDocument, false}},
+        {".rvk", {ReadSceneDocument, false}},   {".mirel", {ReadDefinitionsFile, true}},
+        {".qorb", {ReadDefinitionsFile, true}}, {".ustd", {ReadDefinitionsFile, true}},
     };
-    return kReaders.at(path.extension().string())(path.u16string(), input);
+    const auto& [reader, isFlat] = kReaders.at(path.extension().string());
+    flat = isFlat;
+    return reader(path.u16string(), input);
 }
 
-// In the output.
+// In the output: the definitions by their URIs, and the objects in their places.
 
 std::optional<std::string> KindOfClass(const std::string& name) {
     static const std::map<std::string, std::string> kKinds = {
@@ -260,28 +423,115 @@ std::optional<std::string> KindOfClass(const std::string& name) {
     return std::nullopt;
 }
 
-bool HasGroundHeights(const JsonNode& map) {
-    const JsonNode* surfaces = map.Find("ElevationSurfaces");
-    return surfaces && std::ranges::any_of(surfaces->items, [](const JsonNode& surface) {
-               const JsonNode* kind = surface.Find("SurfaceKind");
-               const JsonNode* sources = surface.Find("ElevationSources");
-               return kind && kind->integer == 0 && sources && !sources->items.empty();
-           });
+struct Output {
+    std::map<std::string, JsonNode> byUri;
+    std::vector<const JsonNode*> definitions;  // of a known kind, in the order of their files
+};
+
+Output ReadOutputFiles(const fs::path& folder) {
+    Output output;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::ranges::sort(files);
+    std::vector<std::string> uris;
+    for (const fs::path& file : files) {
+        JsonNode definition = model::ParseJson(test::ReadText(file.u16string()));
+        if (!KindOfClass(TextOf(&definition, "$class"))) continue;
+        const std::string uri = fs::relative(file, folder).generic_string();
+        uris.push_back(uri);
+        output.byUri[uri] = std::move(definition);
+    }
+    for (const std::string& uri : uris) output.definitions.push_back(&output.byUri.at(uri));
+    return output;
 }
 
-Inventory ReadOutput(const fs::path& folder) {
-    Inventory output;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        const JsonNode definition = model::ParseJson(test::ReadText(entry.path().u16string()));
-        const auto kind = KindOfClass(TextOf(&definition, "$class"));
-        if (!kind) continue;
-        output.Add(*kind, TextOf(&definition, "Name"));
-        if (*kind == "Map" && HasGroundHeights(definition))
-            output.objects[KeyOf(std::string(kGroundKind), TextOf(&definition, "Name"))] = 1;
-        if (*kind == kLayoutKind) AddJsonElements(definition.Find("Elements"), output);
+int GroundSources(const JsonNode& map) {
+    const JsonNode* surfaces = map.Find("ElevationSurfaces");
+    int count = 0;
+    for (const JsonNode& surface : surfaces ? surfaces->items : std::vector<JsonNode>{}) {
+        const JsonNode* kind = surface.Find("SurfaceKind");
+        const JsonNode* sources = surface.Find("ElevationSources");
+        if (kind && kind->integer == 0 && sources) count += static_cast<int>(sources->items.size());
     }
-    return output;
+    return count;
+}
+
+std::vector<std::string> TextsOf(const JsonNode* list) {
+    std::vector<std::string> texts;
+    for (const JsonNode& item : list ? list->items : std::vector<JsonNode>{}) texts.push_back(item.text);
+    return texts;
+}
+
+int CountOf(const JsonNode& node, std::string_view member) {
+    const JsonNode* list = node.Find(member);
+    return list ? static_cast<int>(list->items.size()) : 0;
+}
+
+Node OutputNode(const Output& output, const JsonNode& definition, std::set<const JsonNode*>& visited);
+
+void AddOutputMembers(const Output& output, const JsonNode& definition, std::string_view member, Node& node,
+                      std::set<const JsonNode*>& visited) {
+    for (const std::string& uri : TextsOf(definition.Find(member))) {
+        const auto found = output.byUri.find(uri);
+        if (found != output.byUri.end() && visited.insert(&found->second).second)
+            node.members.push_back(OutputNode(output, found->second, visited));
+    }
+}
+
+void AddOutputElements(const JsonNode* elements, Node& parent) {
+    for (const JsonNode& element : elements ? elements->items : std::vector<JsonNode>{}) {
+        Node node{.kind = std::string(kElementKind),
+                  .name = TextOf(&element, "Name"),
+                  .grids = CountOf(element, "Grids")};
+        AddOutputElements(element.Find("Elements"), node);
+        parent.members.push_back(std::move(node));
+    }
+}
+
+Node OutputNode(const Output& output, const JsonNode& definition, std::set<const JsonNode*>& visited) {
+    const std::string kind = *KindOfClass(TextOf(&definition, "$class"));
+    Node node{.kind = kind,
+              .name = NameOf(kind, TextOf(&definition, "Name")),
+              .labelClasses = CountOf(definition, "LabelClasses")};
+    if (node.kind == "Map") {
+        node.groundHeights = GroundSources(definition);
+        AddOutputMembers(output, definition, "Layers", node, visited);
+        AddOutputMembers(output, definition, "StandaloneTables", node, visited);
+        for (const std::string& uri : TextsOf(definition.Find("ClipExemptLayers"))) {
+            const auto found = output.byUri.find(uri);
+            if (found != output.byUri.end()) node.clipExempt.push_back(TextOf(&found->second, "Name"));
+        }
+    } else if (node.kind == "Layer") {
+        AddOutputMembers(output, definition, "Layers", node, visited);
+    } else if (node.kind == kLayoutKind) {
+        AddOutputElements(definition.Find("Elements"), node);
+    }
+    return node;
+}
+
+// The maps and their members by the lists that hold them, the page layout, and the definitions that no list
+// holds; the layers that mask others are gathered from every layer.
+Node ReadOutput(const fs::path& folder, std::vector<std::string>& masking) {
+    const Output output = ReadOutputFiles(folder);
+    std::set<const JsonNode*> visited;
+    Node document;
+    for (const JsonNode* definition : output.definitions) {
+        if (TextOf(definition, "$class") == "CIMMap" && visited.insert(definition).second)
+            document.members.push_back(OutputNode(output, *definition, visited));
+    }
+    for (const JsonNode* definition : output.definitions) {
+        if (visited.insert(definition).second)
+            document.members.push_back(OutputNode(output, *definition, visited));
+    }
+    for (const JsonNode* definition : output.definitions) {
+        for (const std::string& uri : TextsOf(definition->Find("MaskingLayers"))) {
+            const auto found = output.byUri.find(uri);
+            if (found != output.byUri.end()) masking.push_back(TextOf(&found->second, "Name"));
+        }
+    }
+    return document;
 }
 
 std::vector<Message> ReadLog(const fs::path& folder) {
@@ -293,16 +543,296 @@ std::vector<Message> ReadLog(const fs::path& folder) {
             const auto field = [&](TextView name) { return ToUtf8(message.SelectSingleNode(name).Text()); };
             const std::string code = field(u"Code");
             messages.push_back({static_cast<ResultCode>(code.empty() ? -1 : std::stoi(code)),
-                                KeyOf(field(u"ComponentType"), field(u"ComponentName")),
+                                KindOf(field(u"ComponentType")),
+                                NameOf(field(u"ComponentType"), field(u"ComponentName")),
                                 field(u"Description")});
         }
     }
     return messages;
 }
 
-// The documents.
+// The documents that this test writes.
 
-std::vector<fs::path> Documents() {
+std::string Quoted(std::string_view text) {
+    return '"' + std::string(text) + '"';
+}
+
+std::string Named(std::string_view className, std::string_view name, std::string_view more = "") {
+    return R"({"$class": )" + Quoted(className) + R"(, "Name": )" + Quoted(name) + std::string(more) + "}";
+}
+
+std::string List(const std::vector<std::string>& items) {
+    std::string list = "[";
+    for (const std::string& item : items) list += (list.size() > 1 ? ", " : "") + item;
+    return list + "]";
+}
+
+const std::string kGeographic =
+    R"(, "SpatialReference": {"$class": "GeographicCoordinateSystem", "FactoryCode": 4326})";
+const std::string kProjected =
+    R"(, "SpatialReference": {"$class": "ProjectedCoordinateSystem", "FactoryCode": 32630})";
+const std::string kBox =
+    R"(, "Geometry": {"$class": "Polygon", "Coordinates": [1, 2, 1, 6, 7, 6, 7, 2, 1, 2]})";
+const std::string kPoint = R"(, "Geometry": {"$class": "Point", "X": 3, "Y": 4})";
+
+std::string DataLayer(std::string_view name, std::string_view more = "") {
+    return Named("FeatureLayer", name,
+                 R"(, "FeatureClass": {"$class": "FeatureClass", "Name": "Roads",
+        "ShapeType": 3, "WorkspaceName": {"$class": "WorkspaceName", "PathName": "data/city.db"}})" +
+                     std::string(more));
+}
+
+std::string MapDocument(const std::vector<std::string>& maps, const std::string& elements = "") {
+    std::string document = R"({"$class": "MapDocument", "Maps": )" + List(maps);
+    if (!elements.empty()) {
+        document += R"(, "PageLayout": {"$class": "PageLayout",
+            "Page": {"$class": "Page", "Units": 8, "Width": 29.7, "Height": 21}, "Elements": )" +
+                    elements + "}";
+    }
+    return document + "}";
+}
+
+// Every kind of layer, each named by its kind and place.
+constexpr std::string_view kLayerKinds[] = {
+    "AnnotationClassLayer",
+    "GraphicsLayer",
+    "BasicGraphicsLayer",
+    "WrapperLayer",
+    "FeatureLayer",
+    "DrawingFeatureLayer",
+    "TrackingLayer",
+    "ImageServiceFeatureLayer",
+    "CatalogFeatureLayer",
+    "DimensionLayer",
+    "GroupLayer",
+    "DesktopGroupLayer",
+    "AnnotationLayer",
+    "ForeignLayer",
+    "RWLayer",
+    "NetworkLayer",
+    "RasterCatalogDisplayLayer",
+    "RasterCatalogLayer",
+    "RasterLayer",
+    "BasemapRasterLayer",
+    "ImageServiceLayer",
+    "MosaicLayer",
+    "MosaicImageLayer",
+    "ServiceMemberLayer",
+    "GlobeServerGroupLayer",
+    "DesktopMapServiceLayer",
+    "MapServiceLayer",
+    "CoverageServiceLayer",
+    "TiledWebLayer",
+    "WMTSLayer",
+    "WMSMapLayer",
+    "DovelLayer",
+    "TinLayer",
+    "TerrainLayer",
+    "LasDatasetLayer",
+    "TopologyLayer",
+    "ParcelFabricLayer",
+};
+
+std::vector<std::string> EveryLayerKind(std::string_view place) {
+    std::vector<std::string> layers;
+    for (const std::string_view kind : kLayerKinds)
+        layers.push_back(Named(kind, std::string(place) + ' ' + std::string(kind)));
+    // A wrapper of a layer and of none, a namesake of a converted layer that is lost, and layers left out
+    // without a word.
+    layers.push_back(Named("WrapperLayer", std::string(place) + " wrapper",
+                           R"(, "WrappedLayer": )" + DataLayer(std::string(place) + " wrapped")));
+    layers.push_back(Named("ForeignLayer", "Namesake"));
+    layers.push_back(
+        DataLayer(std::string(place) + " excluded", R"(, "Extensions": [{"$class": "LayerExclusionExtension",
+        "Kind": 1, "Exclusion": {"$class": "ExclusionState"}}])"));
+    return layers;
+}
+
+std::string EveryLayerKindMap(std::string_view name) {
+    const std::string inner = Named("GroupLayer", "Inner", R"(, "Layers": )" + List(EveryLayerKind("Deep")));
+    std::vector<std::string> top = EveryLayerKind("Top");
+    top.push_back(DataLayer("Namesake"));
+    top.push_back(Named("GroupLayer", "Outer", R"(, "Layers": )" + List({inner})));
+    return Named(
+        "Map", name,
+        kGeographic + R"(, "$id": "kinds", "Layers": )" + List(top) +
+            R"(, "Tables": [{"$class": "StandaloneTable", "Name": "Ledger", "$without": ["IPersistStream"]},
+        {"$class": "StandaloneTable", "Name": "Tides", "Table": {"$class": "Table", "Name": "Tides",
+         "WorkspaceName": {"$class": "WorkspaceName", "PathName": "data/city.db"}}}])");
+}
+
+// Every kind of element, at the top of the page and in a group inside a group.
+std::vector<std::string> EveryElementKind(std::string_view place, const std::string& map) {
+    const std::string p(place);
+    const auto surround = [&](std::string_view name, std::string_view surround) {
+        return Named("MapSurroundFrame", p + ' ' + std::string(name),
+                     kBox + R"(, "Surround": {"$class": )" + Quoted(surround) + R"(, "Map": {"$ref": )" +
+                         Quoted(map) + "}}");
+    };
+    return {
+        Named("OleFrame", p + " OLE", kBox),
+        Named("TableFrame", p + " table", kBox),
+        Named("SubstituteElement", p + " substitute table", kBox + R"(, "ElementClass": "TableFrame")"),
+        surround("title", "TitleSurround"),
+        surround("inset", "MapInset"),
+        surround("second inset", "SecondMapInset"),
+        surround("third inset", "ThirdMapInset"),
+        surround("scale text", "ScaleText"),
+        surround("legend", "Legend"),
+        surround("north arrow", "MarkerSurround"),
+        surround("scale bar", "SingleSymbolScaleBar"),
+        Named("MapSurroundFrame", p + " empty surround", kBox),
+        Named("NeatlineElement", p + " neatline", kBox),
+        Named("NeatlineElement", p + " neatline without a shape"),
+        Named("LineElement", p + " line without a shape", R"(, "Geometry": {"$class": "Polyline"})"),
+        Named("LineElement", p + " line",
+              R"(, "Geometry": {"$class": "Polyline", "Coordinates": [0, 0, 2, 1]})"),
+        Named("TextElement", p + " text", kPoint + R"(, "Text": "text")"),
+        Named("MarkerElement", p + " marker", kPoint),
+        Named("FilledShapeElement", p + " rectangle", kBox),
+        Named("PictureElement", p + " picture", kBox),
+        Named("MapFrame", p + " frame without a shape"),
+    };
+}
+
+std::string ElementsDocument() {
+    const std::string shown = Named("Map", "Shown", kProjected + R"(, "$id": "shown")");
+    const std::string elsewhere = Named("Map", "Elsewhere", kGeographic + R"(, "$id": "elsewhere")");
+    const std::string nowhere = Named(
+        "Map", "Nowhere", R"(, "$id": "nowhere", "SpatialReference": {"$class": "EmptySpatialReference"})");
+    const std::string unframed = Named("Map", "Unframed", R"(, "$id": "unframed")");
+    const auto frame = [&](std::string_view name, std::string_view map, std::string_view grids) {
+        return Named("MapFrame", name,
+                     kBox + R"(, "Map": {"$ref": )" + Quoted(map) + R"(}, "Grids": )" + std::string(grids));
+    };
+    std::vector<std::string> top = EveryElementKind("Top", "shown");
+    const std::string inner =
+        Named("GroupElement", "Inner", R"(, "Elements": )" + List(EveryElementKind("Deep", "elsewhere")));
+    top.push_back(Named("GroupElement", "Outer", R"(, "Elements": )" + List({inner})));
+    top.push_back(frame("Shown frame", "shown",
+                        List({Named("Graticule", "Graticule"), Named("MeasuredGrid", "Measured"),
+                              Named("ReferenceGrid", "Reference")})));
+    top.push_back(frame("Geographic frame", "elsewhere",
+                        List({Named("MeasuredGrid", "Measured"), Named("ReferenceGrid", "Reference"),
+                              Named("Graticule", "Graticule")})));
+    top.push_back(frame("Frame of nowhere", "nowhere", List({Named("Graticule", "Graticule")})));
+    top.push_back(Named("MapSurroundFrame", "Scale of an unframed map",
+                        kBox + R"(, "Surround": {"$class": "ScaleText", "Map": {"$ref": "unframed"}})"));
+    return MapDocument({shown, elsewhere, nowhere, unframed}, List(top));
+}
+
+// A map whose graphics pass the limit, or have elements of kinds that map graphics do not take.
+std::string GraphicsDocument(int count, const std::string& element) {
+    std::vector<std::string> elements(count, element);
+    const std::string sublayers =
+        List({Named("GraphicsLayer", "Empty notes", R"(, "Elements": [])"),
+              Named("GraphicsLayer", "Notes", R"(, "Elements": [)" + element + "]")});
+    const std::string graphics =
+        Named("Map", "Drawn",
+              R"(, "BasicGraphicsLayer": )" +
+                  Named("BasicGraphicsLayer", "Graphics Layer",
+                        R"(, "Elements": )" + List(elements) + R"(, "Layers": )" + sublayers));
+    const std::string mixed =
+        Named("Map", "Mixed",
+              R"(, "BasicGraphicsLayer": )" + Named("BasicGraphicsLayer", "Graphics Layer",
+                                                    R"(, "Elements": [)" + Named("OleFrame", "OLE", kBox) +
+                                                        ", " + Named("MarkerElement", "Pin", kPoint) + "]"));
+    return MapDocument({graphics, mixed});
+}
+
+// Layers that the maps name outside their lists, label classes without placement, and a 3D marker.
+std::string OutsideDocument() {
+    const std::string labels =
+        R"(, "ShowLabels": true, "LabelClasses": [{"$class": "LabelClass", "Name": "Names"},
+        {"$class": "LabelClass", "Name": "Lost", "Placement": null}, {"$class": "LabelClass", "Placement": null}])";
+    const std::string masked =
+        Named("Map", "Masked",
+              R"(, "Layers": [)" + DataLayer("Roads", R"(, "$id": "roads")") + ", " +
+                  DataLayer("Text", R"(, "$id": "text", "Renderer": {"$class": "SimpleRenderer"})" + labels) +
+                  R"(], "UseMasking": true, "Masks": [
+        {"$class": "LayerMask", "MaskedLayer": {"$ref": "roads"}, "MaskingLayer": )" +
+                  Named("ForeignLayer", "Ghost") + R"(},
+        {"$class": "LayerMask", "MaskedLayer": {"$ref": "roads"}, "MaskingLayer": {"$ref": "text"}}])");
+    const std::string clipped = Named("Map", "Clipped",
+                                      R"(, "Layers": [)" + DataLayer("Coast", R"(, "$id": "coast")") +
+                                          R"(], "ClipType": 1, "ClipExemptLayers": [)" +
+                                          Named("ForeignLayer", "Phantom") + R"(, {"$ref": "coast"}])");
+    const std::string buoys =
+        Named("Map", "Marked",
+              R"(, "Layers": [)" + DataLayer("Buoys", R"(, "Renderer": {"$class": "SimpleRenderer",
+        "Symbol": {"$class": "SimpleMarker3DSymbol", "Style": 1, "Size": 3, "Shape": {"$class": "MultiPatch"}}})") +
+                  "]");
+    return MapDocument({masked, clipped, buoys});
+}
+
+// A scene is a compound file; the others are text.
+struct Written {
+    std::string name;
+    std::string content;
+    std::vector<std::pair<String, std::string>> streams = {};
+};
+
+void WriteCompoundFile(TextView path, const std::vector<std::pair<String, std::string>>& streams) {
+    Ref<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfile(path, storage.Put()), S_OK);
+    for (const auto& [name, content] : streams) {
+        Ref<IStream> stream;
+        ASSERT_EQ(storage->CreateStream(name, stream.Put()), S_OK);
+        ASSERT_EQ(WriteBytes(stream, AsBytes(content)), S_OK);
+    }
+    ASSERT_EQ(storage->Commit(), S_OK);
+}
+
+std::vector<Written> WrittenDocuments() {
+    const std::string first =
+        Named("Map", "First", kGeographic + R"(, "$id": "first", "Layers": [)" + DataLayer("Roads") + "]");
+    const std::string failing =
+        Named("Map", "Failing",
+              R"(, "Layers": [)" + Named("DovelLayer", "Rainfall", R"(, "XMLText": "<layer><model>")") + "]");
+    const std::string globe =
+        R"({"$class": "GlobeDocument", "Globe": )" + Named("Globe", "Heights",
+                                                           kGeographic + R"(, "Layers": [
+        {"$class": "ServiceMemberLayer", "Name": "Terrain", "ServiceLayerName": "heights", "DataSourceName": {"$class": "ServerObjectName", "Name": "Heights", "URL": "http://127.0.0.1:9/Heights"}, "ServiceLayerID": 1,
+         "Extensions": [{"$class": "GlobeLayerExtension", "ExtensionKind": 1,
+                         "ElevationProperties": {"$class": "ElevationProperties", "ElevationKind": 0}}]},
+        {"$class": "ServiceMemberLayer", "Name": "Seabed", "ServiceLayerName": "seabed", "DataSourceName": {"$class": "ServerObjectName", "Name": "Seabed", "URL": "http://127.0.0.1:9/Seabed"}, "ServiceLayerID": 2,
+         "Extensions": [{"$class": "GlobeLayerExtension", "ExtensionKind": 1,
+                         "ElevationProperties": {"$class": "ElevationProperties", "ElevationKind": 0}}]},
+        {"$class": "ServiceMemberLayer", "Name": "Draped", "ServiceLayerName": "draped", "DataSourceName": {"$class": "ServerObjectName", "Name": "Draped", "URL": "http://127.0.0.1:9/Draped"}, "ServiceLayerID": 3,
+         "Extensions": [{"$class": "GlobeLayerExtension", "ExtensionKind": 1}]}, )" +
+                                                               List(EveryLayerKind("Globe")).substr(1) + "}");
+    const std::string scene =
+        Named("Scene", "Town",
+              R"(, "Layers": )" + List(EveryLayerKind("Scene")).substr(0, 1) +
+                  Named("GroupLayer", "Scene group", R"(, "Layers": )" + List(EveryLayerKind("Scene deep"))) +
+                  ", " + List(EveryLayerKind("Scene")).substr(1));
+    return {
+        {"layers.pld",
+         MapDocument({EveryLayerKindMap("Kinds")},
+                     List({Named("MapFrame", "Frame", kBox + R"(, "Map": {"$ref": "kinds"})")}))},
+        {"maps.pld", MapDocument({first, "null", Named("Map", "Third"), "null"},
+                                 List({Named("MapFrame", "Frame", kBox + R"(, "Map": {"$ref": "first"})")}))},
+        {"failing maps.pld", MapDocument({"null", "null"}, "[]")},
+        {"elements.pld", ElementsDocument()},
+        {"graphics.pld", GraphicsDocument(4001, Named("MarkerElement", "Pin", kPoint))},
+        {"graphics of a long text.pld",
+         GraphicsDocument(
+             11, Named("TextElement", "Novel", kPoint + R"(, "Text": ")" + std::string(1 << 20, 'a') + '"'))},
+        {"outside.pld", OutsideDocument()},
+        {"heights.tgk", globe},
+        {"town.rvk", "", {{String(SceneViewerCore::kSceneStream), scene}}},
+        {"rainfall.tgk",
+         R"({"$class": "GlobeDocument", "Globe": )" +
+             Named("Globe", "Failing",
+                   R"(, "Layers": [)" + Named("DovelLayer", "Rainfall", R"(, "XMLText": "<layer><model>")") +
+                       "]") +
+             "}"},
+        {"rainfall.pld", MapDocument({failing})},
+    };
+}
+
+// The documents of the repository, and those written into the folder.
+std::vector<fs::path> Documents(const test::Folder& folder) {
     static const std::set<std::string> kExtensions = {".pld", ".tgk", ".rvk", ".mirel", ".qorb", ".ustd"};
     std::vector<fs::path> documents;
     for (const TextView root : {u"examples", u"tests", u"fuzz/seeds", u"fuzz/findings"}) {
@@ -312,122 +842,342 @@ std::vector<fs::path> Documents() {
         }
     }
     std::ranges::sort(documents);
+    for (const Written& written : WrittenDocuments()) {
+        const String name = FromUtf8(written.name);
+        if (!written.streams.empty()) {
+            WriteCompoundFile(folder.Path(name), written.streams);
+            documents.push_back(ToUtf8(folder.Path(name)));
+        } else {
+            documents.push_back(ToUtf8(folder.Write(name, written.content)));
+        }
+    }
     return documents;
+}
+
+// The comparison.
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (const std::string& text : texts) joined += (joined.empty() ? "" : ", ") + text;
+    return joined;
 }
 
 struct Tally {
     int documents = 0;
+    int failing = 0;
     int messages = 0;
     int objects = 0;
+    int elements = 0;
+    int parts = 0;
+    int renamed = 0;  // named otherwise in the output
+    std::map<std::string, int> byDesign;
+    std::map<ResultCode, std::set<std::string>> reached;  // by the file names of the documents
 };
 
-std::string Describe(const Key& key) {
-    return key.first + " '" + key.second + "'";
+std::string Describe(const std::string& kind, const std::string& name) {
+    return kind + " '" + name + "'";
 }
 
-// Whether an element of the output carries the name, or the name made unique.
-bool HasElementNamed(const Inventory& output, const std::string& name) {
-    return std::ranges::any_of(output.elements, [&](const Element& element) {
-        return element.name == name ||
-               (element.name.starts_with(name + ' ') &&
-                element.name.find_first_not_of("0123456789", name.size() + 1) == std::string::npos);
+// Of the page's elements, a name made unique or a frame named after its map.
+bool NamesFit(const std::string& input, const std::string& output) {
+    return output == input || (!input.empty() && output.starts_with(input + ' '));
+}
+
+// An object is found among its parent's members in the output by its kind and name, in their order. A
+// converter may give an object a name of another source, or none; those of the output that have none are
+// handed back, to stand for objects that no message calls lost.
+std::vector<const Node*> Match(const Node& input, const Node& output, std::vector<const Node*>& anonymous) {
+    std::vector<const Node*> matched(input.members.size(), nullptr);
+    std::vector<bool> taken(output.members.size(), false);
+    const auto pass = [&](auto fits) {
+        for (size_t i = 0; i < input.members.size(); ++i) {
+            for (size_t j = 0; j < output.members.size() && !matched[i]; ++j) {
+                const Node& candidate = output.members[j];
+                if (taken[j] || candidate.kind != input.members[i].kind || !fits(input.members[i], candidate))
+                    continue;
+                taken[j] = true;
+                matched[i] = &candidate;
+            }
+        }
+    };
+    pass([](const Node& member, const Node& candidate) { return candidate.name == member.name; });
+    // An element is renamed to be unique, or after its map; one without a name takes whatever is left.
+    pass([](const Node& member, const Node& candidate) {
+        return member.kind == kElementKind &&
+               (NamesFit(member.name, candidate.name) ||
+                (!member.alias.empty() && NamesFit(member.alias, candidate.name)));
     });
+    pass([](const Node& member, const Node&) { return member.kind == kElementKind && member.name.empty(); });
+    for (size_t j = 0; j < output.members.size(); ++j) {
+        if (!taken[j] && output.members[j].name.empty()) anonymous.push_back(&output.members[j]);
+    }
+    return matched;
 }
 
-// The messages of dropped elements are given once for each kind, so they are compared by kind: each names a
-// kind of which the page lacks an element, and each element that it lacks, if named, is of a kind whose
-// message is there. An element of no kind listed counts as unknown; one without a name may be lost.
-void CompareElements(const Inventory& input, const Inventory& output, const std::vector<Message>& messages,
-                     Tally& tally) {
-    if (input.elements.empty() || !output.objects.contains(KeyOf(std::string(kLayoutKind), ""))) return;
-    tally.objects += std::ssize(input.elements);
-    const auto ofKind = [&](const std::vector<CLSID>& kinds, const CLSID& kind) {
+class Comparison {
+public:
+    Comparison(const std::vector<Message>& messages, Tally& tally) : m_messages(messages), m_tally(tally) {}
+
+    // Each object lost in its place, with those of its members that the output lacks besides.
+    void CompareMembers(const Node& input, const Node& output, const std::string& map) {
+        std::vector<const Node*> anonymous;
+        auto matched = Match(input, output, anonymous);
+        for (size_t i = 0; i < input.members.size(); ++i) {
+            if (matched[i] || !input.members[i].byDesign.empty() || IsNamedLost(input.members[i])) continue;
+            const auto standIn = std::ranges::find(anonymous, input.members[i].kind, &Node::kind);
+            if (standIn == anonymous.end()) continue;
+            matched[i] = *standIn;
+            anonymous.erase(standIn);
+            ++m_tally.renamed;
+        }
+        for (size_t i = 0; i < input.members.size(); ++i) {
+            const Node& member = input.members[i];
+            const std::string place = member.kind == "Map" ? member.name : map;
+            ++(member.kind == kElementKind ? m_tally.elements : m_tally.objects);
+            if (!member.byDesign.empty() && !matched[i]) {
+                ++m_tally.byDesign[member.byDesign];
+                continue;
+            }
+            if (!matched[i]) {
+                Lost(member);
+                continue;
+            }
+            CompareParts(member, *matched[i]);
+            CompareMembers(member, *matched[i], place);
+        }
+    }
+
+    // Each message of a loss names one object that is lost, and of a lost element's kind.
+    void CheckMessages() {
+        std::map<std::pair<std::string, std::string>, int> lost;
+        for (const Node* node : m_lost) ++lost[{node->kind, node->name}];
+        std::map<std::pair<ResultCode, std::pair<std::string, std::string>>, int> named;
+        for (const Message& message : m_messages) {
+            if (!IsOfObjectDropped(message.code)) continue;
+            ++m_tally.messages;
+            const int times = ++named[{message.code, {message.kind, message.name}}];
+            const int lostOfName = lost[{message.kind, message.name}];
+            EXPECT_LE(times, lostOfName)
+                << message.description << " (" << static_cast<int>(message.code) << "), of "
+                << Describe(message.kind, message.name) << ", which is not lost";
+        }
+        for (const auto& [code, kinds] : kElementDropped) {
+            const int count = static_cast<int>(std::ranges::count(m_messages, code, &Message::code));
+            if (count == 0) continue;
+            m_tally.messages += count;
+            EXPECT_TRUE(std::ranges::any_of(
+                m_lostElements, [&](const Node* element) { return IsOfKinds(kinds, element->elementClass); }))
+                << "message " << static_cast<int>(code) << " of elements that the page does not lose";
+        }
+    }
+
+    void CheckParts() {
+        for (const auto& [layer, lostClasses] : m_lostLabelClasses) {
+            const int messages =
+                static_cast<int>(std::ranges::count_if(m_messages, [&](const Message& message) {
+                    return message.code == ResultCode::LabelClassDropped && message.name == layer;
+                }));
+            m_tally.messages += messages;
+            EXPECT_EQ(messages, lostClasses) << "label classes of the layer '" << layer << "' lost";
+        }
+        const bool gridsSaid = std::ranges::any_of(
+            m_messages, [](const Message& message) { return IsOneOf(message.code, kGridsDropped); });
+        EXPECT_EQ(gridsSaid, m_lostGrids > 0) << m_lostGrids << " grids of frames lost";
+    }
+
+    void CompareMapParts(const Node& input, const Node& output) {
+        m_tally.parts += input.groundHeights;
+        EXPECT_EQ(output.groundHeights, input.groundHeights)
+            << "the ground heights of " << Describe("Map", input.name);
+    }
+
+    // The layers outside the maps' lists, gathered over the document: those that the frame does not clip and
+    // those that mask others.
+    void CompareOutside(const Node& input, const Node& output, const std::vector<std::string>& masking) {
+        std::vector<std::string> inputExempt, outputExempt, inputMasking;
+        for (const Node& member : input.members) {
+            inputExempt.insert(inputExempt.end(), member.clipExempt.begin(), member.clipExempt.end());
+            inputMasking.insert(inputMasking.end(), member.masking.begin(), member.masking.end());
+        }
+        for (const Node& member : output.members)
+            outputExempt.insert(outputExempt.end(), member.clipExempt.begin(), member.clipExempt.end());
+        CompareOutside(inputExempt, outputExempt, ResultCode::ClipExemptLayerDropped);
+        CompareOutside(inputMasking, masking, ResultCode::MaskingLayerDropped);
+    }
+
+private:
+    static bool IsOfKinds(const std::vector<CLSID>& kinds, const CLSID& kind) {
         if (!kinds.empty()) return std::ranges::find(kinds, kind) != kinds.end();
         return std::ranges::none_of(kElementDropped, [&](const auto& entry) {
             return std::ranges::find(entry.second, kind) != entry.second.end();
         });
-    };
-    const auto reported = [&](const CLSID& kind) {
-        return std::ranges::any_of(kElementDropped, [&](const auto& entry) {
-            return ofKind(entry.second, kind) &&
-                   std::ranges::find(messages, entry.first, &Message::code) != messages.end();
-        });
-    };
-
-    const auto lost = [&](const Element& element) {
-        return element.name.empty() || !HasElementNamed(output, element.name);
-    };
-
-    const auto lacked = std::ssize(input.elements) - std::ssize(output.elements);
-    bool anyDropped = false;
-    for (const auto& [code, kinds] : kElementDropped) {
-        if (std::ranges::find(messages, code, &Message::code) == messages.end()) continue;
-        anyDropped = true;
-        tally.messages += static_cast<int>(std::ranges::count(messages, code, &Message::code));
-        const bool kindless = input.elements.front().kind == CLSID{};  // of a definition file
-        EXPECT_TRUE(kindless || std::ranges::any_of(input.elements,
-                                                    [&](const Element& element) {
-                                                        return ofKind(kinds, element.kind) && lost(element);
-                                                    }))
-            << "message " << static_cast<int>(code) << " of elements that the page does not lose";
-        EXPECT_GT(lacked, 0) << "message " << static_cast<int>(code) << ", but the page lacks no element";
     }
-    EXPECT_EQ(anyDropped, lacked > 0) << lacked << " elements lacked";
-    for (const Element& element : input.elements) {
-        if (element.name.empty() || !lost(element)) continue;
-        EXPECT_TRUE(element.kind == CLSID{} || reported(element.kind))
-            << "the element '" << element.name << "' is lost without a message of its kind";
+
+    bool IsNamedLost(const Node& node) const {
+        return std::ranges::any_of(m_messages, [&](const Message& message) {
+            return message.kind == node.kind && message.name == node.name && NamesALoss(message.code);
+        });
+    }
+
+    bool Says(ResultCode code) const {
+        return std::ranges::find(m_messages, code, &Message::code) != m_messages.end();
+    }
+
+    void Lost(const Node& node) {
+        if (node.kind == kElementKind) {
+            m_lostElements.push_back(&node);
+            if (node.elementClass == CLSID{}) return;  // of a definition file
+            // A scale text that leaves its group for the page is not lost, and is said to leave.
+            if (node.elementClass == CLSID_ScaleText && Says(ResultCode::ScaleTextOutOfGroup)) return;
+            EXPECT_TRUE(std::ranges::any_of(kElementDropped,
+                                            [&](const auto& entry) {
+                                                return IsOfKinds(entry.second, node.elementClass) &&
+                                                       Says(entry.first);
+                                            }))
+                << "the element '" << node.name << "' is lost without a message of its kind";
+            return;
+        }
+        m_lost.push_back(&node);
+        EXPECT_TRUE(IsNamedLost(node))
+            << Describe(node.kind, node.name) << " is lost without a message of its loss";
+    }
+
+    void CompareParts(const Node& input, const Node& output) {
+        if (input.kind == "Map") CompareMapParts(input, output);
+        if (input.labelClasses > output.labelClasses && input.kind == "Layer") {
+            m_tally.parts += input.labelClasses;
+            m_lostLabelClasses[input.name] += input.labelClasses - output.labelClasses;
+        }
+        if (input.kind == kElementKind && input.grids > 0) {
+            m_tally.parts += input.grids;
+            m_lostGrids += input.grids - input.gridsByDesign - output.grids;
+            if (input.gridsByDesign > 0)
+                m_tally.byDesign["a reference grid of a geographic map"] += input.gridsByDesign;
+        }
+    }
+
+    void CompareOutside(const std::vector<std::string>& input, std::vector<std::string> output,
+                        ResultCode code) {
+        std::vector<std::string> named;
+        for (const Message& message : m_messages) {
+            if (message.code == code) named.push_back(message.name);
+        }
+        m_tally.messages += static_cast<int>(named.size());
+        for (const std::string& layer : input) {
+            ++m_tally.parts;
+            if (const auto kept = std::ranges::find(output, layer); kept != output.end()) {
+                output.erase(kept);
+                continue;
+            }
+            const auto said = std::ranges::find(named, layer);
+            EXPECT_NE(said, named.end())
+                << "the layer '" << layer << "' is lost from outside its map's list without a message "
+                << static_cast<int>(code);
+            if (said != named.end()) named.erase(said);
+        }
+        for (const std::string& name : named)
+            ADD_FAILURE() << "message " << static_cast<int>(code) << " of '" << name
+                          << "', which is not lost";
+    }
+
+    const std::vector<Message>& m_messages;
+    Tally& m_tally;
+    std::vector<const Node*> m_lost;
+    std::vector<const Node*> m_lostElements;
+    std::map<std::string, int> m_lostLabelClasses;
+    int m_lostGrids = 0;
+};
+
+// Every definition, with the elements of a layout.
+void Flatten(const Node& node, Node& flat) {
+    for (const Node& member : node.members) {
+        if (member.kind == kElementKind) continue;
+        Node copy = member;
+        if (member.kind != kLayoutKind) copy.members.clear();
+        flat.members.push_back(std::move(copy));
+        Flatten(member, flat);
+    }
+}
+
+// A document that fails writes nothing, so what it loses is said on standard error, with the document.
+void CompareFailure(const fs::path& document, const Node& input, const std::string& errors, Tally& tally) {
+    ++tally.failing;
+    EXPECT_THAT(errors, testing::HasSubstr(document.filename().string()));
+    for (const Node& member : input.members) {
+        if (member.kind != "Map") continue;
+        ++tally.objects;
+        EXPECT_THAT(errors, testing::HasSubstr(member.name + ':'))
+            << "the map '" << member.name << "' of a document that fails";
     }
 }
 
 void Compare(const fs::path& document, Tally& tally) {
     SCOPED_TRACE(document.string());
-    Inventory input;
-    const bool read = ReadInput(document, input);
+    Node input;
+    bool flat = false;
+    const bool read = ReadInput(document, input, flat);
     const test::Folder folder;
     const fs::path out = ToUtf8(folder.Path(u"out"));
-    // A document that fails as a whole writes nothing, its log included. One that cannot be read has nothing
-    // to compare, so the program must refuse it too.
-    const int status = test::RunProgram({u"convert", document.u16string(), u"--out", out.u16string()}).status;
+    // A document that cannot be read has nothing to compare, so the program must refuse it too.
+    const auto result = test::RunProgram({u"convert", document.u16string(), u"--out", out.u16string()});
     if (!read) {
-        EXPECT_NE(status, 0) << "converted, though it cannot be read as a document";
+        EXPECT_NE(result.status, 0) << "converted, though it cannot be read as a document";
         return;
     }
-    if (status != 0) return;
+    if (result.status != 0) return CompareFailure(document, input, result.errors, tally);
     ++tally.documents;
-    const Inventory output = ReadOutput(out);
+    std::vector<std::string> masking;
+    const Node output = ReadOutput(out, masking);
     const std::vector<Message> messages = ReadLog(out);
+    for (const Message& message : messages) tally.reached[message.code].insert(document.filename().string());
 
-    for (const Message& message : messages) {
-        if (!IsOfObjectDropped(message.code)) continue;
-        ++tally.messages;
-        const auto count = [&](const Inventory& inventory) {
-            const auto found = inventory.objects.find(message.component);
-            return found == inventory.objects.end() ? 0 : found->second;
-        };
-        EXPECT_GT(count(input), count(output))
-            << message.description << " (" << static_cast<int>(message.code) << "), of "
-            << Describe(message.component) << ", which is not lost";
+    Comparison comparison(messages, tally);
+    if (flat) {
+        // Definitions have no place but their kind.
+        Node flatOutput;
+        Flatten(output, flatOutput);
+        comparison.CompareMembers(input, flatOutput, "");
+    } else {
+        comparison.CompareMembers(input, output, "");
+        comparison.CompareOutside(input, output, masking);
     }
-    for (const auto& [key, count] : input.objects) {
-        tally.objects += count;
-        const auto written = output.objects.find(key);
-        if (written != output.objects.end() && written->second >= count) continue;
-        EXPECT_TRUE(std::ranges::any_of(messages,
-                                        [&](const Message& message) {
-                                            return message.component == key &&
-                                                   IsOfObjectDropped(message.code);
-                                        }))
-            << Describe(key) << " is lost without a message of its loss";
-    }
-    CompareElements(input, output, messages, tally);
+    comparison.CheckMessages();
+    comparison.CheckParts();
 }
 
 TEST(DroppedObjects, EveryMessageOfALossNamesWhatIsLostAndEveryLossIsNamed) {
+    const test::Folder folder;
     Tally tally;
-    for (const fs::path& document : Documents()) Compare(document, tally);
-    std::printf("compared %d messages and %d objects of %d documents\n", tally.messages, tally.objects,
-                tally.documents);
+    const std::vector<fs::path> documents = Documents(folder);
+    for (const fs::path& document : documents) Compare(document, tally);
+
+    int reached = 0;
+    std::vector<std::string> givenByNone;
+    std::vector<std::string> whereAConverterFails;
+    for (const auto& [code, name] : kLossCodes) {
+        if (name == kWhereAConverterFails) {
+            whereAConverterFails.push_back(std::to_string(static_cast<int>(code)));
+            continue;
+        }
+        if (name.empty()) {
+            givenByNone.push_back(std::to_string(static_cast<int>(code)));
+            EXPECT_FALSE(tally.reached.contains(code))
+                << "code " << static_cast<int>(code) << " is given after all";
+            continue;
+        }
+        const bool given = tally.reached.contains(code) && tally.reached[code].contains(std::string(name));
+        reached += given;
+        EXPECT_TRUE(given) << "code " << static_cast<int>(code) << " is not given by " << name;
+    }
+    std::printf("reached %d of %zu codes of a loss; given only where a converter fails: %s; by none: %s\n",
+                reached, std::size(kLossCodes), Joined(whereAConverterFails).c_str(),
+                Joined(givenByNone).c_str());
+    std::printf(
+        "compared %d messages, %d objects, %d elements and %d parts of %d documents, and %d that fail\n",
+        tally.messages, tally.objects, tally.elements, tally.parts, tally.documents, tally.failing);
+    std::printf("%d objects found under other names\n", tally.renamed);
+    for (const auto& [reason, count] : tally.byDesign)
+        std::printf("left out by design: %d, %s\n", count, reason.c_str());
     EXPECT_GT(tally.messages, 0);
     EXPECT_GT(tally.objects, 0);
 }

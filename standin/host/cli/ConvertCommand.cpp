@@ -204,6 +204,8 @@ void ConvertDocument(const Invocation& invocation) {
 
     const auto definitions = Query<IDefinitionList>(result);
     if (FAILED(status) || !definitions || definitions->Count() == 0) {
+        // The log goes with the rest, so what it says of the maps that were lost is said here.
+        if (HoldsItsOwnMaps(input) && FileExists(log)) ReportLog(log, input);
         withdraw();
         ExplainFailure(input, status);
     }

@@ -104,6 +104,11 @@ constexpr std::pair<TextView, void (*)(TextView, HRESULT)> kChecks[] = {
 
 }  // namespace
 
+bool HoldsItsOwnMaps(TextView document) {
+    return EndsWithNoCase(document, u".pld") || EndsWithNoCase(document, u".tgk") ||
+           EndsWithNoCase(document, u".rvk");
+}
+
 std::optional<PageFault> FindPageFault(TextView document) {
     const Page* const page = EndsWithNoCase(document, kLayout.extension)   ? &kLayout
                              : EndsWithNoCase(document, kReport.extension) ? &kReport

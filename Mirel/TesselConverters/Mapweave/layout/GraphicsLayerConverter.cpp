@@ -97,7 +97,9 @@ bool GraphicsLayerConverter::ConvertAndCheckLimits(IGraphicsContainer* container
 
     const bool tooMany = count > MapAndSceneUtil::c_mapGraphicsElementCountLimit;
     if (tooMany || size > MapAndSceneUtil::c_mapGraphicsElementStorageSizeLimit) {
-        AddPrepareResult(tooMany ? ResultCode::GraphicsCountExceeded : ResultCode::GraphicsSizeExceeded);
+        // The layer left out is named, and not its map.
+        AddPrepareResult(tooMany ? ResultCode::GraphicsCountExceeded : ResultCode::GraphicsSizeExceeded,
+                         nullptr, container);
         return false;
     }
     m_elementCount = count;
