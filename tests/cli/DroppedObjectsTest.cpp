@@ -142,6 +142,7 @@ struct Node {
     // Its parts: how many a layer has of label classes, a frame of grids (of which some are left out by
     // design), and a map of layers that give its ground heights.
     int labelClasses = 0;
+    int rendererClasses = 0;  // of a renderer of breaks or of unique values
     int grids = 0;
     int gridsByDesign = 0;
     int groundHeights = 0;
@@ -211,6 +212,12 @@ Node LayerNode(ILayer* layer, bool inGroup) {
     Node node{.kind = "Layer", .name = ToUtf8(shown->Name()), .byDesign = LeftOutByDesign(shown)};
     // a layer without a renderer converts no labels
     const auto rendered = Query<IRenderedLayer>(shown);
+    if (const auto breaks = Query<IClassBreaksRenderer>(rendered ? rendered->Renderer() : nullptr))
+        node.rendererClasses = static_cast<int>(breaks->Breaks().size());
+    if (const auto values = Query<IUniqueValueRenderer>(rendered ? rendered->Renderer() : nullptr)) {
+        Ref<IStringArray> listed;
+        if (SUCCEEDED(values->GetValues(listed.Put())) && listed) node.rendererClasses = listed->Count();
+    }
     if (rendered && rendered->Renderer() && rendered->LabelClasses())
         node.labelClasses = static_cast<int>(rendered->LabelClasses()->Items().size());
     return node;
@@ -469,6 +476,20 @@ int CountOf(const JsonNode& node, std::string_view member) {
     return list ? static_cast<int>(list->items.size()) : 0;
 }
 
+// The breaks, or the values of every class of every group.
+int RendererClasses(const JsonNode& layer) {
+    const JsonNode* renderer = layer.Find("Renderer");
+    if (!renderer || renderer->type != JsonNode::Type::Object) return 0;
+    int count = CountOf(*renderer, "Breaks");
+    for (const JsonNode& group :
+         renderer->Find("Groups") ? renderer->Find("Groups")->items : std::vector<JsonNode>{}) {
+        for (const JsonNode& each :
+             group.Find("Classes") ? group.Find("Classes")->items : std::vector<JsonNode>{})
+            count += CountOf(each, "Values");
+    }
+    return count;
+}
+
 Node OutputNode(const Output& output, const JsonNode& definition, std::set<const JsonNode*>& visited);
 
 void AddOutputMembers(const Output& output, const JsonNode& definition, std::string_view member, Node& node,
@@ -494,7 +515,8 @@ Node OutputNode(const Output& output, const JsonNode& definition, std::set<const
     const std::string kind = *KindOfClass(TextOf(&definition, "$class"));
     Node node{.kind = kind,
               .name = NameOf(kind, TextOf(&definition, "Name")),
-              .labelClasses = CountOf(definition, "LabelClasses")};
+              .labelClasses = CountOf(definition, "LabelClasses"),
+              .rendererClasses = RendererClasses(definition)};
     if (node.kind == "Map") {
         node.groundHeights = GroundSources(definition);
         AddOutputMembers(output, definition, "Layers", node, visited);
@@ -762,7 +784,27 @@ std::string OutsideDocument() {
               R"(, "Layers": [)" + DataLayer("Buoys", R"(, "Renderer": {"$class": "SimpleRenderer",
         "Symbol": {"$class": "SimpleMarker3DSymbol", "Style": 1, "Size": 3, "Shape": {"$class": "MultiPatch"}}})") +
                   "]");
-    return MapDocument({masked, clipped, buoys});
+    const std::string line = R"({"$class": "SimpleLineSymbol", "Width": 1})";
+    const auto legendClass = [&](std::string_view label, std::string_view values) {
+        return R"({"$class": "UniqueValueLegendClass", "Label": )" + Quoted(label) + R"(, "Symbol": )" +
+               line + R"(, "Values": [)" + std::string(values) + "]}";
+    };
+    const std::string classed = Named(
+        "Map", "Classed",
+        R"(, "Layers": [)" +
+            DataLayer(
+                "Depths",
+                R"(, "Renderer": {"$class": "ClassBreaksRenderer", "Field": "DEPTH", "Breaks": [10, 20, 30],
+                "Classes": [)" +
+                    legendClass("a", "") + ", " + legendClass("b", "") + ", " + legendClass("c", "") + "]}") +
+            ", " +
+            DataLayer(
+                "Kinds",
+                R"(, "Renderer": {"$class": "UniqueValueRenderer", "FieldNames": ["NAME"], "LegendGroups": [
+                {"$class": "RendererLegendGroup", "Heading": "Kinds", "Classes": [)" +
+                    legendClass("a", R"("A")") + ", " + legendClass("b", R"("B", "C")") + "]}]}") +
+            "]");
+    return MapDocument({masked, clipped, buoys, classed});
 }
 
 // A scene is a compound file; the others are text.
@@ -1044,6 +1086,17 @@ private:
 
     void CompareParts(const Node& input, const Node& output) {
         if (input.kind == "Map") CompareMapParts(input, output);
+        if (input.rendererClasses > 0) {
+            m_tally.parts += input.rendererClasses;
+            EXPECT_TRUE(input.rendererClasses <= output.rendererClasses ||
+                        std::ranges::any_of(m_messages,
+                                            [&](const Message& message) {
+                                                return message.code == ResultCode::SymbologyNotSupported &&
+                                                       message.name == input.name;
+                                            }))
+                << input.rendererClasses - output.rendererClasses << " classes of the renderer of "
+                << Describe(input.kind, input.name) << " lost without a message";
+        }
         if (input.labelClasses > output.labelClasses && input.kind == "Layer") {
             m_tally.parts += input.labelClasses;
             m_lostLabelClasses[input.name] += input.labelClasses - output.labelClasses;

@@ -104,6 +104,17 @@ TEST_F(GroupLayerTest, ConvertsTheLayerThatAWrapperStandsForAndNamesAnEmptyWrapp
     EXPECT_THAT(named, ElementsAre(u"Empty wrapper", u"Inner wrapper"));
 }
 
+// What a member reports of a part of its own names the member, and not the group around it.
+TEST_F(GroupLayerTest, AMembersReportsNameTheMember) {
+    run.Convert(
+        R"({"$class": "GroupLayer", "Name": "Top group", "Layers": [)" +
+        RoadsLayer(R"(, "Renderer": {"$class": "SimpleRenderer", "Symbol": {"$class": "SimpleLineSymbol"}},
+                    "ShowLabels": true, "LabelClasses": [{"$class": "LabelClass", "Placement": null}])") +
+        "]}");
+    ASSERT_THAT(run.Codes(), ElementsAre(ResultCode::LabelClassDropped));
+    EXPECT_EQ(ResultUtil::GetLayerAndCode(run.Results().at(0)).layer->Name(), u"Roads");
+}
+
 TEST_F(GroupLayerTest, MarksABasemapAndItsChildren) {
     const auto group = run.Convert(R"({"$class": "DesktopGroupLayer", "Layers": [)" + RoadsLayer() + "]}");
     EXPECT_TRUE(Matches(group, R"({"Role": 1})"));

@@ -54,7 +54,7 @@ HRESULT CFeatureLayerConverterBase::ConvertLabelClasses(ILabelClassCollection* s
         const String name = labelClass->Name().empty()
                                 ? Format(LoadText(strings::ResultUnlabelledClass), place + 1)
                                 : u'"' + labelClass->Name() + u'"';
-        AddPrepareResult(ResultCode::LabelClassDropped, nullptr, nullptr, labelClass, nullptr, nullptr,
+        AddPrepareResult(ResultCode::LabelClassDropped, nullptr, OwnLayer(), labelClass, nullptr, nullptr,
                          Variant(name));
     };
     return AppendLabelClasses(source, target, {convertSymbol, shape, dropped});

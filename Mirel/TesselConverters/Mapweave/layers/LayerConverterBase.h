@@ -102,6 +102,10 @@ public:
     // Leaves the name of a layer without sub-layers as the error text.
     void NoteEmptyLayer(ILayer* layer);
 
+    // The layer that this converter converts, which a report about a part of it names: a report without an
+    // object would name the layer of the context handed down, which in a group is the group.
+    Ref<ILayer> OwnLayer() const;
+
     // LayerTables.cpp
 
     // Field descriptions and relates; for a feature layer also data connection, query and display field.

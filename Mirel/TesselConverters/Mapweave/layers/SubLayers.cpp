@@ -57,6 +57,11 @@ String CLayerConverterBase::StoreIn(ICIMRepository* repository, ICIMDefinition* 
     return definition->URI();
 }
 
+Ref<ILayer> CLayerConverterBase::OwnLayer() const {
+    const auto own = m_layerContext ? m_layerContext->GetLayer() : nullptr;
+    return own ? own : Query<ILayer>(m_sourceObject);
+}
+
 void CLayerConverterBase::NoteEmptyLayer(ILayer* layer) {
     m_errorText = Format(u" (%s)", layer->Name());
 }

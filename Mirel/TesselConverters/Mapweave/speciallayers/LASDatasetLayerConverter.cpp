@@ -135,7 +135,7 @@ Ref<ICIMTinRendererList> LASDatasetLayerConverter::ConvertSurfaceRenderers(ILasD
             return ConvertPointRenderer(source, Query<ILasDataset>(layer->Dataset()));
         }
         if (classID == CLSID_ClassBreaksLasRenderer && Answers<IClassBreaksSurfaceRenderer>(source)) {
-            AddPrepareResult(ResultCode::LasPointSymbolsNotSupported);
+            AddPrepareResult(ResultCode::LasPointSymbolsNotSupported, nullptr, OwnLayer());
         }
         return ConvertByFamily(source);
     });
@@ -151,14 +151,14 @@ Ref<ICIMTinRenderer> LASDatasetLayerConverter::ConvertPointRenderer(ISurfaceRend
         const ColorProfiles profiles = GetColorProfiles();
         const auto defaults =
             TerrainUtils::CreateDefaultLasDatasetRenderer(dataset, profiles.rgb, profiles.cmyk);
-        AddPrepareResult(ResultCode::LasScanFlagsNotSupported);
+        AddPrepareResult(ResultCode::LasScanFlagsNotSupported, nullptr, OwnLayer());
         return defaults ? defaults->Item(0) : nullptr;
     }
 
     const bool stretched = attribute == LasAttribute::Intensity || attribute == LasAttribute::RGB;
     const auto stretch = stretched ? CreateStretchRenderer(attribute, dataset) : nullptr;
     if (!stretch) return ConvertByFamily(source);
-    AddPrepareResult(ResultCode::LasStretchRendererUsed);
+    AddPrepareResult(ResultCode::LasStretchRendererUsed, nullptr, OwnLayer());
     return stretch;
 }
 
