@@ -1235,4 +1235,103 @@ TEST(DroppedObjects, EveryMessageOfALossNamesWhatIsLostAndEveryLossIsNamed) {
     EXPECT_GT(tally.objects, 0);
 }
 
+// The commands that convert one object or a web map say on standard error what they leave out: each layer of
+// the input that the output lacks is named there, and each message of a loss there names a layer that the
+// output lacks.
+
+// The names of a layer and of its members, as the JSON form gives them.
+void AddJsonLayerNames(const JsonNode& layer, std::vector<std::string>& names) {
+    for (const std::string_view member : {"Name", "title"}) {
+        if (const std::string name = TextOf(&layer, member); !name.empty()) names.push_back(name);
+    }
+    for (const std::string_view member : {"Maps", "Layers", "layers", "operationalLayers", "baseMapLayers"}) {
+        const JsonNode* list = layer.Find(member);
+        for (const JsonNode& each : list ? list->items : std::vector<JsonNode>{})
+            AddJsonLayerNames(each, names);
+    }
+    // The title of a basemap is that of no layer.
+    const JsonNode* basemap = layer.Find("baseMap");
+    const JsonNode* layers = basemap ? basemap->Find("baseMapLayers") : nullptr;
+    for (const JsonNode& each : layers ? layers->items : std::vector<JsonNode>{})
+        AddJsonLayerNames(each, names);
+}
+
+// The names on lines such as "error: NAME: Layer type is not supported", and the titles in
+// "The layer 'NAME' could not be read".
+std::vector<std::string> NamedAsLost(const std::string& errors) {
+    static constexpr std::string_view kLosses[] = {"Layer type is not supported",
+                                                   "could not be converted and was dropped", "cannot be read",
+                                                   "could not be read", "Failed to create layer"};
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (size_t end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = errors.substr(start, end - start);
+        if (std::ranges::none_of(kLosses,
+                                 [&](std::string_view loss) { return line.find(loss) != std::string::npos; }))
+            continue;
+        if (const size_t quote = line.find("layer '"); quote != std::string::npos) {
+            names.push_back(line.substr(quote + 7, line.find('\'', quote + 7) - quote - 7));
+        } else if (const size_t colon = line.find(": "); colon != std::string::npos) {
+            const size_t next = line.find(": ", colon + 2);
+            names.push_back(line.substr(colon + 2, next - colon - 2));
+        }
+    }
+    return names;
+}
+
+TEST(DroppedObjects, TheObjectAndWebMapCommandsNameWhatTheyLeaveOut) {
+    const test::Folder folder;
+    const std::string members = List(
+        {Named("WrapperLayer", "Empty wrapper"), Named("ForeignLayer", "Unknown"), DataLayer("Roads"),
+         Named("DovelLayer", "Rainfall", R"(, "XMLText": "<layer><model>")"),
+         Named("GroupLayer", "Inner", R"(, "Layers": [)" + Named("WrapperLayer", "Inner wrapper") + "]")});
+    const std::string webMap = R"({"operationalLayers": [
+        {"id": "a", "title": "Mystery", "layerType": "NoSuchLayer", "url": "http://127.0.0.1:9/x"},
+        {"id": "b", "title": "Nothing"},
+        {"id": "c", "title": "Walks", "layerType": "ArcGISFeatureLayer",
+         "url": "http://127.0.0.1:9/arcgis/rest/services/Walks/FeatureServer/0"}],
+        "baseMap": {"title": "Base", "baseMapLayers": [{"id": "e", "title": "Odd base", "layerType": "Weird"}]}})";
+    const struct {
+        std::u16string command;
+        String input;
+        String out;
+    } cases[] = {
+        {u"object",
+         folder.Write(u"group.json", Named("GroupLayer", "Object group", R"(, "Layers": )" + members)),
+         folder.Path(u"group/out.json")},
+        {u"webmap", folder.Write(u"webmap.json", webMap), folder.Path(u"webmap/out.pld")},
+        {u"webmap", test::SourcePath(u"examples/webmap.json"), folder.Path(u"example/out.pld")},
+    };
+    int compared = 0;
+    for (const auto& [command, input, out] : cases) {
+        SCOPED_TRACE(ToUtf8(input));
+        const auto result = test::RunProgram({String(command), input, u"--out", out});
+        ASSERT_EQ(result.status, 0) << result.errors;
+        std::vector<std::string> given;
+        AddJsonLayerNames(model::ParseJson(test::ReadText(input)), given);
+        // What came out: the object and its parts, or the map document's layers.
+        std::vector<std::string> written;
+        const fs::path outPath = ToUtf8(out);
+        for (const auto& entry : fs::recursive_directory_iterator(outPath.parent_path())) {
+            if (entry.is_regular_file())
+                AddJsonLayerNames(model::ParseJson(test::ReadText(entry.path().u16string())), written);
+        }
+        const std::vector<std::string> named = NamedAsLost(result.errors);
+        for (const std::string& name : given) {
+            ++compared;
+            if (std::ranges::find(written, name) != written.end()) continue;
+            EXPECT_NE(std::ranges::find(named, name), named.end())
+                << "'" << name << "' is left out without a word";
+        }
+        for (const std::string& name : named) {
+            EXPECT_EQ(std::ranges::find(written, name), written.end())
+                << "'" << name << "' is said to be lost, but is there";
+            EXPECT_NE(std::ranges::find(given, name), given.end())
+                << "'" << name << "' is named, but not given";
+        }
+    }
+    std::printf("compared %d layers of %zu inputs of the object and webmap commands\n", compared,
+                std::size(cases));
+}
+
 }  // namespace
