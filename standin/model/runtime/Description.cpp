@@ -1,7 +1,9 @@
 #include "model/runtime/Description.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <vector>
 
 #include "com/ClassRegistry.h"
 #include "model/runtime/InterfaceIndex.h"
@@ -10,13 +12,64 @@
 namespace model {
 namespace {
 
+// As the bytes compare, in memory's order: each half read as a big-endian number. Objects are made by the
+// million, so this is no call to memcmp.
 bool Before(const GUID& first, const GUID& second) {
-    return std::memcmp(&first, &second, sizeof(GUID)) < 0;
+    uint64_t one[2], other[2];
+    std::memcpy(one, &first, sizeof one);
+    std::memcpy(other, &second, sizeof other);
+    if (one[0] != other[0]) return __builtin_bswap64(one[0]) < __builtin_bswap64(other[0]);
+    return __builtin_bswap64(one[1]) < __builtin_bswap64(other[1]);
 }
 
-const ClassInfo& At(uint16_t place) {
-    return DeclaredClasses().rows[place];
+// The tables, as a lookup searches them.
+struct Tables {
+    const ClassInfo* classes = DeclaredClasses().rows;
+    ClassOrders orders = DeclaredOrders();
+};
+
+const Tables& Searched() {
+    static const Tables tables;
+    return tables;
 }
+
+// The classes by identity in open addressing, at most half full: objects are made by the million, each found
+// by its class's identity. Made at the first lookup, from the sorted table, in a few microseconds.
+class IdentityIndex {
+public:
+    IdentityIndex() {
+        const auto& [classes, orders] = Searched();
+        m_slots.assign(std::bit_ceil(2 * orders.byClassID.count + 1), kEmpty);
+        const size_t mask = m_slots.size() - 1;
+        for (const uint16_t place : orders.byClassID) {
+            if (Find(classes[place].classID)) continue;  // the first of two alike is the one found
+            size_t slot = Hash(classes[place].classID) & mask;
+            while (m_slots[slot] != kEmpty) slot = (slot + 1) & mask;
+            m_slots[slot] = place;
+        }
+    }
+
+    const ClassInfo* Find(const CLSID& classID) const {
+        const ClassInfo* classes = Searched().classes;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = Hash(classID) & mask;; slot = (slot + 1) & mask) {
+            if (m_slots[slot] == kEmpty) return nullptr;
+            if (classes[m_slots[slot]].classID == classID) return &classes[m_slots[slot]];
+        }
+    }
+
+private:
+    static constexpr uint16_t kEmpty = 0xFFFF;
+
+    // Identities are random or digests, so a few bits of both halves spread them well.
+    static size_t Hash(const GUID& guid) {
+        uint64_t halves[2];
+        std::memcpy(halves, &guid, sizeof halves);
+        return (halves[0] ^ halves[1]) * 0x9E3779B97F4A7C15u >> 32;
+    }
+
+    std::vector<uint16_t> m_slots;
+};
 
 // Objects of the described classes come from here, once no registration names the class.
 ObjectMaker DescribedMaker(const CLSID& classID) {
@@ -50,27 +103,25 @@ const Property* ClassInfo::FindMember(std::string_view key) const {
 }
 
 const ClassInfo* FindClass(std::string_view name) {
-    const Table<uint16_t> order = DeclaredOrders().byName;
-    const uint16_t* found = std::lower_bound(
-        order.begin(), order.end(), name,
-        [](uint16_t place, std::string_view key) { return std::string_view(At(place).name) < key; });
-    return found != order.end() && At(*found).name == name ? &At(*found) : nullptr;
+    const auto& [classes, orders] = Searched();
+    const uint16_t* found = std::lower_bound(orders.byName.begin(), orders.byName.end(), name,
+                                             [classes](uint16_t place, std::string_view key) {
+                                                 return std::string_view(classes[place].name) < key;
+                                             });
+    return found != orders.byName.end() && classes[*found].name == name ? &classes[*found] : nullptr;
 }
 
 const ClassInfo* FindClass(const CLSID& classID) {
-    const Table<uint16_t> order = DeclaredOrders().byClassID;
-    const uint16_t* found =
-        std::lower_bound(order.begin(), order.end(), classID,
-                         [](uint16_t place, const CLSID& key) { return Before(At(place).classID, key); });
-    return found != order.end() && At(*found).classID == classID ? &At(*found) : nullptr;
+    static const IdentityIndex index;
+    return index.Find(classID);
 }
 
 const ClassInfo* FindListClass(const IID& iid) {
-    const Table<ListClass> lists = DeclaredOrders().lists;
+    const auto& [classes, orders] = Searched();
     const ListClass* found = std::lower_bound(
-        lists.begin(), lists.end(), iid,
+        orders.lists.begin(), orders.lists.end(), iid,
         [](const ListClass& list, const IID& key) { return Before(list.answered->iid, key); });
-    return found != lists.end() && found->answered->iid == iid ? &At(found->place) : nullptr;
+    return found != orders.lists.end() && found->answered->iid == iid ? &classes[found->place] : nullptr;
 }
 
 }  // namespace model
