@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "com/Format.h"
 #include "platform/runtime/Paths.h"
@@ -125,8 +126,30 @@ TEST_F(Files, EveryCommandMakesTheFolderOfItsOutputAndNoneThatItCannot) {
     }
 }
 
-// A folder where a file is to go, or a file where the folder of a conversion is to go, is named for what it
-// is.
+// The system's reason is given, by what fails for root too: a folder that the system does not let be made.
+TEST_F(Files, AFolderThatCannotBeMadeSaysWhy) {
+    std::vector<std::pair<String, std::string>> cases = {
+        {u"/proc/nope", "no such file or directory"},
+        {u"/sys/nope", "operation not permitted"},
+    };
+    const String locked = folder.Path(u"locked");
+    ASSERT_TRUE(CreateFolder(locked));
+    ASSERT_EQ(chmod(NativePath(locked).c_str(), 0555), 0);
+    if (geteuid() != 0) cases.emplace_back(locked + u"/sub", "permission denied");
+    for (const auto& [made, reason] : cases) {
+        for (const Command& command : kCommands) {
+            const String out = made + u"/" + command.out;
+            const auto result = Run(command, folder.Path(command.input), out);
+            EXPECT_EQ(result.status, 1) << ToUtf8(command.name) << result.errors;
+            EXPECT_EQ(result.errors,
+                      "mapweave: " + ToUtf8(made) + ": the folder cannot be created: " + reason + "\n")
+                << ToUtf8(command.name);
+        }
+    }
+}
+
+// A folder where a file is to go, or a file where the folder of a conversion is to go, is wrong usage, named
+// for what it is.
 TEST_F(Files, AnOutputOfTheWrongKindSaysWhatItIs) {
     const String file = folder.Write(u"file", "earlier");
     for (const Command& command : kCommands) {
@@ -136,9 +159,12 @@ TEST_F(Files, AnOutputOfTheWrongKindSaysWhatItIs) {
             ASSERT_TRUE(CreateFolder(out));
         }
         const auto result = Run(command, folder.Path(command.input), out);
-        EXPECT_EQ(result.status, 1) << ToUtf8(command.name);
-        EXPECT_THAT(result.errors, HasSubstr(ToUtf8(out) + (convert ? ": this is a file, not a folder"
-                                                                    : ": this is a folder, not a file")))
+        EXPECT_EQ(result.status, 2) << ToUtf8(command.name);
+        EXPECT_EQ(result.errors, "mapweave: the output " + ToUtf8(out) +
+                                     (convert ? " is a file, but convert writes a folder; name a folder"
+                                              : " is a folder, but " + ToUtf8(command.name) +
+                                                    " writes a file; name a file") +
+                                     "; see mapweave " + ToUtf8(command.name) + " --help\n")
             << ToUtf8(command.name);
         if (!convert) {
             EXPECT_THAT(ListFolder(out), testing::IsEmpty());
@@ -259,19 +285,33 @@ TEST_F(Files, AFolderIsNoInputAndAPipeIsOneWhereTheCommandCanReadAStream) {
     };
     // "-" is standard input, as for most programs.
     for (const String name : {u"/dev/stdin", u"-"}) {
-        // Standard input may also be a regular file, which "-" does not name where a file is needed.
-        const std::string refused = name == u"-" ? ": standard input is not read here; name a regular file\n"
-                                                 : ": this must be a regular file, not a pipe or a device\n";
+        // Standard input may also be a regular file, which "-" does not name where a file is needed: that is
+        // wrong usage.
+        const auto refused = [&](TextView command, const std::string& input) {
+            return name == u"-"
+                       ? "mapweave: " + input + " - would be standard input, which " + ToUtf8(command) +
+                             " does not read; name a regular file, such as ./-; see mapweave " +
+                             ToUtf8(command) + " --help\n"
+                       : "mapweave: " + ToUtf8(name) +
+                             ": this must be a regular file, not a pipe or a device\n";
+        };
+        const std::map<String, std::string> inputs = {
+            {u"convert", "the DOCUMENT"}, {u"glb", "the MODEL"}, {u"describe", "the MODEL.glb"}};
         for (const auto& [command, input, read] : pipes) {
-            const String out =
-                folder.Path(u"piped/" + command + (command == u"thumbnail" ? u".png" : u".out"));
+            const String out = folder.Path(u"piped/" + command +
+                                           (command == u"thumbnail" ? u".png"
+                                            : command == u"webmap"  ? u".pld"
+                                                                    : u".out"));
             const auto result = Run({command, name, u"--out", out}, {.input = ReadText(folder.Path(input))});
-            EXPECT_EQ(result.status, read ? 0 : 1) << ToUtf8(command) << " " << ToUtf8(name) << result.errors;
+            EXPECT_EQ(result.status, read           ? 0
+                                     : name == u"-" ? 2
+                                                    : 1)
+                << ToUtf8(command) << " " << ToUtf8(name) << result.errors;
             if (read) {
                 EXPECT_TRUE(FileExists(out)) << ToUtf8(command);
                 DeleteFileW(out);
             } else {
-                EXPECT_EQ(result.errors, "mapweave: " + ToUtf8(name) + refused);
+                EXPECT_EQ(result.errors, refused(command, inputs.at(command)));
             }
         }
         // A socket is read as a pipe is; what cannot be read is said as it is.
@@ -296,8 +336,8 @@ TEST_F(Files, AFolderIsNoInputAndAPipeIsOneWhereTheCommandCanReadAStream) {
         const auto pageTemplate =
             Run({u"webmap", webMap, u"--template", name, u"--out", folder.Path(u"piped/t.pld")},
                 {.input = ReadText(folder.Path(u"harbour.pld"))});
-        EXPECT_EQ(pageTemplate.status, 1);
-        EXPECT_EQ(pageTemplate.errors, "mapweave: " + ToUtf8(name) + refused);
+        EXPECT_EQ(pageTemplate.status, name == u"-" ? 2 : 1);
+        EXPECT_EQ(pageTemplate.errors, refused(u"webmap", "--template"));
     }
 }
 
@@ -313,8 +353,10 @@ TEST_F(Files, StandardInputIsSaidAsItIsAndReadOnce) {
         {{u"marker", u"-"}, folder.Path(u"buoy.svg"), 0, ""},
         {{u"convert", u"-"},
          folder.Path(u"harbour.pld"),
-         1,
-         "mapweave: -: standard input is not read here; name a regular file\n"},
+         2,
+         "mapweave: the DOCUMENT - would be standard input, which convert does not read; name a regular "
+         "file, "
+         "such as ./-; see mapweave convert --help\n"},
         {{u"marker", u"-"}, folder.Path(), 1, "mapweave: -: this is a folder, not a file\n"},
         // A regular file that stands in for standard input is named by it, which tells no kind of input.
         {{u"glb", u"/dev/stdin"},
@@ -326,8 +368,9 @@ TEST_F(Files, StandardInputIsSaidAsItIsAndReadOnce) {
          "literal\n"},
         {{u"glb", u"-"},
          folder.Path(u"beacon.obj"),
-         1,
-         "mapweave: -: standard input is not read here; name a regular file\n"},
+         2,
+         "mapweave: the MODEL - would be standard input, which glb does not read; name a regular file, such "
+         "as ./-; see mapweave glb --help\n"},
         {{u"convert", u"/dev/stdin"},
          folder.Path(u"harbour.pld"),
          1,

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/json/JsonValues.h"
+#include "platform/runtime/Paths.h"
 #include "support/Test.h"
 
 using namespace test;
@@ -197,6 +199,21 @@ TEST(ModelCommands, OptionsOutsideTheirRangesAreRefused) {
         {u"glTFAlphaMode=9", "glTFAlphaMode must be from 0 to 4, not 9"},
         {u"glTFAlphaMode=-1", "glTFAlphaMode must be from 0 to 4, not -1"},
         {u"glTFMaxNumberOfLODs=-2", "glTFMaxNumberOfLODs must be 0 or more, not -2"},
+        // The members of the extras that the library reads, each of the wrong kind.
+        {u"glTFJSONExtras={\"OLVAN_lod\": 1}", "glTFJSONExtras: OLVAN_lod must be a JSON object;"},
+        {u"glTFJSONExtras={\"OLVAN_proxyEllipsoid\": [1, 2]}",
+         "glTFJSONExtras: OLVAN_proxyEllipsoid must be a JSON object;"},
+        {u"glTFJSONExtras={\"OLVAN_webstyleSymbol\": {\"name\": \"a\"}}",
+         "glTFJSONExtras: OLVAN_webstyleSymbol must be a JSON object with the texts name and webstyle;"},
+        {u"glTFJSONExtras={\"metallicFactor\": 2}",
+         "glTFJSONExtras: metallicFactor must be a number from 0 to 1;"},
+        {u"glTFJSONExtras={\"roughnessFactor\": \"0.5\"}",
+         "glTFJSONExtras: roughnessFactor must be a number from 0 to 1;"},
+        {u"glTFJSONExtras={\"alphaMode\": \"CLEAR\"}",
+         "glTFJSONExtras: alphaMode must be OPAQUE, MASK or BLEND;"},
+        {u"glTFJSONExtras={\"OLVAN_externalColorMixMode\": null}",
+         "glTFJSONExtras: OLVAN_externalColorMixMode must be ignore, tint, multiply or replace;"},
+        {u"glTFJSONExtras=[1]", "glTFJSONExtras cannot have the value [1]"},
     };
     for (const auto& [option, message] : refused) {
         const ProgramResult run =
@@ -206,7 +223,9 @@ TEST(ModelCommands, OptionsOutsideTheirRangesAreRefused) {
     }
     EXPECT_TRUE(ReadText(out) == "earlier");
     for (const String option :
-         {u"glTFMetallicFactor=1", u"glTFRoughnessFactor=0", u"glTFAlphaMode=4", u"glTFMaxNumberOfLODs=0"}) {
+         {u"glTFMetallicFactor=1", u"glTFRoughnessFactor=0", u"glTFAlphaMode=4", u"glTFMaxNumberOfLODs=0",
+          u"glTFJSONExtras={\"OLVAN_lod\": {\"a\": 1}, \"metallicFactor\": 1, \"alphaMode\": \"blend\", "
+          u"\"OLVAN_webstyleSymbol\": {\"name\": \"a\", \"webstyle\": \"b\"}, \"other\": 1}"}) {
         const ProgramResult run =
             RunProgram({u"glb", SourcePath(u"examples/beacon.obj"), u"--out", out, u"--option", option});
         EXPECT_EQ(run.status, 0) << ToUtf8(option) << run.errors;
@@ -219,22 +238,30 @@ TEST(ModelCommands, TexturesThatCannotBeHadAreNamedWithTheReason) {
     const std::string square = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n";
     folder.Write(u"model/m.mtl",
                  "newmtl a\nmap_Kd gone.png\nnewmtl b\nmap_Kd ../outside.png\nnewmtl c\n"
-                 "map_Kd text.png\n");
+                 "map_Kd text.png\nnewmtl d\nmap_Kd pipe.png\nnewmtl e\nmap_Kd folder.png\n");
     folder.Write(u"outside.png", ReadText(SourcePath(u"examples/beacon.png")));
     folder.Write(u"model/text.png", "not a picture");
+    // Neither would ever give a picture; a pipe might not even end.
+    ASSERT_EQ(mkfifo(NativePath(folder.Path(u"model/pipe.png")).c_str(), 0600), 0);
+    ASSERT_TRUE(CreateFolder(folder.Path(u"model/folder.png")));
     const String model = folder.Write(u"model/m.obj", "mtllib m.mtl\n" + square +
                                                           "usemtl a\nf 1/1 2/2 3/3\nusemtl b\nf 1/1 2/2 3/3\n"
-                                                          "usemtl c\nf 1/1 2/2 3/3\n");
+                                                          "usemtl c\nf 1/1 2/2 3/3\nusemtl d\nf 1/1 2/2 3/3\n"
+                                                          "usemtl e\nf 1/1 2/2 3/3\n");
     const ProgramResult run = RunProgram({u"glb", model, u"--out", folder.Path(u"m.glb")});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_THAT(
-        run.errors,
-        testing::AllOf(HasSubstr("warning: the texture \"gone.png\" that m.mtl names is left out: there "
-                                 "is no such file\n"),
-                       HasSubstr("warning: the texture \"../outside.png\" that m.mtl names is left out: it "
-                                 "lies outside the model's folder\n"),
-                       HasSubstr("text.png\" is left out: it is no PNG or JPEG picture that can be read\n")));
-    EXPECT_EQ(std::ranges::count(run.errors, '\n'), 3) << run.errors;
+    EXPECT_THAT(run.errors,
+                testing::AllOf(
+                    HasSubstr("warning: the texture \"gone.png\" that m.mtl names is left out: there "
+                              "is no such file\n"),
+                    HasSubstr("warning: the texture \"../outside.png\" that m.mtl names is left out: it "
+                              "lies outside the model's folder\n"),
+                    HasSubstr("text.png\" is left out: it is no PNG or JPEG picture that can be read\n"),
+                    HasSubstr("warning: the texture \"pipe.png\" that m.mtl names is left out: it is not a "
+                              "regular file\n"),
+                    HasSubstr("warning: the texture \"folder.png\" that m.mtl names is left out: it is a "
+                              "folder, not a file\n")));
+    EXPECT_EQ(std::ranges::count(run.errors, '\n'), 5) << run.errors;
     const ProgramResult example =
         RunProgram({u"glb", SourcePath(u"examples/beacon.obj"), u"--out", folder.Path(u"b.glb")});
     EXPECT_EQ(example.errors, "");
@@ -244,7 +271,11 @@ TEST(ModelCommands, TexturesThatCannotBeHadAreNamedWithTheReason) {
 TEST(ModelCommands, MaterialLibrariesThatCannotBeHadAreNamedWithTheReason) {
     const Folder folder;
     folder.Write(u"outside.mtl", "newmtl a\nKd 1 0 0\n");
+    ASSERT_TRUE(CreateFolder(folder.Path(u"model")));
+    ASSERT_EQ(mkfifo(NativePath(folder.Path(u"model/pipe.mtl")).c_str(), 0600), 0);
     const std::pair<std::string, std::string> cases[] = {
+        {"pipe.mtl",
+         "warning: the materials of \"pipe.mtl\" that m.obj names are left out: it is not a regular file\n"},
         {"gone.mtl",
          "warning: the materials of \"gone.mtl\" that m.obj names are left out: there is no such "
          "file\n"},

@@ -44,14 +44,31 @@ TEST_F(ObjectFiles, SaysWhyNothingCameOutAndLeavesTheOutputAlone) {
     }
 }
 
+// The parts lie beside the output, and are named as the user named it, as it is.
+TEST_F(ObjectFiles, EveryFileIsNamedAsTheUserNamedTheOutput) {
+    folder.Write(u"in.json", R"({"$class": "GroupLayer", "Name": "g", "Layers": [
+        {"$class": "FeatureLayer", "Name": "a"}, {"$class": "FeatureLayer", "Name": "b"}]})");
+    const auto run = RunProgram({u"object", u"in.json", u"-v", u"--out", u"og4/group.json"},
+                                {.workingFolder = folder.Path()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto lines = Split(FromUtf8(run.output), u"\n");
+    ASSERT_EQ(lines.size(), 6U) << run.output;
+    EXPECT_EQ(lines[3], u"wrote og4/group.json");
+    EXPECT_TRUE(lines[4].starts_with(u"wrote 4 files in og4; ")) << ToUtf8(lines[4]);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(lines[i].starts_with(u"wrote og4/group.parts/")) << ToUtf8(lines[i]);
+        EXPECT_TRUE(FileExists(folder.Path(lines[i].substr(6)))) << ToUtf8(lines[i]);
+    }
+}
+
 TEST_F(ObjectFiles, AFailedRunWritesNeitherTheObjectNorItsParts) {
     const std::string group = R"({"$class": "GroupLayer", "Name": "g", "Layers": [
         {"$class": "FeatureLayer", "Name": "a"}, {"$class": "FeatureLayer", "Name": "b"}]})";
     const String out = folder.Path(u"out.json");
     ASSERT_TRUE(CreateFolder(JoinPath(out, u"kept")));
     const auto intoFolder = Convert(group);
-    EXPECT_EQ(intoFolder.status, 1);
-    EXPECT_THAT(intoFolder.errors, HasSubstr("out.json: this is a folder"));
+    EXPECT_EQ(intoFolder.status, 2);
+    EXPECT_THAT(intoFolder.errors, HasSubstr("out.json is a folder"));
     EXPECT_THAT(ListFolder(out), testing::ElementsAre(u"kept"));
     EXPECT_THAT(ListFolder(folder.Path()), testing::ElementsAre(u"in.json", u"out.json"));
 

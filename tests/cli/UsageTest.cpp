@@ -89,6 +89,8 @@ TEST(Usage, UsageErrorsSayWhatIsWrongAndPointToTheHelp) {
         {{u"glb", svg, u"-o", out, u"--option", u"Colour=red"},
          "mapweave: --option Colour=red is not NAME=VALUE with a name that --help lists; see mapweave glb "
          "--help\n"},
+        // A map document is told by its ending, which convert would refuse.
+        {{u"webmap", svg, u"-o", out}, "mapweave: --out must name a .pld file; see mapweave webmap --help\n"},
     };
     for (const auto& [arguments, message] : cases) {
         const ProgramResult result = RunProgram(arguments);

@@ -174,6 +174,8 @@ ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments, con
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     }
     if (launch.closedInput) posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    if (!launch.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, NativePath(launch.workingFolder).c_str());
     if (!launch.inputPath.empty()) {
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, NativePath(launch.inputPath).c_str(),
                                          O_RDONLY, 0);

@@ -79,7 +79,8 @@ struct ProgramResult {
 // variables ("NAME=VALUE") that it gets in place of those of this program. With a `fileSize` limit, writing
 // past that many bytes of a file fails as on a full disk. With `terminal`, standard error is a
 // pseudo-terminal, whose output the errors are, with "\r\n" for each line's end. The program starts with
-// SIGINT, SIGTERM and SIGHUP in their default state, but for those `ignored`, as nohup leaves SIGHUP.
+// SIGINT, SIGTERM and SIGHUP in their default state, but for those `ignored`, as nohup leaves SIGHUP. It
+// starts in `workingFolder`, when one is given, so that names can be relative as a user gives them.
 struct Launch {
     std::string input;
     bool socket = false;
@@ -89,6 +90,7 @@ struct Launch {
     size_t fileSize = 0;
     bool terminal = false;
     std::vector<int> ignored;
+    String workingFolder;
 };
 
 // Runs the `mapweave` program; only the tests under tests/cli can count on its being built. A program that a

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include "com/Format.h"
 #include "com/Limits.h"
@@ -172,15 +174,37 @@ void WriteObject(TextView path, IUnknown* object) {
     files.Commit();
 }
 
-void RefuseStandardStreams(const Invocation& invocation) {
+void RefuseStandardStreams(const Command& command, const Invocation& invocation) {
     if (invocation.out == u"-")
         throw UsageError(
             "the output - would be standard output, which no command writes; name a file, such as ./-");
+    const auto refuse = [&](const Parameter& parameter, const std::vector<String>& values) {
+        if (parameter.byName && std::ranges::any_of(values, IsStandardInput))
+            throw UsageError((&parameter == &command.input ? "the " : "") + parameter.name +
+                             " - would be standard input, which " + command.name +
+                             " does not read; name a regular file, such as ./-");
+    };
+    refuse(command.input, invocation.inputs);
+    for (const Parameter& option : command.options) {
+        if (const auto values = invocation.options.find(option.name); values != invocation.options.end())
+            refuse(option, values->second);
+    }
     size_t readers = std::ranges::count_if(invocation.inputs, IsStandardInput);
     for (const auto& [flag, values] : invocation.options)
         readers += std::ranges::count_if(values, IsStandardInput);
     if (readers > 1)
         throw UsageError("- is given for more than one input, but standard input can be read only once");
+}
+
+void RefuseOutputOfOtherKind(const Command& command, const Invocation& invocation) {
+    const bool folder = command.outValue == "DIR";
+    const PathKind kind = KindOf(invocation.out);
+    if (folder && kind == PathKind::File)
+        throw UsageError("the output " + ToUtf8(invocation.out) + " is a file, but " + command.name +
+                         " writes a folder; name a folder");
+    if (!folder && kind == PathKind::Folder)
+        throw UsageError("the output " + ToUtf8(invocation.out) + " is a folder, but " + command.name +
+                         " writes a file; name a file");
 }
 
 void RefuseOutputAsInput(const Invocation& invocation) {
@@ -253,6 +277,12 @@ String Describe(HRESULT result) {
         default:
             return Format(u"the conversion failed (0x%08X)", result);
     }
+}
+
+String SystemReason(int error) {
+    String reason = FromUtf8(std::generic_category().message(error));
+    if (!reason.empty() && reason[0] < 0x80) reason[0] = char16_t(std::tolower(reason[0]));
+    return reason;
 }
 
 }  // namespace cli

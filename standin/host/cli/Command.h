@@ -24,6 +24,9 @@ struct Parameter {
     std::string description;
     bool repeatable = false;
     std::string value = "FILE";  // what the help shows after an option's name
+    // The library opens it by its name, so it must be a regular file, and "-" cannot stand for standard
+    // input.
+    bool byName = false;
 };
 
 struct Command {
@@ -80,8 +83,11 @@ void WriteObject(TextView path, IUnknown* object);
 void LeaveToTheEnd(Ref<IUnknown> object);
 
 // Throws UsageError for "-" as the output, since no command writes to standard output and a file of that name
-// is "./-", and for "-" as more than one input, since standard input can be read only once.
-void RefuseStandardStreams(const Invocation& invocation);
+// is "./-", for "-" as more than one input, since standard input can be read only once, and for "-" as an
+// input that the library opens by its name.
+void RefuseStandardStreams(const Command& command, const Invocation& invocation);
+// Throws UsageError for an output that is a folder where the command writes a file, or the other way round.
+void RefuseOutputOfOtherKind(const Command& command, const Invocation& invocation);
 // Throws UsageError when the output is one of the inputs or options, however either is named, before
 // anything is read.
 void RefuseOutputAsInput(const Invocation& invocation);
@@ -104,5 +110,7 @@ std::optional<String> TakeUnreadPictures();
 
 // A failure code in words.
 String Describe(HRESULT result);
+// What the system says of an errno value, as a part of a sentence: "permission denied".
+String SystemReason(int error);
 
 }  // namespace cli

@@ -189,8 +189,9 @@ void RunCommand(const CLI::App& app) {
     for (const Parameter& option : command.options) {
         if (app.count(option.name) > 0) invocation.options[option.name] = ValuesOf(app, option.name);
     }
-    RefuseStandardStreams(invocation);
+    RefuseStandardStreams(command, invocation);
     RefuseOutputAsInput(invocation);
+    RefuseOutputOfOtherKind(command, invocation);
     ListEveryFile(app.count("--verbose") > 0);
     const host::Library library;
     // What loading it found, such as a settings file that cannot be read, is said first, and also when the

@@ -14,6 +14,7 @@
 #include "model/older/meshes.h"
 #include "model/runtime/JsonTree.h"
 #include "platform/json/JsonValues.h"
+#include "platform/json/Members.h"
 #include "platform/meshes/DescriptionValues.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
@@ -39,6 +40,56 @@ constexpr ExportOption kExportOptions[] = {
     {u"glTFJSONExtras", VT_BSTR},
 };
 
+// The members of glTFJSONExtras that the library reads, each with what it must be: it passes over any other
+// value of them without a word.
+struct ExtraMember {
+    TextView name;
+    const char* kind;
+    bool (*fits)(IJSONObject* extras, TextView name);
+};
+
+bool IsObject(IJSONObject* extras, TextView name) {
+    return json::ObjectOf(extras, name) != nullptr;
+}
+
+bool IsSymbolReference(IJSONObject* extras, TextView name) {
+    const auto symbol = json::ObjectOf(extras, name);
+    return symbol && symbol->GetValue(u"name").AsText() && symbol->GetValue(u"webstyle").AsText();
+}
+
+bool IsFactor(IJSONObject* extras, TextView name) {
+    const auto value = json::DoubleOf(extras, name);
+    return value && *value >= 0 && *value <= 1;
+}
+
+template <const TextView&... kWords>
+bool IsOneOf(IJSONObject* extras, TextView name) {
+    const auto text = extras->GetValue(name).AsText();
+    return text && (EqualsNoCase(*text, kWords) || ...);
+}
+
+constexpr TextView kOpaque = u"OPAQUE", kMask = u"MASK", kBlend = u"BLEND";
+constexpr TextView kIgnore = u"ignore", kTint = u"tint", kMultiply = u"multiply", kReplace = u"replace";
+
+constexpr ExtraMember kExtraMembers[] = {
+    {u"OLVAN_lod", "a JSON object", IsObject},
+    {u"OLVAN_proxyEllipsoid", "a JSON object", IsObject},
+    {u"OLVAN_webstyleSymbol", "a JSON object with the texts name and webstyle", IsSymbolReference},
+    {u"metallicFactor", "a number from 0 to 1", IsFactor},
+    {u"roughnessFactor", "a number from 0 to 1", IsFactor},
+    {u"alphaMode", "OPAQUE, MASK or BLEND", IsOneOf<kOpaque, kMask, kBlend>},
+    {u"OLVAN_externalColorMixMode", "ignore, tint, multiply or replace",
+     IsOneOf<kIgnore, kTint, kMultiply, kReplace>},
+};
+
+void CheckExtras(TextView name, IJSONObject* extras) {
+    for (const ExtraMember& member : kExtraMembers) {
+        if (extras->HasMember(member.name) && !member.fits(extras, member.name))
+            throw UsageError("--option " + ToUtf8(name) + ": " + ToUtf8(member.name) + " must be " +
+                             member.kind);
+    }
+}
+
 // The library would pass over a name that it does not know and a value of another type without a word.
 void AddOption(IPropertySet* options, TextView assignment) {
     const size_t equals = assignment.find(u'=');
@@ -51,9 +102,10 @@ void AddOption(IPropertySet* options, TextView assignment) {
 
     const TextView text = assignment.substr(equals + 1);
     Variant value(text);
-    if (FAILED(value.ChangeType(option->type)) ||
-        (option->type == VT_BSTR && !json::ParseObject(ToUtf8(text))))
+    const auto extras = option->type == VT_BSTR ? json::ParseObject(ToUtf8(text)) : nullptr;
+    if (FAILED(value.ChangeType(option->type)) || (option->type == VT_BSTR && !extras))
         throw UsageError("--option " + ToUtf8(name) + " cannot have the value " + ToUtf8(text));
+    if (extras) CheckExtras(name, extras);
     if (const auto number = option->range ? value.ToDouble() : std::nullopt;
         number && !(*number >= option->lowest && *number <= option->highest)) {
         throw UsageError("--option " + ToUtf8(name) + " must be " + option->range + ", not " + ToUtf8(text));
@@ -143,7 +195,10 @@ void DescribeGlb(const Invocation& invocation) {
 const Registration kGlb({
     .name = "glb",
     .description = "Turn 3D models into one GLB file, each as a level of detail",
-    .input = {"MODEL", "An .obj file, or a multipatch in its JSON form", true},
+    .input = {.name = "MODEL",
+              .description = "An .obj file, or a multipatch in its JSON form",
+              .repeatable = true,
+              .byName = true},
     .outDescription = "The GLB file to write",
     .options =
         {{"--option",
@@ -157,7 +212,7 @@ const Registration kGlb({
 const Registration kDescribe({
     .name = "describe",
     .description = "Turn a GLB file into an I3S-style model description",
-    .input = {"MODEL.glb", "The GLB file"},
+    .input = {.name = "MODEL.glb", .description = "The GLB file", .byName = true},
     .outDescription = "The JSON file to write",
     .run = DescribeGlb,
 });

@@ -34,7 +34,8 @@ bool HoldsMoreThan(ICIMRepository* repository, IUnknown* result) {
 class PartsFolder {
 public:
     explicit PartsFolder(TextView out)
-        : path(ResolvePath(WithExtension(out, u".parts"))),
+        : given(WithExtension(out, u".parts")),
+          path(ResolvePath(given)),
           m_made(FolderExists(FolderOf(path)) && !FolderExists(path) && CreateFolder(path)) {}
     PartsFolder(const PartsFolder&) = delete;
     ~PartsFolder() { Withdraw(); }
@@ -43,7 +44,8 @@ public:
         if (m_made) RemoveIfEmpty(path);
     }
 
-    const String path;
+    const String given;  // as the user named the output, for the files' names
+    const String path;   // whole, since the conversion may change the current folder
 
 private:
     const bool m_made;
@@ -51,7 +53,6 @@ private:
 
 void ConvertObject(const Invocation& invocation) {
     const String& input = invocation.inputs.front();
-    if (FolderExists(invocation.out)) throw Failure(invocation.out, u"this is a folder, not a file");
     const Run run;
     const auto source = ReadObject(input);
     LeaveToTheEnd(source);
@@ -83,7 +84,7 @@ void ConvertObject(const Invocation& invocation) {
     if (!result) throw Failure(input, u"the object has no counterpart in the newer model");
     LeaveToTheEnd(result);
 
-    if (HoldsMoreThan(run.repository, result)) run.StageRepository(parts.path, files);
+    if (HoldsMoreThan(run.repository, result)) run.StageRepository(parts.given, files);
     files.Add(invocation.out, AsBytes(model::WriteJson(result)));
     const Uninterrupted whole;
     files.Commit();

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "host/cli/Command.h"
 #include "host/cli/Run.h"
 #include "host/cli/Signals.h"
@@ -105,7 +107,11 @@ void StagedFiles::MakeFoldersFor(TextView path) {
     const Uninterrupted recording;
     for (const String& folder : missing) {
         if (KindOf(folder) == PathKind::File) throw Failure(folder, u"this is a file, not a folder");
-        if (!CreateFolder(folder)) throw Failure(folder, u"the folder cannot be created");
+        if (mkdir(NativePath(folder).c_str(), 0777) != 0) {
+            const int error = errno;
+            if (error != EEXIST || !FolderExists(folder))
+                throw Failure(folder, u"the folder cannot be created: " + SystemReason(error));
+        }
         m_madeFolders.push_back(folder);
     }
 }

@@ -93,6 +93,8 @@ String OptionOf(const Invocation& invocation, const std::string& flag) {
 }
 
 void ImportWebMap(const Invocation& invocation) {
+    // A map document is told by its ending, and convert would refuse one of another.
+    if (!EndsWithNoCase(invocation.out, u".pld")) throw UsageError("--out must name a .pld file");
     const String& input = invocation.inputs.front();
     const auto webMap = ReadWebMap(input);
     const String services = OptionOf(invocation, "--services");
@@ -133,8 +135,10 @@ const Registration kWebMap({
     .description = "Turn web-map JSON into a map document",
     .input = {"WEBMAP", "A web map's JSON file"},
     .outDescription = "The map document (.pld) to write",
-    .options = {{"--template", "A map document whose page and layers the result starts from", false,
-                 "FILE.pld"},
+    .options = {{.name = "--template",
+                 .description = "A map document whose page and layers the result starts from",
+                 .value = "FILE.pld",
+                 .byName = true},
                 {"--services", "A JSON catalogue of the services that the web map's layers name", false,
                  "FILE.json"}},
     .run = ImportWebMap,

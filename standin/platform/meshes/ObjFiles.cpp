@@ -65,9 +65,16 @@ private:
     // Why a file that `referrer` names was not found, or was found and could not be read.
     String Unreadable(TextView referrer, const std::string& name, TextView found) const {
         if (!found.empty()) return u"it cannot be read";
-        return IsInsideFolder(Given(referrer, name), FolderOf(m_model))
-                   ? u"there is no such file"
-                   : u"it lies outside the model's folder";
+        const String given = Given(referrer, name);
+        if (!IsInsideFolder(given, FolderOf(m_model))) return u"it lies outside the model's folder";
+        switch (KindOf(given)) {
+            case PathKind::Folder:
+                return u"it is a folder, not a file";
+            case PathKind::Other:
+                return u"it is not a regular file";
+            default:
+                return u"there is no such file";
+        }
     }
 
     static String Given(TextView referrer, const std::string& name) {
