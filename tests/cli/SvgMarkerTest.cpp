@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/HttpServer.h"
 #include "support/Test.h"
 
 namespace test {
@@ -40,6 +41,54 @@ TEST(SvgMarkerTest, ARefusedDocumentIsSaidToBeMalformedOrToGoTooFar) {
         EXPECT_EQ(refused.status, 1);
         EXPECT_TRUE(refused.errors.ends_with(message)) << refused.errors;
     }
+}
+
+// A picture is told by its content, whatever its name says, and through a pipe alike; an svgz file is an SVG
+// document packed as gzip.
+TEST(SvgMarkerTest, APictureIsToldByItsContent) {
+    const Folder folder;
+    const std::string svg = ReadText(SourcePath(u"examples/buoy.svg"));
+    const std::string emf = ReadText(SourcePath(u"examples/lighthouse.emf"));
+    const std::string packed = Gzip(svg);
+    const auto markerOf = [&](const String& input, const Launch& launch = {}) {
+        const String out = folder.Path(u"m.json");
+        DeleteFileW(out);
+        const ProgramResult run = RunProgram({u"marker", input, u"--out", out}, launch);
+        EXPECT_EQ(run.status, 0) << ToUtf8(input) << run.errors;
+        return FileExists(out) ? ReadText(out) : std::string();
+    };
+    const std::string fromSvg = markerOf(folder.Write(u"buoy.svg", svg));
+    const std::string fromEmf = markerOf(folder.Write(u"lighthouse.emf", emf));
+    ASSERT_NE(fromSvg, fromEmf);
+    const struct {
+        String name;
+        const std::string& content;
+        const std::string& marker;
+    } read[] = {
+        {u"buoy.svgz", packed, fromSvg}, {u"buoy", svg, fromSvg},        {u"packed", packed, fromSvg},
+        {u"lighthouse", emf, fromEmf},   {u"swapped.svg", emf, fromEmf}, {u"swapped.emf", svg, fromSvg},
+        {u"BUOY.SVGZ", packed, fromSvg},
+    };
+    for (const auto& [name, content, marker] : read) {
+        EXPECT_EQ(markerOf(folder.Write(name, content)), marker) << ToUtf8(name);
+    }
+    EXPECT_EQ(markerOf(u"-", {.input = packed}), fromSvg);
+
+    const std::pair<String, std::string> refused[] = {
+        {folder.Write(u"notes.txt", "buoy"),
+         "notes.txt: neither an SVG document, packed or not, nor an enhanced metafile\n"},
+        {folder.Write(u"cut.svgz", packed.substr(0, packed.size() / 2)),
+         "cut.svgz: the packed SVG document is damaged or cut short\n"},
+        // What the name says is heard where the content tells nothing.
+        {folder.Write(u"notes.svg", "buoy"), "notes.svg: not a well-formed SVG document\n"},
+        {folder.Write(u"notes.emf", "buoy"), "notes.emf: not an enhanced metafile\n"},
+    };
+    for (const auto& [input, message] : refused) {
+        const ProgramResult run = RunProgram({u"marker", input, u"--out", folder.Path(u"r.json")});
+        EXPECT_EQ(run.status, 1) << ToUtf8(input);
+        EXPECT_TRUE(run.errors.ends_with(message)) << run.errors;
+    }
+    EXPECT_FALSE(FileExists(folder.Path(u"r.json")));
 }
 
 // The document is read as it is parsed, and what cannot be read is refused before that, as any input is.
@@ -104,6 +153,42 @@ TEST(SvgMarkerTest, EachKindIsCountedOnItsNoun) {
         const ProgramResult result = RunProgram({u"marker", input, u"--out", folder.Path(u"m.json")});
         EXPECT_EQ(result.status, 0) << result.errors;
         EXPECT_EQ(result.errors, "warning: " + ToUtf8(input) + ": " + line + "\n") << content;
+    }
+}
+
+// Only data, http and https links are read, never a file, so a link of another kind is named with that
+// reason; a few of them, lest a document of thousands give as many lines.
+TEST(SvgMarkerTest, AnImageLinkThatIsNotReadIsNamedWithTheReason) {
+    const Folder folder;
+    folder.Write(u"beacon.png", ReadText(SourcePath(u"examples/beacon.png")));
+    const auto image = [](const std::string& link) {
+        return "<image width='10' height='10' href='" + link + "'/>";
+    };
+    std::string many;
+    for (int i = 0; i < 10; ++i) many += image("p" + std::to_string(i) + ".png");
+    const std::string why = " left out, since only data, http and https links are read";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {image("beacon.png"), {"1 image linked to beacon.png" + why}},
+        {image("beacon.png") + image("file:///etc/hostname") + image("beacon.png"),
+         {"2 images linked to beacon.png" + why, "1 image linked to file:///etc/hostname" + why}},
+        {image("ftp://example.org/" + std::string(200, 'a')),
+         {"1 image linked to ftp://example.org/" + std::string(102, 'a') + "\u2026" + why}},
+        {many,
+         {"1 image linked to p0.png" + why, "1 image linked to p1.png" + why,
+          "1 image linked to p2.png" + why, "1 image linked to p3.png" + why,
+          "1 image linked to p4.png" + why, "1 image linked to p5.png" + why,
+          "1 image linked to p6.png" + why, "1 image linked to p7.png" + why,
+          "2 images linked to another file or address" + why}},
+    };
+    for (const auto& [content, lines] : cases) {
+        const String input =
+            folder.Write(u"link.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' height='5'/>" +
+                                          content + "</svg>");
+        const ProgramResult run = RunProgram({u"marker", input, u"--out", folder.Path(u"m.json")});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        std::string expected;
+        for (const std::string& line : lines) expected += "warning: " + ToUtf8(input) + ": " + line + "\n";
+        EXPECT_EQ(run.errors, expected);
     }
 }
 

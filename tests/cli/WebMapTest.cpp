@@ -211,6 +211,51 @@ TEST(WebMapCommand, AWebMapOfOnlyATimeSliderIsRead) {
                               R"({"Maps": [{"TimeExtent": {"End": {"Date": 25571.0}}}]})"));
 }
 
+// A service that wants a token says so of every kind of layer that it refuses, whatever the address of the
+// service's server the layer gives.
+TEST(WebMapCommand, ALayerWithoutTheTokenOfItsServiceSaysSo) {
+    const test::Folder folder;
+    const String services = folder.Write(u"s.json", R"({"services": [
+        {"url": "https://maps.example/rest/services/Town/MapServer", "token": "t",
+         "layers": [{"id": 3, "name": "Roads", "geometryType": "polyline", "fields": []}]},
+        {"url": "https://maps.example/rest/services/Town/FeatureServer", "token": "t",
+         "layers": [{"id": 3, "name": "Roads", "geometryType": "polyline", "fields": []}]},
+        {"url": "https://maps.example/rest/services/Photo/ImageServer", "token": "t", "bandCount": 3},
+        {"url": "https://tiles.example/{z}/{x}/{y}.png", "token": "t"}]})");
+    const std::string missing = " The service needs a token, which the layer does not give.";
+    const std::string refused = " The service does not take the layer's token.";
+    const std::string failed = "Failed to create layer from service at https://maps.example/";
+    const struct {
+        std::string layer;
+        std::string message;
+    } cases[] = {
+        {R"("title": "Roads", "url": "https://maps.example/rest/services/Town/MapServer/3")",
+         "Roads: " + failed + "rest/services/Town/MapServer/3." + missing},
+        {R"("title": "Roads", "url": "https://MAPS.example/services/Town/MapServer/3/", "token": "u")",
+         "Roads: Failed to create layer from service at https://MAPS.example/services/Town/MapServer/3/." +
+             refused},
+        {R"("title": "Roads", "url": "https://maps.example/rest/services/Town/FeatureServer/3")",
+         "Roads: " + failed + "rest/services/Town/FeatureServer/3." + missing},
+        {R"("title": "Photo", "url": "https://maps.example/rest/services/Photo/ImageServer")",
+         "Photo: " + failed + "rest/services/Photo/ImageServer." + missing},
+        {R"("title": "Tiles", "type": "WebTiledLayer", "templateUrl": "https://tiles.example/{z}/{x}/{y}.png")",
+         "Tiles: Web tiled layer failed to connect." + missing},
+    };
+    for (const auto& [layer, message] : cases) {
+        const String input =
+            folder.Write(u"in.json", R"({"operationalLayers": [{"id": "a", )" + layer + "}]}");
+        const auto result =
+            test::RunProgram({u"webmap", input, u"--services", services, u"--out", folder.Path(u"o.pld")});
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.errors, "warning: " + message + "\n");
+    }
+    const String given = folder.Write(u"in.json", R"({"operationalLayers": [{"id": "a", "title": "Roads",
+        "url": "https://maps.example/rest/services/Town/MapServer/3", "token": "t"}]})");
+    const auto result =
+        test::RunProgram({u"webmap", given, u"--services", services, u"--out", folder.Path(u"o.pld")});
+    EXPECT_EQ(result.errors, "");
+}
+
 // The library fills an empty document from any JSON object, which would pass for a web map that has nothing
 // in it.
 TEST(WebMapCommand, JsonThatIsNoWebMapOrCatalogueIsRefused) {

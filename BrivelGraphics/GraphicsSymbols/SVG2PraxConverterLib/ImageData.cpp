@@ -1,13 +1,13 @@
 #include "SVG2PraxConverterLib/ImageData.h"
 
-#include <zlib.h>
-
 #include <charconv>
 
 #include "SVG2PraxConverterLib/DownloadCache.h"
 #include "com/Limits.h"
 #include "com/Numbers.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/storage/Gzip.h"
+#include "platform/xml/Markup.h"
 #include "svgmodel/Parser.h"
 
 namespace Prax {
@@ -70,45 +70,11 @@ HRESULT ReadDataUrl(TextView url, Resource& resource) {
 
 // A packed document, as an svgz file holds it, or the bytes unchanged. Nothing beyond the bound is unpacked.
 std::optional<Bytes> Unpacked(Bytes bytes) {
-    if (bytes.size() < 2 || bytes[0] != 0x1F || bytes[1] != 0x8B) return bytes;
-    z_stream stream = {};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
-    stream.next_in = bytes.data();
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    Bytes unpacked(std::min(bytes.size() * 4, limits::kUnpackedPictureSize));
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (stream.total_out == unpacked.size()) {
-            if (unpacked.size() == limits::kUnpackedPictureSize) break;
-            unpacked.resize(std::min(unpacked.size() * 2, limits::kUnpackedPictureSize));
-        }
-        stream.next_out = unpacked.data() + stream.total_out;
-        stream.avail_out = static_cast<uInt>(unpacked.size() - stream.total_out);
-        status = inflate(&stream, Z_NO_FLUSH);
-    }
-    unpacked.resize(stream.total_out);
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END) return std::nullopt;
+    if (!gzip::IsPacked(bytes)) return bytes;
+    Bytes unpacked;
+    if (gzip::Unpack(bytes, limits::kUnpackedPictureSize, unpacked) != gzip::Unpacked::Whole)
+        return std::nullopt;
     return unpacked;
-}
-
-// Markup, after any byte-order mark and white space; no picture format begins so.
-bool IsMarkup(ByteView bytes) {
-    constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
-    if (bytes.size() >= 3 && std::equal(std::begin(kUtf8Mark), std::end(kUtf8Mark), bytes.begin())) {
-        bytes = bytes.subspan(3);
-    }
-    const bool wide = bytes.size() >= 2 &&
-                      ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
-    const size_t step = wide ? 2 : 1;
-    const size_t low = wide && bytes[0] == 0xFE ? 1 : 0;
-    for (size_t at = wide ? 2 : 0; at + step <= bytes.size(); at += step) {
-        const uint8_t unit = bytes[at + low];
-        if (wide && bytes[at + 1 - low] != 0) return false;
-        if (unit == '<') return true;
-        if (unit != ' ' && unit != '\t' && unit != '\n' && unit != '\r') return false;
-    }
-    return false;
 }
 
 // Without a type, as after every download, the content tells a document, packed or not, from a picture,
@@ -120,7 +86,7 @@ HRESULT ReadResource(Resource resource, ImageData& data) {
         if (!unpacked) return E_FAIL;
         resource.content = std::move(*unpacked);
     }
-    if (document || (resource.type.empty() && IsMarkup(resource.content))) {
+    if (document || (resource.type.empty() && xml::StartsAsMarkup(resource.content))) {
         data.parsedBytes = resource.content.size();
         data.document = svgmodel::loadSvgDocument({}, CreateMemoryStream(std::move(resource.content)),
                                                   Truncate(data.parsedBytes * kEntityBytesPerByte));

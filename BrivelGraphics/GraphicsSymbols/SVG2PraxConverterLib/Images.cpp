@@ -106,7 +106,7 @@ const ImageData& SVGFunctions::PictureOf(const ImageElement& element) {
         const HRESULT parsed = ReadPicture(element.iri, data);
         Spend(data.parsedBytes / kParsedBytesPerWork);
         // A picture that cannot be had is left out, which a caller has to know.
-        if (FAILED(parsed) && !element.iri.empty()) impReportUnsupported(u"image that cannot be had");
+        if (FAILED(parsed) && !element.iri.empty()) ReportUnreadPicture(element.iri);
     }
     return data;
 }
@@ -126,6 +126,26 @@ Vollat::DRect SVGFunctions::PlaceOf(const ImageElement& element, const ImageData
     }
     const Vollat::DPoint corner = Pixels(element.x, element.y);
     return EnvelopeOf(corner, corner + size);
+}
+
+// A link of another scheme than those read, such as a file beside the document, is named with the reason, up
+// to a few different ones, lest each of thousands be a line of its own.
+void SVGFunctions::ReportUnreadPicture(const String& iri) {
+    constexpr size_t kNamedLinks = 8;
+    constexpr size_t kShownLength = 120;
+    constexpr TextView kWhy = u": left out, since only data, http and https links are read";
+    if (StartsWithNoCase(iri, u"data:") || StartsWithNoCase(iri, u"http:") ||
+        StartsWithNoCase(iri, u"https:")) {
+        impReportUnsupported(u"image that cannot be had");
+        return;
+    }
+    if (m_namedLinks.size() < kNamedLinks || m_namedLinks.contains(iri)) {
+        m_namedLinks.insert(iri);
+        const String shown = iri.size() > kShownLength ? iri.substr(0, kShownLength) + u"\u2026" : iri;
+        impReportUnsupported(u"image linked to " + shown + String(kWhy));
+        return;
+    }
+    impReportUnsupported(u"image linked to another file or address" + String(kWhy));
 }
 
 void SVGFunctions::RecordPlace(const ImageElement& element) {

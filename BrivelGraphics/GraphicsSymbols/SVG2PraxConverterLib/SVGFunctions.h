@@ -275,6 +275,7 @@ private:
     // Images.cpp
     void visit(const svgmodel::ImageElement& element) override;
     HRESULT ReadPicture(const String& iri, ImageData& data);
+    void ReportUnreadPicture(const String& iri);
     void InDocument(const svgmodel::SvgElement& root, const Content& content);
     const ImageData& PictureOf(const svgmodel::ImageElement& element);
     Vollat::DRect PlaceOf(const svgmodel::ImageElement& element, const ImageData& data);
@@ -312,6 +313,7 @@ private:
     std::map<const svgmodel::ImageElement*, ImageData> m_images;
     std::map<const svgmodel::SvgElement*, StyleSheet> m_documentSheets;  // of the embedded documents
     std::map<String, IPraxImage> m_rasters;                              // by their reference
+    std::set<String> m_namedLinks;  // the links of another scheme that a message names
 
     // Where the walk stands.
     svgmodel::StyleStack m_styles;

@@ -1,6 +1,7 @@
 #include "com/ComObject.h"
 #include "com/Format.h"
 #include "com/ForwardingStream.h"
+#include "com/Limits.h"
 #include "com/Stream.h"
 #include "host/cli/Command.h"
 #include "host/cli/Progress.h"
@@ -9,8 +10,11 @@
 #include "model/library/pictures.h"
 #include "model/library/svg.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/imaging/Codecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
+#include "platform/storage/Gzip.h"
+#include "platform/xml/Markup.h"
 
 namespace cli {
 namespace {
@@ -107,21 +111,69 @@ std::vector<LeftOutKind> LeftOut(IUnknown* converter) {
     return kinds;
 }
 
-// A pipe such as /dev/stdin has no extension, and is told by its content, which can be read only once.
+enum class PictureFormat { Svg, PackedSvg, Emf };
+
+// A picture is told by its first bytes, whatever its name; the ending counts only where they tell nothing, so
+// that what cannot be read is said as a reader of that format says it.
+std::optional<PictureFormat> FormatOf(TextView path, ByteView head) {
+    if (imaging::DetectFormat(head) == imaging::Format::Emf) return PictureFormat::Emf;
+    if (gzip::IsPacked(head)) return PictureFormat::PackedSvg;
+    if (xml::StartsAsMarkup(head) || EndsWithNoCase(path, u".svg")) return PictureFormat::Svg;
+    if (EndsWithNoCase(path, u".emf")) return PictureFormat::Emf;
+    return std::nullopt;
+}
+
+// Enough to tell the formats apart, or to find the markup after a byte-order mark and some white space.
+constexpr uint32_t kHeadSize = 4096;
+
+Bytes HeadOf(const String& path, IStream* stream) {
+    Bytes head(kHeadSize);
+    uint32_t read = 0;
+    if (FAILED(stream->Read(head.data(), kHeadSize, &read)) || FAILED(Rewind(stream)))
+        throw Failure(path, Describe(STG_E_READFAULT));
+    head.resize(read);
+    return head;
+}
+
+// An svgz file, or the same through a pipe, is unpacked whole, as a pipe is read whole.
+Ref<IStream> UnpackedSvg(const String& path, ByteView packed) {
+    Bytes unpacked;
+    switch (gzip::Unpack(packed, limits::kStreamedInputSize, unpacked)) {
+        case gzip::Unpacked::Whole:
+            return Query<IStream>(CreateMemoryStream(std::move(unpacked)));
+        case gzip::Unpacked::TooLarge:
+            throw Failure(
+                path, Format(u"it unpacks to more than %u MiB", unsigned(limits::kStreamedInputSize >> 20)));
+        case gzip::Unpacked::Damaged:
+            break;
+    }
+    throw Failure(path, u"the packed SVG document is damaged or cut short");
+}
+
+[[noreturn]] void RefuseFormat(const String& path) {
+    throw Failure(path, u"neither an SVG document, packed or not, nor an enhanced metafile");
+}
+
+// A pipe such as /dev/stdin can be read only once, so it is read whole before its content is looked at.
 Ref<IUnknown> ConvertStream(const String& path, ICIMVectorMarker* marker) {
     Bytes content = ReadInput(path);
-    const Metafile metafile(content);
-    if (metafile.Handle() != 0) return ConvertEmf(path, metafile, marker);
+    const auto format = FormatOf(path, content);
+    if (!format) RefuseFormat(path);
+    if (*format == PictureFormat::Emf) return ConvertEmf(path, Metafile(content), marker);
+    if (*format == PictureFormat::PackedSvg) return ConvertSvg(path, UnpackedSvg(path, content), marker);
     return ConvertSvg(path, Query<IStream>(CreateMemoryStream(std::move(content))), marker);
 }
 
 Ref<IUnknown> Convert(const String& path, ICIMVectorMarker* marker) {
     RequireInput(path);
-    if (EndsWithNoCase(path, u".svg"))
-        return ConvertSvg(path, MakeObject<WatchedStream>(path, OpenInput(path).Get()), marker);
-    if (EndsWithNoCase(path, u".emf")) return ConvertEmf(path, Metafile(ReadInput(path)), marker);
     if (InputKind(path) == PathKind::Other) return ConvertStream(path, marker);
-    throw Failure(path, u"neither an .emf nor an .svg file");
+    const auto file = OpenInput(path);
+    const auto format = FormatOf(path, HeadOf(path, file));
+    if (!format) RefuseFormat(path);
+    if (*format == PictureFormat::Emf) return ConvertEmf(path, Metafile(ReadInput(path)), marker);
+    if (*format == PictureFormat::PackedSvg)
+        return ConvertSvg(path, UnpackedSvg(path, ReadInput(path)), marker);
+    return ConvertSvg(path, MakeObject<WatchedStream>(path, file.Get()), marker);
 }
 
 void Run(const Invocation& invocation) {
@@ -143,7 +195,7 @@ void Run(const Invocation& invocation) {
             u"warning: " + path + u": " + kind + (drawn.empty() ? String(u" left out") : u' ' + drawn);
         // A picture that the budget refused is one of those that cannot be read, so its line says why.
         if (kind.ends_with(u" that cannot be had") || kind.ends_with(u" that cannot be played")) {
-            if (const auto reason = TakeUnreadPictures()) line += u": " + *reason;
+            if (const auto budget = TakeUnreadPictures()) line += u": " + *budget;
         }
         Report(line);
     }
@@ -153,7 +205,7 @@ void Run(const Invocation& invocation) {
 const Registration kMarker({
     .name = "marker",
     .description = "Turn a picture into a vector marker",
-    .input = {"PICTURE", "An .emf or .svg file"},
+    .input = {"PICTURE", "An SVG picture, packed (as .svgz) or not, or an EMF one, told by its content"},
     .outDescription = "The JSON file to write",
     .run = Run,
 });

@@ -9,6 +9,7 @@
 #include "model/older/web_content.h"
 #include "model/runtime/Behaviour.h"
 #include "platform/webmap/Deserializer.h"
+#include "platform/webmap/ServiceUrls.h"
 
 namespace host {
 namespace {
@@ -18,11 +19,6 @@ constexpr TextView kToken = u"externalToken";
 Ref<IJSONObject>& Current() {
     static Ref<IJSONObject> content;
     return content;
-}
-
-// A server offers its services both with and without "rest" in their addresses.
-String KeyOf(TextView url) {
-    return ReplaceAll(ToLower(Trim(url.substr(0, url.find(u'?')), u"/")), u"/rest/services/", u"/services/");
 }
 
 class CatalogueAsDirectory : public model::Stored<IServiceDirectory> {
@@ -49,17 +45,27 @@ ServiceCatalogue::~ServiceCatalogue() {
 }
 
 Ref<IJSONObject> FindService(TextView url) {
-    const String key = KeyOf(url);
+    const String key = ServiceUtilities::ServiceKey(url);
     for (const auto& service : json::ObjectsOf(json::ArrayOf(Current(), u"services"))) {
-        if (!key.empty() && KeyOf(json::TextOf(service, u"url")) == key) return service;
+        if (!key.empty() && ServiceUtilities::ServiceKey(json::TextOf(service, u"url")) == key)
+            return service;
     }
     return nullptr;
 }
 
 Ref<IJSONObject> ConnectToService(TextView url, TextView token) {
     const auto service = FindService(url);
+    if (!service) return nullptr;
+    const String address = json::TextOf(service, u"url");
     const String wanted = json::TextOf(service, u"token");
-    return wanted.empty() || wanted == token ? service : nullptr;
+    if (wanted.empty() || wanted == token) {
+        ServiceUtilities::ForgetConnectionFault(address);
+        return service;
+    }
+    ServiceUtilities::NoteConnectionFault(
+        address, token.empty() ? u"The service needs a token, which the layer does not give."
+                               : u"The service does not take the layer's token.");
+    return nullptr;
 }
 
 Ref<IJSONObject> ConnectToService(TextView url, IPropertySet* connection) {

@@ -114,9 +114,10 @@ class LoadingByUrl : public model::Stored<IConnectableServiceLayer> {
         const String url = ConnectionText(m_connection, u"URL");
         if (Connect(NameOf(url), As<ILayer>(), json::ArrayOf(webLayer, u"visibleLayers")))
             return HandOut(TextView(), errorText);
-        RETURN_IF_FAILED(HandOut(
-            Format(u"Failed to create layer from service at %s.", ServiceUtilities::WithoutSecrets(url)),
-            errorText));
+        String text =
+            Format(u"Failed to create layer from service at %s.", ServiceUtilities::WithoutSecrets(url));
+        if (const String why = ServiceUtilities::TakeConnectionFault(url); !why.empty()) text += u" " + why;
+        RETURN_IF_FAILED(HandOut(text, errorText));
         return E_FAIL;
     }
 

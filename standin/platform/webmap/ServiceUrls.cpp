@@ -1,6 +1,8 @@
 #include "platform/webmap/ServiceUrls.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "model/older/service_access.h"
 #include "platform/json/Members.h"
@@ -75,6 +77,45 @@ String ServiceUtilities::IsFederatedWithCurrentPortal(IJSONObject* info) {
     const auto directory = Create<ServiceDirectory>();
     const String portal = json::TextOf(info, u"portal");
     return directory && EqualsNoCase(portal, directory->CurrentPortal()) ? portal : String();
+}
+
+String ServiceUtilities::ServiceKey(TextView url) {
+    return ReplaceAll(ToLower(Trim(url.substr(0, url.find_first_of(u"?#")), u"/")), u"/rest/services/",
+                      u"/services/");
+}
+
+namespace {
+
+std::mutex g_faultsMutex;
+std::map<String, String>& Faults() {
+    static std::map<String, String> faults;  // by the service's key
+    return faults;
+}
+
+}  // namespace
+
+void ServiceUtilities::NoteConnectionFault(TextView serviceURL, TextView reason) {
+    const std::lock_guard lock(g_faultsMutex);
+    Faults()[ServiceKey(serviceURL)] = String(reason);
+}
+
+void ServiceUtilities::ForgetConnectionFault(TextView serviceURL) {
+    const std::lock_guard lock(g_faultsMutex);
+    Faults().erase(ServiceKey(serviceURL));
+}
+
+String ServiceUtilities::TakeConnectionFault(TextView url) {
+    const std::lock_guard lock(g_faultsMutex);
+    const String key = ServiceKey(url);
+    if (key.empty()) return {};
+    for (auto fault = Faults().begin(); fault != Faults().end(); ++fault) {
+        if (key == fault->first || key.starts_with(fault->first + u'/')) {
+            String reason = std::move(fault->second);
+            Faults().erase(fault);
+            return reason;
+        }
+    }
+    return {};
 }
 
 String ServiceUtilities::WithoutSecrets(TextView url) {

@@ -31,4 +31,16 @@ String IsFederatedWithCurrentPortal(IJSONObject* info);
 // The URL with its user information, and the values of parameters that may be access keys, blanked out.
 String WithoutSecrets(TextView url);
 
+// One text for every address of a service: a server offers it both with and without "rest" in its address,
+// and in any case, and what follows "?" or "#" does not change the service.
+String ServiceKey(TextView url);
+
+// Why the host would not connect to a service, such as a token that it wants and was not given, in a sentence
+// of its own. The host notes it, or forgets it when it connects after all; the message that says that a layer
+// of the service failed takes it.
+void NoteConnectionFault(TextView serviceURL, TextView reason);
+void ForgetConnectionFault(TextView serviceURL);
+// For the service of the URL, or one of its layers; empty when none is noted.
+String TakeConnectionFault(TextView url);
+
 }  // namespace ServiceUtilities

@@ -1,6 +1,7 @@
 #include "webmap/JSONDeserializerWebMap.h"
 
 #include "com/Format.h"
+#include "strings/webmaps.h"
 
 namespace mapweave {
 
@@ -14,7 +15,12 @@ HRESULT JSONDeserializerWebMap::Fail(StringID message, TextView argument) {
 }
 
 HRESULT JSONDeserializerWebMap::FailForUrl(StringID message, TextView url) {
-    return Fail(message, ServiceUtilities::WithoutSecrets(url));
+    String text = Format(LoadText(message), ServiceUtilities::WithoutSecrets(url));
+    // The host may know why it did not connect, such as a token that the layer lacks.
+    if (message == strings::ServiceLayerFailed) {
+        if (const String why = ServiceUtilities::TakeConnectionFault(url); !why.empty()) text += u" " + why;
+    }
+    return AddError(text, false);
 }
 
 HRESULT JSONDeserializerWebMap::Warn(StringID message, TextView argument) {

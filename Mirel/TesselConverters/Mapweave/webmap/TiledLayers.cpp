@@ -94,7 +94,14 @@ HRESULT JSONDeserializerWebMap::ConnectTiledLayer(IJSONObject* json, ITileProper
     const auto tiled = Create<TiledWebLayer>();
     if (!tiled) return E_FAIL;
     if (const HRESULT result = tiled->Connect(properties, kind); FAILED(result)) {
-        Fail(ConnectionFailure(json::TextOf(json, u"type"), properties, kind));
+        String text = LoadText(ConnectionFailure(json::TextOf(json, u"type"), properties, kind));
+        // The host may know why, such as a token that the service wants.
+        const auto settings = Query<ITileSettings>(properties);
+        if (const String why =
+                ServiceUtilities::TakeConnectionFault(settings ? settings->URLTemplate() : String());
+            !why.empty())
+            text += u" " + why;
+        AddError(text, false);
         return result;
     }
     layer = Query<ILayer>(tiled);

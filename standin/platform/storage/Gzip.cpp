@@ -1,0 +1,42 @@
+#include "platform/storage/Gzip.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace gzip {
+
+bool IsPacked(ByteView bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
+}
+
+Unpacked Unpack(ByteView packed, size_t limit, Bytes& unpacked) {
+    unpacked.clear();
+    z_stream stream = {};
+    // 16 asks for the gzip wrapper rather than zlib's.
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return Unpacked::Damaged;
+    stream.next_in = const_cast<uint8_t*>(packed.data());
+    stream.avail_in = static_cast<uInt>(std::min<size_t>(packed.size(), UINT32_MAX));
+    unpacked.resize(std::min(std::max<size_t>(packed.size() * 4, 4096), limit));
+    int status = Z_OK;
+    bool full = false;
+    while (status == Z_OK) {
+        if (stream.total_out == unpacked.size()) {
+            if (unpacked.size() == limit) {
+                full = true;
+                break;
+            }
+            unpacked.resize(std::min(unpacked.size() * 2, limit));
+        }
+        stream.next_out = unpacked.data() + stream.total_out;
+        stream.avail_out =
+            static_cast<uInt>(std::min<size_t>(unpacked.size() - stream.total_out, UINT32_MAX));
+        status = inflate(&stream, Z_NO_FLUSH);
+    }
+    unpacked.resize(stream.total_out);
+    inflateEnd(&stream);
+    if (status == Z_STREAM_END) return Unpacked::Whole;
+    return full ? Unpacked::TooLarge : Unpacked::Damaged;
+}
+
+}  // namespace gzip
