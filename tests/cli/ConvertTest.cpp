@@ -1,7 +1,8 @@
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
+#include <set>
 
 #include "cli/MemoryLayer.h"
 #include "platform/runtime/Paths.h"
@@ -13,6 +14,7 @@ namespace {
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 TEST(ConvertCommand, ConvertsTheExample) {
     const test::Folder folder;
@@ -259,6 +261,55 @@ TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {
         EXPECT_THAT(result.errors, AllOf(HasSubstr(ToUtf8(input) + ": "), HasSubstr(reason)));
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
         EXPECT_FALSE(FolderExists(folder.Path(u"out")));
+    }
+}
+
+// A conversion into the folder of another replaces the files of the names that it writes; those that it
+// leaves may be taken for its own, so it says how many there are. Those of a folder that held no conversion
+// are the user's, and no log is counted: each run adds one.
+TEST(ConvertCommand, SaysHowManyFilesOfAnEarlierConversionItLeft) {
+    const test::Folder folder;
+    const String out = folder.Path(u"out");
+    const auto convert = [&](TextView document, TextView into) {
+        return test::RunProgram({u"convert", test::SourcePath(String(u"examples/") + String(document)), u"-v",
+                                 u"--out", String(into)});
+    };
+    const auto files = [](TextView in) {
+        std::set<std::string> found;
+        for (const auto& [path, content] : test::FolderContents(in)) {
+            if (FileExists(FromUtf8(path)) && path.find("/ImportLog/") == std::string::npos)
+                found.insert(path);
+        }
+        return found;
+    };
+    const auto first = convert(u"harbour.pld", out);
+    ASSERT_EQ(first.status, 0) << first.errors;
+    EXPECT_THAT(first.errors, Not(HasSubstr("earlier conversion")));
+    const auto before = files(out);
+
+    for (int run = 0; run < 2; ++run) {
+        const auto second = convert(u"coast.tgk", out);
+        ASSERT_EQ(second.status, 0) << second.errors;
+        std::set<std::string> left = before;
+        for (const String& line : Split(FromUtf8(second.output), u"\n")) {
+            if (line.starts_with(u"wrote ") && line.find(u';') == String::npos)
+                left.erase(ToUtf8(line.substr(6)));
+        }
+        ASSERT_GT(left.size(), 1U);
+        EXPECT_THAT(second.errors,
+                    testing::EndsWith("warning: " + ToUtf8(out) + " holds " + std::to_string(left.size()) +
+                                      " files of an earlier conversion that this one did not "
+                                      "replace\n"));
+        EXPECT_THAT(second.output, HasSubstr("; 0 errors, 1 warning; "));
+    }
+    // The same document again replaces what it wrote.
+    const String again = folder.Path(u"again");
+    ASSERT_EQ(convert(u"coast.tgk", again).status, 0);
+    folder.Write(u"mine/notes.txt", "mine");
+    for (const String& into : {again, folder.Path(u"mine")}) {
+        const auto result = convert(u"coast.tgk", into);
+        ASSERT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.errors, "") << ToUtf8(into);
     }
 }
 

@@ -51,6 +51,32 @@ TEST_F(Repository, GivesEveryDefinitionItsOwnFileInsideTheFolder) {
     }
 }
 
+// What a host that follows a conversion reads at each step: only what came since the last.
+TEST_F(Repository, HandsOutWhatWasStoredFromAPositionOn) {
+    const auto stored = Query<IStoredDefinitions>(repository);
+    ASSERT_TRUE(stored);
+    const auto uris = [&](int32_t position) {
+        std::vector<String> found;
+        for (const auto& definition : stored->GetDefinitionsFrom(position)->Items())
+            found.push_back(definition->URI());
+        return found;
+    };
+    EXPECT_EQ(stored->StoredCount(), 0);
+    Store(R"({"$class": "CIMMap"})", u"map");
+    Store(R"({"$class": "CIMFeatureLayer"})", u"a");
+    const int32_t seen = stored->StoredCount();
+    EXPECT_EQ(seen, 2);
+    // Stored again at its URI, it keeps its place.
+    Store(R"({"$class": "CIMFeatureLayer", "Name": "again"})", u"a");
+    const auto moved = Store(R"({"$class": "CIMFeatureLayer"})", u"b");
+    repository->StoreDefinition(moved, u"c", nullptr);
+    EXPECT_EQ(stored->StoredCount(), 4);
+    EXPECT_THAT(uris(seen), ElementsAre(u"c"));
+    EXPECT_THAT(uris(0), ElementsAre(u"map", u"a", u"c"));
+    EXPECT_THAT(uris(4), ElementsAre());
+    EXPECT_EQ(stored->GetDefinitionsFrom(-1).Get(), nullptr);
+}
+
 TEST_F(Repository, WalksLiveLayersOnceEach) {
     const auto map = Store(R"({"$class": "CIMMap", "Layers": ["group", "missing", "b"]})", u"map");
     Store(R"({"$class": "CIMGroupLayer", "Layers": ["a", "group"]})", u"group");

@@ -99,7 +99,7 @@ TEST_F(Services, AFailedConnectionGivesAMessageWithoutSecrets) {
          "OpenStreetMap layer failed to connect."},
         {R"({"type": "WebTiledLayer"})", "'urlTemplate' parameter missing for WebTiledLayer."},
         {R"({"url": ")" + kServer + R"(Closed/MapServer/3", "token": "wrong"})",
-         failed + kServer + "Closed/MapServer/3."},
+         failed + kServer + "Closed/MapServer/3. The service does not take the layer's token."},
         {R"({"url": ")" + kServer + R"(Boats/FeatureServer/7"})",
          failed + kServer + "Boats/FeatureServer/7."},
         {R"({"url": ")" + kServer + R"(No/MapServer"})", failed + kServer + "No/MapServer."},

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "com/Format.h"
@@ -110,31 +111,42 @@ std::optional<Counts> CountsIn(TextView path) {
     }
 }
 
-// "harbour.pld: 1 of 2 maps, 7 of 9 layers", by what the repository holds so far.
+// "harbour.pld: 1 of 2 maps, 7 of 9 layers", by what the repository holds so far. Only what was stored since
+// the last step is looked at, so that a run of many layers costs no more per step than one of few.
 class ConversionProgress {
 public:
     ConversionProgress(TextView input, ICIMRepository* repository)
-        : m_name(FileNameOf(input)), m_repository(repository), m_all(CountsIn(input)) {}
+        : m_name(FileNameOf(input)),
+          m_stored(Query<IStoredDefinitions>(repository)),
+          m_all(CountsIn(input)) {}
 
     void Step() {
-        Counts done;
-        for (const auto& definition : m_repository->GetDefinitions()->Items()) {
-            if (Answers<ICIMMap>(definition)) ++done.maps;
-            if (Answers<ICIMLayerDefinition>(definition)) ++done.layers;
+        if (!m_stored) return;
+        const int32_t end = m_stored->StoredCount();
+        if (end > m_seen) {
+            for (const auto& definition : m_stored->GetDefinitionsFrom(m_seen)->Items()) {
+                if (Answers<ICIMMap>(definition)) ++m_done.maps;
+                if (Answers<ICIMLayerDefinition>(definition)) ++m_done.layers;
+            }
+            m_seen = end;
         }
+        // A definition stored again under another URI is seen twice.
         const auto part = [](int32_t count, std::optional<int32_t> all, TextView noun) {
+            if (all) count = std::min(count, *all);
             return (all ? Format(u"%d of %d", count, *all) : Format(u"%d", count)) + u" " + String(noun) +
                    ((all ? *all : count) == 1 ? u"" : u"s");
         };
         m_line.Show(m_name + u": " +
-                    part(done.maps, m_all ? std::optional(m_all->maps) : std::nullopt, u"map") + u", " +
-                    part(done.layers, m_all ? std::optional(m_all->layers) : std::nullopt, u"layer"));
+                    part(m_done.maps, m_all ? std::optional(m_all->maps) : std::nullopt, u"map") + u", " +
+                    part(m_done.layers, m_all ? std::optional(m_all->layers) : std::nullopt, u"layer"));
     }
 
 private:
     const String m_name;
-    ICIMRepository* const m_repository;
+    const Ref<IStoredDefinitions> m_stored;
     const std::optional<Counts> m_all;
+    int32_t m_seen = 0;
+    Counts m_done;
     Progress m_line;
 };
 
@@ -159,6 +171,40 @@ private:
     const String m_folder;
     const bool m_existed;
     const std::vector<String> m_before;  // sorted
+};
+
+// The files that an earlier conversion left in the folder, which it tells by its DocumentInfo.json. A run
+// replaces those of the names that it writes, and leaves the others, which the user may take for its own.
+// Each is known by its identity, which a file written anew does not keep. The logs are not counted: each run
+// adds its own.
+class EarlierFiles {
+public:
+    explicit EarlierFiles(TextView folder) {
+        if (!FileExists(JoinPath(folder, u"DocumentInfo.json"))) return;
+        namespace fs = std::filesystem;
+        std::error_code error;
+        for (fs::recursive_directory_iterator entry(NativePath(folder), error), end; !error && entry != end;
+             entry.increment(error)) {
+            if (entry.depth() == 0 && entry->path().filename() == "ImportLog") {
+                entry.disable_recursion_pending();
+                continue;
+            }
+            const String path = FromUtf8(entry->path().string());
+            std::error_code kind;
+            if (entry->is_regular_file(kind) && !entry->is_symlink(kind)) {
+                if (const auto identity = IdentityOf(path)) m_files.emplace_back(path, *identity);
+            }
+        }
+    }
+
+    // Those that are still there as they were.
+    size_t Kept() const {
+        return std::ranges::count_if(m_files,
+                                     [](const auto& file) { return IdentityOf(file.first) == file.second; });
+    }
+
+private:
+    std::vector<std::pair<String, FileIdentity>> m_files;
 };
 
 void ConvertDocument(const Invocation& invocation) {
@@ -189,6 +235,7 @@ void ConvertDocument(const Invocation& invocation) {
 
     // A run that fails, or that a signal ends, leaves the folder as it was, without a new log.
     const NewLogs logs(ResolvePath(out));
+    const EarlierFiles earlier(ResolvePath(out));
     const auto withdraw = [&] {
         const Uninterrupted whole;
         logs.Withdraw();
@@ -223,6 +270,10 @@ void ConvertDocument(const Invocation& invocation) {
     }
     ReportLog(log, input);
     ReportNewerVersion(extra);
+    if (const size_t kept = earlier.Kept(); kept > 0) {
+        Report(Format(u"warning: %s holds %u %s of an earlier conversion that this one did not replace", out,
+                      unsigned(kept), kept == 1 ? u"file" : u"files"));
+    }
     if (FileExists(log)) {
         NoteLog(JoinPath(JoinPath(out, FileNameOf(FolderOf(log))), FileNameOf(log)));
     } else {
@@ -236,9 +287,11 @@ void ConvertDocument(const Invocation& invocation) {
 const Registration kConvert({
     .name = "convert",
     .description = "Convert a document into CIM definitions",
-    .input = {"DOCUMENT",
-              "A map (.pld), globe (.tgk) or scene (.rvk) document, or a map (.mirel), layout (.qorb) or "
-              "report (.ustd) file; a style file (.style) is taken, but holds nothing to convert"},
+    .input = {.name = "DOCUMENT",
+              .description = "A map (.pld), globe (.tgk) or scene (.rvk) document, or a map (.mirel), layout "
+                             "(.qorb) or report (.ustd) file; a style file (.style) is taken, but holds nothing "
+                             "to convert",
+              .byName = true},
     .outDescription = "The folder for the definitions, as JSON files, and for ImportLog/",
     .options = {},
     .run = ConvertDocument,

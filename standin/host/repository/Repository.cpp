@@ -59,19 +59,24 @@ public:
         return *definition ? S_OK : E_FAIL;
     }
 
-    HRESULT GetDefinitions(IDefinitionList** definitions) override {
-        const auto list = Create<DefinitionList>();
-        for (const auto& definition : m_definitions) {
-            if (list && definition) list->Add(definition);
-        }
-        return list ? HandOut(list, definitions) : E_FAIL;
-    }
+    HRESULT GetDefinitions(IDefinitionList** definitions) override { return ListFrom(0, definitions); }
 
     HRESULT UpdateDefinition(ICIMDefinition* definition) override {
         if (!definition) return E_INVALIDARG;
         const String uri = definition->URI();
         return Find(uri) ? StoreDefinition(definition, uri, nullptr) : E_FAIL;
     }
+
+    HRESULT ListFrom(size_t position, IDefinitionList** definitions) const {
+        const auto list = Create<DefinitionList>();
+        if (!list) return E_FAIL;
+        for (size_t at = position; at < m_definitions.size(); ++at) {
+            if (m_definitions[at]) list->Add(m_definitions[at]);
+        }
+        return HandOut(list, definitions);
+    }
+
+    size_t StoredCount() const { return m_definitions.size(); }
 
 private:
     Ref<ICIMDefinition> Find(TextView uri) const {
@@ -85,6 +90,17 @@ private:
 
     std::vector<Ref<ICIMDefinition>> m_definitions;  // null where one has moved to another URI
     std::unordered_map<String, size_t> m_positions;
+};
+
+class StoredDefinitions : public model::Stored<IStoredDefinitions> {
+    HRESULT get_StoredCount(int32_t* out) override { return HandOut(int32_t(Own().StoredCount()), out); }
+
+    HRESULT GetDefinitionsFrom(int32_t position, IDefinitionList** definitions) override {
+        if (position < 0) return E_INVALIDARG;
+        return Own().ListFrom(size_t(position), definitions);
+    }
+
+    const Definitions& Own() { return *static_cast<Definitions*>(As<ICIMRepository>()); }
 };
 
 class Contents : public model::Stored<ITargetStore> {
@@ -164,6 +180,7 @@ class DocumentInfo : public model::Stored<ICIMDocumentInfo> {
 };
 
 const model::Behaviour<Definitions> kDefinitions;
+const model::Behaviour<StoredDefinitions> kStoredDefinitions;
 const model::Behaviour<DocumentInfo> kDocumentInfo;
 const model::Behaviour<Contents> kContents;
 const model::Behaviour<Metadata> kMetadata;
