@@ -19,6 +19,7 @@ import json
 import struct
 import threading
 import os
+import pty
 import re
 import shutil
 import subprocess
@@ -49,6 +50,7 @@ class Kind:
     generate: Callable[[int], "str | bytes"]  # the input of a size
     size: int  # N
     status: int = 0  # that every run of the kind ends with
+    terminal: bool = False  # whether standard error is a pseudo-terminal, on which the program shows its progress
 
 
 def svg(body, side=400):
@@ -101,6 +103,12 @@ def layers_document(count):
     document = io.StringIO()
     write_document(document, count)
     return document.getvalue()
+
+
+def plain_layers_document(count):
+    """Layers that cost little each, so that what a step of the progress costs is not lost among them."""
+    layers = ",".join(f'{{"$class": "GroupLayer", "Name": "Group {i}"}}' for i in range(count))
+    return f'{{"$class": "MapDocument", "Maps": [{{"$class": "Map", "Name": "Atlas", "Layers": [{layers}]}}]}}'
 
 
 def obj_faces(count):
@@ -166,6 +174,7 @@ KINDS = [
     Kind("SVG uses of one shape", "marker", ".svg", shape_uses, 200),
     Kind("SVG rectangles of one colour", "marker", ".svg", svg_shapes, 300),
     Kind("document of many layers", "convert", ".pld", layers_document, 25),
+    Kind("document of many layers on a terminal", "convert", ".pld", plain_layers_document, 300, terminal=True),
     Kind("OBJ faces of one model", "glb", ".obj", obj_faces, 2_000),
     Kind("GLB primitives described", "describe", ".glb", glb_primitives, 500),
     Kind("web map of many KML layers", "webmap", ".json", web_map, 10),
@@ -173,11 +182,26 @@ KINDS = [
 ]
 
 
-def launched(command, temporary):
-    """The status and the error output of a command run with a temporary folder of its own."""
-    process = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                             env={**os.environ, "TMPDIR": temporary}, text=True)
-    return process.returncode, process.stderr
+def launched(command, temporary, terminal=False):
+    """The status and the error output of a command run with a temporary folder of its own, on a pseudo-terminal
+    with `terminal`."""
+    environment = {**os.environ, "TMPDIR": temporary}
+    if not terminal:
+        process = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.PIPE, env=environment, text=True)
+        return process.returncode, process.stderr
+    controller, stderr = pty.openpty()
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr,
+                               env=environment)
+    os.close(stderr)
+    shown = bytearray()
+    try:
+        while block := os.read(controller, 65536):
+            shown += block
+    except OSError:  # the other side has closed
+        pass
+    os.close(controller)
+    return process.wait(), shown.decode(errors="replace")
 
 
 def said(errors, source):
@@ -194,7 +218,7 @@ def counted(mapweave, kind, size, folder):
     output = folder / f"{source.stem}.out{OUTPUTS[kind.command]}"
     with tempfile.TemporaryDirectory() as temporary:
         status, errors = launched(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", mapweave,
-                                   kind.command, source, "--out", output], temporary)
+                                   kind.command, source, "--out", output], temporary, kind.terminal)
     faults = [] if status == kind.status else [f"status {status} at {size:,}, not {kind.status}: "
                                                f"{errors.strip()[-500:]}"]
     found = re.search(r"Collected : (\d+)", errors)

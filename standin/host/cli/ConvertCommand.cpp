@@ -288,11 +288,14 @@ const Registration kConvert({
     .name = "convert",
     .description = "Convert a document into CIM definitions",
     .input = {.name = "DOCUMENT",
-              .description = "A map (.pld), globe (.tgk) or scene (.rvk) document, or a map (.mirel), layout "
-                             "(.qorb) or report (.ustd) file; a style file (.style) is taken, but holds nothing "
-                             "to convert",
+              .description =
+                  "A map (.pld), globe (.tgk) or scene (.rvk) document, or a map (.mirel), layout "
+                  "(.qorb) or report (.ustd) file; a style file (.style) is taken, but holds nothing "
+                  "to convert",
               .byName = true},
-    .outDescription = "The folder for the definitions, as JSON files, and for ImportLog/",
+    .outDescription =
+        "The folder for the definitions, as JSON files, and for ImportLog/; the files of an earlier "
+        "conversion there that this one does not write over are left, and counted",
     .options = {},
     .run = ConvertDocument,
     .outValue = "DIR",
