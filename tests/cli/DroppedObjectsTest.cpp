@@ -1334,4 +1334,42 @@ TEST(DroppedObjects, TheObjectAndWebMapCommandsNameWhatTheyLeaveOut) {
                 std::size(cases));
 }
 
+// A marker keeps a graphic for each shape and text that it draws: what the command says it left out has none,
+// and a text that it says it drew otherwise has one.
+TEST(DroppedObjects, TheMarkerCommandSaysWhatItLeavesOutAndWhatItDrawsOtherwise) {
+    const test::Folder folder;
+    const std::string square = "<rect width='10' height='10'/>";
+    const struct {
+        std::string content;
+        std::vector<std::string> graphics;  // the classes of their symbols
+        std::string lines;
+    } cases[] = {
+        {square + "<switch>" + square + "</switch><foreignObject><p>x</p></foreignObject>",
+         {"CIMPolygonSymbol"},
+         "1 foreignObject left out\n1 switch left out\n"},
+        {square + "<text writing-mode='tb'>A</text><text font-weight='bold'>B</text>",
+         {"CIMPolygonSymbol", "CIMTextSymbol", "CIMTextSymbol"},
+         "1 text in a vertical writing-mode drawn horizontally\n1 text with a font-weight drawn in the "
+         "regular "
+         "weight\n"},
+    };
+    for (const auto& [content, graphics, lines] : cases) {
+        SCOPED_TRACE(content);
+        const String input =
+            folder.Write(u"m.svg", "<svg xmlns='http://www.w3.org/2000/svg'>" + content + "</svg>");
+        const auto result = test::RunProgram({u"marker", input, u"--out", folder.Path(u"m.json")});
+        ASSERT_EQ(result.status, 0) << result.errors;
+        std::string expected;
+        for (size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1)
+            expected += "warning: " + ToUtf8(input) + ": " + lines.substr(start, end - start + 1);
+        EXPECT_EQ(result.errors, expected);
+        const JsonNode marker = model::ParseJson(test::ReadText(folder.Path(u"m.json")));
+        std::vector<std::string> written;
+        const JsonNode* drawn = marker.Find("MarkerGraphics");
+        for (const JsonNode& graphic : drawn ? drawn->items : std::vector<JsonNode>{})
+            written.push_back(TextOf(graphic.Find("Symbol"), "$class"));
+        EXPECT_EQ(written, graphics);
+    }
+}
+
 }  // namespace

@@ -167,6 +167,9 @@ TEST(GraphicConverter, EmbedsNoFileThatOnlyBeginsLikeAPicture) {
         const auto graphic = Query<ICIMPictureGraphic>(run.Convert(element));
         EXPECT_EQ(imaging::DataUrlContent(graphic->PictureURL()), held);
         EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::PictureFileNotEmbedded));
+        // named by its file, which tells one picture from another
+        EXPECT_THAT(run.Messages(), ElementsAre(testing::EndsWith(", so it was not embedded: " +
+                                                                  ToUtf8(folder.Path(u"notes.txt")))));
     }
 }
 

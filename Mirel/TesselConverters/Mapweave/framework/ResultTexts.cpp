@@ -221,7 +221,8 @@ String FormatNamesMessage(TextView message, IArray* objects) {
 
 bool NamesItems(ResultCode code) {
     return code == ResultCode::ClassSymbolsNotConverted || code == ResultCode::ScaleTextDropped ||
-           code == ResultCode::LabelClassDropped || code == ResultCode::ScaleTextOutOfGroup;
+           code == ResultCode::LabelClassDropped || code == ResultCode::ScaleTextOutOfGroup ||
+           code == ResultCode::PictureFileNotEmbedded;
 }
 
 // Where the layer that lacks its data is not the user's own, the text says what it stands for.

@@ -58,7 +58,10 @@ Ref<ICIMGraphic> GraphicConverter::ConvertPictureElement(IElement* element) {
     if (const String tag = DynamicSourceTag(element); !tag.empty()) {
         graphic->SetSourceURL(tag);
     } else if (!EmbedPicture(element, graphic)) {
-        AddPrepareResult(ResultCode::PictureFileNotEmbedded);
+        // Named by its file, which tells one from another wherever the element stands.
+        const auto file = Query<IPictureSourceFile>(element);
+        AddPrepareResult(ResultCode::PictureFileNotEmbedded, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         Variant(file ? file->FilePath() : String()));
     }
     graphic->SetFrame(ConvertFrameProperties(Query<IFrameProperties>(element)));
     return graphic;
