@@ -22,6 +22,11 @@ using DrawOperations = uint32_t;
 inline constexpr DrawOperations kFill = 1;
 inline constexpr DrawOperations kStroke = 2;
 
+// Most characters draw a glyph of a few curves at least, so a text is not outlined where its characters have
+// less room than this each; and what a player says of it then.
+inline constexpr size_t kLeastPointsPerCharacter = 4;
+inline constexpr TextView kTextBeyondPoints = u"text beyond the points that one marker may hold";
+
 struct PixelRect {
     int32_t x, y, width, height;
 };
@@ -68,6 +73,11 @@ public:
     // a colon: "text in a vertical writing-mode: drawn horizontally"; so is why it was left out where that needs
     // saying: "image linked to a.png: left out, since ...". Answers S_FALSE.
     virtual HRESULT impReportUnsupported(TextView kind) = 0;
+
+    // Whether the output has room for so many more points of outlines, such as kLeastPointsPerCharacter for
+    // each character of a text. A player asks before it makes the
+    // outlines of a text, which may hold any number of glyphs.
+    virtual bool impHasRoomForPoints(size_t) const { return true; }
 
 protected:
     IPraxCanvas* m_canvas = nullptr;

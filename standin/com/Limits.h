@@ -76,6 +76,14 @@ inline constexpr size_t kMarkerNesting = 32;
 // A picture brush is written out for every shape that it fills, so the copies could outgrow any memory.
 inline constexpr size_t kMarkerPictureBytes = size_t{1} << 27;
 
+// The points of all the graphics of one drawing, glyph outlines among them, and the characters of its texts: a
+// base, and more for each byte of the picture. A marker is shown at some hundreds of pixels, and the base is a
+// point for each of a million of them; a picture that is itself large, such as 20,000 tangled paths in 6 MB that
+// outline to 2.3 million points, keeps them. Every glyph of a text is a graphic of its own where the text is
+// stroked or each character turned: 1 MB of such text took 3.7 GB and more, and 40 KB wrote a marker of 82 MB.
+inline constexpr uint64_t kMarkerPoints = uint64_t{1} << 20;
+inline constexpr double kMarkerPointsPerByte = 0.5;
+
 // The same goes for the dashes of a pen.
 inline constexpr size_t kPenStyleEntries = 256;
 

@@ -50,6 +50,12 @@ TEST(SvgDrawingTest, PathsWhoseCrossingsWouldTakeTooLongAreLeftOut) {
     EXPECT_TRUE(drawing.unsupported);
 }
 
+std::string Repeated(const std::string& text, int count) {
+    std::string all;
+    while (count-- > 0) all += text;
+    return all;
+}
+
 // Bars of one colour laid across each other, each way: every crossing of two bars bounds a hole of the union.
 std::string Grid(int bars) {
     std::string grid = "<g fill='green'>";
@@ -75,6 +81,23 @@ TEST(SvgDrawingTest, ShapesOfOneColourWhoseUnionWouldTakeTooLongAreLeftApart) {
     EXPECT_EQ(geometry::BoundsOf(past.Graphic(399)->Geometry()), (WKSEnvelope{398, 0, 399, 400}));
     EXPECT_NE(past.Graphic(0)->Symbol(), past.Graphic(1)->Symbol());
     EXPECT_TRUE(AreEqualObjects(past.Graphic(0)->Symbol(), past.Graphic(1)->Symbol()));
+}
+
+TEST(SvgDrawingTest, WhatPassesThePointsOfOneMarkerIsLeftOut) {
+    // 2^20 points and half a point for each of the document's 47 KB: a line of 10,001 points used 110 times
+    // passes them once it has been drawn 107 times.
+    std::string zigzag = "M0,0";
+    for (int i = 0; i < 5'000; ++i) zigzag += "l1,1l1,-1";
+    const SvgConversion lines(Svg("<defs><path id='z' fill='none' stroke='red' d='" + zigzag + "'/></defs>" +
+                                  Repeated("<use href='#z'/>", 110)));
+    EXPECT_EQ(lines.leftOut, "3 shape beyond the points that one marker may hold");
+    EXPECT_EQ(geometry::PathOf(lines.Graphic(0)->Geometry()).Points().size(), 107u * 10'001);
+
+    // Nor is a text outlined where its characters would have less room than a few points each.
+    const SvgConversion text(Svg("<text y='50' stroke='red'>" + std::string(400'000, 'x') + "</text><text y='90' "
+                                 "stroke='red'>xx</text>"));
+    EXPECT_EQ(text.leftOut, "1 text beyond the points that one marker may hold");
+    EXPECT_EQ(text.marker->MarkerGraphics()->Count(), 2) << "the fill and the stroke of the short text";
 }
 
 TEST(SvgDrawingTest, AnInnerViewportFitsItsViewBoxAndHidesWhatLiesOutside) {

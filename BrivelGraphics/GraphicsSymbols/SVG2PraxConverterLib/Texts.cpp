@@ -460,9 +460,13 @@ void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const Tex
     // each about its own origin and spaced letters among joined ones, which a text graphic cannot carry.
     if (paint.fill.gradient || m_styles.get(StyleProperty::Stroke) || text.font.overline ||
         text.font.rotation != 0 || (text.font.letterSpacing != 0 && HasCursiveLetters(text.string))) {
-        for (const IPraxPath& outline : m_canvas->TextOutlines()) {
-            if (paint.operations != 0) impDrawPath(outline, paint.operations);
-            ProcessGradient(paint, outline);
+        if (!impHasRoomForPoints(text.string.size() * kLeastPointsPerCharacter)) {
+            impReportUnsupported(kTextBeyondPoints);
+        } else {
+            for (const IPraxPath& outline : m_canvas->TextOutlines()) {
+                if (paint.operations != 0) impDrawPath(outline, paint.operations);
+                ProcessGradient(paint, outline);
+            }
         }
     } else if (paint.operations != 0) {
         impDrawText(text, false);

@@ -54,12 +54,17 @@ Ref<IPolygon> geometryToPolygon(IGeometry* shape) {
 
 BaseToVMFunctions::BaseToVMFunctions(ICIMVectorMarker* target)
     : m_level{target}, m_spatialReference(Create<EmptySpatialReference, ISpatialReference>()) {
+    AllowPointsFor(0);
     if (const auto precision = Query<ISpatialReferencePrecision>(m_spatialReference)) {
         precision->SetPrecision(kPrecision);
     }
 }
 
 BaseToVMFunctions::~BaseToVMFunctions() = default;
+
+void BaseToVMFunctions::AllowPointsFor(uint64_t pictureBytes) {
+    m_points.emplace(std::array{limits::kMarkerPoints + uint64_t(limits::kMarkerPointsPerByte * double(pictureBytes))});
+}
 
 void BaseToVMFunctions::Init(const Vollat::DRect& output) {
     m_transform = {1, 0, 0, 0, -1, Prax::Height(output)};
@@ -248,6 +253,8 @@ HRESULT BaseToVMFunctions::AddPathGraphic(const IPraxCanvas& canvas, const IPrax
     auto [placed, outlined] = InMarkerCoordinates(canvas, path, kind & kFill);
     if (!placed.IsFinite()) return Unsupported(u"path out of range");
     if (kind == kFill && !placed.HasArea()) return S_OK;
+    if (!m_points->Take(placed.Figures().Points().size(), {MarkerPoints::Graphics}))
+        return Unsupported(kShapeBeyondPoints);
     if (line)
         return AddGraphic(canvas, PathGeometryConverter::ToLine(placed, m_spatialReference), kind, line);
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <unordered_map>
 
 #include "BrivelGraphics/GraphicsSymbols/OutputHooks.h"
+#include "com/Limits.h"
 #include "model/cim/symbols.h"
 #include "model/runtime/Types.h"
+#include "platform/runtime/Allowance.h"
 
 namespace mapweave {
 
@@ -42,6 +45,12 @@ public:
     // Sets HasUnsupportedContent, counts the kind, which is named as impReportUnsupported takes it, and
     // answers S_FALSE.
     HRESULT Unsupported(TextView kind);
+
+    // Whether the graphics have room for so many more points within the budget of one drawing.
+    bool HasRoomForPoints(size_t points) const { return points <= m_points->Left(MarkerPoints::Graphics); }
+
+    // Past a base, the points that the graphics may hold grow with the size of the picture.
+    void AllowPointsFor(uint64_t pictureBytes);
 
     bool HasUnsupportedContent = false;
     std::vector<std::pair<String, int32_t>> LeftOut;  // how often each kind was met, in the order first met
@@ -111,9 +120,14 @@ private:
     size_t m_pictureBytes = 0;                   // of all the pictures embedded so far
     double m_crossingWork = 0;                   // of all the paths whose outline was sought so far
     double m_curveLines = 0;       // lines beyond the few free ones, of all the curves outlined so far
+    enum class MarkerPoints { Graphics };
+    std::optional<platform::Allowance<MarkerPoints, 1>> m_points;  // of the graphics, and of texts
     std::vector<Judged> m_judged;  // large shapes
     std::unordered_multimap<size_t, size_t> m_judgedBy;  // their places, by their figures' digest
 };
+
+// What is left out past the budget of points, beside Prax::kTextBeyondPoints.
+inline constexpr TextView kShapeBeyondPoints = u"shape beyond the points that one marker may hold";
 
 // The builder's counts as a converter hands them out.
 Dictionary LeftOutByKind(const BaseToVMFunctions& builder);

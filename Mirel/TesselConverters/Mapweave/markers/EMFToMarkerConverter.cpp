@@ -36,6 +36,7 @@ HRESULT EMFToMarkerConverter::FillMarker(ICIMVectorMarker* target, int32_t metaf
     return Guarded([&] {
         EMFtoVMFunctions player(target);
         player.DrawTextAsPaths = m_drawTextAsPaths;
+        player.AllowPointsFor(GetEnhMetaFileBits(metafile).size());
         RETURN_IF_FAILED(player.SetMetafile(metafile, useBounds));
         const HRESULT result = player.Render(*frame);
         m_hasUnsupportedContent = player.HasUnsupportedContent;

@@ -93,6 +93,7 @@ public:
     }
 
     HRESULT impReportUnsupported(TextView kind) override { return Unsupported(kind); }
+    bool impHasRoomForPoints(size_t points) const override { return HasRoomForPoints(points); }
 
 private:
     static TextView ClipKind(olvanPraxClipCombineMode mode) {

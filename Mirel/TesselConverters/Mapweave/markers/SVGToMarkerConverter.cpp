@@ -1,9 +1,12 @@
 #include "markers/SVGToMarkerConverter.h"
 
+#include <filesystem>
+
 #include "markers/MarkerGraphics.h"
 #include "markers/SVGtoVMFunctions.h"
 #include "platform/imaging/PictureBudget.h"
 #include "platform/net/Http.h"
+#include "platform/runtime/Paths.h"
 
 namespace mapweave {
 
@@ -24,12 +27,25 @@ HRESULT SVGToMarkerConverter::ConvertToMarker(TextView path, IStream* stream, IU
     });
 }
 
+namespace {
+
+uint64_t PictureBytes(TextView path, IStream* stream) {
+    uint64_t size = 0;
+    if (stream) return SUCCEEDED(stream->GetSize(&size)) ? size : 0;
+    std::error_code error;
+    size = std::filesystem::file_size(NativePath(path), error);
+    return error ? 0 : size;
+}
+
+}  // namespace
+
 HRESULT SVGToMarkerConverter::FillMarker(TextView path, IStream* stream, ICIMVectorMarker& target) {
     std::unique_ptr<svgmodel::SvgElement> root;
     RETURN_IF_FAILED(SVGtoVMFunctions::Load(path, stream, root));
     RETURN_IF_FAILED(FrameMarker(target, SVGtoVMFunctions::GetSize(*root)));
 
     SVGtoVMFunctions player(&target);
+    player.AllowPointsFor(PictureBytes(path, stream));
     RETURN_IF_FAILED(player.Render(*root));
     m_hasUnsupportedContent = player.HasUnsupportedContent;
     m_leftOut = LeftOutByKind(player);

@@ -70,6 +70,8 @@ HRESULT BaseToVMFunctions::DrawText(const IPraxCanvas& canvas, const Prax::Text&
     const AffineMatrix placement =
         canvas.Transformation() * canvas.WorldTransformation() * canvas.TextTransformation();
     if (DrawTextAsPaths || asPaths || mirrored || canvas.IsTextOnPath() || !IsSimilarity(placement)) {
+        if (!HasRoomForPoints(text.string.size() * Prax::kLeastPointsPerCharacter))
+            return Unsupported(Prax::kTextBeyondPoints);
         for (const IPraxPath& outline : canvas.TextOutlines()) {
             RETURN_IF_FAILED(DrawPath(canvas, outline, Prax::kFill));
         }
@@ -91,6 +93,9 @@ HRESULT BaseToVMFunctions::DrawText(const IPraxCanvas& canvas, const Prax::Text&
     if (FAILED(painted)) Unsupported(u"text with a paint that cannot be carried over");
     symbol->SetSymbol(paint);
 
+    // A text graphic holds its characters, and one point.
+    if (!m_points->Take(text.string.size() + 1, {MarkerPoints::Graphics}))
+        return Unsupported(Prax::kTextBeyondPoints);
     // The marker's y axis points up. A text may stand partly or wholly outside the frame, as its outlines do.
     m_level.marker->SetFrameOption(true);
     return AppendGraphic(geometry::MakePoint({corner.X, canvas.Size().Y - corner.Y}, m_spatialReference),
