@@ -33,6 +33,7 @@ from typing import Callable
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
 from document_layers import write_document  # noqa: E402
 from emf_marker import metafile, record  # noqa: E402
+from marker_clean_up import lines_after_one  # noqa: E402
 
 GROWTH = 6  # the most that the work may grow from N to 4N
 OUTPUTS = {"marker": ".json", "glb": ".glb", "describe": ".json", "thumbnail": ".png", "webmap": ".pld",
@@ -78,6 +79,13 @@ def words(count):
 
 def text(count, style=""):
     return svg(f'<text x="4" y="20" font-family="DejaVu Sans" font-size="12" {style}>{words(count)}</text>')
+
+
+def rotated(count):
+    """A text with a rotation for each character, each of whose glyphs is a graphic of its own."""
+    text = words(count)
+    turns = " ".join(str(i * 7 % 360) for i in range(len(text)))
+    return svg(f'<text x="4" y="20" font-family="DejaVu Sans" font-size="12" rotate="{turns}">{text}</text>')
 
 
 def clip_chain(links):
@@ -170,6 +178,10 @@ KINDS = [
          lambda n: text(n, 'fill="#204080" stroke="#c04020" stroke-width="0.5"'), 50),
     Kind("SVG text stroked in its fill colour", "marker", ".svg",
          lambda n: text(n, 'fill="#204080" stroke="#204080" stroke-width="0.5"'), 50),
+    Kind("EMF lines of one pen after a line of another", "marker", ".emf", lines_after_one, 500),
+    Kind("SVG text with three lines through it", "marker", ".svg",
+         lambda n: text(n, 'text-decoration="overline underline line-through"'), 50),
+    Kind("SVG text with a rotation for each character", "marker", ".svg", rotated, 50),
     Kind("SVG chain of clip paths", "marker", ".svg", clip_chain, 50),
     Kind("SVG uses of one shape", "marker", ".svg", shape_uses, 200),
     Kind("SVG rectangles of one colour", "marker", ".svg", svg_shapes, 300),
