@@ -79,6 +79,32 @@ def rotated_text(characters):
             f'{text}</text></svg>\n').encode()
 
 
+def one_line(characters, attributes):
+    """A text of repeated words on one line, laid out as one run."""
+    text = (WORDS * (characters // len(WORDS) + 1))[:characters]
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="700" height="100"><text x="0" y="50" '
+            f'font-family="DejaVu Sans" font-size="14" {attributes}>{text}</text></svg>\n').encode()
+
+
+def decorated_line(characters):
+    """Three lines through every glyph of one line, which join them all to one outline when they are united."""
+    return one_line(characters, 'fill="#204080" text-decoration="overline underline line-through"')
+
+
+def stroked_line(characters):
+    """One line of text stroked in another colour than its fill: two graphics for each glyph."""
+    return one_line(characters, 'fill="#204080" stroke="#C02020"')
+
+
+def bars(count):
+    """Bars of one colour laid across each other, each way: each crossing bounds a hole of their union."""
+    side = 2 * count
+    rects = "".join(f'<rect y="{2 * i}" width="{side}" height="1"/><rect x="{2 * i}" width="1" height="{side}"/>'
+                    for i in range(count))
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{side}" height="{side}"><g fill="#208040">{rects}'
+            f'</g></svg>\n').encode()
+
+
 # (generator, suffix, size N): each is counted at N, 2N and 4N.
 KINDS = [
     (lines_after_one, ".emf", 2_000),

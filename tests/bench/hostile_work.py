@@ -18,6 +18,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
 import hostile_inputs as hostile  # noqa: E402
+import marker_clean_up as clean_up  # noqa: E402
 
 # About two seconds of this machine's processor, the most that the limits let any of these inputs cost.
 INSTRUCTIONS = 6_000_000_000
@@ -78,6 +79,13 @@ def cases(folder):
         ("SVG using a tangled star of 1,601 points 1,024 times", "marker",
          write("stars.svg", hostile.repeated_star(1601, 1024)), STOPPED),
         ("EMF path of 4,000 tall curves", "marker", write("curves.emf", hostile.tall_curves(4_000)), WRITTEN),
+        ("SVG text of 20,000 characters on one line with three lines through it", "marker",
+         write("decorated.svg", clean_up.decorated_line(20_000)), WRITTEN),
+        ("SVG grid of 1,000 bars of one colour each way", "marker", write("bars.svg", clean_up.bars(1_000)), WRITTEN),
+        ("SVG text of 1,000,000 characters on one line stroked in another colour", "marker",
+         write("stroked.svg", clean_up.stroked_line(1_000_000)), STOPPED),
+        ("SVG text of 40,000 characters on one line stroked in another colour", "marker",
+         write("stroked40k.svg", clean_up.stroked_line(40_000)), WRITTEN),
     ]
 
 
