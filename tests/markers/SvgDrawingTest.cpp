@@ -249,9 +249,18 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
         {"<pattern id='p' width='1' height='-1'><rect width='9' height='9'/></pattern><rect width='9' "
          "height='9' fill='url(#p)'/>",
          ""},
+        // a paint that leads back to the tile being drawn paints nothing, as does one through a pattern that
+        // takes its content; the shape's plain stroke stays, beside a gradient's that is left out
         {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#p)'/></pattern><rect "
          "width='9' height='9' fill='url(#p)'/>",
-         "", true},
+         ""},
+        {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#q)' stroke='red'/>"
+         "</pattern><pattern id='q' href='#p'/><rect width='9' height='9' fill='url(#q)'/>",
+         "clip (0 91 9 100) {clip (0 91 9 100) {(0 91 9 100) stroke #ff0000 1}}"},
+        {"<linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
+         "<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#g)' stroke='red'/>"
+         "</pattern><rect width='9' height='9' fill='url(#p)'/>",
+         "clip (0 91 9 100) {clip (0 91 9 100) {(0 91 9 100) stroke #ff0000 1}}", true},
         // a reference to no paint server inside it gives way to its colour, or to none
         {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#none) red'/><rect "
          "width='9' height='9' fill='url(#none)' stroke='url(#none)'/></pattern><rect width='9' height='9' "
@@ -348,6 +357,12 @@ TEST(SvgDrawingTest, ClipPathsHonourTheirRuleUnitsAndTransform) {
          "width='10' "
          "height='10'/></g>",
          "clip (20 90 40 100) {(0 90 10 100) fill #000000; (30 90 40 100) fill #000000}"},
+        // a hidden child is not drawn but still takes its place in the group's box
+        {"<clipPath id='c' clipPathUnits='objectBoundingBox' transform='translate(.5)'><rect width='.5' "
+         "height='1'/></clipPath><g clip-path='url(#c)'><rect width='10' height='10'/><rect x='30' "
+         "width='10' height='10' visibility='hidden'/><g visibility='collapse'><rect x='50' width='10' "
+         "height='10'/></g></g>",
+         "clip (30 90 60 100) {(0 90 10 100) fill #000000}"},
         {"<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='1' height='1'/></clipPath><g "
          "clip-path='url(#c)'><rect width='10' height='10'/><text x='20' y='10'>A</text></g>",
          "clip (0 90 10 100) {(0 90 10 100) fill #000000; text A}", true},

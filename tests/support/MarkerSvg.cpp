@@ -51,6 +51,39 @@ std::string PathData(IGeometry* shape) {
     return text.str();
 }
 
+// Whether two edges of one ring meet anywhere but at the corner that they share, where the ring's rule
+// decides what it covers.
+bool CrossesItself(IGeometry* shape) {
+    const auto figures = geometry::PathOf(shape).Flattened().Figures();
+    if (figures.size() != 1) return true;
+    std::vector<WKSPoint> points;
+    for (const auto [x, y] : figures.front().Points()) points.push_back({x, y});
+    if (points.size() > 1 && points.front().X == points.back().X && points.front().Y == points.back().Y)
+        points.pop_back();
+    const size_t count = points.size();
+    const auto side = [](WKSPoint a, WKSPoint b, WKSPoint c) {
+        const double cross = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+        return (cross > 0) - (cross < 0);
+    };
+    const auto within = [](WKSPoint a, WKSPoint b, WKSPoint c) {
+        return std::min(a.X, b.X) <= c.X && c.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= c.Y &&
+               c.Y <= std::max(a.Y, b.Y);
+    };
+    const auto meet = [&](WKSPoint a, WKSPoint b, WKSPoint c, WKSPoint d) {
+        const int abc = side(a, b, c), abd = side(a, b, d), cda = side(c, d, a), cdb = side(c, d, b);
+        if (abc * abd < 0 && cda * cdb < 0) return true;
+        return (abc == 0 && within(a, b, c)) || (abd == 0 && within(a, b, d)) || (cda == 0 && within(c, d, a)) ||
+               (cdb == 0 && within(c, d, b));
+    };
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t j = i + 2; j < count; ++j) {
+            if (i == 0 && j + 1 == count) continue;  // the edges that meet at the first corner
+            if (meet(points[i], points[(i + 1) % count], points[j], points[(j + 1) % count])) return true;
+        }
+    }
+    return false;
+}
+
 // The picture of a fill or marker, with its colours substituted.
 struct Picture {
     template <class Layer>
@@ -92,9 +125,9 @@ private:
             ++m_id;
             const std::string rings =
                 PathData(clip->Path()) + (excludes ? PathData(geometry::MakeRectangle(frame)) : "");
-            // The drawing tool fills the texts under a clip by the clip's rule, which a single ring needs
-            // not.
-            const bool single = std::ranges::count(rings, 'M') == 1;
+            // The drawing tool fills the texts under a clip by the clip's rule, which a ring that never
+            // crosses itself needs not: it covers the same by either rule.
+            const bool single = !excludes && !CrossesItself(clip->Path());
             m_out << "<clipPath id='i" << m_id << "'><path clip-rule='" << (single ? "nonzero" : "evenodd")
                   << "' d='" << rings << "'/></clipPath>"
                   << "<g clip-path='url(#i" << m_id << ")'>\n";

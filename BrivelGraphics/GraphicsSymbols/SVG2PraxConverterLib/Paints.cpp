@@ -47,11 +47,15 @@ private:
     PaintServer& m_server;
 };
 
-SVGFunctions::Paint SVGFunctions::setupFillAndStroke(bool noDefaultFill) {
+SVGFunctions::Paint SVGFunctions::setupFillAndStroke(bool noDefaultFill, bool plainOnly) {
     StyleValue fillColor, strokeColor;
     const StyleValue* fill = FallBack(m_styles.get(Fill), fillColor);
     if (!fill && !noDefaultFill) fill = &kBlackPaint;
     const StyleValue* stroke = FallBack(m_styles.get(Stroke), strokeColor);
+    if (plainOnly) {
+        if (fill && fill->kind == StyleValueKind::Url) fill = nullptr;
+        if (stroke && stroke->kind == StyleValueKind::Url) stroke = nullptr;
+    }
     if (const TextView lost = LostPaint(fill).empty() ? LostPaint(stroke) : LostPaint(fill); !lost.empty())
         impReportUnsupported(lost);
 

@@ -99,19 +99,32 @@ void SVGFunctions::RecordPatternContent(const PatternElement& content) {
     Follow(content, [&] { DrawChildren(content); });
 }
 
-// The paint of a pattern or gradient inside a tile is left out; a reference to anything else gives way to its
-// colour.
+// The paint of a pattern or gradient inside a tile is left out, and one that leads back to the tile being
+// recorded paints nothing, as a reference to nothing does; the shape's other paint is drawn all the same, and a
+// reference to anything else gives way to its colour.
 void SVGFunctions::RecordPatternItem(const Shape& shape, IPraxPath path) {
-    StyleValue fillColor, strokeColor;
-    if (IsUrl(FallBack(m_styles.get(StyleProperty::Fill), fillColor)) ||
-        IsUrl(FallBack(m_styles.get(StyleProperty::Stroke), strokeColor))) {
-        impReportUnsupported(u"paint of a gradient or pattern inside a pattern's tile");
-        return;
+    for (const StyleProperty property : {StyleProperty::Fill, StyleProperty::Stroke}) {
+        StyleValue color;
+        const StyleValue* paint = FallBack(m_styles.get(property), color);
+        if (IsUrl(paint) && !LeadsBackToTile(*paint))
+            impReportUnsupported(u"paint of a gradient or pattern inside a pattern's tile");
     }
-    const DrawOperations operations = setupFillAndStroke(HasNoDefaultFill(shape)).operations;
+    const DrawOperations operations = setupFillAndStroke(HasNoDefaultFill(shape), true).operations;
     if (operations == 0) return;
     m_patternRecorder->items.push_back({std::move(path), m_canvas->Transformation(), operations,
                                         m_canvas->Fill(), m_canvas->Stroke(), m_patternRecorder->clips});
+}
+
+// Whether the paint is a pattern whose content, perhaps that of a pattern it refers to, is being recorded.
+bool SVGFunctions::LeadsBackToTile(const StyleValue& paint) {
+    const auto* pattern = dynamic_cast<const PatternElement*>(FindReferenced(paint.text));
+    std::vector<const PatternElement*> seen;
+    while (pattern && pattern->children.empty() && std::ranges::count(seen, pattern) == 0) {
+        seen.push_back(pattern);
+        Spend(seen.size());
+        pattern = dynamic_cast<const PatternElement*>(FindReferenced(pattern->iri));
+    }
+    return pattern && std::ranges::count(m_followed, pattern) > 0;
 }
 
 // Inside a tile, an element's own clip path cuts what it records there. The clips of the elements around it

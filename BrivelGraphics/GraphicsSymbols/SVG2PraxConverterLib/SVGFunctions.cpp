@@ -146,7 +146,8 @@ void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& tran
                                const Content& content, bool childrenMayShow, bool appliesOpacity) {
     DrawStyled(style, [&] {
         const StyleValue* visibility = m_styles.get(StyleProperty::Visibility);
-        const bool hidden = visibility && visibility->As<Visibility>() != Visibility::Visible;
+        // what is hidden still takes up its place in the bounding box of a group around it
+        const bool hidden = visibility && visibility->As<Visibility>() != Visibility::Visible && !m_measuringBox;
         if (!IsDisplayed() || (hidden && !childrenMayShow)) return;
 
         // Opacity and effects do not change what a clip path covers.

@@ -241,7 +241,9 @@ private:
     void applyFillRule(IPraxPath& path, svgmodel::StyleProperty property) const;
 
     // Paints.cpp
-    Paint setupFillAndStroke(bool noDefaultFill);
+    // With plainOnly, a paint that refers to a gradient or pattern paints nothing.
+    Paint setupFillAndStroke(bool noDefaultFill, bool plainOnly = false);
+    bool LeadsBackToTile(const svgmodel::StyleValue& paint);
     bool SetUpFill(const svgmodel::StyleValue& fill, PaintServer& server);
     bool SetUpStroke(const svgmodel::StyleValue& stroke, PaintServer& server);
     // The kind of paint that is left out, or nothing.
