@@ -28,6 +28,7 @@ struct Element : svgbase::Unique {
     String id;
     String textContent;   // all character data, that of CDATA sections included
     String cdataContent;  // that of CDATA sections alone
+    bool failsConditions = false;  // it is not drawn, nor is what it holds, even through a use
 
     virtual void accept(ConstVisitor& visitor) const = 0;
 

@@ -93,12 +93,14 @@ private:
         std::vector<TextSpan>* spans = nullptr;  // where the tspans in it go
         TextSpan* span = nullptr;                // the tspan that it is
         bool inDefinitions = false;
+        bool hidden = false;  // it or an element around it fails its conditions
     };
 
     OpenElement addSpan(const OpenElement& parent, const StartTag& tag);
     void passOver(TextView qName);
 
     OpenElement addElement(NewElement created, Container& parent);
+    static Container& HiddenIn(Container& parent);
 
     Container m_topLevel;
     std::vector<OpenElement> m_elementStack = {{nullptr, &m_topLevel}};
@@ -142,14 +144,22 @@ HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const
         std::vector<TextView> untested;
         const bool conditioned = inSvg && !parent.inDefinitions && (parent.spans || parent.container) &&
                                  std::ranges::count(kConditioned, localName) > 0;
+        Container* container = parent.container;
+        bool hidden = false;
         if (conditioned && !ConditionsHold(byName, untested)) {
-            if (m_root) {
+            if (m_root && (!container || parent.spans)) {
                 // neither it nor anything in it is drawn
                 m_elementStack.emplace_back();
                 return S_OK;
             }
-            // the document is drawn whatever they say
-            untested.emplace_back(u"test of the outermost svg's conditions");
+            if (m_root) {
+                // nor is it drawn, but what it defines can still be referenced
+                container = &HiddenIn(*container);
+                hidden = true;
+            } else {
+                // the document is drawn whatever they say
+                untested.emplace_back(u"test of the outermost svg's conditions");
+            }
         }
         if (parent.spans && inSvg && localName == u"tspan") {
             opened = addSpan(parent, tag);
@@ -159,17 +169,20 @@ HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const
         } else if (inSvg && dynamic_cast<TextElement*>(parent.element) &&
                    std::ranges::count(kTextChildren, localName) == 0) {
             // no child of a text
-        } else if (parent.container) {
-            opened = addElement(createElement(qName, tag), *parent.container);
+        } else if (container) {
+            opened = addElement(createElement(qName, tag), *container);
             if (!opened.element && inSvg) passOver(localName);
         }
+        if (hidden && opened.element) opened.element->failsConditions = true;
+        opened.hidden = hidden || parent.hidden;
+        if (opened.hidden) untested.clear();
         opened.collectText = ReceivesText(localName) ? opened.element != nullptr
                                                      : parent.collectText && PassesTextOn(localName);
         if (auto* text = dynamic_cast<TextElement*>(opened.element)) opened.spans = &text->spans;
         if (!opened.spans && localName == u"a") opened.spans = parent.spans;
         if (m_root) m_root->passedOver.insert(m_root->passedOver.end(), untested.begin(), untested.end());
         opened.inDefinitions =
-            parent.inDefinitions || (inSvg && std::ranges::count(kDefinitions, localName) > 0);
+            hidden || parent.inDefinitions || (inSvg && std::ranges::count(kDefinitions, localName) > 0);
         m_elementStack.push_back(opened);
         return S_OK;
     });
@@ -184,6 +197,11 @@ Parser::OpenElement Parser::addElement(NewElement created, Container& parent) {
     return {parent.children.emplace_back(std::move(created.element)).get(), created.container};
 }
 
+// A definitions element, made to hold what is never drawn where it stands.
+Container& Parser::HiddenIn(Container& parent) {
+    return static_cast<DefsElement&>(*parent.children.emplace_back(std::make_unique<DefsElement>()));
+}
+
 Parser::OpenElement Parser::addSpan(const OpenElement& parent, const StartTag& tag) {
     TextSpan& span = parent.spans->emplace_back(createTextSpan(tag));
     span.begin = m_text.size();
@@ -191,7 +209,8 @@ Parser::OpenElement Parser::addSpan(const OpenElement& parent, const StartTag& t
 }
 
 void Parser::passOver(TextView name) {
-    const bool drawn = std::ranges::count(kPassedOver, name) > 0 || name == u"tspan in a textPath";
+    const bool drawn = (std::ranges::count(kPassedOver, name) > 0 || name == u"tspan in a textPath") &&
+                       !m_elementStack.back().hidden;
     if (m_root && drawn) m_root->passedOver.emplace_back(name);
 }
 

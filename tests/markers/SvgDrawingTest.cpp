@@ -176,6 +176,19 @@ TEST(SvgDrawingTest, AUseSizesTheViewportOfWhatItRefersTo) {
     });
 }
 
+// Conditions decide what is drawn where it stands, not what can be referenced; a use of what fails them draws
+// nothing either.
+TEST(SvgDrawingTest, WhatFailsItsConditionsIsNotDrawnButWhatItDefinesCanBeReferenced) {
+    ExpectConversions({
+        {"<g requiredExtensions='http://example.org/x'><linearGradient id='g'><stop stop-color='red'/>"
+         "</linearGradient><rect width='50' height='50'/></g><rect width='9' height='9' fill='url(#g)'/>",
+         "(0 91 9 100) fill #ff0000"},
+        {"<g systemLanguage=''><rect id='r' width='9' height='9'/></g><rect id='s' width='5' height='5' "
+         "requiredExtensions='x'/><use href='#r' x='10'/><use href='#s'/>",
+         "(10 91 19 100) fill #000000"},
+    });
+}
+
 TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
     const std::string square = "<rect width='10' height='10' fill='red'/>";
     const auto tiles = [](const std::string& pattern, const std::string& shape) {

@@ -126,20 +126,26 @@ TEST_F(ParserTest, DrawnElementsThatAreNotReadAreNamedOnTheRoot) {
 }
 
 // No extension is known and an empty list names no language, so what asks for either is not drawn, nor what
-// it holds; the reader's language and the features of the older standard are not known, so what tests them is
-// drawn and the test is said to be left out, as are the fonts a document defines.
+// it holds, though what it defines can still be referenced; the reader's language and the features of the
+// older standard are not known, so what tests them is drawn and the test is said to be left out, as are the
+// fonts a document defines.
 TEST_F(ParserTest, ConditionsThatCannotHoldLeaveTheElementOut) {
-    Read(Svg(R"(<g id="a" requiredExtensions="http://example.org/x"><rect id="r1"/></g>
+    Read(Svg(R"(<g id="a" requiredExtensions="http://example.org/x"><rect id="r1"/><linearGradient id="lg"/>
+        <rect id="r2" systemLanguage="en"/><tref/></g>
         <rect id="b" requiredExtensions=""/><rect id="c" systemLanguage=" "/><rect id="d" systemLanguage="en"/>
         <g id="e" requiredFeatures="http://www.w3.org/TR/SVG11/feature#Shape"/><rect id="f" requiredFeatures=""/>
         <text id="t">A<tspan systemLanguage="">B<tspan>C</tspan></tspan><a requiredExtensions="x">
         <tspan>D</tspan></a><tspan systemLanguage="fr">E</tspan></text>
         <font><font-face font-family="F"/><glyph unicode="A" d="M0 0H1"/></font><font-face font-family="G"/>
         <defs><rect id="g" requiredExtensions="x"/></defs>)"));
-    for (const TextView gone : {u"a", u"r1", u"b", u"c"})
-        EXPECT_FALSE(m_finder.findElementById(gone)) << ToUtf8(gone);
-    for (const TextView kept : {u"d", u"e", u"f", u"g"})
-        EXPECT_TRUE(m_finder.findElementById(kept)) << ToUtf8(kept);
+    for (const TextView failed : {u"a", u"b", u"c"}) EXPECT_TRUE(Get(failed).failsConditions) << ToUtf8(failed);
+    for (const TextView kept : {u"r1", u"d", u"e", u"f", u"g"}) EXPECT_FALSE(Get(kept).failsConditions) << ToUtf8(kept);
+    EXPECT_TRUE(Get<LinearGradientElement>(u"lg").id == u"lg");
+    // none of them stands where it would be drawn
+    for (const auto& child : m_root->children) {
+        EXPECT_NE(child->id, u"a");
+        EXPECT_NE(child->id, u"b");
+    }
     const auto& text = Get<TextElement>(u"t");
     EXPECT_EQ(text.textContent, u"AE");
     ASSERT_EQ(text.spans.size(), 1u);

@@ -131,7 +131,7 @@ void SVGFunctions::visit(const UseElement& use) {
         impReportUnsupported(u"use of another document");
     }
     const Element* target = m_inDefinitions ? nullptr : FindReferenced(use.iri);
-    if (!target) return;
+    if (!target || target->failsConditions) return;
 
     TransformList transforms = use.transformations;
     transforms.push_back({TransformKind::Translate, 0, float(PixelsX(use.x)), float(PixelsY(use.y))});
