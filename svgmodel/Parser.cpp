@@ -93,7 +93,7 @@ private:
         std::vector<TextSpan>* spans = nullptr;  // where the tspans in it go
         TextSpan* span = nullptr;                // the tspan that it is
         bool inDefinitions = false;
-        bool hidden = false;  // it or an element around it fails its conditions
+        bool hidden = false;  // not drawn where it stands: it, or one around it, fails its conditions or is foreign
     };
 
     OpenElement addSpan(const OpenElement& parent, const StartTag& tag);
@@ -169,6 +169,10 @@ HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const
         } else if (inSvg && dynamic_cast<TextElement*>(parent.element) &&
                    std::ranges::count(kTextChildren, localName) == 0) {
             // no child of a text
+        } else if (container && !inSvg && !parent.spans) {
+            // not drawn itself, but the elements of the document in it can be referenced
+            opened.container = &HiddenIn(*container);
+            hidden = true;
         } else if (container) {
             opened = addElement(createElement(qName, tag), *container);
             if (!opened.element && inSvg) passOver(localName);
@@ -177,9 +181,9 @@ HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const
         opened.hidden = hidden || parent.hidden;
         if (opened.hidden) untested.clear();
         opened.collectText = ReceivesText(localName) ? opened.element != nullptr
-                                                     : parent.collectText && PassesTextOn(localName);
+                                                     : parent.collectText && inSvg && PassesTextOn(localName);
         if (auto* text = dynamic_cast<TextElement*>(opened.element)) opened.spans = &text->spans;
-        if (!opened.spans && localName == u"a") opened.spans = parent.spans;
+        if (!opened.spans && inSvg && localName == u"a") opened.spans = parent.spans;
         if (m_root) m_root->passedOver.insert(m_root->passedOver.end(), untested.begin(), untested.end());
         opened.inDefinitions =
             hidden || parent.inDefinitions || (inSvg && std::ranges::count(kDefinitions, localName) > 0);

@@ -186,6 +186,10 @@ TEST(SvgDrawingTest, WhatFailsItsConditionsIsNotDrawnButWhatItDefinesCanBeRefere
         {"<g systemLanguage=''><rect id='r' width='9' height='9'/></g><rect id='s' width='5' height='5' "
          "requiredExtensions='x'/><use href='#r' x='10'/><use href='#s'/>",
          "(10 91 19 100) fill #000000"},
+        // elements of other namespaces are not drawn, nor what they hold, which a use can still draw
+        {"<o:wrapper xmlns:o='http://example.org/o'><rect id='r' width='9' height='9'/></o:wrapper><use "
+         "href='#r' x='10'/><text x='20' y='9'>A<a xmlns='http://example.org/o'>B<tspan>C</tspan></a></text>",
+         "(10 91 19 100) fill #000000; text A"},
     });
 }
 
