@@ -278,6 +278,15 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
          "<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#g)' stroke='red'/>"
          "</pattern><rect width='9' height='9' fill='url(#p)'/>",
          "clip (0 91 9 100) {clip (0 91 9 100) {(0 91 9 100) stroke #ff0000 1}}", true},
+        // a pattern in units of the box cannot apply to the stroke of a box without area, which takes the
+        // colour after it, or none; one in the user's units is left out there as on any stroke
+        {"<pattern id='p' width='1' height='1'><rect width='9' height='9'/></pattern><line x2='9' "
+         "stroke='url(#p) red'/><line y2='9' stroke='url(#p)'/><line x1='20' x2='20' y2='9' stroke='url(#p) "
+         "currentColor' color='blue'/>",
+         "(0 100 9 100) stroke #ff0000 1; (20 91 20 100) stroke #0000ff 1"},
+        {"<pattern id='p' patternUnits='userSpaceOnUse' width='9' height='9'><rect width='9' height='9'/>"
+         "</pattern><line x2='9' stroke='url(#p) red'/>",
+         "(0 100 9 100) stroke #000000 1", true},
         // a reference to no paint server inside it gives way to its colour, or to none
         {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#none) red'/><rect "
          "width='9' height='9' fill='url(#none)' stroke='url(#none)'/></pattern><rect width='9' height='9' "

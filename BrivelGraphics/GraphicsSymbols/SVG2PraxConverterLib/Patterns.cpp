@@ -280,6 +280,29 @@ void SVGFunctions::DrawTileItem(const PatternItem& item, const AffineMatrix& con
     impDrawPath(item.path, item.operations);
 }
 
+// A pattern in units of the box cannot apply to the stroke of a shape whose box has no width or height,
+// which takes the colour written after the reference instead, or none. Returns whether a stroke is left.
+bool SVGFunctions::StrokeWithoutBox(Paint& paint, const IPraxPath& path) {
+    const PatternTile& tile = paint.stroke.pattern.tile;
+    const bool inBox = tile.units != CoordinateUnits::UserSpaceOnUse ||
+                       (tile.contentUnits == CoordinateUnits::ObjectBoundingBox && !tile.viewBox.IsGiven());
+    const StyleValue* stroke = m_styles.get(StyleProperty::Stroke);
+    const Vollat::DRect box = path.QueryEnvelope();
+    if (!IsUrl(stroke) || !inBox || (Width(box) > 0 && Height(box) > 0)) return true;
+    const TextView id = TextView(stroke->text).substr(stroke->text.starts_with(u'#') ? 1 : 0);
+    const auto* entry = m_finder.findElementById(id);
+    if (!entry || !dynamic_cast<const PatternElement*>(entry->element)) return true;
+    paint.stroke.pattern = {};
+    if (!stroke->hasFallback && !stroke->fallsBackToCurrentColor) return false;
+    const StyleValue color = stroke->fallsBackToCurrentColor
+                                 ? CurrentColorOf(m_styles)
+                                 : StyleValue{.kind = StyleValueKind::Normal, .color = stroke->color,
+                                              .alpha = stroke->alpha};
+    const IPraxColor drawn = ColorOf(&color, m_styles.get(StyleProperty::StrokeOpacity));
+    IPraxStroke& operation = m_canvas->Stroke() = CreateSimpleStrokeOp8({drawn});
+    return setupStrokeOperation(m_styles, operation) && drawn.alpha != 0;
+}
+
 // Only the inside of a shape is tiled; the pattern of a stroke is left out, and so is that of a text.
 void SVGFunctions::discardStrokePattern(const PatternRecorder& pattern) {
     if (!pattern.items.empty()) impReportUnsupported(u"pattern of a stroke or a text");

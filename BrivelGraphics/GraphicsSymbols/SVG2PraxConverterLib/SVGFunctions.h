@@ -273,6 +273,7 @@ private:
     static bool ShapesMayOverlap(const std::vector<PatternItem>& items);
     void DrawTileItem(const PatternItem& item, const AffineMatrix& content, size_t clip = 0);
     void discardStrokePattern(const PatternRecorder& pattern);
+    bool StrokeWithoutBox(Paint& paint, const IPraxPath& path);
 
     // Images.cpp
     void visit(const svgmodel::ImageElement& element) override;

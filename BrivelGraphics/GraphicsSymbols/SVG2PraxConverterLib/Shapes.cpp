@@ -172,8 +172,9 @@ void SVGFunctions::DrawShape(const Shape& shape, const Geometry& geometry) {
 // that colour's; a fill under a stroke, tiles, a gradient or a group's opacity need a group of that opacity,
 // which the marker cannot have.
 void SVGFunctions::PaintShape(const Shape& shape, const IPraxPath& path) {
-    const Paint paint = setupFillAndStroke(HasNoDefaultFill(shape));
+    Paint paint = setupFillAndStroke(HasNoDefaultFill(shape));
     DrawOperations operations = paint.operations;
+    if ((operations & kStroke) && !StrokeWithoutBox(paint, path)) operations &= ~kStroke;
     if (dynamic_cast<const PathElement*>(&shape) && Height(path.QueryEnvelope()) == 0) operations &= ~kFill;
 
     if ((operations & kStroke) && shape.hasPathLength && !m_canvas->Stroke().dashes.lengths.empty())
