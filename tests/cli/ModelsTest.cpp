@@ -295,6 +295,33 @@ TEST(ModelCommands, MaterialLibrariesThatCannotBeHadAreNamedWithTheReason) {
     EXPECT_EQ(RunProgram({u"glb", folder.Path(u"model/m.obj"), u"--out", folder.Path(u"m.glb")}).errors, "");
 }
 
+// A corner on the line between its neighbours is left out only where nothing but its position goes with it:
+// a texture point or a normal of its own, or a vertex that another face meets, keeps it.
+TEST(ModelCommands, CornersOnALineStayWhereTheyCarryMoreThanTheirPosition) {
+    const Folder folder;
+    const std::string square = "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 2 1 0\nv 0 1 0\n";
+    const std::string textured = "vt 0 0\nvt 0.9 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt 0.5 0\n";
+    const struct {
+        std::string model;
+        size_t points;  // three for each triangle
+    } cases[] = {
+        {square + textured + "f 1/1 2/2 3/3 4/4 5/5\n", 9},
+        {square + textured + "f 1/1 2/6 3/3 4/4 5/5\n", 6},
+        {square + "vn 0 0 1\nvn 0 1 0\nf 1//1 2//2 3//1 4//1 5//1\n", 9},
+        {square + "f 1 2 3 4 5\n", 6},
+        {square + "f 1 2 2 3 4 5\n", 6},
+        {square + "v 1 -1 0\nf 1 2 3 4 5\nf 1 6 2\n", 12},
+    };
+    for (const auto& [model, points] : cases) {
+        const String glb = folder.Path(u"m.glb");
+        ASSERT_EQ(RunProgram({u"glb", folder.Write(u"m.obj", model), u"--out", glb}).status, 0) << model;
+        const std::string written = ReadText(glb);
+        const size_t count = written.find(R"("count":)");
+        ASSERT_NE(count, std::string::npos) << model;
+        EXPECT_EQ(std::stoul(written.substr(count + 8)), points) << model;
+    }
+}
+
 // A face that would take the square of its size to cut is named as left out, with the rest written; a
 // model of nothing else is refused.
 TEST(ModelCommands, CostlyFacesAreLeftOutWithAWarning) {

@@ -1,5 +1,7 @@
 #include "platform/meshes/ObjFiles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -110,6 +112,7 @@ public:
         m_materials = std::move(faces.materials);
         m_hasTexturePoints = !m_attributes.texcoords.empty();
         ReserveTriangles(faces);
+        CountVertexUses(faces);
         glu::Budget budget(faces.corners.size());
         size_t first = 0;
         for (const auto& [end, material] : faces.ends) {
@@ -156,6 +159,22 @@ public:
     }
 
 private:
+    // How many faces each vertex is a corner of, up to two.
+    void CountVertexUses(const ObjFaces& faces) {
+        m_vertexUses.assign(m_attributes.vertices.size() / 3, 0);
+        std::vector<size_t> lastFace(m_vertexUses.size(), 0);  // numbered from 1
+        size_t first = 0, face = 0;
+        for (const auto& [end, material] : faces.ends) {
+            ++face;
+            for (const tinyobj::index_t& corner : std::span(faces.corners).subspan(first, end - first)) {
+                const size_t vertex = size_t(corner.vertex_index);
+                if (vertex >= m_vertexUses.size() || std::exchange(lastFace[vertex], face) == face) continue;
+                if (m_vertexUses[vertex] < 2) ++m_vertexUses[vertex];
+            }
+            first = end;
+        }
+    }
+
     // Room for a triangle from each face, which is all that most faces give.
     void ReserveTriangles(const ObjFaces& faces) {
         std::map<int, size_t> counts;
@@ -191,15 +210,18 @@ private:
         return S_OK;
     }
 
-    // Without the corners that repeat the one before or lie on the line between their neighbours: they add
-    // nothing to the face but would cost the tessellator as much as any other corner.
+    // Without the corners that repeat the one before, or that lie on the line between their neighbours with
+    // nothing of their own but the position: they add nothing to the face but would cost the tessellator as
+    // much as any other corner. A corner on the line that carries a texture point or a normal of its own, or
+    // whose vertex another face uses too, stays: without it the texture would map otherwise, or the
+    // neighbouring face would meet this one at a point of none of its triangles.
     std::vector<tinyobj::index_t> OutlineCorners(std::span<const tinyobj::index_t> corners) const {
         std::vector<tinyobj::index_t> kept;
         kept.reserve(corners.size());
         const auto adds = [&](const tinyobj::index_t& corner) {
             while (!kept.empty()) {
                 if (Position(kept.back()) == Position(corner)) return false;
-                if (kept.size() < 2 || !InLine(kept[kept.size() - 2], kept.back(), corner)) break;
+                if (kept.size() < 2 || !Passable(kept[kept.size() - 2], kept.back(), corner)) break;
                 kept.pop_back();
             }
             return true;
@@ -209,12 +231,48 @@ private:
         }
         // The last corners lead back to the first.
         while (kept.size() >= 3 && (Position(kept.back()) == Position(kept.front()) ||
-                                    InLine(kept[kept.size() - 2], kept.back(), kept.front())))
+                                    Passable(kept[kept.size() - 2], kept.back(), kept.front())))
             kept.pop_back();
         size_t start = 0;
-        while (kept.size() - start >= 3 && InLine(kept.back(), kept[start], kept[start + 1])) ++start;
+        while (kept.size() - start >= 3 && Passable(kept.back(), kept[start], kept[start + 1])) ++start;
         kept.erase(kept.begin(), kept.begin() + start);
         return kept;
+    }
+
+    // Whether b can be left out of a face where it stands between a and c.
+    bool Passable(const tinyobj::index_t& a, const tinyobj::index_t& b, const tinyobj::index_t& c) const {
+        if (!InLine(a, b, c) || SharedVertex(b)) return false;
+        const WKSPointZ ab = Position(b) - Position(a), ac = Position(c) - Position(a);
+        const double along = geometry::Dot(ab, ac) / geometry::Dot(ac, ac);
+        return Interpolates(m_attributes.texcoords, 2, &tinyobj::index_t::texcoord_index, a, b, c, along) &&
+               Interpolates(m_attributes.normals, 3, &tinyobj::index_t::normal_index, a, b, c, along);
+    }
+
+    bool SharedVertex(const tinyobj::index_t& corner) const {
+        return size_t(corner.vertex_index) < m_vertexUses.size() && m_vertexUses[corner.vertex_index] > 1;
+    }
+
+    // Whether b's values, of `size` numbers each, are those that a and c blend to at the fraction `along` of
+    // the way from a to c, so that b gives none of its own. A corner without values has none of its own only
+    // where its neighbours have none either.
+    static bool Interpolates(const std::vector<tinyobj::real_t>& values, size_t size,
+                             int tinyobj::index_t::*index, const tinyobj::index_t& a, const tinyobj::index_t& b,
+                             const tinyobj::index_t& c, double along) {
+        const auto at = [&](const tinyobj::index_t& corner) -> const tinyobj::real_t* {
+            const size_t place = size_t(corner.*index);
+            return place < values.size() / size ? &values[size * place] : nullptr;
+        };
+        const tinyobj::real_t *first = at(a), *middle = at(b), *last = at(c);
+        if (!first || !middle || !last) return !first && !middle && !last;
+        if (a.*index == b.*index && b.*index == c.*index) return true;
+        constexpr double kPrecision = 1e-6;
+        for (size_t k = 0; k < size; ++k) {
+            const double blend = first[k] + along * (last[k] - first[k]);
+            if (std::abs(middle[k] - blend) >
+                kPrecision * std::max({1.0, std::abs(double(first[k])), std::abs(double(last[k]))}))
+                return false;
+        }
+        return true;
     }
 
     // Whether b lies on the line through a and c, to the precision of the coordinates.
@@ -342,6 +400,7 @@ private:
     std::vector<Triangle>* m_lastTriangles = nullptr;  // those of the material of the last face
     int m_lastMaterial = 0;
     std::map<std::string, Ref<ITextureImage>> m_textures;
+    std::vector<uint8_t> m_vertexUses;  // by vertex, up to two
     size_t m_triangleCount = 0;
     size_t m_leftOut = 0;  // faces that would cost too much to cut into triangles
     bool m_hasNormals = false;
