@@ -1,5 +1,6 @@
 #include "layout/LayoutFixtures.h"
 #include "model/cim/graphics.h"
+#include "model/older/display.h"
 #include "model/older/elements.h"
 #include "model/older/geometry.h"
 #include "platform/registry/Registry.h"
@@ -181,6 +182,25 @@ TEST_F(LayoutTest, ATextIsAnchoredAsItsSymbolIsAlignedHoweverItIsTurned) {
         "Symbol": {"$class": "TextSymbol", "Size": 36, "VerticalAlignment": 2, "Angle": 90})"));
     EXPECT_NEAR(Query<IPoint>(turned->Geometry())->X(), 3.11, 0.03);
     EXPECT_NEAR(Query<IPoint>(turned->Geometry())->Y(), 4, 1e-9);
+}
+
+// What a text element covers, in points, as the host measures it for the frames and anchors of a layout.
+TEST(TextBoundsTest, ATextIsAsWideAsItsFontShapesIt) {
+    const auto width = [](const std::string& text, const std::string& symbol = "") {
+        const auto element = FromJson<IElement>(Object(
+            "TextElement", kPoint + R"(, "Text": ")" + text + R"(", "Symbol": {"$class": "TextSymbol", "Size": 40,
+            "Font": {"$class": "OleFont", "Name": "Noto Sans"})" + symbol + "}"));
+        const auto display = Create<ScreenDisplay>();
+        display->Transformation()->SetUnitsPerPoint(1);
+        const auto bounds = Create<Envelope>();
+        EXPECT_EQ(element->QueryBounds(display, bounds), S_OK);
+        return bounds->Width();
+    };
+    // Noto Sans kerns "Te" by -70 and "ex" by -20 of its 1000 units, in its layout tables alone.
+    EXPECT_NEAR(width("Text", R"(, "Kerning": true)"), width("Text") - 90 * 40 / 1000.0, 1e-9);
+    // A character beyond the first plane is one character, shown by one glyph, as a missing one in the first is.
+    EXPECT_EQ(width("C\U0001F600D"), width("C\u0378D"));
+    EXPECT_GT(width("C\U0001F600D"), width("CD"));
 }
 
 TEST_F(LayoutTest, AMapFrameShowsItsMapFromAbove) {

@@ -7,6 +7,7 @@
 #include "model/older/symbols.h"
 #include "model/runtime/Behaviour.h"
 #include "platform/geometry/Objects.h"
+#include "platform/graphics/Text.h"
 #include "platform/mapping/Fonts.h"
 
 // What an element covers when it is drawn.
@@ -23,13 +24,13 @@ double HalfWidthOf(ILineSymbol* line) {
     return line ? line->Width() / 2 : 0;
 }
 
-// In ems. Each line is measured as it stands, tags and all.
-double WidestLine(const std::vector<String>& lines, const fonts::Typeface& typeface) {
+// In ems. Each line is measured as it stands, tags and all, and as its font shapes it: kerned where the
+// symbol kerns, its joined letters joined and a character beyond the first plane one character.
+double WidestLine(const std::vector<String>& lines, const fonts::TypefacePtr& typeface, bool kerning) {
+    IPraxFont font{.embedded = typeface, .size = 1, .kerning = kerning};
     double widest = 0;
     for (const String& line : lines) {
-        double width = 0;
-        for (const char16_t character : Trim(line, u"\r")) width += typeface.GlyphOf(character).advance;
-        widest = std::max(widest, width);
+        widest = std::max(widest, Width(Prax::Text{String(Trim(line, u"\r")), font}.Extent().box));
     }
     return widest;
 }
@@ -40,7 +41,8 @@ WKSEnvelope TextBox(TextView text, ITextSymbol* symbol) {
         symbol->Font() ? Mirel::FindTypeface(symbol->Font()) : fonts::FindTypeface(u"Arial");
     if (!typeface) return {0, 0, 0, 0};
     const auto lines = Split(text, u"\n");
-    const double width = WidestLine(lines, *typeface) * symbol->Size();
+    const auto formatted = Query<IFormattedTextSymbol>(symbol);
+    const double width = WidestLine(lines, typeface, formatted && formatted->Kerning()) * symbol->Size();
     const double height = (typeface->Ascent() + typeface->Descent()) * symbol->Size() * double(lines.size());
 
     WKSPoint corner{0, 0};
