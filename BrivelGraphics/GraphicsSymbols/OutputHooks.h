@@ -70,8 +70,8 @@ public:
     // The player has had to leave something out, of the kind named: a noun phrase in the singular that starts
     // with its noun, such as "mask", so that a caller can put a count before it and a plural ending on its
     // first word. What is drawn otherwise than asked, and not left out, is followed by how it is drawn after
-    // a colon: "text in a vertical writing-mode: drawn horizontally"; so is why it was left out where that needs
-    // saying: "image linked to a.png: left out, since ...". Answers S_FALSE.
+    // a colon: "text in a vertical writing-mode: drawn horizontally"; so is why it was left out where that
+    // needs saying: "image linked to a.png: left out, since ...". Answers S_FALSE.
     virtual HRESULT impReportUnsupported(TextView kind) = 0;
 
     // Whether the output has room for so many more points of outlines, such as kLeastPointsPerCharacter for

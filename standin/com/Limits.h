@@ -76,11 +76,12 @@ inline constexpr size_t kMarkerNesting = 32;
 // A picture brush is written out for every shape that it fills, so the copies could outgrow any memory.
 inline constexpr size_t kMarkerPictureBytes = size_t{1} << 27;
 
-// The points of all the graphics of one drawing, glyph outlines among them, and the characters of its texts: a
-// base, and more for each byte of the picture. A marker is shown at some hundreds of pixels, and the base is a
-// point for each of a million of them; a picture that is itself large, such as 20,000 tangled paths in 6 MB that
-// outline to 2.3 million points, keeps them. Every glyph of a text is a graphic of its own where the text is
-// stroked or each character turned: 1 MB of such text took 3.7 GB and more, and 40 KB wrote a marker of 82 MB.
+// The points of all the graphics of one drawing, glyph outlines among them, and the characters of its texts:
+// a base, and more for each byte of the picture. A marker is shown at some hundreds of pixels, and the base
+// is a point for each of a million of them; a picture that is itself large, such as 20,000 tangled paths in 6
+// MB that outline to 2.3 million points, keeps them. Every glyph of a text is a graphic of its own where the
+// text is stroked or each character turned: 1 MB of such text took 3.7 GB and more, and 40 KB wrote a marker
+// of 82 MB.
 inline constexpr uint64_t kMarkerPoints = uint64_t{1} << 20;
 inline constexpr double kMarkerPointsPerByte = 0.5;
 
@@ -106,9 +107,9 @@ inline constexpr double kPathCrossingWork = 1e9;
 inline constexpr double kDrawingCrossingWork = 2e9;
 
 // Areas of one colour are united at the end of a marker's clean-up, in calls of the polygon clipper that each
-// cost about (points + crossings) x rings + crossings^2 of what they are given: a text of 5,000 characters with three lines
-// through it joined every glyph to one outline and took 3 s, a grid of 500 bars each way 2.4 s, of 1,000 bars
-// 17 s. In those units, for all the unions of one drawing.
+// cost about (points + crossings) x rings + crossings^2 of what they are given: a text of 5,000 characters
+// with three lines through it joined every glyph to one outline and took 3 s, a grid of 500 bars each way 2.4
+// s, of 1,000 bars 17 s. In those units, for all the unions of one drawing.
 inline constexpr uint64_t kDrawingUnionWork = 2'000'000'000;
 
 // Outlines that cut each other are found by a scan whose steps grow with the edges that each level meets,
@@ -212,8 +213,8 @@ inline constexpr long kDownloadRedirects = 10;
 inline constexpr long kConnectSeconds = 20;
 inline constexpr long kDownloadSeconds = 300;
 // A server that trickles a byte now and then would hold a download for all of the time above, and the
-// downloads after it for what is left of kDownloadBudgetSeconds: a transfer that stays below this many bytes a
-// second for this many seconds is given up, unless the user's settings give other numbers.
+// downloads after it for what is left of kDownloadBudgetSeconds: a transfer that stays below this many bytes
+// a second for this many seconds is given up, unless the user's settings give other numbers.
 inline constexpr long kSlowDownloadRate = 1024;
 inline constexpr long kSlowDownloadSeconds = 5;
 

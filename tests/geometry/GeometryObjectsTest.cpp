@@ -106,9 +106,9 @@ TEST(GeometryObjects, PartsAreAppendedAndHandedOut) {
     EXPECT_EQ(parts->AddGeometry(MakePoint({0, 0})), E_INVALIDARG);
 }
 
-// What a polyline or polygon reads after taking a part is what it read before and the part as it would be stored
-// alone, as long as every command and coordinate was read: a gathered geometry's figures grow without being read
-// again.
+// What a polyline or polygon reads after taking a part is what it read before and the part as it would be
+// stored alone, as long as every command and coordinate was read: a gathered geometry's figures grow without
+// being read again.
 TEST(GeometryObjects, PartsTakenAreReadAsTheyWouldBeAlone) {
     const struct {
         const char* whole;

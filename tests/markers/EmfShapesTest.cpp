@@ -193,8 +193,8 @@ TEST_F(EmfShapesTest, NeighboursMergeWhereThatDoesNotShow) {
                         R"({"SymbolLayers": [{"$class": "CIMSolidStroke"}, {"$class": "CIMSolidFill"}]})"));
 }
 
-// Shapes of one symbol gather into one graphic, which as it grows may come to run through the same points as the
-// one before it, and then merges into that.
+// Shapes of one symbol gather into one graphic, which as it grows may come to run through the same points as
+// the one before it, and then merges into that.
 TEST_F(EmfShapesTest, AGatheredGraphicMergesWithTheOneBeforeOnceTheyAreIdentical) {
     const Record line = Bounded(POLYLINE) + Record{2, 0, 0, 10, 10};
     const Record other = Bounded(POLYLINE) + Record{3, 20, 0, 30, 10, 40, 0};
@@ -217,8 +217,9 @@ TEST_F(EmfShapesTest, AGatheredGraphicMergesWithTheOneBeforeOnceTheyAreIdentical
             records.insert(records.end(), shapes.begin(), shapes.end());
         }
         const auto graphic = PlayOne(records);
-        EXPECT_TRUE(Matches(graphic->Symbol(), std::string(R"({"SymbolLayers": [{"$class": ")") + layers +
-                                                   R"(", "Color": {"Green": 255}}, {"Color": {"Red": 255}}]})"))
+        EXPECT_TRUE(
+            Matches(graphic->Symbol(), std::string(R"({"SymbolLayers": [{"$class": ")") + layers +
+                                           R"(", "Color": {"Green": 255}}, {"Color": {"Red": 255}}]})"))
             << layers;
     }
 }

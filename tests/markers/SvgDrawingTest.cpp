@@ -61,8 +61,8 @@ std::string Grid(int bars) {
     std::string grid = "<g fill='green'>";
     for (int i = 0; i < bars; ++i) {
         const std::string at = std::to_string(2 * i), side = std::to_string(2 * bars);
-        grid += "<rect y='" + at + "' width='" + side + "' height='1'/><rect x='" + at + "' width='1' height='" +
-                side + "'/>";
+        grid += "<rect y='" + at + "' width='" + side + "' height='1'/><rect x='" + at +
+                "' width='1' height='" + side + "'/>";
     }
     return grid + "</g>";
 }
@@ -94,7 +94,8 @@ TEST(SvgDrawingTest, WhatPassesThePointsOfOneMarkerIsLeftOut) {
     EXPECT_EQ(geometry::PathOf(lines.Graphic(0)->Geometry()).Points().size(), 107u * 10'001);
 
     // Nor is a text outlined where its characters would have less room than a few points each.
-    const SvgConversion text(Svg("<text y='50' stroke='red'>" + std::string(400'000, 'x') + "</text><text y='90' "
+    const SvgConversion text(Svg("<text y='50' stroke='red'>" + std::string(400'000, 'x') +
+                                 "</text><text y='90' "
                                  "stroke='red'>xx</text>"));
     EXPECT_EQ(text.leftOut, "1 text beyond the points that one marker may hold");
     EXPECT_EQ(text.marker->MarkerGraphics()->Count(), 2) << "the fill and the stroke of the short text";
@@ -274,7 +275,8 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
         {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#q)' stroke='red'/>"
          "</pattern><pattern id='q' href='#p'/><rect width='9' height='9' fill='url(#q)'/>",
          "clip (0 91 9 100) {clip (0 91 9 100) {(0 91 9 100) stroke #ff0000 1}}"},
-        {"<linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
+        {"<linearGradient id='g'><stop stop-color='red'/><stop offset='1' "
+         "stop-color='blue'/></linearGradient>"
          "<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#g)' stroke='red'/>"
          "</pattern><rect width='9' height='9' fill='url(#p)'/>",
          "clip (0 91 9 100) {clip (0 91 9 100) {(0 91 9 100) stroke #ff0000 1}}", true},

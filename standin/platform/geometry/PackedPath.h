@@ -27,8 +27,8 @@ PackedPath PackedOf(IPathData& data);
 Path Unpack(const PackedPath& packed, bool rings);
 Path ReadPath(IPathData& data, bool rings);
 
-// Whether reading uses every command and coordinate, so that figures appended as stored are read as they would
-// be alone.
+// Whether reading uses every command and coordinate, so that figures appended as stored are read as they
+// would be alone.
 bool IsWhole(const PackedPath& packed);
 void WritePath(IPathData& data, const Path& path, bool rings);
 

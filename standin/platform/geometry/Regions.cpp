@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 #include <numeric>
-#include <random>
 #include <polyclipping/clipper.hpp>
+#include <random>
 
 #include "com/Limits.h"
 #include "platform/geometry/Arrangement.h"
@@ -152,8 +152,8 @@ thread_local const ClipWork* t_clipWork = nullptr;
 // Thrown where the budget refuses a call, and caught where it was set.
 struct ClipWorkRefused {};
 
-// The points are counted first, which costs little, so that a call far beyond the budget is refused before its
-// crossings are sought.
+// The points are counted first, which costs little, so that a call far beyond the budget is refused before
+// its crossings are sought.
 void ChargeClipWork(const Rings& subject, const Rings& clip) {
     if (!t_clipWork) return;
     const double rings = double(subject.size() + clip.size());

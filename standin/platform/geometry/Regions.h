@@ -20,22 +20,24 @@ Path Simplify(const Path& path, FillRule rule, double tolerance = 0);
 // that its work grows with the square of their size. An estimate, from curves followed coarsely.
 bool IsCostlyToSimplify(const Path& path);
 
-// The work of the polygon clipper, counted before each of its calls as (points + crossings) x rings + crossings^2
-// of what it is given: rings that join one growing outline are each walked along it, and each crossing can open a
-// hole whose place is sought among the others. Answers whether it takes the work; one that refuses ends the
-// operation.
+// The work of the polygon clipper, counted before each of its calls as (points + crossings) x rings +
+// crossings^2 of what it is given: rings that join one growing outline are each walked along it, and each
+// crossing can open a hole whose place is sought among the others. Answers whether it takes the work; one
+// that refuses ends the operation.
 using ClipWork = std::function<bool(double work)>;
 
-// Simplify with the non-zero rule, in as many calls of the clipper as `work` takes; nothing where it refuses one.
+// Simplify with the non-zero rule, in as many calls of the clipper as `work` takes; nothing where it refuses
+// one.
 std::optional<Path> SimplifyWithin(const Path& path, double tolerance, const ClipWork& work);
 
 struct Edge {
     WKSPoint from, to;
 };
 
-// How many pairs of the edges cross. Pairs whose spans across x overlap are tried one by one, which costs little
-// for most shapes. Where there are too many, as for a stack of long lines, a sample of all pairs is tried instead;
-// it is large enough to tell the crossings that approach the limits from few, and takes a million pairs at least.
+// How many pairs of the edges cross. Pairs whose spans across x overlap are tried one by one, which costs
+// little for most shapes. Where there are too many, as for a stack of long lines, a sample of all pairs is
+// tried instead; it is large enough to tell the crossings that approach the limits from few, and takes a
+// million pairs at least.
 double CountCrossings(std::vector<Edge> edges, size_t samplesPerEdge = 64);
 
 // Each operand is read by the even-odd rule, and the result is as Simplify's.

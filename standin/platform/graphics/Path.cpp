@@ -72,7 +72,8 @@ double IPraxPath::Crossings() const {
     std::vector<geometry::Edge> edges;
     // A fill closes every figure.
     ForEachFigure(m_figures, [&](std::span<const WKSPoint> points, bool) {
-        for (size_t i = 0; i < points.size(); ++i) edges.push_back({points[i], points[(i + 1) % points.size()]});
+        for (size_t i = 0; i < points.size(); ++i)
+            edges.push_back({points[i], points[(i + 1) % points.size()]});
     });
     return geometry::CountCrossings(std::move(edges));
 }

@@ -92,7 +92,8 @@ HRESULT EMFFunctions::EMREXTTEXTOUTInternal(Record& record) {
     m_canvas->LayOutText(text);
     if (!m_inPath) return PlayOn(impDrawText(text, boxed));
 
-    if (!impHasRoomForPoints(text.string.size() * kLeastPointsPerCharacter)) return impReportUnsupported(kTextBeyondPoints);
+    if (!impHasRoomForPoints(text.string.size() * kLeastPointsPerCharacter))
+        return impReportUnsupported(kTextBeyondPoints);
     for (const IPraxPath& outline : m_canvas->TextOutlines()) m_path.AddPath(outline);
     MovePenToCurrentPosition();
     return S_OK;

@@ -63,7 +63,8 @@ BaseToVMFunctions::BaseToVMFunctions(ICIMVectorMarker* target)
 BaseToVMFunctions::~BaseToVMFunctions() = default;
 
 void BaseToVMFunctions::AllowPointsFor(uint64_t pictureBytes) {
-    m_points.emplace(std::array{limits::kMarkerPoints + uint64_t(limits::kMarkerPointsPerByte * double(pictureBytes))});
+    m_points.emplace(
+        std::array{limits::kMarkerPoints + uint64_t(limits::kMarkerPointsPerByte * double(pictureBytes))});
 }
 
 void BaseToVMFunctions::Init(const Vollat::DRect& output) {

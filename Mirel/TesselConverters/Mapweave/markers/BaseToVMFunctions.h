@@ -119,11 +119,11 @@ private:
     AffineMatrix m_transform = Prax::kIdentity;  // from the canvas to the marker
     size_t m_pictureBytes = 0;                   // of all the pictures embedded so far
     double m_crossingWork = 0;                   // of all the paths whose outline was sought so far
-    double m_curveLines = 0;       // lines beyond the few free ones, of all the curves outlined so far
+    double m_curveLines = 0;  // lines beyond the few free ones, of all the curves outlined so far
     enum class MarkerPoints { Graphics };
     std::optional<platform::Allowance<MarkerPoints, 1>> m_points;  // of the graphics, and of texts
-    std::vector<Judged> m_judged;  // large shapes
-    std::unordered_multimap<size_t, size_t> m_judgedBy;  // their places, by their figures' digest
+    std::vector<Judged> m_judged;                                  // large shapes
+    std::unordered_multimap<size_t, size_t> m_judgedBy;            // their places, by their figures' digest
 };
 
 // What is left out past the budget of points, beside Prax::kTextBeyondPoints.

@@ -24,8 +24,8 @@ struct Entry {
     // Layers that have yet to go on top of the symbol's own, lowest first.
     std::vector<Ref<ICIMSymbolLayer>> above;
 
-    // The figures of the geometry, read once for the comparisons with both neighbours, and grown with it. Held
-    // apart, since few entries hold them at once.
+    // The figures of the geometry, read once for the comparisons with both neighbours, and grown with it.
+    // Held apart, since few entries hold them at once.
     std::unique_ptr<geometry::Path> figures;
     bool wholeFigures = false;  // every command and coordinate as stored was read into the figures
 
@@ -214,9 +214,9 @@ std::vector<Ref<IGeometry>> Parts(const Entry& entry) {
 std::vector<Ref<IGeometry>> FinalGeometries(const Entry& entry, double tolerance, UnionBudget& budget,
                                             bool& refused) {
     if (!entry.gathered || !Answers<IPolygon>(entry.geometry)) return {entry.geometry};
-    const auto united = geometry::SimplifyWithin(geometry::PathOf(entry.geometry), tolerance, [&](double work) {
-        return budget.Take(uint64_t(std::min(work, 1e19)), {UnionWork::Clipper});
-    });
+    const auto united = geometry::SimplifyWithin(
+        geometry::PathOf(entry.geometry), tolerance,
+        [&](double work) { return budget.Take(uint64_t(std::min(work, 1e19)), {UnionWork::Clipper}); });
     if (!united) {
         refused = true;
         return Parts(entry);
@@ -241,8 +241,8 @@ std::vector<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
             continue;
         }
         while (entries.size() > 1 && MergeInto(entries.end()[-2], entries.back())) entries.pop_back();
-        // Only the last two are compared again: the last with the next graphic, the one before with the last as
-        // that grows.
+        // Only the last two are compared again: the last with the next graphic, the one before with the last
+        // as that grows.
         if (entries.size() > 2) entries.end()[-3].figures.reset();
     }
     return entries;
@@ -289,7 +289,8 @@ int32_t MergeIdenticalGraphics(ICIMVectorMarker& marker) {
         for (const Ref<IGeometry>& geometry : geometries) {
             ForgetOutline(geometry, entry.symbol);
             // Each graphic has a symbol of its own, as it had when it was drawn.
-            const Ref<ICIMSymbol> symbol = &geometry == &geometries.front() ? entry.symbol : CloneOf(entry.symbol);
+            const Ref<ICIMSymbol> symbol =
+                &geometry == &geometries.front() ? entry.symbol : CloneOf(entry.symbol);
             AddMarkerGraphic(merged, geometry, symbol, entry.text);
         }
     }

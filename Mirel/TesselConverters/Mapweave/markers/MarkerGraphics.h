@@ -13,8 +13,9 @@ HRESULT AddMarkerGraphic(ICIMMarkerGraphicArray* graphics, IGeometry* geometry, 
 HRESULT FrameMarker(ICIMVectorMarker& marker, WKSPoint size);
 
 // Makes a played marker smaller without changing how it draws: lifts the content of a lone nested marker,
-// drops what draws nothing, and merges consecutive graphics that share a symbol or a geometry. Gives the number
-// of areas of one colour whose graphics were left apart, since uniting them would pass the budget of work.
+// drops what draws nothing, and merges consecutive graphics that share a symbol or a geometry. Gives the
+// number of areas of one colour whose graphics were left apart, since uniting them would pass the budget of
+// work.
 int32_t CleanUpMarker(ICIMVectorMarker& marker);
 
 // What the converters say of those areas.
