@@ -784,6 +784,12 @@ std::string OutsideDocument() {
               R"(, "Layers": [)" + DataLayer("Buoys", R"(, "Renderer": {"$class": "SimpleRenderer",
         "Symbol": {"$class": "SimpleMarker3DSymbol", "Style": 1, "Size": 3, "Shape": {"$class": "MultiPatch"}}})") +
                   "]");
+    return MapDocument({masked, clipped, buoys});
+}
+
+// Renderers of breaks and of unique values, whose classes are counted. (A document of its own: with the maps
+// above, the leak checker of the sanitizing build fails as it reads the threads' storage at the end.)
+std::string ClassesDocument() {
     const std::string line = R"({"$class": "SimpleLineSymbol", "Width": 1})";
     const auto legendClass = [&](std::string_view label, std::string_view values) {
         return R"({"$class": "UniqueValueLegendClass", "Label": )" + Quoted(label) + R"(, "Symbol": )" +
@@ -804,7 +810,7 @@ std::string OutsideDocument() {
                 {"$class": "RendererLegendGroup", "Heading": "Kinds", "Classes": [)" +
                     legendClass("a", R"("A")") + ", " + legendClass("b", R"("B", "C")") + "]}]}") +
             "]");
-    return MapDocument({masked, clipped, buoys, classed});
+    return MapDocument({classed});
 }
 
 // A scene is a compound file; the others are text.
@@ -861,6 +867,7 @@ std::vector<Written> WrittenDocuments() {
          GraphicsDocument(
              11, Named("TextElement", "Novel", kPoint + R"(, "Text": ")" + std::string(1 << 20, 'a') + '"'))},
         {"outside.pld", OutsideDocument()},
+        {"classes.pld", ClassesDocument()},
         {"heights.tgk", globe},
         {"town.rvk", "", {{String(SceneViewerCore::kSceneStream), scene}}},
         {"rainfall.tgk",
