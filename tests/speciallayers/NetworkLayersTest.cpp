@@ -16,6 +16,16 @@ std::string LayerWith(const std::string& renderers) {
            "]}";
 }
 
+// An element renderer whose symbol does not convert keeps an empty reference; one without a symbol has none.
+TEST(NetworkLayers, AnElementSymbolThatDoesNotConvertLeavesAnEmptyReference) {
+    const auto layer = Conversion().Convert(LayerWith(R"(
+        {"$class": "NetworkElementRenderer", "RendererID": 5,
+         "Symbol": {"$class": "SimpleLineSymbol", "$without": ["IPersistStream"]}},
+        {"$class": "NetworkElementRenderer", "RendererID": 1})"));
+    EXPECT_TRUE(Matches(layer, R"({"Renderer5": {"Symbol": {"SymbolName": "", "Symbol": null}},
+        "JunctionRenderer1": {"Symbol": null}})"));
+}
+
 TEST(NetworkLayers, WithoutRenderersKeepTheirSources) {
     EXPECT_TRUE(Matches(Conversion().Convert(LayerWith("")),
                         R"({"DataConnection": {"Dataset": "Streets"}, "Text7": "t",

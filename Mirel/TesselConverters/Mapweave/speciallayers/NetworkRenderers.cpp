@@ -8,6 +8,7 @@
 #include "platform/mapping/Symbols.h"
 #include "speciallayers/NetworkDatasetLayerConverter.h"
 #include "strings/speciallayers.h"
+#include "symbology/SymbolHelpers.h"
 
 namespace mapweave {
 
@@ -93,7 +94,10 @@ Ref<ICIMNetworkSymbolRenderer> NetworkDatasetLayerConverter::ConvertElementRende
         source ? CreateRenderer<CIMNetworkSymbolRenderer>(renderer->Name(), renderer->Visible()) : nullptr;
     if (!result) return nullptr;
     result->SetDescription(source->Description());
-    result->SetSymbol(ConvertNetworkSymbol(source->Symbol()));
+    // A symbol that does not convert leaves an empty reference, as the symbol converter hands one out.
+    const auto symbol = source->Symbol();
+    const auto reference = ConvertNetworkSymbol(symbol);
+    result->SetSymbol(reference || !symbol ? reference : CreateSymbolReference());
     return result;
 }
 
