@@ -93,13 +93,15 @@ std::string TriangleGlb(const std::string& primitives) {
         "accessors": [{"bufferView": 0, "componentType": 5126, "type": "VEC3", "count": 3},
             {"bufferView": 1, "componentType": 5121, "type": "SCALAR", "count": 3},
             {"bufferView": 0, "componentType": 5126, "type": "VEC3", "count": 2147483647}],
-        "meshes": [{"primitives": [)" + primitives + R"(]}], "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}]})";
+        "meshes": [{"primitives": [)" +
+                             primitives + R"(]}], "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}]})";
     const auto word = [](uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
     return "glTF" + word(2) + word(28 + json.size() + binary.size()) + word(json.size()) + "JSON" + json +
            word(binary.size()) + "BIN" + '\0' + binary;
 }
 
-// A primitive that cannot be read is said to be left out, and a model of no other fails without a description.
+// A primitive that cannot be read is said to be left out, and a model of no other fails without a
+// description.
 TEST(ModelCommands, DescribeSaysWhichPrimitivesItLeftOut) {
     const Folder folder;
     const std::string good = R"({"attributes": {"POSITION": 0}})";
@@ -343,10 +345,27 @@ TEST(ModelCommands, CostlyFacesAreLeftOutWithAWarning) {
     const ProgramResult run = RunProgram(
         {u"glb", folder.Write(u"both.obj", comb + "v 0 0 1\nv 1 0 1\nv 0 1 1\nf -3 -2 -1\n"), u"--out", out});
     EXPECT_EQ(run.status, 0);
-    EXPECT_THAT(run.errors,
-                HasSubstr("warning: " + ToUtf8(folder.Path(u"both.obj")) +
-                          ": faces that would take too long to cut into triangles were left out"));
+    EXPECT_THAT(
+        run.errors,
+        testing::AllOf(HasSubstr("warning: face 1 of both.obj, of 16002 corners, is left out: cutting "
+                                 "it into triangles would take too long\n"),
+                       HasSubstr("warning: " + ToUtf8(folder.Path(u"both.obj")) +
+                                 ": faces that would take too long to cut into triangles were left out")));
     EXPECT_TRUE(FileExists(out));
+
+    // Of many, the first few are named, and the rest counted.
+    std::string many = comb;
+    for (int copy = 1; copy < 14; ++copy) many += face + " " + std::to_string(4 * 4'000 + 2) + "\n";
+    const ProgramResult all = RunProgram(
+        {u"glb", folder.Write(u"many.obj", many + "v 0 0 1\nv 1 0 1\nv 0 1 1\nf -3 -2 -1\n"), u"--out", out});
+    EXPECT_EQ(all.status, 0);
+    size_t named = 0;
+    for (size_t at = 0; (at = all.errors.find("corners, is left out", at)) != std::string::npos; ++at)
+        ++named;
+    EXPECT_EQ(named, 10u) << all.errors;
+    EXPECT_THAT(all.errors,
+                HasSubstr(" more faces of many.obj are left out: cutting them into triangles would "
+                          "take too long\n"));
 }
 
 }  // namespace

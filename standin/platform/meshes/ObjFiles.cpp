@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "com/Format.h"
 #include "platform/geometry/Space.h"
 #include "platform/imaging/PictureBudget.h"
 #include "platform/imaging/TextureFiles.h"
@@ -98,6 +99,9 @@ private:
     TextView m_model;
 };
 
+// A model of many such faces names only the first few.
+constexpr size_t kNamedCostlyFaces = 10;
+
 class ObjModel {
 public:
     HRESULT Load(TextView path) {
@@ -114,10 +118,24 @@ public:
         ReserveTriangles(faces);
         CountVertexUses(faces);
         glu::Budget budget(faces.corners.size());
-        size_t first = 0;
+        size_t first = 0, face = 0;
         for (const auto& [end, material] : faces.ends) {
+            const size_t leftOut = m_leftOut;
             RETURN_IF_FAILED(AddFace(std::span(faces.corners).subspan(first, end - first), material, budget));
+            if (m_leftOut > leftOut) WarnOfCostlyFace(path, face + 1, end - first);
             first = end;
+            ++face;
+        }
+        if (const size_t unnamed = m_leftOut - std::min(m_leftOut, kNamedCostlyFaces)) {
+            const String file(FileNameOf(path));
+            MappingErrorUtil::SetErrorMsg(
+                MappingErrorUtil::kConversionNote,
+                unnamed == 1
+                    ? Format(u"1 more face of %s is left out: cutting it into triangles would take too long",
+                             file)
+                    : Format(u"%d more faces of %s are left out: cutting them into triangles would take too "
+                             u"long",
+                             unnamed, file));
         }
         std::erase_if(m_triangles, [](const auto& entry) { return entry.second.empty(); });
         if (m_triangleCount == 0) return m_leftOut ? E_BOUNDS : E_FAIL;
@@ -159,6 +177,16 @@ public:
     }
 
 private:
+    // Faces are counted from 1 in the order of the file, as OBJ counts them.
+    void WarnOfCostlyFace(TextView path, size_t face, size_t corners) const {
+        if (m_leftOut > kNamedCostlyFaces) return;
+        MappingErrorUtil::SetErrorMsg(
+            MappingErrorUtil::kConversionNote,
+            Format(
+                u"face %d of %s, of %d corners, is left out: cutting it into triangles would take too long",
+                face, FileNameOf(path), corners));
+    }
+
     // How many faces each vertex is a corner of, up to two.
     void CountVertexUses(const ObjFaces& faces) {
         m_vertexUses.assign(m_attributes.vertices.size() / 3, 0);
@@ -256,8 +284,8 @@ private:
     // the way from a to c, so that b gives none of its own. A corner without values has none of its own only
     // where its neighbours have none either.
     static bool Interpolates(const std::vector<tinyobj::real_t>& values, size_t size,
-                             int tinyobj::index_t::*index, const tinyobj::index_t& a, const tinyobj::index_t& b,
-                             const tinyobj::index_t& c, double along) {
+                             int tinyobj::index_t::*index, const tinyobj::index_t& a,
+                             const tinyobj::index_t& b, const tinyobj::index_t& c, double along) {
         const auto at = [&](const tinyobj::index_t& corner) -> const tinyobj::real_t* {
             const size_t place = size_t(corner.*index);
             return place < values.size() / size ? &values[size * place] : nullptr;
