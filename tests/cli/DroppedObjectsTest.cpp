@@ -1010,6 +1010,15 @@ public:
                 << message.description << " (" << static_cast<int>(message.code) << "), of "
                 << Describe(message.kind, message.name) << ", which is not lost";
         }
+        // Namesakes lost in other places each need a message of their own: one may not speak for two.
+        std::map<std::pair<std::string, std::string>, int> saying;
+        for (const Message& message : m_messages) {
+            if (NamesALoss(message.code)) ++saying[{message.kind, message.name}];
+        }
+        for (const auto& [object, count] : lost) {
+            EXPECT_GE(saying[object], count) << count << " of " << Describe(object.first, object.second)
+                                             << " lost, named by " << saying[object] << " messages";
+        }
         for (const auto& [code, kinds] : kElementDropped) {
             const int count = static_cast<int>(std::ranges::count(m_messages, code, &Message::code));
             if (count == 0) continue;
