@@ -7,7 +7,10 @@
 #include "model/library/converters.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
+    if (argc != 3) {
+        std::fputs("usage: embed DOCUMENT LOG_FOLDER\n", stderr);
+        return 2;
+    }
     const String path = FromUtf8(argv[1]);
     const String folder = FromUtf8(argv[2]);
 

@@ -22,7 +22,10 @@ Bytes ReadBytes(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc != 2) {
+        std::fputs("usage: marker PICTURE.svg|PICTURE.emf\n", stderr);
+        return 2;
+    }
     const std::string path = argv[1];
     const host::Library library;
     const auto marker = Create<CIMVectorMarker>();

@@ -9,7 +9,10 @@
 #include "model/library/meshes.h"
 
 int main(int argc, char** argv) {
-    if (argc < 3) return 2;
+    if (argc < 3) {
+        std::fputs("usage: models OUT.glb MODEL...\n", stderr);
+        return 2;
+    }
     const host::Library library;
     const auto paths = Create<CIMStringList>();
     for (int i = 2; i < argc; ++i) paths->Add(FromUtf8(argv[i]));  // a model not named .obj is a multipatch

@@ -12,7 +12,10 @@
 #include "model/runtime/JsonForm.h"
 
 int main(int argc, char** argv) try {
-    if (argc != 2) return 2;
+    if (argc != 2) {
+        std::fputs("usage: symbol OBJECT.json\n", stderr);
+        return 2;
+    }
     std::ifstream file(argv[1], std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();

@@ -11,7 +11,10 @@
 #include "platform/json/JsonValues.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) return 2;
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: webmap_document WEBMAP.json OUT.pld [SERVICES.json]\n", stderr);
+        return 2;
+    }
     const host::Library library;
     const auto webMap = ServiceUtilities::ReadJSONFile(FromUtf8(argv[1]));
     if (!webMap) {

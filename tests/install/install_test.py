@@ -78,6 +78,10 @@ class InstallTest(unittest.TestCase):
     def check_hosts(self, folder):
         """Runs each example that was built into the folder."""
         program = {example: folder / example for example in EXAMPLES}
+        for example, path in program.items():
+            wrong = subprocess.run([path], capture_output=True, text=True, env=ENVIRONMENT)
+            self.assertEqual(wrong.returncode, 2, example)
+            self.assertTrue(wrong.stderr.startswith(f"usage: {example} "), f"{example}: {wrong.stderr!r}")
         logs = self.folder / f"{folder.parent.name} {folder.name} logs"
         logs.mkdir()
         result = run(program["embed"], SOURCE / "examples/harbour.pld", f"{logs}/")
