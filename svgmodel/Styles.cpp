@@ -86,6 +86,7 @@ constexpr TextView styleProperties[] = {u"",
                                         u"mix-blend-mode",
                                         u"vector-effect",
                                         u"transform",
+                                        u"transform-origin",
                                         u"white-space",
                                         u"href",
                                         u"xlink:href",
@@ -218,6 +219,7 @@ constexpr TextView kColorInterpolations[] = {u"auto", u"sRGB", u"linearRGB"};
 // which is drawn where it is used, still shows.
 constexpr StyleProperty nonInheritedProperties[] = {
     StyleProperty::Display, UnicodeBidi, MixBlendMode, StyleProperty::VectorEffect, StyleProperty::Transform,
+    StyleProperty::TransformOrigin,
     Clip, Overflow, Mask, StyleProperty::EnableBackground, Filter, FloodColor, FloodOpacity, LightingColor,
     StopColor, StopOpacity, AlignmentBaseline, StyleProperty::BaselineShift, DominantBaseline,
     // that of a text reaches its tspans alone
@@ -577,6 +579,9 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case StyleProperty::Transform:
             return {.kind = EqualsNoCase(text, u"none") ? StyleValueKind::None : StyleValueKind::Normal,
                     .text = String(text)};
+        case StyleProperty::TransformOrigin:
+            // read where the box that its percentages refer to is known
+            return {.kind = StyleValueKind::Normal, .text = String(Trim(text))};
         case StyleProperty::WhiteSpace:
             return Keyword(text, kWhiteSpaces);
         case GlyphOrientationHorizontal:

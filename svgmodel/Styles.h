@@ -77,6 +77,7 @@ enum class StyleProperty {
     MixBlendMode,
     VectorEffect,
     Transform,
+    TransformOrigin,
     WhiteSpace,
     Href,
     XlinkHref,

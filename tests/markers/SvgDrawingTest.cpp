@@ -194,6 +194,35 @@ TEST(SvgDrawingTest, WhatFailsItsConditionsIsNotDrawnButWhatItDefinesCanBeRefere
     });
 }
 
+// An element's transform turns about its transform-origin, given as an attribute or a property, by keywords,
+// lengths or percentages of the view box; it is 0 0 without one, and the x and y of a use come after it.
+TEST(SvgDrawingTest, ATransformTurnsAboutItsOrigin) {
+    const std::string square = "<rect x='10' y='10' width='20' height='20' transform='rotate(90)' ";
+    ExpectConversions({
+        {square + "transform-origin='20 20'/>", "(10 70 30 90) fill #000000"},
+        {square + "style='transform-origin: 20px 2e1px 5px'/>", "(10 70 30 90) fill #000000"},
+        {square + "/>", "(-30 70 -10 90) fill #000000"},
+        {square + "transform-origin='20'/>", "(40 40 60 60) fill #000000"},
+        {square + "transform-origin='left 20% bottom'/>", "(-30 70 -10 90) fill #000000"},
+        {"<rect width='100' height='100' transform='scale(.5)' transform-origin='center'/>",
+         "(25 25 75 75) fill #000000"},
+        {"<rect width='100' height='100' transform='scale(.5)' transform-origin='bottom right'/>",
+         "(50 0 100 50) fill #000000"},
+        {"<rect width='100' height='100' transform='scale(.5)' transform-origin='top'/>",
+         "(25 50 75 100) fill #000000"},
+        {"<g transform='scale(.5)' transform-origin='50% 50%'><rect width='100' height='100'/></g>",
+         "(25 25 75 75) fill #000000"},
+        {"<g transform-origin='50 50'><rect width='10' height='10' transform-origin='0 0'/></g>",
+         "(0 90 10 100) fill #000000"},
+        {"<defs><rect id='r' width='20' height='20'/></defs><use href='#r' x='10' transform='scale(.5)' "
+         "transform-origin='50 50'/>",
+         "(30 65 40 75) fill #000000"},
+        {"<svg viewBox='0 0 50 50'><rect width='50' height='50' transform='scale(.5)' "
+         "transform-origin='100% 100%'/></svg>",
+         "(50 0 100 50) fill #000000"},
+    });
+}
+
 TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
     const std::string square = "<rect width='10' height='10' fill='red'/>";
     const auto tiles = [](const std::string& pattern, const std::string& shape) {

@@ -96,13 +96,13 @@ void SVGFunctions::visit(const GElement& group) {
 }
 
 void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transforms,
-                             const Content& content) {
+                             const Content& content, size_t ownTransforms) {
     DrawStyled(style, [&] {
         if (!IsDisplayed()) return;
         if (const TextView lost = LostEffect(); !IsRecording() && !m_inDefinitions && !lost.empty())
             impReportUnsupported(lost);
         const ScopedCanvasState state(*m_canvas);
-        applyTransformations(transforms);
+        applyTransformations(transforms, ownTransforms);
 
         // Inside a clip path, which holds no groups, this is a use; its own clip path cuts what it draws.
         if (m_clipRecorder && !m_measuringBox) {
@@ -135,7 +135,9 @@ void SVGFunctions::visit(const UseElement& use) {
 
     TransformList transforms = use.transformations;
     transforms.push_back({TransformKind::Translate, 0, float(PixelsX(use.x)), float(PixelsY(use.y))});
-    Follow(*target, [&] { DrawGroup(use, transforms, [&] { DrawUsed(*target, use); }); });
+    Follow(*target, [&] {
+        DrawGroup(use, transforms, [&] { DrawUsed(*target, use); }, use.transformations.size());
+    });
 }
 
 // The x and y of the use element are already on the canvas. Its width and height, where it gives them, take

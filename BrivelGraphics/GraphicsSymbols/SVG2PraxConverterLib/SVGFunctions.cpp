@@ -270,9 +270,76 @@ double SVGFunctions::Pixels(LengthValue length, double reference) const {
     return lengthToPixels(length, reference, basis);
 }
 
-void SVGFunctions::applyTransformations(const TransformList& transforms) {
+void SVGFunctions::applyTransformations(const TransformList& transforms, size_t own) {
     SpendIfReferenced(transforms.size());
-    m_canvas->SetTransformation(transformListToMatrix(transforms, m_canvas->Transformation()));
+    own = std::min(own, transforms.size());
+    const Vollat::DPoint origin = own == 0 ? Vollat::DPoint{0, 0} : TransformOrigin();
+    if (origin.X == 0 && origin.Y == 0) {
+        m_canvas->SetTransformation(transformListToMatrix(transforms, m_canvas->Transformation()));
+        return;
+    }
+    TransformList around;
+    around.reserve(transforms.size() + 2);
+    around.push_back({TransformKind::Translate, 0, float(origin.X), float(origin.Y)});
+    around.insert(around.end(), transforms.begin(), transforms.begin() + own);
+    around.push_back({TransformKind::Translate, 0, float(-origin.X), float(-origin.Y)});
+    around.insert(around.end(), transforms.begin() + own, transforms.end());
+    m_canvas->SetTransformation(transformListToMatrix(around, m_canvas->Transformation()));
+}
+
+// The element's transform-origin, of one to three values: keywords, lengths and percentages of the view box,
+// which is the box of an element without a layout box of its own; the third, along z, moves nothing here.
+// Without one, or with one that cannot be read, the origin is that of the user's space.
+Vollat::DPoint SVGFunctions::TransformOrigin() const {
+    const StyleValue* given = OwnStyle(StyleProperty::TransformOrigin);
+    if (!given || given->kind != StyleValueKind::Normal) return {0, 0};
+    enum class Axis { Either, X, Y };
+    struct Part {
+        Axis axis;
+        LengthValue length;
+    };
+    const auto part = [](TextView word) -> std::optional<Part> {
+        constexpr struct {
+            TextView name;
+            Axis axis;
+            float percent;
+        } kKeywords[] = {{u"left", Axis::X, 0},  {u"right", Axis::X, 100}, {u"top", Axis::Y, 0},
+                         {u"bottom", Axis::Y, 100}, {u"center", Axis::Either, 50}};
+        for (const auto& keyword : kKeywords) {
+            if (EqualsNoCase(word, keyword.name))
+                return Part{keyword.axis, {keyword.percent, LengthUnit::Percent}};
+        }
+        const LengthValue length = parseLength(word);
+        if (!length.IsGiven()) return std::nullopt;
+        return Part{Axis::Either, length};
+    };
+    std::vector<Part> parts;
+    TextView rest = given->text;
+    while (!rest.empty()) {
+        const size_t start = rest.find_first_not_of(u" \t\r\n\f");
+        if (start == TextView::npos) break;
+        rest.remove_prefix(start);
+        const size_t end = std::min(rest.find_first_of(u" \t\r\n\f"), rest.size());
+        const auto read = part(rest.substr(0, end));
+        if (!read || parts.size() == 3) return {0, 0};
+        parts.push_back(*read);
+        rest.remove_prefix(end);
+    }
+    if (parts.empty()) return {0, 0};
+    const LengthValue centre = {50, LengthUnit::Percent};
+    LengthValue x = centre, y = centre;
+    if (parts.size() == 1) {
+        (parts[0].axis == Axis::Y ? y : x) = parts[0].length;
+    } else {
+        // a keyword of the vertical first, or of the horizontal second, swaps them; lengths come as x, y
+        const bool swapped = parts[0].axis == Axis::Y || parts[1].axis == Axis::X;
+        if (swapped && (parts[0].axis == Axis::X || parts[1].axis == Axis::Y)) return {0, 0};
+        if (!swapped && (parts[0].axis == Axis::Y || parts[1].axis == Axis::X)) return {0, 0};
+        if (parts.size() == 3 && (parts[2].axis != Axis::Either || parts[2].length.IsPercent())) return {0, 0};
+        x = parts[swapped ? 1 : 0].length;
+        y = parts[swapped ? 0 : 1].length;
+    }
+    return {Pixels(x, m_viewport.X), Pixels(y, m_viewport.Y)};
 }
 
 }  // namespace Prax

@@ -184,7 +184,9 @@ private:
     TextView LostEffect() const;
     bool Blends() const;
     bool IsRecording() const { return m_clipRecorder || m_patternRecorder; }
-    void applyTransformations(const svgmodel::TransformList& transforms);
+    // The origin applies to the first `own` of them, which are the element's own.
+    void applyTransformations(const svgmodel::TransformList& transforms, size_t own = SIZE_MAX);
+    Vollat::DPoint TransformOrigin() const;
     double PixelsX(svgmodel::LengthValue length) const { return Pixels(length, m_viewport.X); }
     double PixelsY(svgmodel::LengthValue length) const { return Pixels(length, m_viewport.Y); }
     double Pixels(svgmodel::LengthValue length, double reference) const;
@@ -207,7 +209,7 @@ private:
     Vollat::DRect DeviceEnvelope(const Vollat::DRect& rect) const;
     bool CoversFrame(const Vollat::DRect& rect) const;
     void DrawGroup(const svgmodel::Styleable& style, const svgmodel::TransformList& transforms,
-                   const Content& content);
+                   const Content& content, size_t ownTransforms = SIZE_MAX);
     void DrawClipped(const Content& content);
     void DrawUsed(const svgmodel::Element& target, const svgmodel::UseElement& use);
     void WalkDefinitions(const svgmodel::Styleable& style, const svgmodel::Container& content);
