@@ -250,6 +250,7 @@ private:
     void ReadOwn(ClipPathElement& e) const { Read(u"clipPathUnits", e.clipPathUnits); }
     void ReadOwn(TextPathElement& e) const {
         Read(u"startOffset", e.startOffset);
+        Read(u"textLength", e.textLength);
         const auto is = [&](TextView name, TextView usual) {
             const TextView* text = Find(name);
             return !text || Trim(*text) == usual;

@@ -113,6 +113,7 @@ struct ClipPathElement : Visitable<ClipPathElement>, Container, Transformable, S
 };
 struct TextPathElement : Visitable<TextPathElement>, Container, Referencing, Styleable, Transformable {
     LengthValue startOffset;        // a percentage of the path's length
+    LengthValue textLength;         // not read, but said to be left out
     bool laidOutOtherwise = false;  // by a path, side, method or spacing of its own, which are not read
 };
 struct TextElement : Visitable<TextElement>, Container, Styleable, Transformable, TextPositioning {

@@ -527,6 +527,24 @@ TEST(SvgTextTest, DecorationsReachTheTspansOfTheirTextAndAnOverlineMakesOutlines
     EXPECT_NEAR(geometry::BoundsOf(over.Graphic(0)->Geometry()).YMax, 100 - (50 - 20 * 1901 / 2048.0), 1e-9);
 }
 
+// baseline-shift moves the text of a tspan off the baseline, not that of a text element itself; a
+// textPath follows its path as the path's own transform places it.
+TEST(SvgTextTest, BaselineShiftAndTheTransformOfAPathMoveWhatTheyApplyTo) {
+    const auto top = [](const std::string& content) {
+        const SvgConversion conversion(Svg(content));
+        EXPECT_FALSE(conversion.unsupported) << conversion.leftOut;
+        return geometry::BoundsOf(conversion.Graphic(0)->Geometry()).YMax;
+    };
+    const std::string text = "<text x='10' y='50' font-family='DejaVu Sans' font-size='20' stroke='none'";
+    const double plain = top(text + ">H</text>");
+    EXPECT_EQ(top(text + " baseline-shift='10'>H</text>"), plain);
+    EXPECT_NEAR(top(text + "><tspan baseline-shift='10'>H</tspan></text>"), plain + 10, 1e-6);
+    const std::string path = "<path id='p' d='M10 50H90'";
+    const std::string along = "<text font-family='DejaVu Sans' font-size='20' stroke='none'><textPath href='#p'";
+    const double onPath = top(path + "/>" + along + ">H</textPath></text>");
+    EXPECT_NEAR(top(path + " transform='translate(0 20)'/>" + along + ">H</textPath></text>"), onPath - 20, 1e-6);
+}
+
 TEST(SvgTextTest, SlantedOrStretchedTextsBecomeOutlines) {
     for (const std::string transform : {"skewX(20)", "scale(2 1)", "matrix(1 0.2 0 1 0 0)"}) {
         const SvgConversion conversion(Svg("<text x='10' y='50' transform='" + transform + "'>A</text>"));
@@ -574,6 +592,11 @@ TEST(SvgTextTest, WhatIsLeftOutOfATextIsCountedByKind) {
          "pathLength='10'/><path d='M0 30H50' stroke='red' stroke-dasharray='5' pathLength='-1'/>",
          "1 dasharray of a shape with a pathLength: laid out along the shape's own length"},
         {"<text rotate='30'>a</text><text textLength='50'>b</text>", "1 text with a textLength"},
+        {"<path id='p' d='M0 50H100'/><text><textPath href='#p' textLength='50'>a</textPath></text><text>"
+         "<textPath href='#p' alignment-baseline='middle'>b</textPath></text>",
+         "1 textPath with a textLength; 1 textPath with an alignment-baseline: drawn on its alphabetic baseline"},
+        {"<path id='p' d='M0 50H100'/><text><textPath href='#p' baseline-shift='super'>a</textPath></text>",
+         "1 textPath with a baseline-shift: drawn on its path"},
         {"<text>a<tspan rotate='10'>b</tspan><tspan textLength='9'>c</tspan></text>",
          "1 tspan with a textLength"},
         {"<path id='p' d='M0 50H100'/><text><textPath href='#p'>a<tspan "

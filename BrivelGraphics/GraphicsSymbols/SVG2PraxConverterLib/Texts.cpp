@@ -171,8 +171,18 @@ void SVGFunctions::visit(const TextPathElement& element) {
         Spend(baseline->path.size());
         IPraxPath path = parsePathData(*baseline);
         if (path.IsEmpty()) return;
-        if (element.laidOutOtherwise && !m_inDefinitions)
-            impReportUnsupported(u"textPath with a path, side, method or spacing of its own");
+        // the text follows the path as its own transform places it
+        path.Transform(transformListToMatrix(baseline->transformations));
+        if (!m_inDefinitions) {
+            if (element.laidOutOtherwise)
+                impReportUnsupported(u"textPath with a path, side, method or spacing of its own");
+            if (element.textLength.IsGiven()) impReportUnsupported(u"textPath with a textLength");
+            const StyleValue* alignment = OwnStyle(StyleProperty::AlignmentBaseline);
+            if (alignment && alignment->keyword != 0)
+                impReportUnsupported(u"textPath with an alignment-baseline: drawn on its alphabetic baseline");
+            if (RiseOf(OwnStyle(StyleProperty::BaselineShift), 1) != 0)
+                impReportUnsupported(u"textPath with a baseline-shift: drawn on its path");
+        }
         const LengthValue offset = element.startOffset;
         const double along = offset.IsPercent() ? offset.number / 100 * LengthAlong(path) : PixelsX(offset);
         m_textRuns.push_back({element.textContent, std::move(path), offset.IsGiven() ? along : 0});
@@ -350,8 +360,9 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
     // What each owner gives, the text element first; a tspan's decorations add to those around it.
     const auto own = [&](int parent) {
         IPraxFont font = m_fonts.setupFont(m_styles, m_viewport.X);
+        // baseline-shift applies to a tspan, not to the text element itself
         TextLayout::Owner owner{font, AnchorShare(m_styles.get(StyleProperty::TextAnchor)),
-                                RiseOf(m_styles.get(StyleProperty::BaselineShift), font.size)};
+                                parent < 0 ? 0 : RiseOf(m_styles.get(StyleProperty::BaselineShift), font.size)};
         const StyleValue* visibility = m_styles.get(StyleProperty::Visibility);
         owner.visible = !visibility || visibility->As<Visibility>() == Visibility::Visible;
         const int index = static_cast<int>(layout.owners.size());
