@@ -1,6 +1,8 @@
 #include <cstring>
 
+#include "platform/storage/Gzip.h"
 #include "platform/storage/Storage.h"
+#include "support/HttpServer.h"
 #include "support/Test.h"
 
 namespace {
@@ -69,6 +71,34 @@ TEST(Storage, ADirectoryThatNamesAStreamTwiceLeaksNothing) {
 
     const HRESULT result = StgOpenStorage(folder.Write(u"twice", file), storage.Put());
     EXPECT_TRUE(result == S_OK || result == STG_E_READFAULT) << result;
+}
+
+// A packed document is unpacked up to the bound and no further, and one that fits it exactly is whole.
+TEST(Gzip, UnpacksUpToTheBoundAndTellsDamageFromSize) {
+    const std::string text(10'000, 'x');
+    const std::string packed = test::Gzip(text);
+    const struct {
+        std::string packed;
+        size_t limit;
+        gzip::Unpacked answer;
+    } cases[] = {
+        {packed, text.size(), gzip::Unpacked::Whole},
+        {packed, text.size() * 2, gzip::Unpacked::Whole},
+        {packed, text.size() - 1, gzip::Unpacked::TooLarge},
+        {packed.substr(0, packed.size() / 2), text.size(), gzip::Unpacked::Damaged},
+        {packed.substr(0, packed.size() - 4), text.size(), gzip::Unpacked::Damaged},
+        {"\x1F\x8B not packed", text.size(), gzip::Unpacked::Damaged},
+    };
+    for (const auto& [input, limit, answer] : cases) {
+        Bytes unpacked;
+        EXPECT_EQ(gzip::Unpack(AsBytes(input), limit, unpacked), answer) << input.size() << " " << limit;
+        EXPECT_LE(unpacked.size(), limit);
+        if (answer == gzip::Unpacked::Whole) {
+            EXPECT_EQ(AsChars(unpacked), text);
+        }
+    }
+    EXPECT_TRUE(gzip::IsPacked(AsBytes(packed)));
+    EXPECT_FALSE(gzip::IsPacked(AsBytes(std::string_view("\x1F"))));
 }
 
 }  // namespace

@@ -19,11 +19,16 @@ Unpacked Unpack(ByteView packed, size_t limit, Bytes& unpacked) {
     stream.avail_in = static_cast<uInt>(std::min<size_t>(packed.size(), UINT32_MAX));
     unpacked.resize(std::min(std::max<size_t>(packed.size() * 4, 4096), limit));
     int status = Z_OK;
-    bool full = false;
+    bool more = false;
     while (status == Z_OK) {
         if (stream.total_out == unpacked.size()) {
             if (unpacked.size() == limit) {
-                full = true;
+                // One byte more tells a stream that ends at the bound from one that has more to give.
+                uint8_t extra = 0;
+                stream.next_out = &extra;
+                stream.avail_out = 1;
+                status = inflate(&stream, Z_NO_FLUSH);
+                more = stream.avail_out == 0;
                 break;
             }
             unpacked.resize(std::min(unpacked.size() * 2, limit));
@@ -33,10 +38,10 @@ Unpacked Unpack(ByteView packed, size_t limit, Bytes& unpacked) {
             static_cast<uInt>(std::min<size_t>(unpacked.size() - stream.total_out, UINT32_MAX));
         status = inflate(&stream, Z_NO_FLUSH);
     }
-    unpacked.resize(stream.total_out);
+    unpacked.resize(std::min<size_t>(stream.total_out, limit));
     inflateEnd(&stream);
-    if (status == Z_STREAM_END) return Unpacked::Whole;
-    return full ? Unpacked::TooLarge : Unpacked::Damaged;
+    if (more) return Unpacked::TooLarge;
+    return status == Z_STREAM_END ? Unpacked::Whole : Unpacked::Damaged;
 }
 
 }  // namespace gzip
