@@ -1085,8 +1085,19 @@ private:
         if (node.kind == kElementKind) {
             m_lostElements.push_back(&node);
             if (node.elementClass == CLSID{}) return;  // of a definition file
-            // A scale text that leaves its group for the page is not lost, and is said to leave.
-            if (node.elementClass == CLSID_ScaleText && Says(ResultCode::ScaleTextOutOfGroup)) return;
+            // A scale text is named by what is said of it: that it left its group for the page, where it is
+            // not lost, or that it was dropped. A message about another scale text does not speak for it.
+            if (node.elementClass == CLSID_ScaleText && !node.name.empty()) {
+                EXPECT_TRUE(std::ranges::any_of(m_messages,
+                                                [&](const Message& message) {
+                                                    return (message.code == ResultCode::ScaleTextOutOfGroup ||
+                                                            message.code == ResultCode::ScaleTextDropped) &&
+                                                           message.description.find('"' + node.name) !=
+                                                               std::string::npos;
+                                                }))
+                    << "the scale text '" << node.name << "' is lost without a message naming it";
+                return;
+            }
             EXPECT_TRUE(std::ranges::any_of(kElementDropped,
                                             [&](const auto& entry) {
                                                 return IsOfKinds(entry.second, node.elementClass) &&
