@@ -27,12 +27,20 @@ TEST(SvgMarkerTest, TheExampleConvertsAndMalformedXmlLeavesTheOutputAlone) {
 
 TEST(SvgMarkerTest, ARefusedDocumentIsSaidToBeMalformedOrToGoTooFar) {
     const Folder folder;
-    std::string deep;
+    std::string deep, clips;
     for (int i = 0; i < 1000; ++i) deep = "<g>" + deep + "</g>";
+    // Clip paths each clipped by the next, which nest only when they are drawn.
+    for (int i = 0; i < 4000; ++i) {
+        clips += "<clipPath id='c" + std::to_string(i) + "' clip-path='url(#c" + std::to_string(i + 1) +
+                 ")'><rect width='1' height='1'/></clipPath>";
+    }
     const std::pair<std::string, std::string> cases[] = {
         {"<svg><g></svg>", "broken.svg: not a well-formed SVG document\n"},
         {"<svg><rect/></svg>", "broken.svg: not a well-formed SVG document\n"},
         {"<svg xmlns='http://www.w3.org/2000/svg'>" + deep + "</svg>",
+         "broken.svg: the SVG document nests or repeats too much\n"},
+        {"<svg xmlns='http://www.w3.org/2000/svg'>" + clips +
+             "<rect width='5' height='5' clip-path='url(#c0)'/></svg>",
          "broken.svg: the SVG document nests or repeats too much\n"},
     };
     for (const auto& [document, message] : cases) {
