@@ -4,10 +4,26 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "com/Limits.h"
+#include "com/Nesting.h"
+#include "model/runtime/JsonTree.h"
 #include "model/runtime/Object.h"
 
 namespace model {
 namespace {
+
+// The objects that a walk is inside of, on this thread: copies and comparisons also come back through the
+// clones and comparisons of hand-written objects.
+struct GraphLevels;
+
+// One more level of a copy or a comparison, which throws past the depth: a clone or a comparison then fails,
+// and objects compare as different.
+class GraphLevel : public Nesting {
+public:
+    GraphLevel() : Nesting(ThreadNesting<GraphLevels>(), limits::kObjectWalkDepth) {
+        if (TooDeep()) throw JsonError("the objects are nested too deeply");
+    }
+};
 
 template <class... Cases>
 struct Overloaded : Cases... {
@@ -64,6 +80,7 @@ public:
 private:
     Ref<Object> CopyObject(Object& original) {
         if (const auto found = m_copies.find(&original); found != m_copies.end()) return found->second;
+        const GraphLevel level;
         const Ref<Object> copy = m_copies[&original] = Object::New(original.Class());
         for (const auto& [key, property] : original.Class().members) {
             if (const Value* value = original.FindContent(*property))
@@ -207,6 +224,7 @@ Ref<Object> CopyGraph(Object& root) {
 bool AreEqualGraphs(Object& a, Object& b) {
     if (&a == &b) return true;
     if (&a.Class() != &b.Class()) return false;
+    const GraphLevel level;
     const auto same = [&](const Property& property) {
         const Value* first = a.Get(property);
         const Value* second = b.Get(property);
@@ -229,9 +247,11 @@ bool AreEqualGraphs(Object& a, Object& b) {
     return true;
 }
 
+// What lies past the depth hashes to 0, which equal graphs share all the same.
 size_t HashGraph(IUnknown* root) {
     Object* object = Object::From(root);
-    if (!object) return 0;
+    const Nesting level(ThreadNesting<GraphLevels>(), limits::kObjectWalkDepth);
+    if (!object || level.TooDeep()) return 0;
     size_t hash = 0;
     for (const auto& [key, property] : object->Class().members) {
         const Value* value =
