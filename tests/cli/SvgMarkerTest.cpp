@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/cim/symbols.h"
+#include "platform/runtime/Paths.h"
 #include "support/HttpServer.h"
 #include "support/Test.h"
 
@@ -202,6 +204,31 @@ TEST(SvgMarkerTest, AnImageLinkThatIsNotReadIsNamedWithTheReason) {
 
 // A picture that the budget of the command refuses is one fault, said on one counted line that names what was
 // left out and why.
+TEST(SvgMarkerTest, AFontThatTheFontConfigurationRejectsIsNotUsed) {
+    const Folder folder;
+    const std::string fonts = NativePath(SourcePath(u"tests/support/fonts"));
+    const auto family = [&](const std::string& selection) {
+        const String configuration =
+            folder.Write(u"fonts.conf", "<fontconfig><dir>" + fonts + "</dir>" + selection + "</fontconfig>");
+        const String out = folder.Path(u"m.json");
+        const ProgramResult converted =
+            RunProgram({u"marker",
+                        folder.Write(u"text.svg",
+                                     "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
+                                     "<text x='10' y='40' font-family='Noto Sans'>Text</text></svg>"),
+                        u"--out", out},
+                       {.environment = {"HOME=" + NativePath(folder.Path(u"")),
+                                        "FONTCONFIG_FILE=" + NativePath(configuration)}});
+        EXPECT_EQ(converted.status, 0) << converted.errors;
+        return Query<ICIMTextSymbol>(
+                   Query<ICIMVectorMarker>(FromJson(ReadText(out)))->MarkerGraphics()->Item(0)->Symbol())
+            ->FontFamilyName();
+    };
+    EXPECT_EQ(family(""), u"Noto Sans");
+    EXPECT_NE(family("<selectfont><rejectfont><glob>*/NotoSans-*</glob></rejectfont></selectfont>"),
+              u"Noto Sans");
+}
+
 TEST(SvgMarkerTest, APictureBeyondTheBudgetIsOneWarning) {
     using namespace std::string_literals;
     const Folder folder;

@@ -187,9 +187,10 @@ TEST_F(LayoutTest, ATextIsAnchoredAsItsSymbolIsAlignedHoweverItIsTurned) {
 // What a text element covers, in points, as the host measures it for the frames and anchors of a layout.
 TEST(TextBoundsTest, ATextIsAsWideAsItsFontShapesIt) {
     const auto width = [](const std::string& text, const std::string& symbol = "") {
-        const auto element = FromJson<IElement>(Object(
-            "TextElement", kPoint + R"(, "Text": ")" + text + R"(", "Symbol": {"$class": "TextSymbol", "Size": 40,
-            "Font": {"$class": "OleFont", "Name": "Noto Sans"})" + symbol + "}"));
+        const std::string font = R"("Font": {"$class": "OleFont", "Name": "Noto Sans"})";
+        const auto element = FromJson<IElement>(
+            Object("TextElement", kPoint + R"(, "Text": ")" + text + R"(", "Symbol": )" +
+                                      Object("TextSymbol", R"(, "Size": 40, )" + font + symbol)));
         const auto display = Create<ScreenDisplay>();
         display->Transformation()->SetUnitsPerPoint(1);
         const auto bounds = Create<Envelope>();
@@ -198,7 +199,7 @@ TEST(TextBoundsTest, ATextIsAsWideAsItsFontShapesIt) {
     };
     // Noto Sans kerns "Te" by -70 and "ex" by -20 of its 1000 units, in its layout tables alone.
     EXPECT_NEAR(width("Text", R"(, "Kerning": true)"), width("Text") - 90 * 40 / 1000.0, 1e-9);
-    // A character beyond the first plane is one character, shown by one glyph, as a missing one in the first is.
+    // A character beyond the first plane is one character, shown by one glyph as a missing one is.
     EXPECT_EQ(width("C\U0001F600D"), width("C\u0378D"));
     EXPECT_GT(width("C\U0001F600D"), width("CD"));
 }

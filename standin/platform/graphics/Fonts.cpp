@@ -273,8 +273,9 @@ FcConfig* LoadWholeConfiguration() {
 
 // The folders and caches of fonts that the main file of the configuration names, as a configuration of its
 // own that has no rule: reading it costs a fraction of reading every file of rules, most of which only matter
-// to a family that is not installed. Nothing where the environment chooses where the configuration lies, or a
-// folder is named in a way that this does not follow; a folder that only an included file names is left out.
+// to a family that is not installed. Nothing where the environment chooses where the configuration lies, a
+// folder is named in a way that this does not follow, or the file selects which fonts may be used; a folder
+// that only an included file names is left out, and so are the selections of included files.
 class FolderList {
 public:
     static std::optional<std::string> Read() {
@@ -288,6 +289,8 @@ public:
         FolderList list(FolderOf(file));
         for (const xml::Node& element : document.Root().Children()) {
             const String name = element.Name();
+            // which fonts may be used is then a rule of the whole configuration
+            if (name == u"selectfont") return std::nullopt;
             if ((name == u"dir" || name == u"cachedir") && !list.Add(name, element)) return std::nullopt;
             list.m_hasCache |= name == u"cachedir";
         }
@@ -364,7 +367,8 @@ public:
         if (!m_folders) LoadFolders();
         if (*m_folders && m_families.contains(FamilyKey(ToUtf8(family)))) {
             entry->second = Search(m_folders->get(), family, style, false);
-            if (entry->second.isWantedFamily) return entry->second;
+            // a family of bitmaps alone is left to the configuration, which may choose a substitute
+            if (entry->second.isWantedFamily && entry->second.typeface) return entry->second;
         }
         if (!m_whole) m_whole.reset(LoadWholeConfiguration());
         return entry->second = Search(m_whole.get(), family, style, true);
