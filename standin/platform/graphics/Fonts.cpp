@@ -261,9 +261,11 @@ TypefacePtr OpenFace(Source&&... source) {
 
 using Config = std::unique_ptr<FcConfig, platform::FreedBy<FcConfigDestroy>>;
 
-// A configuration read from its files holds 288 bytes of what it parsed by a reference that the leak checker
-// cannot follow, and frees them with itself; the checker would report them while it is alive, as after every
-// input of a fuzzing run. What the loading allocates is therefore not watched.
+// Fontconfig keeps the elements of a pattern by their offset from the pattern rather than by a pointer, so
+// the leak checker takes every pattern that a live configuration holds (such as that of a rule rejecting
+// bitmap fonts) for a leak, and would report it after every input of a fuzzing run. A suppression cannot name
+// it any closer than the whole library, whose frames carry no names and end the checker's unwinding, and that
+// would hide a pattern of ours that is never destroyed; so only what this load allocates goes unwatched.
 FcConfig* LoadWholeConfiguration() {
 #ifdef MAPWEAVE_LEAKS_CHECKED
     const __lsan::ScopedDisabler unwatched;
