@@ -88,6 +88,20 @@ def rotated(count):
     return svg(f'<text x="4" y="20" font-family="DejaVu Sans" font-size="12" rotate="{turns}">{text}</text>')
 
 
+def shifted(count):
+    """A text with a shift for each character, each measured with the next so that the pair is kerned."""
+    text = words(count)
+    shifts = " ".join(str(i % 3) for i in range(len(text)))
+    return svg(f'<text x="4" y="20" font-family="DejaVu Sans" font-size="12" dx="{shifts}">{text}</text>')
+
+
+def joined(count, style=""):
+    """Arabic words, whose letters the font joins, among Latin ones."""
+    text = " ".join(("\u0633\u0644\u0627\u0645", "harbour", "\u0645\u0646\u0627\u0631\u0629")[i % 3]
+                    for i in range(count))
+    return svg(f'<text x="4" y="20" font-family="DejaVu Sans" font-size="12" {style}>{text}</text>')
+
+
 def clip_chain(links):
     """Clip paths each clipped by the next, the last a plain rectangle."""
     clips = "".join(f'<clipPath id="c{i}" clip-path="url(#c{i + 1})"><rect x="{i % 7}" width="300" height="300"/>'
@@ -182,6 +196,10 @@ KINDS = [
     Kind("SVG text with three lines through it", "marker", ".svg",
          lambda n: text(n, 'text-decoration="overline underline line-through"'), 50),
     Kind("SVG text with a rotation for each character", "marker", ".svg", rotated, 50),
+    Kind("SVG text with a shift for each character", "marker", ".svg", shifted, 50),
+    Kind("SVG text of joined Arabic words", "marker", ".svg", joined, 200),
+    Kind("SVG text of joined Arabic words spaced apart", "marker", ".svg",
+         lambda n: joined(n, 'letter-spacing="1"'), 50),
     Kind("SVG chain of clip paths", "marker", ".svg", clip_chain, 50),
     Kind("SVG uses of one shape", "marker", ".svg", shape_uses, 200),
     Kind("SVG rectangles of one colour", "marker", ".svg", svg_shapes, 300),
@@ -226,7 +244,7 @@ def counted(mapweave, kind, size, folder):
     """The instructions of one run, what it said and what is wrong with it."""
     source = folder / f"{re.sub(r'[^a-z]+', '_', kind.title.lower())}_{size}{kind.suffix}"
     content = kind.generate(size)
-    (source.write_bytes if isinstance(content, bytes) else source.write_text)(content)
+    source.write_bytes(content if isinstance(content, bytes) else content.encode())
     output = folder / f"{source.stem}.out{OUTPUTS[kind.command]}"
     with tempfile.TemporaryDirectory() as temporary:
         status, errors = launched(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", mapweave,
