@@ -458,6 +458,9 @@ TEST(SvgTextTest, ATextIsMeasuredAsItsFontShapesIt) {
         {"<text " + noto + "x='10' y='40' dx='0 0 5'>Tex</text>", "Te 10 -6; x 56 -6"},
         {"<text " + dejavu + "x='90' y='40' text-anchor='end'>\u0633\u0644\u0627\u0645</text>",
          "\u0633\u0644\u0627\u0645 49 23"},
+        // after a Latin letter and a space, which take 1863 units
+        {"<text " + dejavu + "x='90' y='40' text-anchor='end'>x \u0633\u0644\u0627\u0645</text>",
+         "x \u0633\u0644\u0627\u0645 31 23"},
         // positions go to grapheme clusters: an emoji is one, and so is a letter with its combining mark
         {"<text " + dejavu + "x='10' y='40' dx='1 2 3'>C\U0001F600D</text>",
          "C 11 23; \U0001F600 27 23; D 42 23"},

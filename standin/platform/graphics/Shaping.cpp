@@ -50,6 +50,10 @@ bool Extends(char32_t c) {
     }
 }
 
+hb_script_t ScriptOf(char32_t c) {
+    return hb_unicode_script(hb_unicode_funcs_get_default(), c);
+}
+
 bool IsPictographic(char32_t c) {
     return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2300 && c <= 0x23FF) ||
            (c >= 0x2B00 && c <= 0x2BFF);
@@ -108,11 +112,6 @@ Shaper::Shaper(FT_Face face) : m_font(std::make_unique<Font>(face)) {}
 Shaper::~Shaper() = default;
 
 std::vector<Shaper::Placed> Shaper::Shape(std::u32string_view text, const Shaping& shaping) const {
-    const Buffer buffer(hb_buffer_create());
-    const auto length = static_cast<int>(text.size());
-    hb_buffer_add_utf32(buffer.get(), reinterpret_cast<const uint32_t*>(text.data()), length, 0, length);
-    hb_buffer_guess_segment_properties(buffer.get());
-
     std::vector<hb_feature_t> features;
     const auto without = [&](hb_tag_t tag) {
         features.push_back({tag, 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
@@ -122,16 +121,33 @@ std::vector<Shaper::Placed> Shaper::Shape(std::u32string_view text, const Shapin
         without(HB_TAG('l', 'i', 'g', 'a'));
         without(HB_TAG('c', 'l', 'i', 'g'));
     }
-    hb_shape(m_font->font, buffer.get(), features.data(), static_cast<unsigned>(features.size()));
 
-    unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
+    // Each run of one script is shaped apart, in that script's direction, since a script's own shaper joins
+    // its letters; what scripts share, such as spaces, digits and marks, goes with the run before it. Runs
+    // follow each other from left to right.
     std::vector<Placed> placed;
-    placed.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-        placed.push_back({infos[i].codepoint, infos[i].cluster, double(positions[i].x_advance),
-                          double(positions[i].x_offset), double(positions[i].y_offset)});
+    for (size_t from = 0, to = 0; from < text.size(); from = to) {
+        for (hb_script_t script = HB_SCRIPT_COMMON; to < text.size(); ++to) {
+            const hb_script_t own = ScriptOf(text[to]);
+            if (own == HB_SCRIPT_COMMON || own == HB_SCRIPT_INHERITED || own == HB_SCRIPT_UNKNOWN) continue;
+            if (script != HB_SCRIPT_COMMON && own != script) break;
+            script = own;
+        }
+        const Buffer buffer(hb_buffer_create());
+        // the whole text is the context of the run, and clusters count from its start
+        hb_buffer_add_utf32(buffer.get(), reinterpret_cast<const uint32_t*>(text.data()),
+                            static_cast<int>(text.size()), static_cast<unsigned>(from),
+                            static_cast<int>(to - from));
+        hb_buffer_guess_segment_properties(buffer.get());
+        hb_shape(m_font->font, buffer.get(), features.data(), static_cast<unsigned>(features.size()));
+
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
+        for (unsigned i = 0; i < count; ++i) {
+            placed.push_back({infos[i].codepoint, infos[i].cluster, double(positions[i].x_advance),
+                              double(positions[i].x_offset), double(positions[i].y_offset)});
+        }
     }
     return placed;
 }
