@@ -82,6 +82,8 @@ const std::pair<ResultCode, std::vector<CLSID>> kElementDropped[] = {
 
 // The parts of an object that stays, and the messages that say that they were dropped.
 constexpr ResultCode kGridsDropped[] = {ResultCode::MapGridsDropped, ResultCode::MeasuredGridDropped};
+constexpr ResultCode kLabelClassesDropped[] = {ResultCode::LabelClassDropped,
+                                               ResultCode::LabelClassWithoutRenderer};
 
 // Every code of a loss, with a document that gives it. Some are given only where a converter of the library
 // fails or is missing, which no document can make happen: the tests of the document driver and the symbol
@@ -114,6 +116,7 @@ const std::pair<ResultCode, std::string_view> kLossCodes[] = {
     {ResultCode::MeasuredGridDropped, "elements.pld"},
     {ResultCode::GraphicsElementsDropped, "graphics.pld"},
     {ResultCode::LabelClassDropped, "outside.pld"},
+    {ResultCode::LabelClassWithoutRenderer, "outside.pld"},
     {ResultCode::Marker3DModelNotConverted, kWhereAConverterFails},
 };
 
@@ -210,7 +213,6 @@ Node LayerNode(ILayer* layer, bool inGroup) {
     const auto wrapper = inGroup ? Query<IWrappedLayer>(layer) : nullptr;
     ILayer* shown = wrapper && wrapper->WrappedLayer() ? wrapper->WrappedLayer().Get() : layer;
     Node node{.kind = "Layer", .name = ToUtf8(shown->Name()), .byDesign = LeftOutByDesign(shown)};
-    // a layer without a renderer converts no labels
     const auto rendered = Query<IRenderedLayer>(shown);
     if (const auto breaks = Query<IClassBreaksRenderer>(rendered ? rendered->Renderer() : nullptr))
         node.rendererClasses = static_cast<int>(breaks->Breaks().size());
@@ -218,7 +220,7 @@ Node LayerNode(ILayer* layer, bool inGroup) {
         Ref<IStringArray> listed;
         if (SUCCEEDED(values->GetValues(listed.Put())) && listed) node.rendererClasses = listed->Count();
     }
-    if (rendered && rendered->Renderer() && rendered->LabelClasses())
+    if (rendered && rendered->LabelClasses())
         node.labelClasses = static_cast<int>(rendered->LabelClasses()->Items().size());
     return node;
 }
@@ -771,6 +773,7 @@ std::string OutsideDocument() {
         Named("Map", "Masked",
               R"(, "Layers": [)" + DataLayer("Roads", R"(, "$id": "roads")") + ", " +
                   DataLayer("Text", R"(, "$id": "text", "Renderer": {"$class": "SimpleRenderer"})" + labels) +
+                  ", " + DataLayer("Unrendered", labels) +
                   R"(], "UseMasking": true, "Masks": [
         {"$class": "LayerMask", "MaskedLayer": {"$ref": "roads"}, "MaskingLayer": )" +
                   Named("ForeignLayer", "Ghost") + R"(},
@@ -1033,7 +1036,7 @@ public:
         for (const auto& [layer, lostClasses] : m_lostLabelClasses) {
             const int messages =
                 static_cast<int>(std::ranges::count_if(m_messages, [&](const Message& message) {
-                    return message.code == ResultCode::LabelClassDropped && message.name == layer;
+                    return IsOneOf(message.code, kLabelClassesDropped) && message.name == layer;
                 }));
             m_tally.messages += messages;
             EXPECT_EQ(messages, lostClasses) << "label classes of the layer '" << layer << "' lost";

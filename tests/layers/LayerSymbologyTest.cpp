@@ -45,13 +45,20 @@ TEST_F(LayerSymbologyTest, SelectionSettingsArriveEvenWithoutARenderer) {
         RoadsLayer(R"(, "IntegerList": [3, 1],
         "UseSelectionSymbol": true, "SelectionColor": {"$class": "RgbColor", "Red": 9}, "SelectionSymbol": )" +
                    Line(4) + R"(, "DefinitionSelection": {"$class": "SelectionSet", "ObjectIDs": [5]})" +
-                   Labels(Label(R"("Name": "A")")))));
+                   Labels(Label(R"("Name": "A")") + ", " + Label(R"("Name": "")")))));
 
     EXPECT_TRUE(
         Matches(layer, R"({"IntegerList": [3, 1], "UseSelectionSymbol": true, "SelectionColor": {"Red": 9},
         "ShowLabels": true, "Renderer": null, "SelectionSymbol": )" +
                            Stroke(4) + "}"));
+    // A layer without a renderer keeps no labels, which is said of each class.
     EXPECT_EQ(layer->LabelClasses()->Count(), 0);
+    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::SelectionLayersNotSupported,
+                                         ResultCode::LabelClassWithoutRenderer,
+                                         ResultCode::LabelClassWithoutRenderer));
+    const auto messages = run.Messages();
+    EXPECT_THAT(std::vector(messages.begin() + 1, messages.end()), ElementsAre("Layer has no renderer, so its label class was dropped: \"A\"",
+                                     "Layer has no renderer, so its label class was dropped: class 2"));
     const auto stored =
         Query<ITargetStore>(run.repository)->GetContent(layer->FeatureTable()->DefinitionSelectionURI());
     EXPECT_TRUE(Matches(stored.AsObject(), R"({"ObjectIDs": [5]})"));

@@ -117,6 +117,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::ScaleTextOutOfGroup, strings::ResultScaleTextOutOfGroup},
     {ResultCode::GraphicsElementsDropped, strings::ResultGraphicsElementsDropped},
     {ResultCode::LabelClassDropped, strings::ResultLabelClassDropped},
+    {ResultCode::LabelClassWithoutRenderer, strings::ResultLabelClassWithoutRenderer},
     {ResultCode::MapGridsDropped, strings::ResultMapGridsDropped},
     {ResultCode::NeatlinesDropped, strings::ResultNeatlinesDropped},
     {ResultCode::Information30001, strings::ResultInformation30001},
@@ -222,6 +223,7 @@ String FormatNamesMessage(TextView message, IArray* objects) {
 bool NamesItems(ResultCode code) {
     return code == ResultCode::ClassSymbolsNotConverted || code == ResultCode::ScaleTextDropped ||
            code == ResultCode::LabelClassDropped || code == ResultCode::ScaleTextOutOfGroup ||
+           code == ResultCode::LabelClassWithoutRenderer ||
            code == ResultCode::PictureFileNotEmbedded;
 }
 

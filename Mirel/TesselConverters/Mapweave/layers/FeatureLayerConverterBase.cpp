@@ -49,15 +49,25 @@ HRESULT CFeatureLayerConverterBase::ConvertLabelClasses(ILabelClassCollection* s
         const auto symbol = engine ? ConvertSymbol(engine->TextSymbol(), false) : nullptr;
         if (symbol) converted->SetTextSymbol(symbol);
     };
-    // Named as a class without a symbol is: by its name in quotes, else by its place.
     const auto dropped = [&](ILabelClass* labelClass, int32_t place) {
-        const String name = labelClass->Name().empty()
-                                ? Format(LoadText(strings::ResultUnlabelledClass), place + 1)
-                                : u'"' + labelClass->Name() + u'"';
-        AddPrepareResult(ResultCode::LabelClassDropped, nullptr, OwnLayer(), labelClass, nullptr, nullptr,
-                         Variant(name));
+        ReportDroppedLabelClass(ResultCode::LabelClassDropped, labelClass, place);
     };
     return AppendLabelClasses(source, target, {convertSymbol, shape, dropped});
+}
+
+void CFeatureLayerConverterBase::ReportLabelClassesWithoutRenderer(ILabelClassCollection* source) {
+    if (!source) return;
+    const auto classes = source->Items();
+    for (int32_t place = 0; place < std::ssize(classes); ++place) {
+        if (classes[place]) ReportDroppedLabelClass(ResultCode::LabelClassWithoutRenderer, classes[place], place);
+    }
+}
+
+void CFeatureLayerConverterBase::ReportDroppedLabelClass(ResultCode code, ILabelClass* labelClass,
+                                                         int32_t place) {
+    const String name = labelClass->Name().empty() ? Format(LoadText(strings::ResultUnlabelledClass), place + 1)
+                                                   : u'"' + labelClass->Name() + u'"';
+    AddPrepareResult(code, nullptr, OwnLayer(), labelClass, nullptr, nullptr, Variant(name));
 }
 
 Ref<ICIMIntegerList> CFeatureLayerConverterBase::CreateCIMIntegerList(ILongArray* integers) {

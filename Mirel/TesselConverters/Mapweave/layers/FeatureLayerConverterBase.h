@@ -10,6 +10,7 @@ struct ICIMLabelClassArray;
 struct ICIMRenderer;
 struct ICIMUniqueValueClass;
 struct ICIMUniqueValueGroupList;
+struct ILabelClass;
 struct IChartRenderer;
 struct IClassBreaksRenderer;
 struct IDotDensityRenderer;
@@ -49,6 +50,9 @@ public:
     HRESULT ConvertLabelClasses(ILabelClassCollection* source, ICIMLabelClassArray* target,
                                 olvanGeometryType shape);
 
+    // Says of each class of `source` that it was dropped, since a layer without a renderer keeps no labels.
+    void ReportLabelClassesWithoutRenderer(ILabelClassCollection* source);
+
     // RendererDispatch.cpp
 
     // E_INVALIDARG for a missing or refused renderer, E_FAIL when nothing comes of it. `layer` may be null.
@@ -56,6 +60,9 @@ public:
                                    Ref<ICIMRenderer>& result);
 
 private:
+    // Named as a class without a symbol is: by its name in quotes, else by its place (from 0).
+    void ReportDroppedLabelClass(ResultCode code, ILabelClass* labelClass, int32_t place);
+
     // By the symbol converter, within this layer's contexts.
     Ref<IUnknown> ConvertInLayer(IUnknown* source, bool collectLevels);
 

@@ -57,7 +57,10 @@ void FeatureLayerConverter::ConvertFeatureLayerSymbology(IRenderedLayer* layer,
     definition->SetIntegerList(CreateCIMIntegerList(layer->IntegerList()));
     ConvertSelectionProperties(layer, definition);
     const auto renderer = layer->Renderer();
-    if (!renderer) return;
+    if (!renderer) {
+        ReportLabelClassesWithoutRenderer(layer->LabelClasses());
+        return;
+    }
 
     if (Answers<ITrackingLayer>(layer)) {
         ConvertTrackingLayerSymbology(layer, definition);
