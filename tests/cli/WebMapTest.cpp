@@ -1,5 +1,9 @@
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -158,17 +162,21 @@ TEST(WebMapCommand, TheTitleReachesTheProjectAndNoDownloadOrCopyStaysBehind) {
     EXPECT_THAT(temporary.Files(), testing::IsEmpty());
 }
 
-// A server that sends a byte now and then is given up after a few seconds of it, which a setting makes one here,
-// and the user learns that it was too slow rather than that its address is wrong; the other layers convert.
+// A server that sends a byte now and then is given up after a few seconds of it, which a setting makes one
+// here, and the user learns that it was too slow rather than that its address is wrong; the other layers
+// convert.
 TEST(WebMapCommand, AServerThatTricklesIsGivenUp) {
     const test::Folder folder;
-    const std::string kml = "<kml><Document><Placemark><Point><coordinates>4,52</coordinates></Point>"
-                            "</Placemark></Document></kml>";
-    const test::HttpServer server{{{"/slow.kml", {kml, 200, "", std::chrono::milliseconds(100)}},
-                                   {"/quick.kml", {kml}}}};
+    const std::string kml =
+        "<kml><Document><Placemark><Point><coordinates>4,52</coordinates></Point>"
+        "</Placemark></Document></kml>";
+    const test::HttpServer server{
+        {{"/slow.kml", {kml, 200, "", std::chrono::milliseconds(100)}}, {"/quick.kml", {kml}}}};
     const String input = folder.Write(u"in.json", R"({"operationalLayers": [
-        {"type": "kml", "id": "slow", "url": ")" + ToUtf8(server.Url(u"/slow.kml")) + R"("},
-        {"type": "kml", "id": "quick", "url": ")" + ToUtf8(server.Url(u"/quick.kml")) + R"("}]})");
+        {"type": "kml", "id": "slow", "url": ")" + ToUtf8(server.Url(u"/slow.kml")) +
+                                                      R"("},
+        {"type": "kml", "id": "quick", "url": ")" + ToUtf8(server.Url(u"/quick.kml")) +
+                                                      R"("}]})");
     const String settings = folder.Write(u"settings.json", R"({"HKEY_CURRENT_USER\\Software\\OLVAN\\Mapweave":
         {"SlowDownloadSeconds": 1, "DownloadSeconds": 10}})");
     const test::Launch launch{.environment = {"MAPWEAVE_REGISTRY=" + NativePath(settings)}};
@@ -179,6 +187,51 @@ TEST(WebMapCommand, AServerThatTricklesIsGivenUp) {
                                                " were left out: the server sent them too slowly."),
                                      testing::Not(HasSubstr("Bad url"))));
     EXPECT_THAT(test::ReadText(folder.Path(u"o.pld")), HasSubstr("\"quick\""));
+}
+
+// A port on the loopback interface whose queue of connections is full, so that a new one is never made.
+class FullListener {
+public:
+    FullListener() {
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t length = sizeof address;
+        m_sockets.push_back(socket(AF_INET, SOCK_STREAM, 0));
+        bind(m_sockets[0], reinterpret_cast<sockaddr*>(&address), length);
+        listen(m_sockets[0], 0);
+        getsockname(m_sockets[0], reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            m_sockets.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            connect(m_sockets.back(), reinterpret_cast<sockaddr*>(&address), length);
+        }
+    }
+    FullListener(const FullListener&) = delete;
+    ~FullListener() {
+        for (const int socket : m_sockets) close(socket);
+    }
+
+    int port = 0;
+
+private:
+    std::vector<int> m_sockets;
+};
+
+// A server that never takes the connection did not send anything, slowly or otherwise.
+TEST(WebMapCommand, AServerThatCannotBeReachedIsSaidNotToAnswer) {
+    const test::Folder folder;
+    const FullListener listener;
+    const std::string url = "http://127.0.0.1:" + std::to_string(listener.port) + "/far.kml";
+    const String input = folder.Write(u"in.json", R"({"operationalLayers": [
+        {"type": "kml", "id": "far", "url": ")" + url +
+                                                      R"("}]})");
+    const String settings = folder.Write(u"settings.json", R"({"HKEY_CURRENT_USER\\Software\\OLVAN\\Mapweave":
+        {"DownloadSeconds": 1}})");
+    const test::Launch launch{.environment = {"MAPWEAVE_REGISTRY=" + NativePath(settings)}};
+
+    const auto result = test::RunProgram({u"webmap", input, u"--out", folder.Path(u"o.pld")}, launch);
+    EXPECT_THAT(result.errors,
+                AllOf(HasSubstr("The data at " + url + " were left out: the server did not answer."),
+                      testing::Not(HasSubstr("too slowly"))));
 }
 
 TEST(WebMapCommand, SaysWhatItLeftOut) {

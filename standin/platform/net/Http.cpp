@@ -58,6 +58,13 @@ std::shared_ptr<DownloadBudget> BudgetFromSettings() {
     return std::make_shared<DownloadBudget>(std::chrono::seconds(seconds));
 }
 
+// Whether the transfer reached a server: libcurl times out a connection that is never made as it does an
+// answer.
+bool Connected(CURL* request) {
+    curl_off_t connected = 0;
+    return curl_easy_getinfo(request, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK && connected > 0;
+}
+
 }  // namespace
 
 DownloadBudget::DownloadBudget(Milliseconds allowance, Clock clock, uint64_t bytes)
@@ -148,7 +155,7 @@ HRESULT Get(TextView url, Bytes& body) {
     const CURLcode performed = curl_easy_perform(request.get());
     budget->Spend(budget->Now() - start);
     if (transfer.tooLarge) return E_BOUNDS;
-    if (performed == CURLE_OPERATION_TIMEDOUT) return kTooSlow;
+    if (performed == CURLE_OPERATION_TIMEDOUT) return Connected(request.get()) ? kTooSlow : kNoAnswer;
     if (performed != CURLE_OK) return E_FAIL;
 
     long status = 0;

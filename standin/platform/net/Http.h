@@ -69,8 +69,11 @@ constexpr HRESULT StatusResult(int status) {
 }
 
 inline constexpr HRESULT kNotModified = StatusResult(304);
-// The server did not answer, or sent its data too slowly, within the time that a download may take.
+// The server sent its data too slowly, or not at all once connected, within the time that a download may
+// take.
 inline constexpr HRESULT kTooSlow = MakeResult(0x800705B4);
+// No connection to the server could be made within the time that a download may take.
+inline constexpr HRESULT kNoAnswer = MakeResult(0x8007274C);
 
 // The most that each download of this thread may unpack to while it lives, for a reader that can use no more.
 class SizeLimit {
@@ -86,10 +89,11 @@ private:
 };
 
 // Fetches an http or https URL, following redirects to those two schemes only. Any other URL is E_INVALIDARG;
-// no answer within the time left, or one that stays below the rate `SlowDownloadRate` (bytes a second) for
-// `SlowDownloadSeconds` under HKEY_CURRENT_USER\Software\OLVAN\Mapweave, is kTooSlow; any once the time is
-// spent, or that fails otherwise, is E_FAIL; one that unpacks to more than SizeLimit::Current() or than the
-// bytes left is E_BOUNDS, and is cut off as soon as it does.
+// no connection within the time left is kNoAnswer; an answer that does not end within it, or stays below the
+// rate `SlowDownloadRate` (bytes a second) for `SlowDownloadSeconds` under
+// HKEY_CURRENT_USER\Software\OLVAN\Mapweave, is kTooSlow; any once the time is spent, or that fails
+// otherwise, is E_FAIL; one that unpacks to more than SizeLimit::Current() or than the bytes left is
+// E_BOUNDS, and is cut off as soon as it does.
 HRESULT Get(TextView url, Bytes& body);
 
 }  // namespace net

@@ -81,6 +81,7 @@ HRESULT OpenAsPoints(ITable* table, TextView longitude, TextView latitude, Ref<I
 // What the user is told of a download that failed.
 StringID FetchFailure(HRESULT fetched) {
     if (fetched == E_BOUNDS) return strings::DataLeftOut;
+    if (fetched == net::kNoAnswer) return strings::NoAnswer;
     return fetched == net::kTooSlow ? strings::DataTooSlow : strings::BadUrl;
 }
 
@@ -104,7 +105,8 @@ HRESULT JSONDeserializerWebMap::DownloadLayerFile(IJSONObject* json, TextView fo
                                                   String& path) {
     const String url = json::TextOf(json, u"url");
     Bytes content;
-    if (const HRESULT fetched = Fetch(url, content); FAILED(fetched)) return FailForUrl(FetchFailure(fetched), url);
+    if (const HRESULT fetched = Fetch(url, content); FAILED(fetched))
+        return FailForUrl(FetchFailure(fetched), url);
 
     const String shown = ServiceUtilities::WithoutSecrets(url);
     String local = JoinPath(folder, CleanFileName(shown.substr(shown.find(u'/') + 1)));
@@ -120,7 +122,8 @@ HRESULT JSONDeserializerWebMap::ToImageLayer(IJSONObject* json, Ref<ILayer>& lay
     if (const String url = json::TextOf(json, u"url"); !url.empty()) {
         const net::SizeLimit limit(limits::kDownloadedPictureSize);
         const HRESULT fetched = Fetch(url, picture);
-        if (fetched == E_BOUNDS || fetched == net::kTooSlow) return FailForUrl(FetchFailure(fetched), url);
+        if (fetched == E_BOUNDS || fetched == net::kTooSlow || fetched == net::kNoAnswer)
+            return FailForUrl(FetchFailure(fetched), url);
         RETURN_IF_FAILED(fetched);
     } else {
         const String encoded = json::TextOf(json, u"imageData");
