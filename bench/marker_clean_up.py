@@ -48,7 +48,7 @@ def shapes_of_one_colour(count):
 
 def text_svg(characters, attributes, width=None):
     """A text of repeated words, in lines of 100 characters."""
-    text = (WORDS * (characters // len(WORDS) + 1))[:characters]
+    text = words(characters)
     rows = [text[i:i + 100] for i in range(0, len(text), 100)]
     spans = "".join(f'<tspan x="0" y="{20 * (i + 1)}">{row}</tspan>' for i, row in enumerate(rows))
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width or 700}" height="{20 * len(rows) + 20}">'
@@ -72,18 +72,19 @@ def stroked_in_another_colour(characters):
 
 def rotated_text(characters):
     """A text with one rotation for each character."""
-    text = (WORDS * (characters // len(WORDS) + 1))[:characters]
     rotate = " ".join(str(i % 360) for i in range(characters))
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="700" height="700">'
-            f'<text x="10" y="20" font-family="DejaVu Sans" font-size="14" fill="#204080" rotate="{rotate}">'
-            f'{text}</text></svg>\n').encode()
+    return one_line(characters, f'fill="#204080" rotate="{rotate}"', height=700, x=10, y=20)
 
 
-def one_line(characters, attributes):
+def words(characters):
+    """The repeated words, cut to `characters` characters."""
+    return (WORDS * (characters // len(WORDS) + 1))[:characters]
+
+
+def one_line(characters, attributes, height=100, x=0, y=50):
     """A text of repeated words on one line, laid out as one run."""
-    text = (WORDS * (characters // len(WORDS) + 1))[:characters]
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="700" height="100"><text x="0" y="50" '
-            f'font-family="DejaVu Sans" font-size="14" {attributes}>{text}</text></svg>\n').encode()
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="700" height="{height}"><text x="{x}" y="{y}" '
+            f'font-family="DejaVu Sans" font-size="14" {attributes}>{words(characters)}</text></svg>\n').encode()
 
 
 def decorated_line(characters):
