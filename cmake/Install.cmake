@@ -9,12 +9,30 @@ set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Mapweave)
 set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 set(libraries StandinCom StandinModel StandinPlatform StandinHost)
+# Each file's run path is written when it is linked, never padded: to leave room for the installed path CMake
+# fills a build tree's path out with empty entries, and the loader takes an empty entry for the current folder, so
+# that a program run there would search it for every library and load any libstdc++ or libmimalloc that lay in it.
+# The libraries find each other beside themselves in both trees. The program finds them in ../lib in the build tree,
+# a path filled out with slashes (which the loader drops) to the length of the installed one, which it gets when it
+# is installed.
 cmake_path(RELATIVE_PATH product_dir BASE_DIRECTORY ${CMAKE_INSTALL_BINDIR} OUTPUT_VARIABLE product_from_program)
-set_target_properties(mapweave PROPERTIES INSTALL_RPATH "$ORIGIN/${product_from_program}")
-set_target_properties(${libraries} Mapweave PROPERTIES INSTALL_RPATH "$ORIGIN")
+cmake_path(RELATIVE_PATH CMAKE_LIBRARY_OUTPUT_DIRECTORY BASE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+    OUTPUT_VARIABLE libraries_from_program)
+set(installed_program_rpath "$ORIGIN/${product_from_program}")
+set(built_program_rpath "$ORIGIN/${libraries_from_program}")
+string(LENGTH "${installed_program_rpath}" installed_length)
+string(LENGTH "${built_program_rpath}" built_length)
+while(built_length LESS installed_length)
+    string(APPEND built_program_rpath "/")
+    math(EXPR built_length "${built_length} + 1")
+endwhile()
+set_target_properties(mapweave PROPERTIES INSTALL_RPATH "${built_program_rpath}" BUILD_WITH_INSTALL_RPATH ON)
+set_target_properties(${libraries} Mapweave PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 target_compile_features(MapweaveHost INTERFACE cxx_std_20)
 
 install(TARGETS mapweave RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(CODE "file(RPATH_CHANGE FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/mapweave\"
+    OLD_RPATH [[${built_program_rpath}]] NEW_RPATH [[${installed_program_rpath}]])")
 install(TARGETS ${libraries} MapweaveHost EXPORT MapweaveTargets
     LIBRARY DESTINATION ${product_dir}
     INCLUDES DESTINATION ${header_dir})

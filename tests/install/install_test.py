@@ -8,6 +8,7 @@ import os
 import re
 import shlex
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -50,6 +51,24 @@ def readme_blocks(language):
 HEADERS_TARGET = """add_library(headers OBJECT headers.cpp)
 target_link_libraries(headers PRIVATE Mapweave::Mapweave)
 """
+
+
+def run_path(file):
+    """The entries of the run paths (RUNPATH and RPATH) of a 64-bit little-endian ELF file."""
+    data = file.read_bytes()
+    section_offset, = struct.unpack_from("<Q", data, 0x28)
+    section_size, sections = struct.unpack_from("<HH", data, 0x3A)
+    # Each as its type, offset in the file, size and linked section.
+    headers = [struct.unpack_from("<4xI16xQQI", data, section_offset + n * section_size) for n in range(sections)]
+    entries = []
+    for kind, offset, size, strings in headers:
+        if kind != 6:  # the dynamic section
+            continue
+        for tag, value in struct.iter_unpack("<qQ", data[offset:offset + size]):
+            if tag in (15, 29):
+                start = headers[strings][1] + value
+                entries += data[start:data.index(b"\0", start)].decode().split(":")
+    return entries
 
 
 def run(*command, **options):
@@ -143,6 +162,18 @@ class InstallTest(unittest.TestCase):
             for folder in folders:
                 self.assertNotIn(folder, content, file)
 
+    def test_run_paths_name_no_folder_relative_to_where_they_are_run(self):
+        # The loader takes an empty or relative entry as a folder below the current one, and would load a
+        # libstdc++ or a libStandinCom that lay there.
+        built = [Path(BUILD, "bin", name) for name in ["mapweave", *EXAMPLES]] + list(Path(BUILD, "lib").glob("*.so"))
+        installed = list((self.prefix / "bin").iterdir()) + list((self.prefix / "lib/mapweave").glob("*.so"))
+        self.assertEqual(len(installed), 6)
+        for file in built + installed:
+            entries = run_path(file)
+            self.assertTrue(entries, file)
+            for entry in entries:
+                self.assertTrue(entry.startswith(("/", "$ORIGIN/")) or entry == "$ORIGIN", f"{file}: {entries}")
+
     def test_program_runs_from_the_moved_tree(self):
         program = self.prefix / "bin/mapweave"
         self.assertIn("Usage: mapweave", run(program, "--help").stdout)
@@ -182,7 +213,15 @@ class InstallTest(unittest.TestCase):
         words = shlex.split(command.replace("$(pkg-config --cflags --libs mapweave)", ""))
         self.assertEqual(words[-2:], ["-o", "DIR/bin/embed"])
         words = [str(SOURCE / word) if word.startswith("examples/") else word for word in words[1:-2]]
-        run(CXX, *words, *self.pkg_config(prefix, "--cflags", "--libs"), "-o", prefix / "bin/embed_from_pkg_config")
+        flags = self.pkg_config(prefix, "--cflags", "--libs")
+        run(CXX, *words, *flags, "-o", prefix / "bin/embed_from_pkg_config")
+        [folder] = self.pkg_config(prefix, "--variable=libdir")
+        stranded = self.folder / "embed with the folder in full"
+        run(CXX, "-std=c++20", SOURCE / "examples/embed.cpp", *flags, f"-Wl,-rpath,{folder}", "-o", stranded)
+
+        for example in EXAMPLES:
+            self.assertEqual(run_path(build / example), ["$ORIGIN/../lib/mapweave"], example)
+            self.assertEqual(run_path(prefix / "bin" / example), ["$ORIGIN/../lib/mapweave"], example)
 
         moved = self.folder / "own tree, moved"
         prefix.rename(moved)
@@ -192,8 +231,8 @@ class InstallTest(unittest.TestCase):
         result = run(moved / "bin/embed_from_pkg_config", SOURCE / "examples/harbour.pld", f"{logs}/")
         self.assertEqual(result.stdout.splitlines(), HARBOUR_DEFINITIONS)
         # What was built with the tree's folder in full does not move with it.
-        stranded = subprocess.run([build / "embed"], capture_output=True, text=True, env=ENVIRONMENT)
-        self.assertIn("cannot open shared object file", stranded.stderr)
+        result = subprocess.run([stranded], capture_output=True, text=True, env=ENVIRONMENT)
+        self.assertIn("cannot open shared object file", result.stderr)
 
 
 if __name__ == "__main__":
