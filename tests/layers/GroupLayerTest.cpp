@@ -162,22 +162,31 @@ Ref<ILayer> PicturedRoads() {
 
 // Groups that each name the one below twice: 17 levels of empty groups, 12 over a layer whose renderer has 40
 // classes, which costs as much through its symbols, or 11 over a layer whose picture would be written out
-// 2,048 times.
+// 2,048 times. The message names one of the shared layers that repeat, whatever part of it spends the last of
+// the budget, and never the top group, which is converted once.
 TEST_F(GroupLayerTest, StopsWhenSharedGroupsExpandPastTheBudget) {
     for (const auto& [leaf, levels] :
          {std::pair{Group(0, {}), 17}, std::pair{RenderedRoads(40), 12}, std::pair{PicturedRoads(), 11}}) {
-        auto below = leaf;
-        for (int level = 0; level < levels; ++level) below = Group(0, {below, below});
+        std::vector<Ref<ILayer>> shared = {leaf};
+        for (int level = 1; level < levels; ++level)
+            shared.push_back(Group(0, {shared.back(), shared.back()}));
+        const auto top = Group(0, {shared.back(), shared.back()});
         Conversion bounded;
         bounded.InMap();
 
-        EXPECT_EQ(bounded.Convert(below), nullptr);
+        EXPECT_EQ(bounded.Convert(top), nullptr);
 
         EXPECT_EQ(bounded.status, E_ABORT);
         EXPECT_LE(bounded.StoredDefinitions().size(), limits::kConvertedObjects);
-        EXPECT_THAT(bounded.Messages(),
-                    Contains("The conversion was stopped: the document's shared layers or "
-                             "elements repeat too often."));
+        const auto results = bounded.Results();
+        const auto stopped = std::ranges::find_if(
+            results, [](const auto& result) { return result->GetCode() == ResultCode::ConversionTooLarge; });
+        ASSERT_NE(stopped, results.end());
+        EXPECT_EQ(ToUtf8((*stopped)->GetMessage()),
+                  "The conversion was stopped: the document's shared layers or elements repeat too often.");
+        const auto subject = Query<IArray>((*stopped)->GetObject())->Item(0);
+        EXPECT_TRUE(std::ranges::any_of(shared, [&](const auto& layer) { return IsSameObject(layer, subject); }))
+            << levels;
     }
 }
 

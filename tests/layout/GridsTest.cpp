@@ -245,18 +245,27 @@ TEST_F(GridsTest, OverlayGridUsesALayerThatShowsItsData) {
                             "LabelStyle": {"Format": {"SideAngles": null}}}})"));
 
     // Without data or symbol it still has a layer, of whose missing data the message names the grid and its
-    // frame, since the layer is not the user's; without a converted map it has nothing.
+    // frame, since the layer is not the user's; without a converted map it has nothing. A grid without a name
+    // is named by its place among the frame's grids.
     const auto bare = Query<ICIMOverlayGrid>(InFrame("OverlayGrid", Named("Cells")));
     EXPECT_TRUE(
         Matches(run.Stored(bare->LayerURI()), R"({"Name": "Gridlines", "Renderer": {"Symbol": null}})"));
-    const auto results = run.Results();
-    const auto lacking = std::ranges::find_if(
-        results, [](const auto& result) { return result->GetCode() == ResultCode::DataSourceInaccessible; });
-    ASSERT_NE(lacking, results.end());
-    EXPECT_EQ(
-        ToUtf8((*lacking)->GetMessage()),
-        R"(Layer's data source is inaccessible: the lines of grid "Cells" of map frame "Layers Map Frame")");
-    EXPECT_TRUE(Matches(Query<IArray>((*lacking)->GetObject())->Item(0), R"({"Name": "Gridlines"})"));
+    size_t seen = 0;
+    const auto lacking = [&] {
+        const auto results = run.Results();
+        std::vector<std::string> messages;
+        for (const auto& result : std::span(results).subspan(std::exchange(seen, results.size()))) {
+            if (result->GetCode() != ResultCode::DataSourceInaccessible) continue;
+            messages.push_back(ToUtf8(result->GetMessage()));
+            EXPECT_TRUE(Matches(Query<IArray>(result->GetObject())->Item(0), R"({"Name": "Gridlines"})"));
+        }
+        return messages;
+    };
+    EXPECT_THAT(lacking(), ElementsAre(R"(Layer's data source is inaccessible: the lines of grid "Cells" of )"
+                                       R"(map frame "Layers Map Frame")"));
+    ConvertFrame(kMercator, List({Object("Graticule"), Object("OverlayGrid")}));
+    EXPECT_THAT(lacking(), ElementsAre(R"(Layer's data source is inaccessible: the lines of grid 2 of map )"
+                                       R"(frame "Layers Map Frame")"));
     const auto frame =
         ConvertElement(Object("MapFrame", kBox + Member("Grids", List({Object("OverlayGrid", kDrawn)}))));
     EXPECT_EQ(KindsOf(Query<ICIMMapFrame>(frame)->Grids()->Item(0)), "");

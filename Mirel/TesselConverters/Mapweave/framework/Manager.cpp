@@ -8,6 +8,7 @@
 #include "com/Persistence.h"
 #include "framework/Setters.h"
 #include "model/cim/definitions.h"
+#include "model/older/data.h"
 #include "model/older/elements.h"
 #include "model/older/layers.h"
 #include "model/older/maps.h"
@@ -92,6 +93,7 @@ HRESULT CConverterBaseAdmin::Reset() {
     m_conversions.clear();
     m_convertedSources.clear();
     m_convertedObjects = 0;
+    m_lastRepeatedLayer = nullptr;
     if (m_resultList) m_resultList->RemoveAll();
     m_hasErrors = m_hasWarnings = false;
     return CConverterBase::Reset();
@@ -144,7 +146,8 @@ size_t CConverterBaseAdmin::ConversionHash::operator()(const Conversion& convers
 // Every object that is converted is looked up here or converted by a converter that this manager hands out.
 // Shared parts that name one another over and over make the same objects be converted again and again, which
 // is what the count bounds; a document of many distinct layers or classes costs nothing. Once it is spent the
-// conversion ends, as when it is cancelled.
+// conversion ends, as when it is cancelled. The message names the shared layer or table that was repeating
+// then, not the layer whose conversion it stops.
 bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by) {
     const auto identity = Query<IUnknown>(source);
     if (!identity) return true;
@@ -153,9 +156,10 @@ bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by)
         return true;
     }
     if (m_convertedObjects >= limits::kConvertedObjects) return false;
+    if (Answers<ILayer>(identity) || Answers<IStandaloneTable>(identity)) m_lastRepeatedLayer = identity;
     m_convertedObjects += RepeatCost(identity);
     if (m_convertedObjects < limits::kConvertedObjects) return true;
-    AddPrepareResult(ResultCode::ConversionTooLarge);
+    AddPrepareResult(ResultCode::ConversionTooLarge, nullptr, m_lastRepeatedLayer ? m_lastRepeatedLayer : identity);
     return false;
 }
 

@@ -102,6 +102,7 @@ private:
     std::unordered_set<Conversion, ConversionHash> m_conversions;     // done in this run
     std::vector<Ref<IUnknown>> m_convertedSources;  // held, so that no later object takes the address of one
     size_t m_convertedObjects = 0;  // repeats of this conversion, against limits::kConvertedObjects
+    Ref<IUnknown> m_lastRepeatedLayer;  // or table, which the message of a conversion stopped names
     bool m_storeFlag = false;
     bool m_prepareResultsEnabled = true;
     bool m_logEnabled = true;

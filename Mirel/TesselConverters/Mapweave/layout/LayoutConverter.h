@@ -124,10 +124,11 @@ private:
     Ref<ICIMExtentIndicator> ConvertExtentIndicator(IExtentIndicator* indicator) const;
 
     // MapGrids.cpp and OverlayGrids.cpp. Each of the five kinds takes a grid of that kind; the map, the
-    // coordinate system and the unit may be null.
+    // coordinate system and the unit may be null. `place` counts the grids of a frame from 1.
     Ref<ICIMMapGrid> ConvertLoneGrid(IMapGrid* grid);
     void ConvertMapGrids(IMapFrame* frame, ILinearUnit* pageUnit, ICIMMapFrame* converted);
-    Ref<ICIMMapGrid> ConvertFramedGrid(IMapGrid* grid, IMap* map, ILinearUnit* pageUnit, ICIMMapFrame* frame);
+    Ref<ICIMMapGrid> ConvertFramedGrid(IMapGrid* grid, int32_t place, IMap* map, ILinearUnit* pageUnit,
+                                       ICIMMapFrame* frame);
     Ref<ICIMMapGrid> ConvertMapGridBase(IMapGrid* grid, const CLSID& cimClass);
     Ref<ICIMMapGrid> ConvertGraticule(IMapGrid* grid, ISpatialReference* reference, ILinearUnit* pageUnit);
     Ref<ICIMMapGrid> ConvertMeasuredGrid(IMapGrid* grid, IProjectedCoordinateSystem* system,
@@ -135,9 +136,10 @@ private:
     Ref<ICIMMapGrid> ConvertIndexGrid(IMapGrid* grid, ILinearUnit* pageUnit);
     Ref<ICIMMapGrid> ConvertReferenceGrid(IMapGrid* grid, ISpatialReference* reference, ILinearUnit* pageUnit,
                                           IMap* map);
-    Ref<ICIMMapGrid> ConvertOverlayGrid(IMapGrid* grid, ILinearUnit* pageUnit, ICIMMapFrame* frame);
-    Ref<IMELayer> AddGridLinesLayer(IMapGrid* grid, IFeatureClass* featureClass, IMELayerContainer* map,
-                                    ICIMMapFrame* frame);
+    Ref<ICIMMapGrid> ConvertOverlayGrid(IMapGrid* grid, int32_t place, ILinearUnit* pageUnit,
+                                        ICIMMapFrame* frame);
+    Ref<IMELayer> AddGridLinesLayer(IMapGrid* grid, int32_t place, IFeatureClass* featureClass,
+                                    IMELayerContainer* map, ICIMMapFrame* frame);
     void ReportGridLoss(ResultCode code, StringID message);
 
     // Surrounds.cpp

@@ -91,18 +91,20 @@ void LayoutConverter::ConvertMapGrids(IMapFrame* frame, ILinearUnit* pageUnit, I
 
     // A grid that is dropped still takes up its name.
     std::set<String> names;
+    int32_t place = 0;
     for (const auto& grid : grids->Grids()) {
+        ++place;
         if (!grid) continue;
         const String name = MakeUniqueGridName(grid->Name(), names);
-        if (const auto convertedGrid = ConvertFramedGrid(grid, map, pageUnit, converted)) {
+        if (const auto convertedGrid = ConvertFramedGrid(grid, place, map, pageUnit, converted)) {
             convertedGrid->SetName(name);
             array->Add(convertedGrid);
         }
     }
 }
 
-Ref<ICIMMapGrid> LayoutConverter::ConvertFramedGrid(IMapGrid* grid, IMap* map, ILinearUnit* pageUnit,
-                                                    ICIMMapFrame* frame) {
+Ref<ICIMMapGrid> LayoutConverter::ConvertFramedGrid(IMapGrid* grid, int32_t place, IMap* map,
+                                                    ILinearUnit* pageUnit, ICIMMapFrame* frame) {
     const auto reference = map ? map->SpatialReference() : nullptr;
     if (Answers<IGraticule>(grid)) return ConvertGraticule(grid, reference, pageUnit);
     if (const auto measured = Query<IMeasuredGrid>(grid)) {
@@ -116,7 +118,7 @@ Ref<ICIMMapGrid> LayoutConverter::ConvertFramedGrid(IMapGrid* grid, IMap* map, I
     }
     if (Answers<IReferenceGrid>(grid)) return ConvertReferenceGrid(grid, reference, pageUnit, map);
     if (Answers<IIndexGrid>(grid)) return ConvertIndexGrid(grid, pageUnit);
-    return Answers<IOverlayGrid>(grid) ? ConvertOverlayGrid(grid, pageUnit, frame) : nullptr;
+    return Answers<IOverlayGrid>(grid) ? ConvertOverlayGrid(grid, place, pageUnit, frame) : nullptr;
 }
 
 void LayoutConverter::ReportGridLoss(ResultCode code, StringID message) {

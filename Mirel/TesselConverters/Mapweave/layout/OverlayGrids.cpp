@@ -53,7 +53,7 @@ void StartFrameWithLastSegment(ICIMFrameElement* element) {
 
 }  // namespace
 
-Ref<ICIMMapGrid> LayoutConverter::ConvertOverlayGrid(IMapGrid* grid, ILinearUnit* pageUnit,
+Ref<ICIMMapGrid> LayoutConverter::ConvertOverlayGrid(IMapGrid* grid, int32_t place, ILinearUnit* pageUnit,
                                                      ICIMMapFrame* frame) {
     const auto converted = ConvertMapGridBase(grid, CLSID_CIMOverlayGrid);
     const auto overlay = Query<ICIMOverlayGrid>(converted);
@@ -64,7 +64,7 @@ Ref<ICIMMapGrid> LayoutConverter::ConvertOverlayGrid(IMapGrid* grid, ILinearUnit
 
     const auto featureClass = Query<IOverlayGrid>(grid)->FeatureClass();
     auto layer = FindLayerOf(map, featureClass);
-    if (!layer) layer = AddGridLinesLayer(grid, featureClass, map, frame);
+    if (!layer) layer = AddGridLinesLayer(grid, place, featureClass, map, frame);
     if (layer) overlay->SetLayerURI(layer->URI());
 
     AddGridComponents({m_maker, grid, pageUnit}, overlay->Components(),
@@ -75,7 +75,7 @@ Ref<ICIMMapGrid> LayoutConverter::ConvertOverlayGrid(IMapGrid* grid, ILinearUnit
 }
 
 // The CIM grid has no lines of its own: a layer at the top of the map draws them.
-Ref<IMELayer> LayoutConverter::AddGridLinesLayer(IMapGrid* grid, IFeatureClass* featureClass,
+Ref<IMELayer> LayoutConverter::AddGridLinesLayer(IMapGrid* grid, int32_t place, IFeatureClass* featureClass,
                                                  IMELayerContainer* map, ICIMMapFrame* frame) {
     const auto layer = Create<CIMFeatureLayer, ICIMRenderedLayer>();
     const auto table = Create<CIMFeatureTable>();
@@ -83,10 +83,13 @@ Ref<IMELayer> LayoutConverter::AddGridLinesLayer(IMapGrid* grid, IFeatureClass* 
     if (!layer || !table || !renderer) return nullptr;
     layer->SetName(LoadText(strings::GridLinesName));
 
-    // Named by the grid and its frame, since the layer is not the user's own.
+    // Named by the grid and its frame, since the layer is not the user's own. The frame has its name by now:
+    // an unnamed one is named after its map or its kind.
     const auto frameElement = Query<ICIMElement>(frame);
-    const String about = Format(LoadText(strings::GridLinesSource), grid->Name(),
-                                frameElement ? frameElement->Name() : String());
+    const String gridText = grid->Name().empty() ? Format(LoadText(strings::GridUnnamed), place)
+                                                 : Format(LoadText(strings::GridNamed), grid->Name());
+    const String about =
+        Format(LoadText(strings::GridLinesSource), gridText, frameElement ? frameElement->Name() : String());
     Ref<ICIMDataConnection> connection;
     GetFeatureDataConnection(Query<ITable>(featureClass), layer, connection, Variant(about));
     table->SetDataConnection(connection);
