@@ -17,6 +17,8 @@
 #include "model/older/layout.h"
 #include "model/older/maps.h"
 #include "model/older/masking.h"
+#include "model/older/raster_catalogs.h"
+#include "model/older/raster_renderers.h"
 #include "model/older/rasters.h"
 #include "model/older/renderers.h"
 #include "model/older/scenes.h"
@@ -142,10 +144,12 @@ struct Node {
     std::vector<Node> members;
     std::string byDesign;  // why the converters leave it out without a word, if they do
 
-    // Its parts: how many a layer has of label classes, a frame of grids (of which some are left out by
-    // design), and a map of layers that give its ground heights.
-    int labelClasses = 0;
-    int rendererClasses = 0;  // of a renderer of breaks or of unique values
+    // Its parts: a layer's label classes by name, and how many it has of classes of its renderer or of its
+    // colorizers, a frame of grids (of which some are left out by design), and a map of layers that give its
+    // ground heights.
+    std::vector<std::string> labelClasses;
+    int rendererClasses = 0;   // of a renderer of breaks or of unique values
+    int colorizerClasses = 0;  // of every raster renderer, or colorizer, that gives cells colours by class
     int grids = 0;
     int gridsByDesign = 0;
     int groundHeights = 0;
@@ -208,6 +212,33 @@ std::string LeftOutByDesign(ILayer* layer) {
     return {};
 }
 
+// The classes of a raster renderer: of breaks, of unique values, of a colour map or of a vector field.
+int RasterClasses(IUnknown* renderer) {
+    if (const auto classified = Query<IRasterClassifyRenderer>(renderer)) return classified->ClassCount();
+    if (const auto unique = Query<IRasterUniqueValueRenderer>(renderer)) {
+        int count = 0;
+        for (const auto& group : unique->Groups()) count += group ? group->ClassCount() : 0;
+        return count;
+    }
+    if (const auto field = Query<IRasterVectorFieldRenderer>(renderer))
+        return field->Classification() ? field->Classification()->ClassCount() : 0;
+    const auto legend = Answers<IRasterColormapRenderer>(renderer) ? Query<IRendererLegend>(renderer) : nullptr;
+    const auto group = legend ? legend->LegendGroup(0) : nullptr;
+    return group ? group->ClassCount() : 0;
+}
+
+int RasterClassesOf(ILayer* layer) {
+    std::vector<Ref<IUnknown>> renderers;
+    if (const auto raster = Query<IRasterLayer>(layer)) renderers.push_back(raster->Renderer());
+    if (const auto catalog = Query<IRasterCatalogLayer>(layer)) renderers.push_back(catalog->Renderer());
+    if (const auto display = Query<IRasterCatalogDisplay>(layer)) {
+        for (const auto& renderer : display->RasterRenderers()) renderers.push_back(renderer);
+    }
+    int count = 0;
+    for (const auto& renderer : renderers) count += renderer ? RasterClasses(renderer) : 0;
+    return count;
+}
+
 Node LayerNode(ILayer* layer, bool inGroup) {
     // In a group, a wrapper stands for the layer it wraps, if any.
     const auto wrapper = inGroup ? Query<IWrappedLayer>(layer) : nullptr;
@@ -220,8 +251,11 @@ Node LayerNode(ILayer* layer, bool inGroup) {
         Ref<IStringArray> listed;
         if (SUCCEEDED(values->GetValues(listed.Put())) && listed) node.rendererClasses = listed->Count();
     }
-    if (rendered && rendered->LabelClasses())
-        node.labelClasses = static_cast<int>(rendered->LabelClasses()->Items().size());
+    for (const auto& labelClass : rendered && rendered->LabelClasses() ? rendered->LabelClasses()->Items()
+                                                                       : std::vector<Ref<ILabelClass>>{}) {
+        if (labelClass) node.labelClasses.push_back(ToUtf8(labelClass->Name()));
+    }
+    node.colorizerClasses = RasterClassesOf(shown);
     return node;
 }
 
@@ -492,6 +526,29 @@ int RendererClasses(const JsonNode& layer) {
     return count;
 }
 
+// The breaks, the classes of every group, or the colours of each colorizer.
+int ColorizerClasses(const JsonNode& layer) {
+    std::vector<const JsonNode*> colorizers;
+    if (const JsonNode* one = layer.Find("Colorizer"); one && one->type == JsonNode::Type::Object)
+        colorizers.push_back(one);
+    for (const JsonNode& each : layer.Find("Colorizers") ? layer.Find("Colorizers")->items : std::vector<JsonNode>{})
+        colorizers.push_back(&each);
+    int count = 0;
+    for (const JsonNode* colorizer : colorizers) {
+        count += CountOf(*colorizer, "Breaks") + CountOf(*colorizer, "Colors");
+        for (const JsonNode& group :
+             colorizer->Find("Groups") ? colorizer->Find("Groups")->items : std::vector<JsonNode>{})
+            count += CountOf(group, "Classes");
+    }
+    return count;
+}
+
+std::vector<std::string> NamesOf(const JsonNode* list) {
+    std::vector<std::string> names;
+    for (const JsonNode& item : list ? list->items : std::vector<JsonNode>{}) names.push_back(TextOf(&item, "Name"));
+    return names;
+}
+
 Node OutputNode(const Output& output, const JsonNode& definition, std::set<const JsonNode*>& visited);
 
 void AddOutputMembers(const Output& output, const JsonNode& definition, std::string_view member, Node& node,
@@ -517,8 +574,9 @@ Node OutputNode(const Output& output, const JsonNode& definition, std::set<const
     const std::string kind = *KindOfClass(TextOf(&definition, "$class"));
     Node node{.kind = kind,
               .name = NameOf(kind, TextOf(&definition, "Name")),
-              .labelClasses = CountOf(definition, "LabelClasses"),
-              .rendererClasses = RendererClasses(definition)};
+              .labelClasses = NamesOf(definition.Find("LabelClasses")),
+              .rendererClasses = RendererClasses(definition),
+              .colorizerClasses = ColorizerClasses(definition)};
     if (node.kind == "Map") {
         node.groundHeights = GroundSources(definition);
         AddOutputMembers(output, definition, "Layers", node, visited);
@@ -813,7 +871,38 @@ std::string ClassesDocument() {
                 {"$class": "RendererLegendGroup", "Heading": "Kinds", "Classes": [)" +
                     legendClass("a", R"("A")") + ", " + legendClass("b", R"("B", "C")") + "]}]}") +
             "]");
-    return MapDocument({classed});
+    // Rasters whose renderers give classes of cells a colour each, and a catalog of two such renderers.
+    const std::string fill = R"({"$class": "SimpleFillSymbol", "Color": {"$class": "RgbColor", "Red": 9}})";
+    const auto rasterClass = [&](std::string_view className, std::string_view more = "") {
+        return R"({"$class": )" + Quoted(className) + R"(, "Label": "a", "Symbol": )" + fill +
+               std::string(more) + "}";
+    };
+    const std::string legend = R"([{"$class": "RendererLegendGroup", "Classes": [)" +
+                               rasterClass("RendererLegendClass") + ", " + rasterClass("RendererLegendClass") +
+                               "]}]";
+    const std::string classify = R"({"$class": "RasterClassifyRenderer", "Breaks": [0, 10, 20], "Classes": [)" +
+                                 rasterClass("RendererLegendClass") + ", " + rasterClass("RendererLegendClass") +
+                                 "]}";
+    const std::string unique =
+        R"({"$class": "RasterUniqueValueRenderer", "Groups": [{"$class": "RasterValueGroup", "Classes": [)" +
+        rasterClass("RasterValueClass", R"(, "Values": [1])") + ", " +
+        rasterClass("RasterValueClass", R"(, "Values": [2, 3])") + "]}]}";
+    const std::string colormap =
+        R"({"$class": "RasterColormapRenderer", "Values": [1, 2], "LegendGroups": )" + legend + "}";
+    const auto raster = [&](std::string_view name, const std::string& renderer) {
+        return Named("RasterLayer", name,
+                     R"(, "Raster": {"$class": "Raster", "RasterDataset": {"$class": "RasterDataset",
+            "Name": "depths", "WorkspaceName": {"$class": "WorkspaceName", "PathName": "data"}}}, "Renderer": )" +
+                         renderer);
+    };
+    const std::string rasters = Named(
+        "Map", "Rasters",
+        R"(, "Layers": [)" + raster("Classified", classify) + ", " + raster("Unique", unique) + ", " +
+            raster("Colormap", colormap) + ", " +
+            Named("RasterCatalogDisplayLayer", "Catalog", R"(, "RasterRenderers": [)" + classify + ", " +
+                                                              unique + "]") +
+            "]");
+    return MapDocument({classed, rasters});
 }
 
 // A scene is a compound file; the others are text.
@@ -1032,14 +1121,49 @@ public:
         }
     }
 
+    // A layer's label classes are its own: those that it lost in its place are named one by one, by the layer
+    // and the class, so that a namesake elsewhere cannot answer for them. A class without a name is named by its
+    // place among the layer's classes, and any class of the output that is left over stands for it.
+    void CompareLabelClasses(const Node& input, const Node& output) {
+        m_tally.parts += static_cast<int>(input.labelClasses.size());
+        std::vector<std::string> kept = output.labelClasses;
+        std::vector<size_t> unnamed;
+        for (size_t place = 0; place < input.labelClasses.size(); ++place) {
+            const std::string& name = input.labelClasses[place];
+            if (name.empty()) {
+                unnamed.push_back(place);
+            } else if (const auto found = std::ranges::find(kept, name); found != kept.end()) {
+                kept.erase(found);
+            } else {
+                ++m_lostLabelClasses[{input.name, Quoted(name)}];
+            }
+        }
+        for (const size_t place : unnamed) {
+            if (kept.empty()) {
+                ++m_lostLabelClasses[{input.name, "class " + std::to_string(place + 1)}];
+            } else {
+                kept.pop_back();
+            }
+        }
+    }
+
     void CheckParts() {
-        for (const auto& [layer, lostClasses] : m_lostLabelClasses) {
-            const int messages =
-                static_cast<int>(std::ranges::count_if(m_messages, [&](const Message& message) {
-                    return IsOneOf(message.code, kLabelClassesDropped) && message.name == layer;
-                }));
-            m_tally.messages += messages;
-            EXPECT_EQ(messages, lostClasses) << "label classes of the layer '" << layer << "' lost";
+        // The class that a message names comes after the last colon.
+        std::map<std::pair<std::string, std::string>, int> said;
+        for (const Message& message : m_messages) {
+            if (!IsOneOf(message.code, kLabelClassesDropped)) continue;
+            ++m_tally.messages;
+            const size_t colon = message.description.rfind(": ");
+            ++said[{message.name, colon == std::string::npos ? "" : message.description.substr(colon + 2)}];
+        }
+        for (const auto& [labelClass, lost] : m_lostLabelClasses) {
+            EXPECT_EQ(said[labelClass], lost) << "the label class " << labelClass.second << " of the layer '"
+                                              << labelClass.first << "' is lost";
+        }
+        for (const auto& [labelClass, count] : said) {
+            EXPECT_LE(count, m_lostLabelClasses[labelClass])
+                << "the label class " << labelClass.second << " of the layer '" << labelClass.first
+                << "' is said to be dropped";
         }
         const bool gridsSaid = std::ranges::any_of(
             m_messages, [](const Message& message) { return IsOneOf(message.code, kGridsDropped); });
@@ -1127,10 +1251,18 @@ private:
                 << input.rendererClasses - output.rendererClasses << " classes of the renderer of "
                 << Describe(input.kind, input.name) << " lost without a message";
         }
-        if (input.labelClasses > output.labelClasses && input.kind == "Layer") {
-            m_tally.parts += input.labelClasses;
-            m_lostLabelClasses[input.name] += input.labelClasses - output.labelClasses;
+        if (input.colorizerClasses > 0) {
+            m_tally.parts += input.colorizerClasses;
+            EXPECT_TRUE(input.colorizerClasses <= output.colorizerClasses ||
+                        std::ranges::any_of(m_messages,
+                                            [&](const Message& message) {
+                                                return message.code == ResultCode::SymbologyNotSupported &&
+                                                       message.name == input.name;
+                                            }))
+                << input.colorizerClasses - output.colorizerClasses << " classes of the colorizers of "
+                << Describe(input.kind, input.name) << " lost without a message";
         }
+        if (input.kind == "Layer") CompareLabelClasses(input, output);
         if (input.kind == kElementKind && input.grids > 0) {
             m_tally.parts += input.grids;
             m_lostGrids += input.grids - input.gridsByDesign - output.grids;
@@ -1167,7 +1299,7 @@ private:
     Tally& m_tally;
     std::vector<const Node*> m_lost;
     std::vector<const Node*> m_lostElements;
-    std::map<std::string, int> m_lostLabelClasses;
+    std::map<std::pair<std::string, std::string>, int> m_lostLabelClasses;  // by layer name and class
     int m_lostGrids = 0;
 };
 
