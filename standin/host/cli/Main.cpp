@@ -226,7 +226,15 @@ int RunProgram(int argc, char** argv) {
     program.add_flag("--version")->description("Display program version information and exit");
     program.require_subcommand(0, 1);
     program.allow_extras();
-    for (const auto& [name, command] : Commands()) AddCommand(program, command);
+    // Setting the parser up costs a run about as much as a small picture's conversion. Where the first word
+    // names a command, no other can be chosen after it, so only that one is set up; for the version alone, none.
+    // Anything else, whose help or message may name any command, is parsed with them all.
+    const std::string first = argc > 1 ? argv[1] : "";
+    const bool named = Commands().contains(first);
+    const bool versionAlone = argc == 2 && first == "--version";
+    for (const auto& [name, command] : Commands()) {
+        if (named ? name == first : !versionAlone) AddCommand(program, command);
+    }
     CLI::App& help = *program.add_subcommand("help", "Show this help, or that of a command");
     help.group("Commands");
     help.add_option("COMMAND", "The command whose help to show");
