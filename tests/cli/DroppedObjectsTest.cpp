@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "cli/TriangleGlb.h"
 #include "com/Persistence.h"
 #include "com/Stream.h"
 #include "model/library/codes.h"
@@ -1494,6 +1496,165 @@ TEST(DroppedObjects, TheObjectAndWebMapCommandsNameWhatTheyLeaveOut) {
     }
     std::printf("compared %d layers of %zu inputs of the object and webmap commands\n", compared,
                 std::size(cases));
+}
+
+// The model commands say on standard error what they leave out. Of an OBJ model, each face becomes triangles,
+// each material that its faces use a material, and each texture of those a picture; of a GLB file, each
+// primitive of triangles a geometry of the description. What the output lacks is named there, and what is
+// named there the output lacks.
+
+// The JSON of a GLB file.
+JsonNode GlbJson(const std::string& glb) {
+    uint32_t length = 0;
+    if (glb.size() < 20) return {};
+    std::memcpy(&length, glb.data() + 12, 4);
+    return model::ParseJson(glb.substr(20, length));
+}
+
+int Triangles(const JsonNode& glb) {
+    int points = 0;
+    const JsonNode* accessors = glb.Find("accessors");
+    for (const JsonNode& mesh : glb.Find("meshes") ? glb.Find("meshes")->items : std::vector<JsonNode>{}) {
+        for (const JsonNode& primitive : mesh.Find("primitives")->items) {
+            const JsonNode* position = primitive.Find("attributes")->Find("POSITION");
+            points += static_cast<int>(accessors->items.at(position->integer).Find("count")->integer);
+        }
+    }
+    return points / 3;
+}
+
+// The lines of the errors that hold `ending`.
+std::vector<std::string> LinesEndingIn(const std::string& errors, std::string_view ending) {
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = errors.substr(start, end - start);
+        if (line.find(ending) != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+}
+
+// The number that a part of the line after a colon starts with, or 1 for a line that names one thing.
+int CountOf(const std::string& line) {
+    for (size_t colon = line.find(": "); colon != std::string::npos; colon = line.find(": ", colon + 1)) {
+        if (std::isdigit(static_cast<unsigned char>(line[colon + 2]))) return std::stoi(line.substr(colon + 2));
+    }
+    return 1;
+}
+
+TEST(DroppedObjects, TheGlbCommandNamesTheFacesMaterialsAndTexturesThatItLeavesOut) {
+    const test::Folder folder;
+    folder.Write(u"t.png", test::ReadText(test::SourcePath(u"examples/beacon.png")));
+    folder.Write(u"u.jpg", test::ReadText(test::SourcePath(u"tests/platform/progressive.jpg")));
+    folder.Write(u"m.mtl", "newmtl red\nKd 1 0 0\nnewmtl textured\nmap_Kd t.png\nnewmtl other\nKd 0 1 0\n"
+                           "map_Kd u.jpg\nnewmtl lost\nKd 0 0 1\nmap_Kd gone.png\n");
+    // Materials alike are written once, and so are pictures alike.
+    const std::map<std::string, std::string> kTextures = {
+        {"textured", "t.png"}, {"other", "u.jpg"}, {"lost", "gone.png"}};
+    const std::string corners = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nvt 1 1\n";
+    std::string comb = "v 0 -1 0\n", costly = "f -16002";
+    for (int tooth = 0; tooth < 4'000; ++tooth) {
+        for (const auto& [x, y] :
+             {std::pair{2 * tooth, 0}, {2 * tooth, 10}, {2 * tooth + 1, 10}, {2 * tooth + 1, 1}})
+            comb += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+    }
+    for (int corner = -16001; corner <= -1; ++corner) costly += " " + std::to_string(corner);
+    comb += "v 8000 -1 0\n";
+    const std::string cases[] = {
+        "mtllib m.mtl\n" + corners +
+            "usemtl red\nf 1 2 3\nf 1 2 4 3\nusemtl textured\nf 1/1 2/2 3/3\nusemtl other\nf 2/2 4/4 3/3\n"
+            "usemtl lost\nf 1/1 2/2 4/4\n",
+        "mtllib gone.mtl\n" + corners + "usemtl textured\nf 1/1 2/2 3/3\n",
+        "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl textured\nf 1 2 3\nusemtl other\nf 3 2 1\n",
+        corners + "f 1 2 3\nf 1 2\nf 3\nl 1 2 3\np 4\nl 2 4\n",
+        corners + "f 1 2 3\n" + comb + costly + "\n",
+    };
+    int compared = 0;
+    for (const std::string& model : cases) {
+        SCOPED_TRACE(model.substr(0, 200));
+        const String out = folder.Path(u"m.glb");
+        const auto result = test::RunProgram({u"glb", folder.Write(u"m.obj", model), u"--out", out});
+        ASSERT_EQ(result.status, 0) << result.errors;
+        const JsonNode glb = GlbJson(test::ReadText(out));
+
+        // Each face gives a triangle for each corner past the second, those of the comb among them.
+        int triangles = 0, faces = 0, undrawn = 0;
+        std::string material;
+        std::set<std::string> materials;  // that faces use
+        for (size_t start = 0, end; (end = model.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = model.substr(start, end - start);
+            if (line.starts_with("p ") || line.starts_with("l ")) ++undrawn;
+            if (line.starts_with("usemtl ")) material = line.substr(7);
+            if (!line.starts_with("f ")) continue;
+            materials.insert(material);
+            const int count = static_cast<int>(std::ranges::count(line, ' '));
+            ++faces;
+            triangles += std::max(count - 2, 0);
+            undrawn += count < 3;
+        }
+        int namedFaces = 0, namedTriangles = 0;
+        for (const std::string& line : LinesEndingIn(result.errors, "is left out: cutting it")) {
+            ++namedFaces;
+            namedTriangles += std::stoi(line.substr(line.find(", of ") + 5)) - 2;
+        }
+        EXPECT_EQ(Triangles(glb), triangles - namedTriangles) << result.errors;
+        int namedUndrawn = 0;
+        for (const std::string& line : LinesEndingIn(result.errors, "fewer than three corners"))
+            namedUndrawn += CountOf(line);
+        for (const std::string& line : LinesEndingIn(result.errors, "only faces are made into triangles"))
+            namedUndrawn += CountOf(line);
+        EXPECT_EQ(namedUndrawn, undrawn) << "points, lines and faces without area\n" << result.errors;
+
+        // A texture of the faces' materials that is said to be left out is not in the output, and one that is
+        // not said is; one of a library that cannot be read is not given.
+        const bool libraryLost = !LinesEndingIn(result.errors, "the materials of").empty();
+        int textures = 0, namedTextures = 0;
+        for (const std::string& used : materials) {
+            if (!kTextures.contains(used) || libraryLost) continue;
+            ++textures;
+            namedTextures += !LinesEndingIn(result.errors, kTextures.at(used) + "\"").empty();
+        }
+        EXPECT_EQ(CountOf(glb, "images"), textures - namedTextures) << result.errors;
+        // Each material of the faces is kept, and without its library keeps its place with none of its own.
+        EXPECT_EQ(CountOf(glb, "materials"), static_cast<int>(materials.size()));
+        EXPECT_EQ(libraryLost, model.starts_with("mtllib gone")) << result.errors;
+        compared += faces + undrawn + textures + static_cast<int>(materials.size());
+    }
+    std::printf("compared %d faces, lines, points, materials and textures of %zu models of the glb command\n",
+                compared,
+                std::size(cases));
+}
+
+TEST(DroppedObjects, TheDescribeCommandNamesThePrimitivesThatItLeavesOut) {
+    const test::Folder folder;
+    const std::string good = R"({"attributes": {"POSITION": 0}})";
+    const std::string unreadable = R"({"attributes": {"POSITION": 2}})";
+    const std::string pastPositions = R"({"attributes": {"POSITION": 0}, "indices": 1})";
+    const std::string points = R"({"attributes": {"POSITION": 0}, "mode": 0})";
+    const std::string lines = R"({"attributes": {"POSITION": 0}, "mode": 1})";
+    const std::vector<std::vector<std::string>> cases = {
+        {good, unreadable, good},
+        {pastPositions, good, pastPositions, points},
+        {lines, good, unreadable, pastPositions, good},
+    };
+    int compared = 0;
+    for (const std::vector<std::string>& primitives : cases) {
+        std::string list;
+        for (const std::string& primitive : primitives) list += (list.empty() ? "" : ", ") + primitive;
+        SCOPED_TRACE(list);
+        const String out = folder.Path(u"m.json");
+        const auto result =
+            test::RunProgram({u"describe", folder.Write(u"m.glb", test::TriangleGlb(list)), u"--out", out});
+        ASSERT_EQ(result.status, 0) << result.errors;
+        const JsonNode description = model::ParseJson(test::ReadText(out));
+        int named = 0;
+        for (const std::string& line : LinesEndingIn(result.errors, " left out")) named += CountOf(line);
+        compared += static_cast<int>(primitives.size());
+        EXPECT_EQ(CountOf(*description.Find("model"), "geometries") + named,
+                  static_cast<int>(primitives.size()))
+            << result.errors;
+        EXPECT_EQ(CountOf(*description.Find("model"), "geometries"), std::ranges::count(primitives, good));
+    }
+    std::printf("compared %d primitives of %zu files of the describe command\n", compared, std::size(cases));
 }
 
 // A marker keeps a graphic for each shape and text that it draws: what the command says it left out has none,

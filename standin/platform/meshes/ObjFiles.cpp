@@ -126,6 +126,7 @@ public:
             first = end;
             ++face;
         }
+        WarnOfUndrawn(path, faces.pointsAndLines);
         if (const size_t unnamed = m_leftOut - std::min(m_leftOut, kNamedCostlyFaces)) {
             const String file(FileNameOf(path));
             MappingErrorUtil::SetErrorMsg(
@@ -187,6 +188,26 @@ private:
                 face, FileNameOf(path), corners));
     }
 
+    // Points, lines and faces of one or two corners give no triangle.
+    void WarnOfUndrawn(TextView path, size_t pointsAndLines) const {
+        const String file(FileNameOf(path));
+        if (m_fewCorners > 0) {
+            MappingErrorUtil::SetErrorMsg(
+                MappingErrorUtil::kConversionNote,
+                m_fewCorners == 1 ? Format(u"1 face of %s is left out: it has fewer than three corners", file)
+                                  : Format(u"%d faces of %s are left out: they have fewer than three corners",
+                                           m_fewCorners, file));
+        }
+        if (pointsAndLines > 0) {
+            MappingErrorUtil::SetErrorMsg(
+                MappingErrorUtil::kConversionNote,
+                pointsAndLines == 1
+                    ? Format(u"1 point or line of %s is left out: only faces are made into triangles", file)
+                    : Format(u"%d points and lines of %s are left out: only faces are made into triangles",
+                             pointsAndLines, file));
+        }
+    }
+
     // How many faces each vertex is a corner of, up to two.
     void CountVertexUses(const ObjFaces& faces) {
         m_vertexUses.assign(m_attributes.vertices.size() / 3, 0);
@@ -215,7 +236,10 @@ private:
         for (const tinyobj::index_t& corner : corners) {
             if (size_t(corner.vertex_index) >= m_attributes.vertices.size() / 3) return E_FAIL;
         }
-        if (corners.size() < 3) return S_OK;
+        if (corners.size() < 3) {
+            ++m_fewCorners;
+            return S_OK;
+        }
         if (corners.size() == 3) return AddTriangle({corners[0], corners[1], corners[2]}, material);
 
         std::vector<tinyobj::index_t> vertices = OutlineCorners(corners);
@@ -409,8 +433,13 @@ private:
         material->SetGreen(std::clamp<double>(source.diffuse[1], 0, 1));
         material->SetBlue(std::clamp<double>(source.diffuse[2], 0, 1));
         material->SetTransparency(1 - std::clamp<double>(source.dissolve, 0, 1));
-        if (source.diffuse_texname.empty() || !m_hasTexturePoints) return;
+        if (source.diffuse_texname.empty()) return;
         const auto [texture, added] = m_textures.try_emplace(source.diffuse_texname);
+        // Without texture points a picture has no place on the faces.
+        if (!m_hasTexturePoints) {
+            if (added) WarnOfTexture(FromUtf8(source.diffuse_texname), {}, u"the model gives no texture points");
+            return;
+        }
         if (added) {
             const String path = FromUtf8(source.diffuse_texname);
             // One that the budget of pictures refuses is told of with the others that it refuses.
@@ -431,6 +460,7 @@ private:
     std::vector<uint8_t> m_vertexUses;  // by vertex, up to two
     size_t m_triangleCount = 0;
     size_t m_leftOut = 0;  // faces that would cost too much to cut into triangles
+    size_t m_fewCorners = 0;  // faces of one or two corners
     bool m_hasNormals = false;
     bool m_hasTexturePoints = false;
 };

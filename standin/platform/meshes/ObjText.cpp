@@ -202,6 +202,10 @@ public:
         if (text[0] == 'v' && text[1] == 't' && IsBlank(text[2]))
             return Append(read.texcoords, m_texturePoints, text + 3, 2);
         if (text[0] == 'f' && IsBlank(text[1])) return AddFace(text + 2);
+        if ((text[0] == 'p' || text[0] == 'l') && IsBlank(text[1])) {
+            ++m_faces.pointsAndLines;
+            return;
+        }
         if (StartsStatement(text, "usemtl")) return UseMaterial(text + 7);
         if (StartsStatement(text, "mtllib")) return LoadLibrary(text + 7);
     }

@@ -13,10 +13,11 @@ struct ObjFaces {
     std::vector<tinyobj::material_t> materials;
     std::vector<tinyobj::index_t> corners;
     std::vector<std::pair<size_t, int>> ends;  // the end of each face in the corners, and its material
+    size_t pointsAndLines = 0;                 // statements, which give no triangles
 };
 
-// Reads the positions, normals, texture points, faces and materials of an OBJ text, and passes over the rest
-// (points, lines, groups, smoothing). A line ends at a line feed, at a carriage return or at a zero byte.
+// Reads the positions, normals, texture points, faces and materials of an OBJ text, counts the points and
+// lines, and passes over the rest (groups, smoothing). A line ends at a line feed, at a carriage return or at a zero byte.
 // Numbers are read as tinyobjloader reads them, to the last bit: a number cut short by another character
 // keeps what came before it, a missing coordinate is zero, and an index is read as atoi does. The files that
 // `mtllib` names come from `library`, each once.
