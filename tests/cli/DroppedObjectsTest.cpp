@@ -1624,37 +1624,88 @@ TEST(DroppedObjects, TheGlbCommandNamesTheFacesMaterialsAndTexturesThatItLeavesO
                 std::size(cases));
 }
 
-TEST(DroppedObjects, TheDescribeCommandNamesThePrimitivesThatItLeavesOut) {
+// The pictures that the materials of a GLB file name, by texture index: materials that name one alike share it.
+std::set<int64_t> NamedPictures(const JsonNode& glb) {
+    std::set<int64_t> named;
+    for (const JsonNode& material : glb.Find("materials") ? glb.Find("materials")->items : std::vector<JsonNode>{}) {
+        const JsonNode* pbr = material.Find("pbrMetallicRoughness");
+        const JsonNode* texture = pbr ? pbr->Find("baseColorTexture") : nullptr;
+        if (texture) named.insert(texture->Find("index")->integer);
+    }
+    return named;
+}
+
+TEST(DroppedObjects, TheDescribeCommandNamesThePrimitivesAndTexturesThatItLeavesOut) {
     const test::Folder folder;
     const std::string good = R"({"attributes": {"POSITION": 0}})";
     const std::string unreadable = R"({"attributes": {"POSITION": 2}})";
     const std::string pastPositions = R"({"attributes": {"POSITION": 0}, "indices": 1})";
     const std::string points = R"({"attributes": {"POSITION": 0}, "mode": 0})";
     const std::string lines = R"({"attributes": {"POSITION": 0}, "mode": 1})";
-    const std::vector<std::vector<std::string>> cases = {
-        {good, unreadable, good},
-        {pastPositions, good, pastPositions, points},
-        {lines, good, unreadable, pastPositions, good},
-    };
-    int compared = 0;
-    for (const std::vector<std::string>& primitives : cases) {
+    // Pictures of four bytes that are none, and of an image that the file does not have.
+    const std::string textured = R"(, "images": [{"bufferView": 1, "mimeType": "image/png"}],
+        "textures": [{"source": 0}, {"source": 7}], "materials": [
+        {"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}},
+        {"pbrMetallicRoughness": {"baseColorTexture": {"index": 1}}},
+        {"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}, {}])";
+    const auto glb = [&](const std::vector<std::string>& primitives, const std::string& more = "") {
         std::string list;
         for (const std::string& primitive : primitives) list += (list.empty() ? "" : ", ") + primitive;
-        SCOPED_TRACE(list);
+        return test::TriangleGlb(list, more);
+    };
+    const std::string material = R"({"attributes": {"POSITION": 0}, "material": )";
+    // The example model, whose one texture is read.
+    const String example = folder.Path(u"example.glb");
+    ASSERT_EQ(test::RunProgram({u"glb", test::SourcePath(u"examples/beacon.obj"), u"--out", example}).status, 0);
+    const std::string cases[] = {
+        glb({good, unreadable, good}),
+        glb({pastPositions, good, pastPositions, points}),
+        glb({lines, good, unreadable, pastPositions, good}),
+        glb({material + "0}", material + "1}", material + "2}", material + "3}"}, textured),
+        test::ReadText(example),
+    };
+    int compared = 0;
+    for (const std::string& content : cases) {
+        const JsonNode given = GlbJson(content);
+        int primitives = 0, kept = 0;
+        for (const JsonNode& mesh : given.Find("meshes")->items) {
+            for (const JsonNode& primitive : mesh.Find("primitives")->items) {
+                ++primitives;
+                const JsonNode* mode = primitive.Find("mode");
+                const JsonNode* indices = primitive.Find("indices");
+                kept += (!mode || mode->integer == 4) &&
+                        primitive.Find("attributes")->Find("POSITION")->integer == 0 && !indices;
+            }
+        }
+        const std::set<int64_t> pictures = NamedPictures(given);
         const String out = folder.Path(u"m.json");
-        const auto result =
-            test::RunProgram({u"describe", folder.Write(u"m.glb", test::TriangleGlb(list)), u"--out", out});
+        const auto result = test::RunProgram({u"describe", folder.Write(u"m.glb", content), u"--out", out});
         ASSERT_EQ(result.status, 0) << result.errors;
         const JsonNode description = model::ParseJson(test::ReadText(out));
         int named = 0;
-        for (const std::string& line : LinesEndingIn(result.errors, " left out")) named += CountOf(line);
-        compared += static_cast<int>(primitives.size());
-        EXPECT_EQ(CountOf(*description.Find("model"), "geometries") + named,
-                  static_cast<int>(primitives.size()))
+        for (const std::string& line : LinesEndingIn(result.errors, " left out")) {
+            if (line.find("primitive") != std::string::npos) named += CountOf(line);
+        }
+        int namedTextures = 0;
+        for (const std::string& line : LinesEndingIn(result.errors, " left out")) {
+            if (line.find(" texture") != std::string::npos) namedTextures += CountOf(line);
+        }
+        compared += primitives + static_cast<int>(pictures.size()) + CountOf(given, "materials");
+        const int geometries = CountOf(*description.Find("model"), "geometries");
+        EXPECT_EQ(geometries + named, primitives) << result.errors;
+        // Of the fixtures, those that reach past the positions or claim too many.
+        if (content != test::ReadText(example)) {
+            EXPECT_EQ(geometries, kept);
+        }
+        const JsonNode* definitions = description.Find("textureDefinitions");
+        EXPECT_EQ(static_cast<int>(definitions->items.size()) + namedTextures,
+                  static_cast<int>(pictures.size()))
             << result.errors;
-        EXPECT_EQ(CountOf(*description.Find("model"), "geometries"), std::ranges::count(primitives, good));
+        EXPECT_EQ(static_cast<int>(description.Find("materialDefinitions")->items.size()),
+                  CountOf(given, "materials"));
     }
-    std::printf("compared %d primitives of %zu files of the describe command\n", compared, std::size(cases));
+    std::printf("compared %d primitives, materials and textures of %zu files of the describe command\n",
+                compared, std::size(cases));
 }
 
 // A marker keeps a graphic for each shape and text that it draws: what the command says it left out has none,

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "com/Limits.h"
 #include "model3d/GltfExtras.h"
 #include "model3d/I3SModel.h"
@@ -93,17 +95,30 @@ public:
 
     IJSONObject* Definitions() const { return m_definitions; }
 
+    // The pictures that materials name but that give no texture: outside the buffer, of no type, missing or
+    // not to be decoded. Materials that name the same are counted once.
+    size_t LeftOut() const { return m_unreadable.size(); }
+
     // kNone when the material has no usable picture.
     int32_t GetOrCreate(Look look, Material::AlphaMode alphaMode) {
         const ByteView diffuse = PictureOf(look.diffuseTexture), specular = PictureOf(look.specularTexture);
-        if (diffuse.empty() && specular.empty()) return kNone;
+        const bool named = look.diffuseTexture != kNone || look.specularTexture != kNone;
+        if (diffuse.empty() && specular.empty()) {
+            if (named) m_unreadable.insert(look);
+            return kNone;
+        }
 
         // A factor is baked in only where it stands in for a picture.
+        const Look given = look;
         if (!diffuse.empty()) look.diffuse = {};
         if (!specular.empty()) look.specular = {};
         const auto [known, added] = m_convertedTextures.try_emplace(look, kNone);
         EncodedTexture texture;
-        if (!added || FAILED(Bake(look, diffuse, specular, texture))) return known->second;
+        if (!added) return known->second;
+        if (FAILED(Bake(look, diffuse, specular, texture))) {
+            m_unreadable.insert(given);
+            return kNone;
+        }
 
         m_pictureBytes += texture.file.size();
         if (m_pictureBytes > limits::kDescribedPictureBytes)
@@ -138,6 +153,7 @@ private:
     const Document& m_document;
     const Ref<IJSONObject> m_definitions = CreateJSONObject();
     std::map<Look, int32_t> m_convertedTextures;
+    std::set<Look> m_unreadable;
     size_t m_pictureBytes = 0;
 };
 
@@ -154,6 +170,7 @@ void AddMaterialAndTextureDefinitions(const Document& document, I3SModelContext&
     }
     context.root->AddJSONObject(u"materialDefinitions", materials);
     context.root->AddJSONObject(u"textureDefinitions", textures.Definitions());
+    context.texturesLeftOut = textures.LeftOut();
 }
 
 }  // namespace mapweave

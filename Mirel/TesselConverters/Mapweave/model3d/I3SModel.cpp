@@ -43,8 +43,15 @@ Ref<IJSONObject> DescribeModel(const gltf::Document& document, I3SModelContext& 
     return model;
 }
 
-// Says, as notes about `source`, how many primitives were left out for each reason.
+// Says, as notes about `source`, how many primitives were left out for each reason, and how many textures.
 void ReportLeftOut(const I3SModelContext& context, TextView source) {
+    if (const size_t count = context.texturesLeftOut) {
+        MappingErrorUtil::SetErrorMsg(
+            MappingErrorUtil::kConversionNote,
+            Format(u"%d %s left out", count,
+                   count == 1 ? u"texture whose picture cannot be read" : u"textures whose pictures cannot be read"),
+            source);
+    }
     constexpr std::array<TextView, size_t(LeftOutPrimitive::Kinds)> kReasons = {
         u"of points or lines", u"whose positions cannot be read", u"whose indices cannot be read",
         u"whose indices reach past the positions", u"with no whole triangle"};

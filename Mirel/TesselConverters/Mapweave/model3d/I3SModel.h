@@ -20,6 +20,7 @@ struct I3SModelContext {
     std::vector<int32_t> materialTextures;  // by material: its texture definition, or gltf::kNone
     size_t work = 0;                        // against limits::kDescribedVertices
     std::array<size_t, size_t(LeftOutPrimitive::Kinds)> leftOut{};
+    size_t texturesLeftOut = 0;  // pictures of materials that gave no texture definition
 };
 
 // Comes first. Adds "materialDefinitions" and "textureDefinitions" to the root.
