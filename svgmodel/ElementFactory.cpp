@@ -173,9 +173,11 @@ private:
             const Namespaces::Name name = m_tag.namespaces.resolveAttributeName(qualifiedName);
             if (name.space != XmlNamespace::Svg) continue;
             if (name.local == u"style") declarations = &text;
-            // The transform attribute is read as such, and the property only from declarations.
+            // The transform attribute is read as such, and the property only from declarations; transform-box
+            // has no attribute.
             const StyleProperty property = propertyFromName(name.local);
-            if (property != StyleProperty::Unknown && property != StyleProperty::Transform)
+            if (property != StyleProperty::Unknown && property != StyleProperty::Transform &&
+                property != StyleProperty::TransformBox)
                 storeStyleValue(e.styles, property, parseStyleValue(property, text));
         }
         if (!declarations) return;

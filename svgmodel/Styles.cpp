@@ -87,6 +87,7 @@ constexpr TextView styleProperties[] = {u"",
                                         u"vector-effect",
                                         u"transform",
                                         u"transform-origin",
+                                        u"transform-box",
                                         u"white-space",
                                         u"href",
                                         u"xlink:href",
@@ -155,6 +156,9 @@ constexpr TextView kSpaces[] = {u"default", u"preserve"};
 constexpr TextView kDirections[] = {u"ltr", u"rtl"};
 constexpr TextView kPaintLayers[] = {u"fill", u"stroke", u"markers"};
 // Those that keep spaces as they are, and those that take them together.
+// Of transform-box, in the order of its enumeration, with the boxes of CSS layout that stand for them.
+constexpr TextView kTransformBoxes[] = {u"view-box", u"fill-box", u"stroke-box", u"content-box",
+                                        u"border-box"};
 constexpr TextView kWhiteSpaces[] = {u"normal", u"pre", u"nowrap", u"pre-wrap", u"break-spaces", u"pre-line"};
 
 // The keywords of CSS are matched whatever their case.
@@ -219,7 +223,7 @@ constexpr TextView kColorInterpolations[] = {u"auto", u"sRGB", u"linearRGB"};
 // which is drawn where it is used, still shows.
 constexpr StyleProperty nonInheritedProperties[] = {
     StyleProperty::Display, UnicodeBidi, MixBlendMode, StyleProperty::VectorEffect, StyleProperty::Transform,
-    StyleProperty::TransformOrigin,
+    StyleProperty::TransformOrigin, StyleProperty::TransformBox,
     Clip, Overflow, Mask, StyleProperty::EnableBackground, Filter, FloodColor, FloodOpacity, LightingColor,
     StopColor, StopOpacity, AlignmentBaseline, StyleProperty::BaselineShift, DominantBaseline,
     // that of a text reaches its tspans alone
@@ -582,6 +586,11 @@ StyleValue parseStyleValue(StyleProperty property, TextView text) {
         case StyleProperty::TransformOrigin:
             // read where the box that its percentages refer to is known
             return {.kind = StyleValueKind::Normal, .text = String(Trim(text))};
+        case StyleProperty::TransformBox: {
+            StyleValue box = Keyword(text, kTransformBoxes);
+            if (box.keyword >= 3) box.keyword -= 2;
+            return box;
+        }
         case StyleProperty::WhiteSpace:
             return Keyword(text, kWhiteSpaces);
         case GlyphOrientationHorizontal:

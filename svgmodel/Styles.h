@@ -78,6 +78,7 @@ enum class StyleProperty {
     VectorEffect,
     Transform,
     TransformOrigin,
+    TransformBox,
     WhiteSpace,
     Href,
     XlinkHref,
@@ -107,6 +108,9 @@ enum class XmlSpace { Default, Preserve };
 enum class Direction { Ltr, Rtl };
 enum class PaintOrder { FillFirst, StrokeFirst };
 enum class VectorEffect { None, NonScalingStroke, NonScalingSize, NonRotation, FixedPosition };
+// Of transform-box; an element without a layout box of CSS takes content-box as fill-box, border-box as
+// stroke-box.
+enum class TransformBox { ViewBox, FillBox, StrokeBox };
 enum class WritingMode { LrTb, RlTb, TbRl, Lr, Rl, Tb, HorizontalTb, VerticalRl, VerticalLr };
 enum class FillRule { NonZero, EvenOdd };
 enum class LineCap { Butt, Round, Square };

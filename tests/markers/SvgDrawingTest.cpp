@@ -220,6 +220,49 @@ TEST(SvgDrawingTest, ATransformTurnsAboutItsOrigin) {
         {"<svg viewBox='0 0 50 50'><rect width='50' height='50' transform='scale(.5)' "
          "transform-origin='100% 100%'/></svg>",
          "(50 0 100 50) fill #000000"},
+        // the view box lies at the origin of its coordinates, whatever its own x and y
+        {"<svg viewBox='-50 -50 100 100'><rect x='-40' y='-40' width='80' height='80' transform='scale(.5)' "
+         "transform-origin='50% 50%'/></svg>",
+         "(55 5 95 45) fill #000000"},
+    });
+}
+
+// transform-box sets what the origin refers to: the view box, or the box of what the element draws, with its
+// strokes or without, in the coordinates its own transform acts on; in a layout box's terms, content-box is
+// the fill box and border-box the stroke box. It is a property with no attribute.
+TEST(SvgDrawingTest, TheOriginOfATransformLiesInItsBox) {
+    const std::string turned = "<rect x='20' y='20' width='40' height='20' transform='rotate(90)' ";
+    const std::string doubled = "<rect x='20' y='20' width='20' height='20' transform='scale(2)' ";
+    const auto stroked = [](const std::string& box) {
+        return "<g transform='scale(.5)' style='transform-box: " + box +
+               "'><rect x='30' y='30' width='30' height='30'/><rect x='30' y='30' width='30' height='30' "
+               "fill='none' stroke='#000' stroke-opacity='0' stroke-width='20'/></g>";
+    };
+    ExpectConversions({
+        {turned + "style='transform-box: fill-box; transform-origin: center'/>",
+         "(30 50 50 90) fill #000000"},
+        {turned + "style='transform-box: content-box; transform-origin: 50% 50%'/>",
+         "(30 50 50 90) fill #000000"},
+        {turned + "style='transform-box: view-box; transform-origin: center'/>",
+         "(60 40 80 80) fill #000000"},
+        {doubled + "style='transform-box: fill-box'/>", "(20 40 60 80) fill #000000"},
+        {doubled + "style='transform-box: fill-box; transform-origin: 10px 100%'/>",
+         "(10 60 50 100) fill #000000"},
+        {doubled + "transform-box='fill-box'/>", "(40 20 80 60) fill #000000"},
+        {doubled + "style='transform-box: none'/>", "(40 20 80 60) fill #000000"},
+        {stroked("stroke-box"), "(25 60 40 75) fill #000000"},
+        {stroked("border-box"), "(25 60 40 75) fill #000000"},
+        {stroked("fill-box"), "(30 55 45 70) fill #000000"},
+        {"<defs><rect id='r' width='40' height='20'/></defs><use href='#r' x='20' y='20' "
+         "transform='rotate(90)' "
+         "style='transform-box: fill-box; transform-origin: center'/>",
+         "(30 50 50 90) fill #000000"},
+        {"<g transform='rotate(180)' style='transform-box: fill-box; transform-origin: center'><rect x='10' "
+         "y='10' width='10' height='10'/><rect x='30' y='30' width='10' height='10' fill='red'/></g>",
+         "(30 60 40 70) fill #000000; (10 80 20 90) fill #ff0000"},
+        {"<g transform='scale(2)' style='transform-box: fill-box'/><rect width='10' height='10' "
+         "transform='rotate(90)' style='transform-box: fill-box; transform-origin: right bottom'/>",
+         "(10 90 20 100) fill #000000"},
     });
 }
 

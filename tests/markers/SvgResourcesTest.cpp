@@ -600,6 +600,9 @@ TEST(SvgTextTest, WhatIsLeftOutOfATextIsCountedByKind) {
          "1 textPath with a textLength; 1 textPath with an alignment-baseline: drawn on its alphabetic baseline"},
         {"<path id='p' d='M0 50H100'/><text><textPath href='#p' baseline-shift='super'>a</textPath></text>",
          "1 textPath with a baseline-shift: drawn on its path"},
+        {"<text transform='rotate(90)' style='transform-box: fill-box'>a</text><g transform='scale(2)' "
+         "style='transform-box: stroke-box'><text>b</text></g>",
+         "1 transform-box of a text: its view box taken; 1 text in the box of a group"},
         {"<text>a<tspan rotate='10'>b</tspan><tspan textLength='9'>c</tspan></text>",
          "1 tspan with a textLength"},
         {"<path id='p' d='M0 50H100'/><text><textPath href='#p'>a<tspan "

@@ -62,10 +62,13 @@ SVGFunctions::ClipPath SVGFunctions::RecordClipPath(const ClipPathElement& clipP
         const String clippedBy = OwnClipPathId();
         {
             const ScopedCanvasState transformed(*m_canvas);
-            applyTransformations(clipPath.transformations);
-            for (const auto& child : clipPath.children) {
-                if (child && IsClipContent(*child)) Draw(*child);
-            }
+            const Content children = [&] {
+                for (const auto& child : clipPath.children) {
+                    if (child && IsClipContent(*child)) Draw(*child);
+                }
+            };
+            applyTransformations(clipPath.transformations, [&] { return ContentBox(children); });
+            children();
         }
         // A clip path of its own cuts it where it is used; it is left out in other units.
         CutByClipPath(recorded.outlines, clippedBy, nullptr,

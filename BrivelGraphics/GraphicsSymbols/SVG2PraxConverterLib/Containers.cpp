@@ -53,8 +53,7 @@ void SVGFunctions::DrawViewport(Viewport viewport) {
         corner = {0, 0};
     }
     // Its transform and clip path are in the coordinates around it, as its place is; its view box is within.
-    applyTransformations(transforms);
-    DrawClipped([&] {
+    const Content drawInside = [&] {
         const ScopedCanvasState inside(*m_canvas);
         Bracket viewportClip(*this);
         if (!outermost && !IsRecording() && (viewport.nested || !ShowsOverflow(viewport.style)) &&
@@ -67,7 +66,9 @@ void SVGFunctions::DrawViewport(Viewport viewport) {
         const ScopedValue inner(m_viewport,
                                 viewBox.IsGiven() ? Vollat::DPoint{viewBox.width, viewBox.height} : size);
         DrawChildren(viewport.content);
-    });
+    };
+    applyTransformations(transforms, [&] { return ContentBox(drawInside); });
+    DrawClipped(drawInside);
 }
 
 // A side that is not given, or is negative and so not valid, is that of the viewport around.
@@ -102,7 +103,7 @@ void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transf
         if (const TextView lost = LostEffect(); !IsRecording() && !m_inDefinitions && !lost.empty())
             impReportUnsupported(lost);
         const ScopedCanvasState state(*m_canvas);
-        applyTransformations(transforms, ownTransforms);
+        applyTransformations(transforms, [&] { return ContentBox(content); }, ownTransforms);
 
         // Inside a clip path, which holds no groups, this is a use; its own clip path cuts what it draws.
         if (m_clipRecorder && !m_measuringBox) {

@@ -147,7 +147,8 @@ void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& tran
     DrawStyled(style, [&] {
         const StyleValue* visibility = m_styles.get(StyleProperty::Visibility);
         // what is hidden still takes up its place in the bounding box of a group around it
-        const bool hidden = visibility && visibility->As<Visibility>() != Visibility::Visible && !m_measuringBox;
+        const bool hidden =
+            visibility && visibility->As<Visibility>() != Visibility::Visible && !m_measuringBox;
         if (!IsDisplayed() || (hidden && !childrenMayShow)) return;
 
         // Opacity and effects do not change what a clip path covers.
@@ -160,7 +161,7 @@ void SVGFunctions::DrawVisible(const Styleable& style, const TransformList& tran
         if (const TextView lost = LostEffect(); !IsRecording() && !m_inDefinitions && !lost.empty())
             impReportUnsupported(lost);
         const ScopedCanvasState state(*m_canvas);
-        applyTransformations(transforms);
+        applyTransformations(transforms, [&] { return ContentBox(content); });
         content();
     });
 }
@@ -270,10 +271,10 @@ double SVGFunctions::Pixels(LengthValue length, double reference) const {
     return lengthToPixels(length, reference, basis);
 }
 
-void SVGFunctions::applyTransformations(const TransformList& transforms, size_t own) {
+void SVGFunctions::applyTransformations(const TransformList& transforms, const BoxOf& box, size_t own) {
     SpendIfReferenced(transforms.size());
     own = std::min(own, transforms.size());
-    const Vollat::DPoint origin = own == 0 ? Vollat::DPoint{0, 0} : TransformOrigin();
+    const Vollat::DPoint origin = own == 0 ? Vollat::DPoint{0, 0} : TransformOrigin(transforms, box, own);
     if (origin.X == 0 && origin.Y == 0) {
         m_canvas->SetTransformation(transformListToMatrix(transforms, m_canvas->Transformation()));
         return;
@@ -287,12 +288,62 @@ void SVGFunctions::applyTransformations(const TransformList& transforms, size_t 
     m_canvas->SetTransformation(transformListToMatrix(around, m_canvas->Transformation()));
 }
 
-// The element's transform-origin, of one to three values: keywords, lengths and percentages of the view box,
-// which is the box of an element without a layout box of its own; the third, along z, moves nothing here.
-// Without one, or with one that cannot be read, the origin is that of the user's space.
-Vollat::DPoint SVGFunctions::TransformOrigin() const {
+// The box that the element's transform-origin refers to, in the coordinates that its own transforms act on.
+// The view box lies at the origin of the coordinates that it sets up, whatever its own x and y, and has its
+// width and height. The box of what the element draws, with its stroke or without, is that of its content
+// placed by the transforms after its own, such as a use's x and y; one that draws nothing has an empty box
+// at the origin.
+Vollat::DRect SVGFunctions::TransformBox(const TransformList& transforms, const BoxOf& box, size_t own) {
+    const Vollat::DRect viewBox = {0, 0, m_viewport.X, m_viewport.Y};
+    const StyleValue* given = OwnStyle(StyleProperty::TransformBox);
+    if (!given || given->kind != StyleValueKind::Normal ||
+        given->As<svgmodel::TransformBox>() == svgmodel::TransformBox::ViewBox)
+        return viewBox;
+    if (!box || m_inDefinitions) return viewBox;
+    Vollat::DRect drawn;
+    {
+        const ScopedValue stroked(m_strokeBox,
+                                  given->As<svgmodel::TransformBox>() == svgmodel::TransformBox::StrokeBox);
+        const ScopedValue depth(m_ownBoxDepth, m_styles.entries.size());
+        const ScopedValue leftOut(m_ownBoxLeftOut, false);
+        drawn = box();
+        if (m_ownBoxLeftOut) return viewBox;
+    }
+    if (geometry::IsEmpty(drawn)) return {0, 0, 0, 0};
+    if (own < transforms.size()) {
+        const TransformList after(transforms.begin() + own, transforms.end());
+        const AffineMatrix placed = transformListToMatrix(after);
+        Vollat::DRect moved = kEmptyEnvelope;
+        for (const Vollat::DPoint corner :
+             {Vollat::DPoint{drawn.XMin, drawn.YMin}, Vollat::DPoint{drawn.XMax, drawn.YMin},
+              Vollat::DPoint{drawn.XMin, drawn.YMax}, Vollat::DPoint{drawn.XMax, drawn.YMax}})
+            moved = geometry::Union(moved, EnvelopeOf(placed * corner, placed * corner));
+        drawn = moved;
+    }
+    return drawn;
+}
+
+// The element's transform-origin, of one to three values: keywords, lengths and percentages of its reference
+// box, from whose corner lengths are measured too; the third, along z, moves nothing here. Without one, or
+// with one that cannot be read, it is the corner of that box.
+Vollat::DPoint SVGFunctions::TransformOrigin(const TransformList& transforms, const BoxOf& box, size_t own) {
     const StyleValue* given = OwnStyle(StyleProperty::TransformOrigin);
-    if (!given || given->kind != StyleValueKind::Normal) return {0, 0};
+    const StyleValue* boxGiven = OwnStyle(StyleProperty::TransformBox);
+    const bool fromOrigin = !boxGiven || boxGiven->kind != StyleValueKind::Normal ||
+                            boxGiven->As<svgmodel::TransformBox>() == svgmodel::TransformBox::ViewBox;
+    if (fromOrigin && (!given || given->kind != StyleValueKind::Normal)) return {0, 0};
+    const Vollat::DRect reference = TransformBox(transforms, box, own);
+    const Vollat::DPoint corner = {reference.XMin, reference.YMin};
+    const auto offset = OriginOffset(given);
+    if (!offset) return corner;
+    return {corner.X + Pixels(offset->first, Width(reference)),
+            corner.Y + Pixels(offset->second, Height(reference))};
+}
+
+// Where transform-origin puts the origin in its reference box, or nothing where it is not given or cannot be
+// read.
+std::optional<std::pair<LengthValue, LengthValue>> SVGFunctions::OriginOffset(const StyleValue* given) {
+    if (!given || given->kind != StyleValueKind::Normal) return std::nullopt;
     enum class Axis { Either, X, Y };
     struct Part {
         Axis axis;
@@ -303,8 +354,11 @@ Vollat::DPoint SVGFunctions::TransformOrigin() const {
             TextView name;
             Axis axis;
             float percent;
-        } kKeywords[] = {{u"left", Axis::X, 0},  {u"right", Axis::X, 100}, {u"top", Axis::Y, 0},
-                         {u"bottom", Axis::Y, 100}, {u"center", Axis::Either, 50}};
+        } kKeywords[] = {{u"left", Axis::X, 0},
+                         {u"right", Axis::X, 100},
+                         {u"top", Axis::Y, 0},
+                         {u"bottom", Axis::Y, 100},
+                         {u"center", Axis::Either, 50}};
         for (const auto& keyword : kKeywords) {
             if (EqualsNoCase(word, keyword.name))
                 return Part{keyword.axis, {keyword.percent, LengthUnit::Percent}};
@@ -321,11 +375,11 @@ Vollat::DPoint SVGFunctions::TransformOrigin() const {
         rest.remove_prefix(start);
         const size_t end = std::min(rest.find_first_of(u" \t\r\n\f"), rest.size());
         const auto read = part(rest.substr(0, end));
-        if (!read || parts.size() == 3) return {0, 0};
+        if (!read || parts.size() == 3) return std::nullopt;
         parts.push_back(*read);
         rest.remove_prefix(end);
     }
-    if (parts.empty()) return {0, 0};
+    if (parts.empty()) return std::nullopt;
     const LengthValue centre = {50, LengthUnit::Percent};
     LengthValue x = centre, y = centre;
     if (parts.size() == 1) {
@@ -333,13 +387,14 @@ Vollat::DPoint SVGFunctions::TransformOrigin() const {
     } else {
         // a keyword of the vertical first, or of the horizontal second, swaps them; lengths come as x, y
         const bool swapped = parts[0].axis == Axis::Y || parts[1].axis == Axis::X;
-        if (swapped && (parts[0].axis == Axis::X || parts[1].axis == Axis::Y)) return {0, 0};
-        if (!swapped && (parts[0].axis == Axis::Y || parts[1].axis == Axis::X)) return {0, 0};
-        if (parts.size() == 3 && (parts[2].axis != Axis::Either || parts[2].length.IsPercent())) return {0, 0};
+        if (swapped && (parts[0].axis == Axis::X || parts[1].axis == Axis::Y)) return std::nullopt;
+        if (!swapped && (parts[0].axis == Axis::Y || parts[1].axis == Axis::X)) return std::nullopt;
+        if (parts.size() == 3 && (parts[2].axis != Axis::Either || parts[2].length.IsPercent()))
+            return std::nullopt;
         x = parts[swapped ? 1 : 0].length;
         y = parts[swapped ? 0 : 1].length;
     }
-    return {Pixels(x, m_viewport.X), Pixels(y, m_viewport.Y)};
+    return std::pair{x, y};
 }
 
 }  // namespace Prax

@@ -184,9 +184,14 @@ private:
     TextView LostEffect() const;
     bool Blends() const;
     bool IsRecording() const { return m_clipRecorder || m_patternRecorder; }
-    // The origin applies to the first `own` of them, which are the element's own.
-    void applyTransformations(const svgmodel::TransformList& transforms, size_t own = SIZE_MAX);
-    Vollat::DPoint TransformOrigin() const;
+    // The origin applies to the first `own` of them, which are the element's own; the box, of what the
+    // element draws in its own coordinates, is measured only where its transform-box asks for it.
+    void applyTransformations(const svgmodel::TransformList& transforms, const BoxOf& box = nullptr,
+                              size_t own = SIZE_MAX);
+    Vollat::DPoint TransformOrigin(const svgmodel::TransformList& transforms, const BoxOf& box, size_t own);
+    Vollat::DRect TransformBox(const svgmodel::TransformList& transforms, const BoxOf& box, size_t own);
+    static std::optional<std::pair<svgmodel::LengthValue, svgmodel::LengthValue>> OriginOffset(
+        const svgmodel::StyleValue* given);
     double PixelsX(svgmodel::LengthValue length) const { return Pixels(length, m_viewport.X); }
     double PixelsY(svgmodel::LengthValue length) const { return Pixels(length, m_viewport.Y); }
     double Pixels(svgmodel::LengthValue length, double reference) const;
@@ -240,6 +245,7 @@ private:
     void DrawShape(const svgmodel::Shape& shape, const Geometry& geometry);
     void PaintShape(const svgmodel::Shape& shape, const IPraxPath& path);
     bool HasNoDefaultFill(const svgmodel::Shape& shape) const;
+    std::optional<IPraxPath> StrokeOutline(const IPraxPath& path);
     void applyFillRule(IPraxPath& path, svgmodel::StyleProperty property) const;
 
     // Paints.cpp
@@ -335,6 +341,11 @@ private:
     // While one of these is set, shapes go into it instead of being drawn.
     IPraxMultiPath* m_clipRecorder = nullptr;
     bool m_measuringBox = false;  // the clip recorder takes in what a bounding box does
+    bool m_strokeBox = false;     // and that box takes in the strokes
+    // Of the element whose reference box for its transform-origin is measured: how many styles stand on the
+    // stack as it is drawn, and whether its box is left out.
+    size_t m_ownBoxDepth = SIZE_MAX;
+    bool m_ownBoxLeftOut = false;
     PatternRecorder* m_patternRecorder = nullptr;
 
     // Against documents that would never end.

@@ -151,9 +151,12 @@ void SVGFunctions::DrawShape(const Shape& shape, const Geometry& geometry) {
             applyFillRule(path, m_clipRecorder ? StyleProperty::ClipRule : StyleProperty::FillRule);
             if (m_clipRecorder) {
                 const Vollat::DRect box = path.QueryEnvelope();
-                path.Transform(m_canvas->Transformation());
                 IPraxMultiPath outline;
+                if (m_measuringBox && m_strokeBox) {
+                    if (auto stroke = StrokeOutline(path)) outline.push_back(std::move(*stroke));
+                }
                 outline.push_back(std::move(path));
+                for (IPraxPath& part : outline) part.Transform(m_canvas->Transformation());
                 if (!m_measuringBox)
                     CutByClipPath(
                         outline, OwnClipPathId(), [&] { return box; }, false);
@@ -166,6 +169,19 @@ void SVGFunctions::DrawShape(const Shape& shape, const Geometry& geometry) {
             }
         },
         false, true);
+}
+
+// What the shape's stroke covers, where it has one, as if it had no dashes.
+std::optional<IPraxPath> SVGFunctions::StrokeOutline(const IPraxPath& path) {
+    const StyleValue* paint = m_styles.get(StyleProperty::Stroke);
+    if (!paint || paint->kind == StyleValueKind::None || paint->kind == StyleValueKind::Unspecified)
+        return std::nullopt;
+    IPraxStroke stroke = CreateSimpleStrokeOp8({kBlack});
+    if (!setupStrokeOperation(m_styles, stroke)) return std::nullopt;
+    stroke.dashes = {};
+    IPraxPath outline = path;
+    outline.Widen(stroke, stroke.width / 100);
+    return outline;
 }
 
 // The opacity of a shape's own, where it paints one plain colour and no element around it has an opacity, is

@@ -152,7 +152,12 @@ void SVGFunctions::visit(const TextElement& element) {
             const std::vector<TextRun> runs = std::exchange(m_textRuns, {});
             // The bounding box of a group leaves its texts out, so they may be clipped where they should not
             // be.
-            if (m_measuringBox && !m_inDefinitions) impReportUnsupported(u"text in the box of a group");
+            if (m_measuringBox && !m_inDefinitions && m_ownBoxDepth == m_styles.entries.size()) {
+                m_ownBoxLeftOut = true;
+                impReportUnsupported(u"transform-box of a text: its view box taken");
+            } else if (m_measuringBox && !m_inDefinitions) {
+                impReportUnsupported(u"text in the box of a group");
+            }
             if (m_inDefinitions || m_measuringBox) return;
             if (m_patternRecorder && !m_clipRecorder) {
                 impReportUnsupported(u"text in a pattern's tile");
