@@ -207,6 +207,7 @@ TEST(SvgMarkerTest, AnImageLinkThatIsNotReadIsNamedWithTheReason) {
 TEST(SvgMarkerTest, AFontThatTheFontConfigurationRejectsIsNotUsed) {
     const Folder folder;
     const std::string fonts = NativePath(SourcePath(u"tests/support/fonts"));
+    const std::string base = NativePath(folder.Path(u""));
     const auto family = [&](const std::string& selection) {
         const String configuration =
             folder.Write(u"fonts.conf", "<fontconfig><dir>" + fonts + "</dir>" + selection + "</fontconfig>");
@@ -217,16 +218,51 @@ TEST(SvgMarkerTest, AFontThatTheFontConfigurationRejectsIsNotUsed) {
                                      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
                                      "<text x='10' y='40' font-family='Noto Sans'>Text</text></svg>"),
                         u"--out", out},
-                       {.environment = {"HOME=" + NativePath(folder.Path(u"")),
+                       {.environment = {"HOME=" + base, "XDG_CONFIG_HOME=" + base + "/config",
                                         "FONTCONFIG_FILE=" + NativePath(configuration)}});
         EXPECT_EQ(converted.status, 0) << converted.errors;
         return Query<ICIMTextSymbol>(
                    Query<ICIMVectorMarker>(FromJson(ReadText(out)))->MarkerGraphics()->Item(0)->Symbol())
             ->FontFamilyName();
     };
-    EXPECT_EQ(family(""), u"Noto Sans");
-    EXPECT_NE(family("<selectfont><rejectfont><glob>*/NotoSans-*</glob></rejectfont></selectfont>"),
-              u"Noto Sans");
+    const std::string rejection =
+        "<selectfont><rejectfont><glob>*/NotoSans-*</glob></rejectfont></selectfont>";
+    const auto file = [](const std::string& content) { return "<fontconfig>" + content + "</fontconfig>"; };
+    const auto include = [&](const std::string& name) {
+        return "<include>" + base + "/" + name + "</include>";
+    };
+    // the rules of a file that the configuration includes, directly or through others, are followed; those
+    // of a folder are in its files whose names begin with a digit and end in .conf
+    folder.Write(u"rejecting.conf", file(rejection));
+    folder.Write(u"conf.d/10-rejecting.conf", file(rejection));
+    folder.Write(u"other.d/rejecting.conf", file(rejection));
+    folder.Write(u"other.d/20-rejecting.conf.off", file(rejection));
+    folder.Write(u"other.d/30-plain.conf", file("<alias><family>A</family></alias>"));
+    folder.Write(u"config/fontconfig/rejecting.conf", file(rejection));
+    folder.Write(u"outer.conf", file(include("conf.d")));
+    folder.Write(u"self.conf", file(include("self.conf") + rejection));
+    for (int level = 0; level < 40; ++level)
+        folder.Write(FromUtf8("deep" + std::to_string(level) + ".conf"),
+                     file(include("deep" + std::to_string(level + 1) + ".conf")));
+    folder.Write(u"deep40.conf", file(rejection));
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {rejection, false},
+        {include("rejecting.conf"), false},
+        {include("conf.d"), false},
+        {include("other.d"), true},
+        {"<include ignore_missing='yes'>" + base + "/missing.conf</include>", true},
+        {"<include prefix='xdg'>fontconfig/rejecting.conf</include>", false},
+        {"<include>~/rejecting.conf</include>", false},
+        {include("outer.conf"), false},
+        {include("self.conf"), false},
+        // past the levels that are followed quickly, the whole configuration is read
+        {include("deep0.conf"), false},
+    };
+    for (const auto& [selection, allowed] : cases) {
+        SCOPED_TRACE(selection);
+        EXPECT_EQ(family(selection) == u"Noto Sans", allowed);
+    }
 }
 
 TEST(SvgMarkerTest, APictureBeyondTheBudgetIsOneWarning) {

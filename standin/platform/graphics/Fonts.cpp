@@ -6,9 +6,12 @@
 #include <freetype/ftoutln.h>
 #include <freetype/tttables.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <unordered_set>
 
 #if defined(__has_feature)
@@ -23,6 +26,7 @@
 #endif
 
 #include "platform/graphics/Shaping.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/OutsideLibrary.h"
 #include "platform/runtime/Paths.h"
 #include "platform/xml/Dom.h"
@@ -273,29 +277,25 @@ FcConfig* LoadWholeConfiguration() {
     return FcInitLoadConfigAndFonts();
 }
 
-// The folders and caches of fonts that the main file of the configuration names, as a configuration of its
-// own that has no rule: reading it costs a fraction of reading every file of rules, most of which only matter
-// to a family that is not installed. Nothing where the environment chooses where the configuration lies, a
-// folder is named in a way that this does not follow, or the file selects which fonts may be used; a folder
-// that only an included file names is left out, and so are the selections of included files.
+// The folders and caches of fonts that the configuration names, with its selections of the fonts that may be
+// used, as a configuration of its own that has no other rule: reading it costs a fraction of reading every
+// rule, most of which only matter to a family that is not installed. It follows the files and folders that
+// the configuration includes as the library does. Nothing where the environment chooses where the
+// configuration lies, a folder is named in a way that this does not follow, a file that must be included is
+// missing, or the includes go past kIncludeDepth levels or kIncludedFiles files: the whole configuration is
+// read then.
 class FolderList {
 public:
+    static constexpr size_t kIncludeDepth = 16;
+    static constexpr size_t kIncludedFiles = 1'024;
+
     static std::optional<std::string> Read() {
         if (std::getenv("FONTCONFIG_PATH") || std::getenv("FONTCONFIG_SYSROOT")) return std::nullopt;
         const char* named = std::getenv("FONTCONFIG_FILE");
         const String file = FromUtf8(named ? named : MAPWEAVE_FONTCONFIG_FILE);
         if (!IsAbsolutePath(file)) return std::nullopt;
-        xml::Document document;
-        if (!document.LoadFile(file)) return std::nullopt;
-
-        FolderList list(FolderOf(file));
-        for (const xml::Node& element : document.Root().Children()) {
-            const String name = element.Name();
-            // which fonts may be used is then a rule of the whole configuration
-            if (name == u"selectfont") return std::nullopt;
-            if ((name == u"dir" || name == u"cachedir") && !list.Add(name, element)) return std::nullopt;
-            list.m_hasCache |= name == u"cachedir";
-        }
+        FolderList list;
+        if (!list.ReadFile(file, 0)) return std::nullopt;
         // where a configuration names no cache, the library keeps its caches in these
         if (!list.m_hasCache) {
             if (!list.Add(u"cachedir", FromUtf8(MAPWEAVE_FONTCONFIG_CACHE)) ||
@@ -306,7 +306,7 @@ public:
     }
 
 private:
-    explicit FolderList(String folder) : m_folder(std::move(folder)) {}
+    FolderList() = default;
 
     static String Environment(const char* name, TextView otherwise) {
         const char* value = std::getenv(name);
@@ -315,8 +315,72 @@ private:
         return home ? JoinPath(FromUtf8(home), otherwise) : String();
     }
 
+    static String FromHome(TextView text) {
+        const char* home = std::getenv("HOME");
+        return home ? JoinPath(FromUtf8(home), text.substr(2)) : String();
+    }
+
+    // A file is read once, however often it is included, as the library reads it.
+    bool ReadFile(const String& file, size_t depth) {
+        if (!m_read.insert(file).second) return true;
+        if (depth > kIncludeDepth || m_read.size() > kIncludedFiles) return false;
+        Bytes content;
+        if (FAILED(::ReadFile(file, content))) return false;
+        // most files hold only rules of matching, which are left to the whole configuration
+        const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
+        const auto holds = [&](std::string_view word) { return text.find(word) != std::string_view::npos; };
+        if (!holds("selectfont") && !holds("include") && !holds("dir")) return true;
+        xml::Document document;
+        if (!document.LoadBytes(content)) return false;
+        const String folder = FolderOf(file);
+        for (const xml::Node& element : document.Root().Children()) {
+            const String name = element.Name();
+            // which fonts may be used applies to every folder, whichever file says it
+            if (name == u"selectfont") m_xml += ToUtf8(element.Xml());
+            if ((name == u"dir" || name == u"cachedir") && !Add(name, Resolve(name, element, folder)))
+                return false;
+            if (name == u"include" && !Include(element, depth)) return false;
+            m_hasCache |= name == u"cachedir";
+        }
+        return true;
+    }
+
+    // A folder gives the files in it whose names begin with a digit and end in .conf, in the order of their
+    // names. A name that is not absolute lies in the folder of the library's own configuration, whichever
+    // file includes it.
+    bool Include(const xml::Node& element, size_t depth) {
+        const bool mayBeMissing = element.Attribute(u"ignore_missing") == u"yes";
+        const String text(Trim(element.Text()));
+        String path;
+        if (element.Attribute(u"prefix") == u"xdg") {
+            path = JoinPath(Environment("XDG_CONFIG_HOME", u".config"), text);
+        } else if (text.starts_with(u"~/")) {
+            path = FromHome(text);
+        } else {
+            path = IsAbsolutePath(text) ? text : JoinPath(FolderOf(FromUtf8(MAPWEAVE_FONTCONFIG_FILE)), text);
+        }
+        if (path.empty() || (!FileExists(path) && !FolderExists(path))) return mayBeMissing;
+        if (!FolderExists(path)) return ReadFile(path, depth + 1);
+        std::error_code error;
+        const std::filesystem::path native(NativePath(path));
+        std::vector<std::string> names;
+        for (std::filesystem::directory_iterator entry(native, error), end; !error && entry != end;
+             entry.increment(error)) {
+            const std::string name = entry->path().filename().string();
+            if (name.size() > 5 && name[0] >= '0' && name[0] <= '9' && name.ends_with(".conf"))
+                names.push_back(name);
+            if (names.size() > kIncludedFiles) return false;
+        }
+        if (error) return false;
+        std::ranges::sort(names);
+        for (const std::string& name : names) {
+            if (!ReadFile(JoinPath(path, FromUtf8(name)), depth + 1)) return false;
+        }
+        return true;
+    }
+
     // As the configuration resolves a folder's name; empty where it could not be resolved here.
-    String Resolve(TextView element, const xml::Node& node) const {
+    static String Resolve(TextView element, const xml::Node& node, const String& folder) {
         const String text(Trim(node.Text()));
         const auto prefix = node.Attribute(u"prefix");
         if (node.Attribute(u"salt")) return {};
@@ -324,16 +388,11 @@ private:
             return element == u"dir" ? JoinPath(Environment("XDG_DATA_HOME", u".local/share"), text)
                                      : JoinPath(Environment("XDG_CACHE_HOME", u".cache"), text);
         }
-        if (prefix == u"relative") return JoinPath(m_folder, text);
+        if (prefix == u"relative") return JoinPath(folder, text);
         if (prefix && prefix != u"default" && prefix != u"cwd") return {};
-        if (text.starts_with(u"~/")) {
-            const char* home = std::getenv("HOME");
-            return home ? JoinPath(FromUtf8(home), text.substr(2)) : String();
-        }
+        if (text.starts_with(u"~/")) return FromHome(text);
         return text;
     }
-
-    bool Add(TextView element, const xml::Node& node) { return Add(element, Resolve(element, node)); }
 
     bool Add(TextView element, const String& path) {
         // a name that would need escaping is rare enough to be left to the whole configuration
@@ -343,7 +402,7 @@ private:
         return true;
     }
 
-    String m_folder;
+    std::set<String> m_read;
     std::string m_xml = "<fontconfig>";
     bool m_hasCache = false;
 };
