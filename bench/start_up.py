@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What every command pays before it does any work: `mapweave --help` and `--version`, and markers of one
 rectangle, of an EMF against emf2svg-conv and of an SVG document against `rsvg-convert -f svg`, where nearly all
-of each run is starting the program; and a marker of ten shapes against emf2svg-conv. Each row gives the
+of each run is starting the program; of one line of text in an installed family, which adds finding its font;
+and a marker of ten shapes against emf2svg-conv. Each row gives the
 processor time and memory, and the instructions counted under callgrind.
 
 The aim is the peers' time and instructions for the one rectangle and for `--version`.
@@ -10,7 +11,7 @@ import random
 import tempfile
 from pathlib import Path
 
-from emf_corpus import RECTANGLE, metafile as small_metafile, record
+from emf_corpus import RECTANGLE, metafile as small_metafile, record, text
 from emf_marker import coloured, metafile
 from support.measure import Aim, compared, cost, instructions, multiple, program
 
@@ -41,6 +42,10 @@ def main():
         emf.write_bytes(small_metafile([record(RECTANGLE, 10, 10, 90, 90)]))
         svg.write_text(SVG_RECTANGLE)
         row("EMF of one rectangle", (mapweave, "marker", emf, "--out", out), ("emf2svg-conv", "-i", emf, "-o", out),
+            "emf2svg-conv")
+        words = Path(name, "text.emf")
+        words.write_bytes(small_metafile(text(random.Random(3).randrange)))
+        row("EMF of one text", (mapweave, "marker", words, "--out", out), ("emf2svg-conv", "-i", words, "-o", out),
             "emf2svg-conv")
         row("SVG of one rectangle", (mapweave, "marker", svg, "--out", out),
             ("rsvg-convert", "-f", "svg", "-o", out, svg), "rsvg-convert")
