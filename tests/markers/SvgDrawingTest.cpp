@@ -302,6 +302,39 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
              square + "</pattern><pattern id='q' href='#p' x='2'/>",
          "<rect width='20' height='10' fill='url(#q)'/>",
          "clip (0 90 20 100) {(-13 90 -3 100) fill #ff0000; (7 90 17 100) fill #ff0000}"},
+        // the pattern's transform turns about its own origin, which has no box of its own to refer to
+        {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20' patternTransform='scale(.5)' "
+         "transform-origin='5 5'>" +
+             square + "</pattern>",
+         "<rect width='20' height='10' fill='url(#p)'/>",
+         "clip (0 90 20 100) {(-7.5 102.5 -2.5 107.5) fill #ff0000; (2.5 102.5 7.5 107.5) fill #ff0000; "
+         "(12.5 102.5 "
+         "17.5 107.5) fill #ff0000; (-7.5 92.5 -2.5 97.5) fill #ff0000; (2.5 92.5 7.5 97.5) fill #ff0000; "
+         "(12.5 92.5 "
+         "17.5 97.5) fill #ff0000}"},
+        {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20' patternTransform='scale(.5)' "
+         "style='transform-box: fill-box; transform-origin: 5px 5px'>" +
+             square + "</pattern>",
+         "<rect width='20' height='10' fill='url(#p)'/>",
+         "clip (0 90 20 100) {(-7.5 102.5 -2.5 107.5) fill #ff0000; (2.5 102.5 7.5 107.5) fill #ff0000; "
+         "(12.5 102.5 "
+         "17.5 107.5) fill #ff0000; (-7.5 92.5 -2.5 97.5) fill #ff0000; (2.5 92.5 7.5 97.5) fill #ff0000; "
+         "(12.5 92.5 "
+         "17.5 97.5) fill #ff0000}"},
+        {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20' "
+         "patternTransform='scale(.5)'>" +
+             square + "</pattern><pattern id='q' href='#p' transform-origin='5 5'/>",
+         "<rect width='20' height='10' fill='url(#q)'/>",
+         "clip (0 90 20 100) {(-7.5 102.5 -2.5 107.5) fill #ff0000; (2.5 102.5 7.5 107.5) fill #ff0000; "
+         "(12.5 102.5 "
+         "17.5 107.5) fill #ff0000; (-7.5 92.5 -2.5 97.5) fill #ff0000; (2.5 92.5 7.5 97.5) fill #ff0000; "
+         "(12.5 92.5 "
+         "17.5 97.5) fill #ff0000}"},
+        {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20' patternTransform='scale(.5)' "
+         "style='transform-box: fill-box; transform-origin: 50% 50%'>" +
+             square + "</pattern>",
+         "<rect width='20' height='10' fill='url(#p)'/>",
+         "clip (0 90 20 100) {(0 95 5 100) fill #ff0000; (10 95 15 100) fill #ff0000}"},
         {"<g fill='blue'><pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'><circle "
          "cx='10' "
          "r='5'/></pattern></g>",

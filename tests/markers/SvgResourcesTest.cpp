@@ -530,8 +530,8 @@ TEST(SvgTextTest, DecorationsReachTheTspansOfTheirTextAndAnOverlineMakesOutlines
     EXPECT_NEAR(geometry::BoundsOf(over.Graphic(0)->Geometry()).YMax, 100 - (50 - 20 * 1901 / 2048.0), 1e-9);
 }
 
-// baseline-shift moves the text of a tspan off the baseline, not that of a text element itself; a
-// textPath follows its path as the path's own transform places it.
+// baseline-shift moves the text of a tspan or a textPath off its baseline, not that of a text element
+// itself; a textPath follows its path as the path's own transform places it.
 TEST(SvgTextTest, BaselineShiftAndTheTransformOfAPathMoveWhatTheyApplyTo) {
     const auto top = [](const std::string& content) {
         const SvgConversion conversion(Svg(content));
@@ -546,6 +546,11 @@ TEST(SvgTextTest, BaselineShiftAndTheTransformOfAPathMoveWhatTheyApplyTo) {
     const std::string along = "<text font-family='DejaVu Sans' font-size='20' stroke='none'><textPath href='#p'";
     const double onPath = top(path + "/>" + along + ">H</textPath></text>");
     EXPECT_NEAR(top(path + " transform='translate(0 20)'/>" + along + ">H</textPath></text>"), onPath - 20, 1e-6);
+    // the shift of a textPath raises its glyphs across the path, which is down where the path runs back
+    EXPECT_NEAR(top(path + "/>" + along + " baseline-shift='50%'>H</textPath></text>"), onPath + 10, 1e-6);
+    const std::string back = "<path id='p' d='M90 50H10'/>";
+    EXPECT_NEAR(top(back + along + ">H</textPath></text>"), 50, 1e-6);
+    EXPECT_NEAR(top(back + along + " baseline-shift='10'>H</textPath></text>"), 40, 1e-6);
 }
 
 TEST(SvgTextTest, SlantedOrStretchedTextsBecomeOutlines) {
@@ -598,8 +603,6 @@ TEST(SvgTextTest, WhatIsLeftOutOfATextIsCountedByKind) {
         {"<path id='p' d='M0 50H100'/><text><textPath href='#p' textLength='50'>a</textPath></text><text>"
          "<textPath href='#p' alignment-baseline='middle'>b</textPath></text>",
          "1 textPath with a textLength; 1 textPath with an alignment-baseline: drawn on its alphabetic baseline"},
-        {"<path id='p' d='M0 50H100'/><text><textPath href='#p' baseline-shift='super'>a</textPath></text>",
-         "1 textPath with a baseline-shift: drawn on its path"},
         {"<text transform='rotate(90)' style='transform-box: fill-box'>a</text><g transform='scale(2)' "
          "style='transform-box: stroke-box'><text>b</text></g>",
          "1 transform-box of a text: its view box taken; 1 text in the box of a group"},

@@ -56,6 +56,18 @@ void SVGFunctions::RecordPattern(const PatternElement& pattern, PatternRecorder&
     const PatternElement* content = nullptr;
     Follow(pattern, [&] { InheritPattern(pattern, recorder, content); });
     if (!content) return;
+    // The pattern's transform, wherever it comes from, turns about the pattern's own origin; a pattern draws
+    // nothing of its own, so the box of what it draws is empty.
+    if (auto& transforms = recorder.tile.transforms; transforms && !transforms->empty()) {
+        DrawStyled(pattern, [&] {
+            const Vollat::DPoint origin = TransformOrigin(
+                *transforms, [] { return kEmptyEnvelope; }, transforms->size());
+            if (origin.X == 0 && origin.Y == 0) return;
+            transforms->insert(transforms->begin(),
+                               {TransformKind::Translate, 0, float(origin.X), float(origin.Y)});
+            transforms->push_back({TransformKind::Translate, 0, float(-origin.X), float(-origin.Y)});
+        });
+    }
     // Its tile always clips what reaches past it, which is said where the content does.
     recorder.showsOverflow = recorder.showsOverflow || ShowsOverflow(pattern);
 

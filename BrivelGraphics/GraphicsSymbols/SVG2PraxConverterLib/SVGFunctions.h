@@ -156,6 +156,7 @@ private:
         TextView text;
         IPraxPath path;
         double along = 0;  // where the text starts on the path
+        double rise = 0;   // of its baseline-shift, across the path
     };
 
     class GradientSetter;

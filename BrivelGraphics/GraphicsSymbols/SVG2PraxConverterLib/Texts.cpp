@@ -185,12 +185,11 @@ void SVGFunctions::visit(const TextPathElement& element) {
             const StyleValue* alignment = OwnStyle(StyleProperty::AlignmentBaseline);
             if (alignment && alignment->keyword != 0)
                 impReportUnsupported(u"textPath with an alignment-baseline: drawn on its alphabetic baseline");
-            if (RiseOf(OwnStyle(StyleProperty::BaselineShift), 1) != 0)
-                impReportUnsupported(u"textPath with a baseline-shift: drawn on its path");
         }
         const LengthValue offset = element.startOffset;
         const double along = offset.IsPercent() ? offset.number / 100 * LengthAlong(path) : PixelsX(offset);
-        m_textRuns.push_back({element.textContent, std::move(path), offset.IsGiven() ? along : 0});
+        m_textRuns.push_back({element.textContent, std::move(path), offset.IsGiven() ? along : 0,
+                              RiseOf(OwnStyle(StyleProperty::BaselineShift), fontSizeOf(m_styles))});
     });
 }
 
@@ -457,7 +456,7 @@ void SVGFunctions::drawTextRun(Vollat::DPoint start, const Text& text, const Tex
     const double shift = width * anchorShare;
     m_canvas->SetTextTransformation(Translation(start.X - shift, start.Y - extent.baseline));
     if (run) {
-        m_canvas->LayOutText(text, run->path, run->along - shift);
+        m_canvas->LayOutText(text, run->path, run->along - shift, run->rise);
     } else {
         m_canvas->LayOutText(text);
     }

@@ -38,13 +38,13 @@ void IPraxCanvas::LayOutText(const Prax::Text& text) {
 }
 
 // The path is already in the player's coordinates.
-void IPraxCanvas::LayOutText(const Prax::Text& text, const IPraxPath& baseline, double along) {
-    m_layout = {text, Prax::kIdentity, baseline, along};
+void IPraxCanvas::LayOutText(const Prax::Text& text, const IPraxPath& baseline, double along, double rise) {
+    m_layout = {text, Prax::kIdentity, baseline, along, rise};
 }
 
 IPraxMultiPath IPraxCanvas::TextOutlines() const {
-    const auto& [text, placement, baseline, along] = m_layout;
-    IPraxMultiPath outlines = baseline ? text.OutlinesAlong(*baseline, along) : text.Outlines();
+    const auto& [text, placement, baseline, along, rise] = m_layout;
+    IPraxMultiPath outlines = baseline ? text.OutlinesAlong(*baseline, along, rise) : text.Outlines();
     outlines.Transform(placement);
     return outlines;
 }

@@ -66,7 +66,8 @@ public:
     // The text goes into its box under the present text transformation, or along a path from a distance along
     // it.
     void LayOutText(const Prax::Text& text);
-    void LayOutText(const Prax::Text& text, const IPraxPath& baseline, double along = 0);
+    // The text rises from the path by `rise`, across it at each glyph.
+    void LayOutText(const Prax::Text& text, const IPraxPath& baseline, double along = 0, double rise = 0);
     bool IsTextOnPath() const { return m_layout.baseline.has_value(); }
 
     // Of the text that was laid out last, in the player's coordinates.
@@ -85,6 +86,7 @@ private:
         AffineMatrix placement = Prax::kIdentity;
         std::optional<IPraxPath> baseline;
         double along = 0;
+        double rise = 0;
     };
 
     Vollat::DPoint m_size;

@@ -250,7 +250,7 @@ IPraxMultiPath Text::DecorationOutlines() const {
     return outlines;
 }
 
-IPraxMultiPath Text::OutlinesAlong(const IPraxPath& baseline, double along) const {
+IPraxMultiPath Text::OutlinesAlong(const IPraxPath& baseline, double along, double rise) const {
     if (baseline.IsEmpty()) return {};
     const Line line(*this);
     const Track track(baseline.Figures().Figures().front());
@@ -258,8 +258,9 @@ IPraxMultiPath Text::OutlinesAlong(const IPraxPath& baseline, double along) cons
     // each cluster is placed by its middle
     for (Line::Placed placed : line.Glyphs()) {
         placed.x += along;
-        const auto placement = track.PlacementAt(placed.x + placed.advance / 2);
+        auto placement = track.PlacementAt(placed.x + placed.advance / 2);
         if (!placement) continue;
+        *placement = *placement * Translation(0, -rise);
         line.AddOutline(placed, *placement, outlines);
         if (placed.first) line.AddDecorations(placed.x, placed.x + placed.advance, *placement, outlines);
     }

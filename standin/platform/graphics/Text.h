@@ -70,9 +70,9 @@ struct Text {
     // The same for the decorations alone.
     IPraxMultiPath DecorationOutlines() const;
 
-    // The same with the baseline on the first figure of a path, from a distance along it; glyphs beyond its
-    // ends are left out.
-    IPraxMultiPath OutlinesAlong(const IPraxPath& baseline, double along = 0) const;
+    // The same with the baseline on the first figure of a path, from a distance along it, and risen from it
+    // by `rise` across the path where each cluster stands; glyphs beyond its ends are left out.
+    IPraxMultiPath OutlinesAlong(const IPraxPath& baseline, double along = 0, double rise = 0) const;
 
     String string;
     IPraxFont font;
