@@ -190,6 +190,31 @@ TEST_F(GroupLayerTest, StopsWhenSharedGroupsExpandPastTheBudget) {
     }
 }
 
+// A layer named twice, then a layer converted anew whose classes share one symbol past the budget: what
+// stops the conversion is that symbol, so the message does not name the layer repeated before it.
+TEST_F(GroupLayerTest, AStopNamesNoLayerThatWasRepeatedBeforeIt) {
+    std::string classes;
+    for (int i = 0; i < 100'002; ++i) {
+        classes += std::string(i ? "," : "") + R"({"$class": "UniqueValueLegendClass", "Values": [")" +
+                   std::to_string(i) + R"("], "Symbol": )" +
+                   (i ? R"({"$ref": "line"})" : R"({"$class": "SimpleLineSymbol", "$id": "line"})") + "}";
+    }
+    const auto many = FromJson<ILayer>(RoadsLayer(R"(, "Renderer": {"$class": "UniqueValueRenderer",
+        "FieldNames": ["NAME"], "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [)" +
+                                                  classes + "]}]}"));
+    const auto once = Roads(u"Shared once");
+    Conversion bounded;
+    bounded.InMap();
+
+    bounded.Convert(Group(0, {once, once, many}));
+
+    const auto results = bounded.Results();
+    const auto stopped = std::ranges::find_if(
+        results, [](const auto& result) { return result->GetCode() == ResultCode::ConversionTooLarge; });
+    ASSERT_NE(stopped, results.end());
+    EXPECT_FALSE(IsSameObject(Query<IArray>((*stopped)->GetObject())->Item(0), once));
+}
+
 // The budget answers repetition, not size: groups of 60,000 distinct layers convert whole, however much work
 // they take.
 TEST_F(GroupLayerTest, ConvertsLargeDocumentsWithoutRepeatsWhole) {

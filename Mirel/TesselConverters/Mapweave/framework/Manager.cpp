@@ -147,12 +147,14 @@ size_t CConverterBaseAdmin::ConversionHash::operator()(const Conversion& convers
 // Shared parts that name one another over and over make the same objects be converted again and again, which
 // is what the count bounds; a document of many distinct layers or classes costs nothing. Once it is spent the
 // conversion ends, as when it is cancelled. The message names the shared layer or table that was repeating
-// then, not the layer whose conversion it stops.
+// then, not the layer whose conversion it stops: one that was repeated since the last object converted anew,
+// or else the source itself.
 bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by) {
     const auto identity = Query<IUnknown>(source);
     if (!identity) return true;
     if (m_conversions.insert({identity.Get(), by}).second) {
         m_convertedSources.push_back(identity);
+        m_lastRepeatedLayer = nullptr;
         return true;
     }
     if (m_convertedObjects >= limits::kConvertedObjects) return false;
