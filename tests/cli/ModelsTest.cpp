@@ -280,7 +280,8 @@ TEST(ModelCommands, MaterialLibrariesThatCannotBeHadAreNamedWithTheReason) {
 }
 
 // A corner on the line between its neighbours is left out only where nothing but its position goes with it:
-// a texture point or a normal of its own, or a vertex that another face meets, keeps it.
+// a texture point or a normal of its own, or a vertex that another face meets, by its number or at its place,
+// keeps it.
 TEST(ModelCommands, CornersOnALineStayWhereTheyCarryMoreThanTheirPosition) {
     const Folder folder;
     const std::string square = "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 2 1 0\nv 0 1 0\n";
@@ -295,6 +296,9 @@ TEST(ModelCommands, CornersOnALineStayWhereTheyCarryMoreThanTheirPosition) {
         {square + "f 1 2 3 4 5\n", 6},
         {square + "f 1 2 2 3 4 5\n", 6},
         {square + "v 1 -1 0\nf 1 2 3 4 5\nf 1 6 2\n", 12},
+        // The neighbour names the same point by a vertex of its own.
+        {square + "v 1 -1 0\nv 1 0 0\nf 1 2 3 4 5\nf 1 6 7\n", 12},
+        {square + "v 1 -1 0\nv 1 0 0\nf -7 -6 -5 -4 -3\nf -7 -2 -1\n", 12},
     };
     for (const auto& [model, points] : cases) {
         const String glb = folder.Path(u"m.glb");

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 
 #include "com/Format.h"
@@ -208,19 +210,46 @@ private:
         }
     }
 
-    // How many faces each vertex is a corner of, up to two.
+    // How many faces each vertex is a corner of, up to two. Vertices at one place count as one: a face that
+    // names the place by a vertex of its own meets the others there all the same.
     void CountVertexUses(const ObjFaces& faces) {
         m_vertexUses.assign(m_attributes.vertices.size() / 3, 0);
         std::vector<size_t> lastFace(m_vertexUses.size(), 0);  // numbered from 1
         size_t first = 0, face = 0;
+        bool outlined = false;  // whether a face has more than three corners, the only ones that lose some
         for (const auto& [end, material] : faces.ends) {
             ++face;
+            outlined |= end - first > 3;
             for (const tinyobj::index_t& corner : std::span(faces.corners).subspan(first, end - first)) {
                 const size_t vertex = size_t(corner.vertex_index);
                 if (vertex >= m_vertexUses.size() || std::exchange(lastFace[vertex], face) == face) continue;
                 if (m_vertexUses[vertex] < 2) ++m_vertexUses[vertex];
             }
             first = end;
+        }
+        if (!outlined) return;
+        lastFace = {};
+        // -0 is the place of 0; the order is total, so that any bits sort.
+        const auto place = [&](uint32_t vertex) {
+            const tinyobj::real_t* xyz = &m_attributes.vertices[3 * size_t(vertex)];
+            return std::array<tinyobj::real_t, 3>{xyz[0] + 0, xyz[1] + 0, xyz[2] + 0};
+        };
+        const auto before = [&](uint32_t a, uint32_t b) {
+            const auto p = place(a), q = place(b);
+            for (int k = 0; k < 3; ++k) {
+                if (const auto order = std::strong_order(p[k], q[k]); order != 0) return order < 0;
+            }
+            return false;
+        };
+        std::vector<uint32_t> order(m_vertexUses.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::ranges::sort(order, before);
+        for (auto run = order.begin(); run != order.end();) {
+            const auto end = std::find_if(run + 1, order.end(), [&](uint32_t v) { return before(*run, v); });
+            unsigned uses = 0;
+            for (auto at = run; at != end; ++at) uses += m_vertexUses[*at];
+            for (auto at = run; at != end; ++at) m_vertexUses[*at] = uint8_t(std::min(uses, 2u));
+            run = end;
         }
     }
 
