@@ -102,5 +102,49 @@ TEST_F(ObjectFiles, TheDataThatItCopiesGoesIntoTheFolderThatItMakes) {
     EXPECT_TRUE(FileExists(folder.Path(u"new/out.parts/workspace.json")));
 }
 
+// A renderer or class whose symbol does not convert keeps the empty reference that the symbol converter hands
+// out, where it is converted alone and in a document; one that had no symbol keeps none.
+TEST_F(ObjectFiles, ASymbolThatDoesNotConvertLeavesAnEmptyReference) {
+    const std::string unconvertible = R"({"$class": "SimpleLineSymbol", "$without": ["IPersistStream"]})";
+    const std::string roads = R"({"$class": "FeatureLayer", "Name": "Roads", "FeatureClass": {
+        "$class": "FeatureClass", "Name": "Roads", "ShapeType": 3, "WorkspaceName": {"$class": "WorkspaceName",
+            "PathName": "city.db", "Factory": {"$class": "FileWorkspaceFactory"}},
+        "Fields": [{"$class": "Field", "Name": "NAME", "Type": 4}]},
+        "Renderer": {"$class": "UniqueValueRenderer", "FieldNames": ["NAME"], "UseDefaultSymbol": true,
+            "DefaultSymbol": )" +
+                              unconvertible + R"(, "LegendGroups": [{"$class": "RendererLegendGroup",
+            "Classes": [{"$class": "UniqueValueLegendClass", "Label": "lost", "Symbol": )" +
+                              unconvertible + R"(, "Values": ["A"]},
+                {"$class": "UniqueValueLegendClass", "Label": "plain", "Symbol": null, "Values": ["B"]}]}]}})";
+    const std::string network = R"({"$class": "NetworkLayer", "Name": "Streets", "NetworkDataset": {
+        "$class": "NetworkDataset", "Name": "Streets", "Sources": [{"$class": "NetworkSource", "Name": "Roads",
+            "ElementType": 2}]},
+        "Renderers": [{"$class": "NetworkEdgeRenderer", "RendererID": 3, "Symbol": )" +
+                                unconvertible + R"(},
+            {"$class": "NetworkElementRenderer", "RendererID": 5, "Symbol": )" +
+                                unconvertible + R"(},
+            {"$class": "NetworkElementRenderer", "RendererID": 1}]})";
+    const std::string empty = R"({"$class": "CIMSymbolReference", "SymbolName": "", "Symbol": null})";
+    const std::string classes = R"({"Renderer": {"DefaultSymbol": )" + empty + R"(, "Groups": [{"Classes": [
+        {"Label": "lost", "Symbol": )" +
+                                empty + R"(}, {"Label": "plain", "Symbol": null}]}]}})";
+    const std::string renderers = R"({"EdgeRenderer": {"Symbol": )" + empty +
+                                  R"(}, "Renderer5": {"Symbol": )" + empty +
+                                  R"(}, "JunctionRenderer1": {"Symbol": null}})";
+
+    ASSERT_EQ(Convert(roads).status, 0);
+    EXPECT_TRUE(Matches(Output(), classes));
+    ASSERT_EQ(Convert(network).status, 0);
+    EXPECT_TRUE(Matches(Output(), renderers));
+
+    const String document = folder.Write(u"both.pld", R"({"$class": "MapDocument", "PageLayout": {
+        "$class": "PageLayout"}, "Maps": [{"$class": "Map", "Name": "All", "Layers": [)" +
+                                                          roads + ", " + network + "]}]}");
+    const auto converted = RunProgram({u"convert", document, u"--out", folder.Path(u"out")});
+    ASSERT_EQ(converted.status, 0) << converted.errors;
+    EXPECT_TRUE(Matches(FromJson(ReadText(folder.Path(u"out/All/Roads.json"))), classes));
+    EXPECT_TRUE(Matches(FromJson(ReadText(folder.Path(u"out/All/Streets.json"))), renderers));
+}
+
 }  // namespace
 }  // namespace test

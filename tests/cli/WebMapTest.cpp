@@ -252,8 +252,17 @@ TEST(WebMapCommand, SaysWhatItLeftOut) {
 }
 
 // Every member that the library reads makes a web map, a time slider alone among them.
-TEST(WebMapCommand, AWebMapOfOnlyATimeSliderIsRead) {
+TEST(WebMapCommand, AWebMapOfAnyOneMemberThatTheLibraryReadsIsRead) {
     const test::Folder folder;
+    for (const char* member :
+         {R"("operationalLayers": [])", R"("baseMap": {"baseMapLayers": []})",
+          R"("mapOptions": {"scale": 5000})", R"("layoutOptions": {"titleText": "Harbour"})",
+          R"("exportOptions": {"dpi": 200})", R"("bookmarks": [])", R"("widgets": {})"}) {
+        const auto alone =
+            test::RunProgram({u"webmap", folder.Write(u"alone.json", "{" + std::string(member) + "}"),
+                              u"--out", folder.Path(u"alone.pld")});
+        EXPECT_EQ(alone.status, 0) << member << "\n" << alone.errors;
+    }
     const String input = folder.Write(u"slider.json", R"({"widgets": {"timeSlider": {"properties":
         {"startTime": 0, "endTime": 172800000}}}})");
     const String out = folder.Path(u"slider.pld");
