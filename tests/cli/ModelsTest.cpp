@@ -327,6 +327,16 @@ TEST(ModelCommands, CostlyFacesAreLeftOutWithAWarning) {
     EXPECT_EQ(alone.status, 1);
     EXPECT_THAT(alone.errors, HasSubstr("every face would take too long to cut into triangles"));
     EXPECT_FALSE(FileExists(out));
+    // Beside a model that converts, it is still the one that refuses the whole file, and only it is said to.
+    const ProgramResult beside =
+        RunProgram({u"glb", folder.Write(u"one.obj", "v 0 0 1\nv 1 0 1\nv 0 1 1\nf 1 2 3\n"),
+                    folder.Path(u"comb.obj"), u"--out", out});
+    EXPECT_EQ(beside.status, 1);
+    EXPECT_THAT(beside.errors,
+                testing::AllOf(HasSubstr("warning: face 1 of comb.obj, of 16002 corners, is left out"),
+                               HasSubstr(": every face of one of the models would take too long to cut into "
+                                         "triangles\n")));
+    EXPECT_FALSE(FileExists(out));
 
     const ProgramResult run = RunProgram(
         {u"glb", folder.Write(u"both.obj", comb + "v 0 0 1\nv 1 0 1\nv 0 1 1\nf -3 -2 -1\n"), u"--out", out});

@@ -161,8 +161,12 @@ void ExportGlb(const Invocation& invocation) {
             ExplainUnreadModels(invocation.inputs);
             throw Failure(inputs, u"a model is malformed, has no triangles, or has strips or fans");
         }
+        // The first such model ends the export; the warnings before this name its faces.
         if (result == E_BOUNDS)
-            throw Failure(inputs, u"every face would take too long to cut into triangles");
+            throw Failure(inputs, invocation.inputs.size() == 1
+                                      ? u"every face would take too long to cut into triangles"
+                                      : u"every face of one of the models would take too long to cut into "
+                                        u"triangles");
         throw Failure(inputs + u" to " + invocation.out, Describe(result));
     });
     files.Commit();
