@@ -3,8 +3,8 @@
 
 The pictures (CORPUS of them, the same in each run) hold text, bitmaps, pens and brushes, paths and shapes, a few
 to some dozens of records each. Time is the processor time of each file, summed and its median; instructions
-are counted under callgrind on every SAMPLE-th file. The aims are at most the peer's total and median time and 1.5
-times its memory, and no file over 3 times its time.
+are counted under callgrind on one file in each SAMPLE, of each kind in turn. The aims are at most the peer's total
+and median time and 1.5 times its memory, and no file over 3 times its time.
 """
 import random
 import statistics
@@ -16,7 +16,7 @@ from pathlib import Path
 from support.measure import Aim, aimed, cost, instructions, multiple, program
 
 CORPUS = 300
-SAMPLE = 10  # every SAMPLE-th file is also counted in instructions
+SAMPLE = 10  # one file in each SAMPLE is also counted in instructions, of each kind in turn
 WORKERS = 4
 AIM = Aim(time=1.0, memory=1.5)  # of emf2svg-conv, in total and at the median
 WORST_AIM = 3  # the most time one file may take, as a multiple of the peer's
@@ -205,7 +205,8 @@ def main():
         out = Path(name, "out")
         ours = [cost(mapweave, "marker", path, "--out", out.with_suffix(".json")) for path in files]
         theirs = [cost("emf2svg-conv", "-i", path, "-o", out.with_suffix(".svg")) for path in files]
-        sampled = files[::SAMPLE]
+        # The kinds take turns, so every tenth file would be of one kind: each tenth is moved on by one more.
+        sampled = [files[start + n % len(KINDS)] for n, start in enumerate(range(0, len(files), SAMPLE))]
         with ThreadPoolExecutor(WORKERS) as pool:
             our_work = list(pool.map(lambda path: instructions(mapweave, "marker", path, "--out",
                                                                Path(name, f"{path.stem}.json")), sampled))
