@@ -551,6 +551,13 @@ TEST(SvgTextTest, BaselineShiftAndTheTransformOfAPathMoveWhatTheyApplyTo) {
     const std::string back = "<path id='p' d='M90 50H10'/>";
     EXPECT_NEAR(top(back + along + ">H</textPath></text>"), 50, 1e-6);
     EXPECT_NEAR(top(back + along + " baseline-shift='10'>H</textPath></text>"), 40, 1e-6);
+    // the path's transform turns about the path's own transform-origin, given as an attribute or in a rule
+    for (const std::string origin : {" transform-origin='0 50'", " class='o'"}) {
+        EXPECT_NEAR(top("<style>.o { transform-origin: 0 50px }</style>" + path + " transform='scale(2)'" + origin +
+                        "/>" + along + ">H</textPath></text>"),
+                    onPath, 1e-6)
+            << origin;
+    }
 }
 
 TEST(SvgTextTest, SlantedOrStretchedTextsBecomeOutlines) {

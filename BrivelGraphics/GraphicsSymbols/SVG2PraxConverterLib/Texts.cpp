@@ -5,6 +5,7 @@
 #include "SVG2PraxConverterLib/PathData.h"
 #include "SVG2PraxConverterLib/SVGFunctions.h"
 #include "com/Limits.h"
+#include "com/ScopedValue.h"
 
 namespace Prax {
 
@@ -176,8 +177,19 @@ void SVGFunctions::visit(const TextPathElement& element) {
         Spend(baseline->path.size());
         IPraxPath path = parsePathData(*baseline);
         if (path.IsEmpty()) return;
-        // the text follows the path as its own transform places it
-        path.Transform(transformListToMatrix(baseline->transformations));
+        // the text follows the path as its own transform places it, about the path's own origin
+        std::vector<StyleSheet::Rule> rules;
+        AffineMatrix placed = kIdentity;
+        {
+            const ScopedValue styles(m_styles, AncestorStyles(*baseline, rules));
+            const ScopedCanvasState state(*m_canvas);
+            m_canvas->SetTransformation(kIdentity);
+            DrawStyled(*baseline, [&] {
+                applyTransformations(baseline->transformations);
+                placed = m_canvas->Transformation();
+            });
+        }
+        path.Transform(placed);
         if (!m_inDefinitions) {
             if (element.laidOutOtherwise)
                 impReportUnsupported(u"textPath with a path, side, method or spacing of its own");
