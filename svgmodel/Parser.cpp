@@ -42,8 +42,8 @@ bool PassesTextOn(TextView name) {
 // fonts that a document defines draw nothing themselves, but the texts that name them are drawn in another.
 constexpr TextView kPassedOver[] = {u"tref", u"altGlyph", u"foreignObject", u"font", u"font-face"};
 
-// The elements that are drawn where they stand, whose conditions decide whether they are; what is only drawn
-// through a reference is found whatever its own conditions say.
+// The elements whose conditions decide whether they are drawn, where they stand or through a reference, in a
+// definition as anywhere else; what fails them is found all the same, and so is what it defines.
 constexpr TextView kConditioned[] = {u"a",     u"circle",  u"ellipse",  u"g",      u"image",        u"line",
                                      u"path",  u"polygon", u"polyline", u"rect",   u"svg",          u"text",
                                      u"tspan", u"use",     u"textPath", u"switch", u"foreignObject"};
@@ -142,8 +142,8 @@ HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const
         const bool inSvg = m_namespaces.resolveName(qName).space == XmlNamespace::Svg;
         OpenElement opened;
         std::vector<TextView> untested;
-        const bool conditioned = inSvg && !parent.inDefinitions && (parent.spans || parent.container) &&
-                                 std::ranges::count(kConditioned, localName) > 0;
+        const bool conditioned =
+            inSvg && (parent.spans || parent.container) && std::ranges::count(kConditioned, localName) > 0;
         Container* container = parent.container;
         bool hidden = false;
         if (conditioned && !ConditionsHold(byName, untested)) {
@@ -179,7 +179,8 @@ HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const
         }
         if (hidden && opened.element) opened.element->failsConditions = true;
         opened.hidden = hidden || parent.hidden;
-        if (opened.hidden) untested.clear();
+        // what is drawn only through a reference, if at all, names no test
+        if (opened.hidden || parent.inDefinitions) untested.clear();
         opened.collectText = ReceivesText(localName) ? opened.element != nullptr
                                                      : parent.collectText && inSvg && PassesTextOn(localName);
         if (auto* text = dynamic_cast<TextElement*>(opened.element)) opened.spans = &text->spans;

@@ -191,6 +191,19 @@ TEST(SvgDrawingTest, WhatFailsItsConditionsIsNotDrawnButWhatItDefinesCanBeRefere
         {"<o:wrapper xmlns:o='http://example.org/o'><rect id='r' width='9' height='9'/></o:wrapper><use "
          "href='#r' x='10'/><text x='20' y='9'>A<a xmlns='http://example.org/o'>B<tspan>C</tspan></a></text>",
          "(10 91 19 100) fill #000000; text A"},
+        // what is drawn only through a reference fails its conditions as anything else does: in definitions,
+        // in a clip path, in a pattern's tile, and inside what fails its own
+        {"<defs><rect id='r' width='9' height='9' requiredExtensions='x'/><g id='a'><rect x='20' width='9' "
+         "height='9' systemLanguage=''/><rect x='40' width='9' height='9'/></g></defs><g "
+         "requiredExtensions='x'><g id='b'><rect x='60' width='9' height='9' systemLanguage=''/></g></g><use "
+         "href='#r'/><use href='#a'/><use href='#b'/>",
+         "(40 91 49 100) fill #000000"},
+        {"<clipPath id='c'><rect width='40' height='40' requiredExtensions='x'/><rect x='50' width='40' "
+         "height='40'/></clipPath><rect width='100' height='100' clip-path='url(#c)'/>",
+         "clip (50 60 90 100) {(0 0 100 100) fill #000000}"},
+        {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='red' requiredExtensions='x'/>"
+         "<rect width='9' height='5' fill='blue'/></pattern><rect width='9' height='9' fill='url(#p)'/>",
+         "clip (0 91 9 100) {(0 95 9 100) fill #0000ff}"},
     });
 }
 

@@ -131,15 +131,19 @@ TEST_F(ParserTest, DrawnElementsThatAreNotReadAreNamedOnTheRoot) {
 // fonts a document defines.
 TEST_F(ParserTest, ConditionsThatCannotHoldLeaveTheElementOut) {
     Read(Svg(R"(<g id="a" requiredExtensions="http://example.org/x"><rect id="r1"/><linearGradient id="lg"/>
-        <rect id="r2" systemLanguage="en"/><tref/></g>
+        <rect id="r2" systemLanguage="en"/><rect id="r3" systemLanguage=""/><tref/></g>
         <rect id="b" requiredExtensions=""/><rect id="c" systemLanguage=" "/><rect id="d" systemLanguage="en"/>
         <g id="e" requiredFeatures="http://www.w3.org/TR/SVG11/feature#Shape"/><rect id="f" requiredFeatures=""/>
         <text id="t">A<tspan systemLanguage="">B<tspan>C</tspan></tspan><a requiredExtensions="x">
         <tspan>D</tspan></a><tspan systemLanguage="fr">E</tspan></text>
         <font><font-face font-family="F"/><glyph unicode="A" d="M0 0H1"/></font><font-face font-family="G"/>
-        <defs><rect id="g" requiredExtensions="x"/></defs>)"));
-    for (const TextView failed : {u"a", u"b", u"c"}) EXPECT_TRUE(Get(failed).failsConditions) << ToUtf8(failed);
-    for (const TextView kept : {u"r1", u"d", u"e", u"f", u"g"}) EXPECT_FALSE(Get(kept).failsConditions) << ToUtf8(kept);
+        <defs><rect id="g" requiredExtensions="x"/><g id="h"><rect id="i" systemLanguage=""/>
+        <rect id="j" systemLanguage="en"/></g></defs>)"));
+    // the conditions of what is only drawn through a reference, and of what is in what fails them, count too
+    for (const TextView failed : {u"a", u"b", u"c", u"g", u"i", u"r3"})
+        EXPECT_TRUE(Get(failed).failsConditions) << ToUtf8(failed);
+    for (const TextView kept : {u"r1", u"r2", u"d", u"e", u"f", u"h", u"j"})
+        EXPECT_FALSE(Get(kept).failsConditions) << ToUtf8(kept);
     EXPECT_TRUE(Get<LinearGradientElement>(u"lg").id == u"lg");
     // none of them stands where it would be drawn
     for (const auto& child : m_root->children) {
