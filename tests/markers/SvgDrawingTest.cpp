@@ -385,11 +385,16 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
         {"<pattern id='p' width='1' height='-1'><rect width='9' height='9'/></pattern><rect width='9' "
          "height='9' fill='url(#p)'/>",
          ""},
-        // a paint that leads back to the tile being drawn paints nothing, as does one through a pattern that
-        // takes its content; the shape's plain stroke stays, beside a gradient's that is left out
+        // a paint that leads back to the tile being drawn paints nothing, or the colour after it, as does one
+        // through a pattern that takes its content; the shape's plain stroke stays, beside a gradient's that is
+        // left out
         {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#p)'/></pattern><rect "
          "width='9' height='9' fill='url(#p)'/>",
          ""},
+        {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#p) blue'/><rect "
+         "width='9' height='5' fill='none' stroke='url(#p) currentColor' color='red'/></pattern><rect "
+         "width='9' height='9' fill='url(#p)'/>",
+         "clip (0 91 9 100) {clip (0 91 9 100) {(0 91 9 100) fill #0000ff; (0 95 9 100) stroke #ff0000 1}}"},
         {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#q)' stroke='red'/>"
          "</pattern><pattern id='q' href='#p'/><rect width='9' height='9' fill='url(#q)'/>",
          "clip (0 91 9 100) {clip (0 91 9 100) {(0 91 9 100) stroke #ff0000 1}}"},

@@ -53,8 +53,14 @@ SVGFunctions::Paint SVGFunctions::setupFillAndStroke(bool noDefaultFill, bool pl
     if (!fill && !noDefaultFill) fill = &kBlackPaint;
     const StyleValue* stroke = FallBack(m_styles.get(Stroke), strokeColor);
     if (plainOnly) {
-        if (fill && fill->kind == StyleValueKind::Url) fill = nullptr;
-        if (stroke && stroke->kind == StyleValueKind::Url) stroke = nullptr;
+        // a reference that leads back to the tile being recorded gives way to the colour after it, as one to
+        // nothing does
+        const auto plain = [&](const StyleValue* paint, StyleValue& color) -> const StyleValue* {
+            if (!paint || paint->kind != StyleValueKind::Url) return paint;
+            return LeadsBackToTile(*paint) ? ColorAfter(*paint, color) : nullptr;
+        };
+        fill = plain(fill, fillColor);
+        stroke = plain(stroke, strokeColor);
     }
     if (const TextView lost = LostPaint(fill).empty() ? LostPaint(stroke) : LostPaint(fill); !lost.empty())
         impReportUnsupported(lost);
@@ -177,14 +183,19 @@ const StyleValue* SVGFunctions::FallBack(const StyleValue* paint, StyleValue& co
     const auto* entry = m_finder.findElementById(id);
     const Element* server = entry ? entry->element : nullptr;
     if (dynamic_cast<const Gradient*>(server) || dynamic_cast<const PatternElement*>(server)) return paint;
-    if (paint->fallsBackToCurrentColor) {
+    return ColorAfter(*paint, color);
+}
+
+// The colour written after a reference, or none.
+const StyleValue* SVGFunctions::ColorAfter(const StyleValue& paint, StyleValue& color) const {
+    if (paint.fallsBackToCurrentColor) {
         color = CurrentColorOf(m_styles);
-    } else if (paint->fallsBackToUnread) {
+    } else if (paint.fallsBackToUnread) {
         color =
             StyleValue{.kind = StyleValueKind::Unsupported, .text = String(svgmodel::kUnreadColorFunction)};
     } else {
-        color = paint->hasFallback
-                    ? StyleValue{.kind = StyleValueKind::Normal, .color = paint->color, .alpha = paint->alpha}
+        color = paint.hasFallback
+                    ? StyleValue{.kind = StyleValueKind::Normal, .color = paint.color, .alpha = paint.alpha}
                     : StyleValue{StyleValueKind::None};
     }
     return &color;

@@ -250,7 +250,8 @@ private:
     void applyFillRule(IPraxPath& path, svgmodel::StyleProperty property) const;
 
     // Paints.cpp
-    // With plainOnly, a paint that refers to a gradient or pattern paints nothing.
+    // With plainOnly, a paint that refers to a gradient or pattern paints nothing, or its colour where it leads
+    // back to the tile being recorded.
     Paint setupFillAndStroke(bool noDefaultFill, bool plainOnly = false);
     bool LeadsBackToTile(const svgmodel::StyleValue& paint);
     bool SetUpFill(const svgmodel::StyleValue& fill, PaintServer& server);
@@ -263,6 +264,7 @@ private:
     const svgmodel::StyleValue* Opacity() const;
     const svgmodel::StyleValue* FallBack(const svgmodel::StyleValue* paint,
                                          svgmodel::StyleValue& color) const;
+    const svgmodel::StyleValue* ColorAfter(const svgmodel::StyleValue& paint, svgmodel::StyleValue& color) const;
     bool setupStrokeOperation(const svgmodel::StyleStack& styles, IPraxStroke& stroke);
     DashTemplate DashesOf(const svgmodel::DashArray& lengths, const svgmodel::StyleValue* offset) const;
     void SetGradientOrPattern(TextView reference, PaintServer& server);
