@@ -412,6 +412,13 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
         {"<pattern id='p' patternUnits='userSpaceOnUse' width='9' height='9'><rect width='9' height='9'/>"
          "</pattern><line x2='9' stroke='url(#p) red'/>",
          "(0 100 9 100) stroke #000000 1", true},
+        // and so can a gradient, of one stop or more, unless it or one its href leads to is in the user's units
+        {"<linearGradient id='g'><stop stop-color='blue'/></linearGradient><linearGradient id='h'><stop "
+         "stop-color='blue'/><stop offset='1' stop-color='red'/></linearGradient><linearGradient id='u' "
+         "gradientUnits='userSpaceOnUse'><stop stop-color='teal'/></linearGradient><linearGradient id='v' "
+         "href='#u'/><line x2='9' stroke='url(#g) red'/><line x2='9' y1='5' y2='5' stroke='url(#g)'/><line "
+         "x2='9' y1='9' y2='9' stroke='url(#h) lime'/><line x1='20' x2='20' y2='9' stroke='url(#v) red'/>",
+         "(0 100 9 100) stroke #ff0000 1; (0 91 9 91) stroke #00ff00 1; (20 91 20 100) stroke #008080 1"},
         // a reference to no paint server inside it gives way to its colour, or to none
         {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#none) red'/><rect "
          "width='9' height='9' fill='url(#none)' stroke='url(#none)'/></pattern><rect width='9' height='9' "

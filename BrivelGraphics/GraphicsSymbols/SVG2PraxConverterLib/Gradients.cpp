@@ -35,6 +35,11 @@ public:
     }
     const Container& gradientGetStops() const { return FirstWith(&Gradient::children); }
     const Styleable& gradientGetStyles() const { return FirstWith(&Gradient::styles); }
+    CoordinateUnits Units() const {
+        const auto found = std::ranges::find_if(
+            m_gradients, [](const Gradient* each) { return each->units != CoordinateUnits::Unknown; });
+        return found == m_gradients.end() ? CoordinateUnits::ObjectBoundingBox : (*found)->units;
+    }
 
 private:
     const Gradient& FirstWith(auto list) const {
@@ -68,6 +73,12 @@ IPraxColor ColorOf(const StyleValue* paint, const StyleValue* opacity) {
     const double own = paint ? paint->alpha / 255.0 : 1;
     const uint8_t alpha = Truncate<uint8_t>((opacity ? opacity->number : 1) * own * 255.0 + 0.5);
     return IPraxColor::Rgb(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF, alpha);
+}
+
+bool InBoxUnits(const Gradient& gradient, const Finder& finder, size_t& steps) {
+    const GradientChain chain(gradient, finder);
+    steps = chain.Length();
+    return chain.Units() != CoordinateUnits::UserSpaceOnUse;
 }
 
 size_t GradientPaint::SetPatternSource(const Gradient& gradient, StyleStack styles, const Finder& finder) {

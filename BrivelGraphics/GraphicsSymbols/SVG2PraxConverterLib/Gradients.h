@@ -12,6 +12,10 @@ IPraxColor ColorOf(const svgmodel::StyleValue* paint, const svgmodel::StyleValue
 // is not given.
 svgmodel::StyleValue CurrentColorOf(const svgmodel::StyleStack& styles);
 
+// Whether a gradient is in units of the box, as it is unless it, or the first that its href leads to that
+// gives units, says otherwise. `steps` counts the gradients it looked at.
+bool InBoxUnits(const svgmodel::Gradient& gradient, const svgmodel::Finder& finder, size_t& steps);
+
 // A gradient's stops and its kind. Of its geometry only a rotation in its transform counts.
 class GradientPaint {
 public:

@@ -292,25 +292,36 @@ void SVGFunctions::DrawTileItem(const PatternItem& item, const AffineMatrix& con
     impDrawPath(item.path, item.operations);
 }
 
-// A pattern in units of the box cannot apply to the stroke of a shape whose box has no width or height,
-// which takes the colour written after the reference instead, or none. Returns whether a stroke is left.
+// A gradient or pattern in units of the box cannot apply to the stroke of a shape whose box has no width or
+// height, which takes the colour written after the reference instead, or none. Returns whether a stroke is left.
 bool SVGFunctions::StrokeWithoutBox(Paint& paint, const IPraxPath& path) {
-    const PatternTile& tile = paint.stroke.pattern.tile;
-    const bool inBox = tile.units != CoordinateUnits::UserSpaceOnUse ||
-                       (tile.contentUnits == CoordinateUnits::ObjectBoundingBox && !tile.viewBox.IsGiven());
     const StyleValue* stroke = m_styles.get(StyleProperty::Stroke);
     const Vollat::DRect box = path.QueryEnvelope();
-    if (!IsUrl(stroke) || !inBox || (Width(box) > 0 && Height(box) > 0)) return true;
+    if (!IsUrl(stroke) || (Width(box) > 0 && Height(box) > 0)) return true;
     const TextView id = TextView(stroke->text).substr(stroke->text.starts_with(u'#') ? 1 : 0);
     const auto* entry = m_finder.findElementById(id);
-    if (!entry || !dynamic_cast<const PatternElement*>(entry->element)) return true;
-    paint.stroke.pattern = {};
-    if (!stroke->hasFallback && !stroke->fallsBackToCurrentColor) return false;
-    const StyleValue color = stroke->fallsBackToCurrentColor
-                                 ? CurrentColorOf(m_styles)
-                                 : StyleValue{.kind = StyleValueKind::Normal, .color = stroke->color,
-                                              .alpha = stroke->alpha};
-    const IPraxColor drawn = ColorOf(&color, m_styles.get(StyleProperty::StrokeOpacity));
+    const Element* server = entry ? entry->element : nullptr;
+    if (const auto* gradient = dynamic_cast<const Gradient*>(server)) {
+        size_t steps = 0;
+        const bool inBox = InBoxUnits(*gradient, m_finder, steps);
+        Spend(steps);
+        if (!inBox) return true;
+        paint.stroke.gradient.reset();
+    } else if (dynamic_cast<const PatternElement*>(server)) {
+        const PatternTile& tile = paint.stroke.pattern.tile;
+        if (tile.units == CoordinateUnits::UserSpaceOnUse &&
+            (tile.contentUnits != CoordinateUnits::ObjectBoundingBox || tile.viewBox.IsGiven())) {
+            return true;
+        }
+        paint.stroke.pattern = {};
+    } else {
+        return true;
+    }
+    StyleValue after;
+    const StyleValue* color = ColorAfter(*stroke, after);
+    if (const TextView lost = LostPaint(color); !lost.empty()) impReportUnsupported(lost);
+    if (color->kind != StyleValueKind::Normal) return false;
+    const IPraxColor drawn = ColorOf(color, m_styles.get(StyleProperty::StrokeOpacity));
     IPraxStroke& operation = m_canvas->Stroke() = CreateSimpleStrokeOp8({drawn});
     return setupStrokeOperation(m_styles, operation) && drawn.alpha != 0;
 }
