@@ -94,6 +94,7 @@ private:
         TextSpan* span = nullptr;                // the tspan that it is
         bool inDefinitions = false;
         bool hidden = false;  // not drawn where it stands: it, or one around it, fails its conditions or is foreign
+        bool setsTextAside = false;  // the text of the element around it, kept in m_textsAside until it ends
     };
 
     OpenElement addSpan(const OpenElement& parent, const StartTag& tag);
@@ -108,6 +109,7 @@ private:
     LexicalHandler m_lexicalHandler;
     String m_text;
     String m_cdata;
+    std::vector<std::pair<String, String>> m_textsAside;
     SvgElement* m_root = nullptr;
     Container* m_rootParent = nullptr;
 };
@@ -183,6 +185,11 @@ HRESULT Parser::startElement(TextView localName, TextView qName, std::span<const
         if (opened.hidden || parent.inDefinitions) untested.clear();
         opened.collectText = ReceivesText(localName) ? opened.element != nullptr
                                                      : parent.collectText && inSvg && PassesTextOn(localName);
+        // a textPath holds its own characters, and those of the text around it stay the text's
+        if (ReceivesText(localName) && opened.collectText && parent.collectText) {
+            m_textsAside.emplace_back(std::exchange(m_text, {}), std::exchange(m_cdata, {}));
+            opened.setsTextAside = true;
+        }
         if (auto* text = dynamic_cast<TextElement*>(opened.element)) opened.spans = &text->spans;
         if (!opened.spans && inSvg && localName == u"a") opened.spans = parent.spans;
         if (m_root) m_root->passedOver.insert(m_root->passedOver.end(), untested.begin(), untested.end());
@@ -224,6 +231,10 @@ HRESULT Parser::endElement(TextView localName) {
     if (Element* element = m_elementStack.back().element; element && ReceivesText(localName)) {
         element->textContent = std::exchange(m_text, {});
         element->cdataContent = std::exchange(m_cdata, {});
+    }
+    if (m_elementStack.back().setsTextAside) {
+        std::tie(m_text, m_cdata) = std::move(m_textsAside.back());
+        m_textsAside.pop_back();
     }
     m_namespaces.Pop();
     m_elementStack.pop_back();

@@ -613,6 +613,12 @@ TEST(SvgTextTest, WhatIsLeftOutOfATextIsCountedByKind) {
         {"<text transform='rotate(90)' style='transform-box: fill-box'>a</text><g transform='scale(2)' "
          "style='transform-box: stroke-box'><text>b</text></g>",
          "1 transform-box of a text: its view box taken; 1 text in the box of a group"},
+        // along a path, the text's own characters, its textLength and what the textPath gives its text
+        {"<path id='p' d='M0 50H100'/><text textLength='50'>a<textPath href='#p'>b</textPath>\n</text><text>"
+         "<textPath href='#p' dominant-baseline='central' fill='red'>c</textPath></text><style>.f{font-size:"
+         "9px}</style><text>\n <textPath href='#p' class='f'>d</textPath> </text>",
+         "1 text beside a textPath; 1 text with a textLength; 1 textPath with a dominant-baseline: drawn on its "
+         "alphabetic baseline; 2 textPath with a font or paint of its own: drawn in those of its text"},
         {"<text>a<tspan rotate='10'>b</tspan><tspan textLength='9'>c</tspan></text>",
          "1 tspan with a textLength"},
         {"<path id='p' d='M0 50H100'/><text><textPath href='#p'>a<tspan "

@@ -81,10 +81,17 @@ TEST_F(ParserTest, TheFinderKnowsTheFirstOfEachBuiltElementOutsideLinks) {
 
 TEST_F(ParserTest, TextIsCollectedUntilItsElementEnds) {
     Read(Svg(R"(<text id="t">A<title>tip</title><tspan>B&amp;</tspan>C</text>
-        <text id="outer"><textPath id="run">Hi</textPath></text><style id="s">.a<![CDATA[{b<c}]]>.d</style>)"));
+        <text id="outer"><textPath id="run">Hi</textPath></text><style id="s">.a<![CDATA[{b<c}]]>.d</style>
+        <text id="around">A<tspan>B</tspan><textPath id="along">C<tspan>D</tspan></textPath>E</text>)"));
     EXPECT_EQ(Get(u"t").textContent, u"AB&C");
     EXPECT_EQ(Get(u"run").textContent, u"Hi");
     EXPECT_EQ(Get(u"outer").textContent, u"");
+    // a textPath holds its own characters alone, and those around it stay the text's
+    EXPECT_EQ(Get(u"along").textContent, u"CD");
+    const auto& around = Get<TextElement>(u"around");
+    EXPECT_EQ(around.textContent, u"ABE");
+    ASSERT_EQ(around.spans.size(), 1u);
+    EXPECT_EQ(around.spans[0].begin, 1u);
     EXPECT_EQ(Get(u"s").textContent, u".a{b<c}.d");
     EXPECT_EQ(Get(u"s").cdataContent, u"{b<c}");
 

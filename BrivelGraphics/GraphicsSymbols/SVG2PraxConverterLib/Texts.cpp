@@ -19,6 +19,32 @@ constexpr std::array kLines = {&IPraxFont::underline, &IPraxFont::strikethrough,
 constexpr double kSubscriptRise = 0.2;
 constexpr double kSuperscriptRise = 0.4;
 
+// What the text along a path takes from the text element around it, whatever the textPath gives.
+constexpr StyleProperty kTakenFromTheText[] = {StyleProperty::Font,
+                                               StyleProperty::FontFamily,
+                                               StyleProperty::FontSize,
+                                               StyleProperty::FontSizeAdjust,
+                                               StyleProperty::FontStretch,
+                                               StyleProperty::FontStyle,
+                                               StyleProperty::FontVariant,
+                                               StyleProperty::FontWeight,
+                                               StyleProperty::LetterSpacing,
+                                               StyleProperty::WordSpacing,
+                                               StyleProperty::TextDecoration,
+                                               StyleProperty::Color,
+                                               StyleProperty::Fill,
+                                               StyleProperty::FillOpacity,
+                                               StyleProperty::Stroke,
+                                               StyleProperty::StrokeDasharray,
+                                               StyleProperty::StrokeDashoffset,
+                                               StyleProperty::StrokeLinecap,
+                                               StyleProperty::StrokeLinejoin,
+                                               StyleProperty::StrokeMiterlimit,
+                                               StyleProperty::StrokeOpacity,
+                                               StyleProperty::StrokeWidth,
+                                               StyleProperty::TextAnchor,
+                                               StyleProperty::Opacity};
+
 // The characters kept of a text's content, each with the offset in the content that it comes from.
 struct Kept {
     String text;
@@ -197,6 +223,12 @@ void SVGFunctions::visit(const TextPathElement& element) {
             const StyleValue* alignment = OwnStyle(StyleProperty::AlignmentBaseline);
             if (alignment && alignment->keyword != 0)
                 impReportUnsupported(u"textPath with an alignment-baseline: drawn on its alphabetic baseline");
+            const StyleValue* dominant = OwnStyle(StyleProperty::DominantBaseline);
+            if (dominant && dominant->keyword != 0)
+                impReportUnsupported(u"textPath with a dominant-baseline: drawn on its alphabetic baseline");
+            if (std::ranges::any_of(kTakenFromTheText,
+                                    [&](StyleProperty property) { return OwnStyle(property); }))
+                impReportUnsupported(u"textPath with a font or paint of its own: drawn in those of its text");
         }
         const LengthValue offset = element.startOffset;
         const double along = offset.IsPercent() ? offset.number / 100 * LengthAlong(path) : PixelsX(offset);
@@ -345,6 +377,9 @@ void SVGFunctions::DrawTextElement(const TextElement& element, const std::vector
         return;
     }
 
+    // the text element's own characters, and its length, have no place beside a textPath
+    if (!Normalised(element.textContent, space).text.empty()) impReportUnsupported(u"text beside a textPath");
+    if (element.textLength.IsGiven()) impReportUnsupported(u"text with a textLength");
     const Paint paint = TextPaint();
     const IPraxFont font = m_fonts.setupFont(m_styles, m_viewport.X);
     const auto first = [](const std::vector<LengthValue>& list, auto pixels) {
