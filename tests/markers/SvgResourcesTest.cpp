@@ -558,6 +558,10 @@ TEST(SvgTextTest, BaselineShiftAndTheTransformOfAPathMoveWhatTheyApplyTo) {
                     onPath, 1e-6)
             << origin;
     }
+    const std::string high = "<path id='p' d='M10 20H90'";
+    EXPECT_NEAR(top(high + " transform='scale(2)' style='transform-box: fill-box; transform-origin: center'/>" +
+                    along + ">H</textPath></text>"),
+                top(high + "/>" + along + ">H</textPath></text>"), 1e-6);
 }
 
 TEST(SvgTextTest, SlantedOrStretchedTextsBecomeOutlines) {

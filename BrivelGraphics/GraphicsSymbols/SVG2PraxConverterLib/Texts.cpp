@@ -203,7 +203,8 @@ void SVGFunctions::visit(const TextPathElement& element) {
         Spend(baseline->path.size());
         IPraxPath path = parsePathData(*baseline);
         if (path.IsEmpty()) return;
-        // the text follows the path as its own transform places it, about the path's own origin
+        // the text follows the path as its own transform places it, about the path's own origin, in the box
+        // of its outline where its transform-box names one
         std::vector<StyleSheet::Rule> rules;
         AffineMatrix placed = kIdentity;
         {
@@ -211,7 +212,7 @@ void SVGFunctions::visit(const TextPathElement& element) {
             const ScopedCanvasState state(*m_canvas);
             m_canvas->SetTransformation(kIdentity);
             DrawStyled(*baseline, [&] {
-                applyTransformations(baseline->transformations);
+                applyTransformations(baseline->transformations, [&] { return path.QueryEnvelope(); });
                 placed = m_canvas->Transformation();
             });
         }
