@@ -52,10 +52,10 @@ class NamedValues : public model::Stored<IPropertySet> {
     const Dictionary& Entries() const {
         static const Dictionary kNone;
         const model::Value* value = Owner().Find(kProperties);
-        return value ? std::get<Dictionary>(*value) : kNone;
+        return value ? model::Get<Dictionary>(*value) : kNone;
     }
 
-    Dictionary& EditEntries() { return std::get<Dictionary>(Owner().Edit(kProperties)); }
+    Dictionary& EditEntries() { return model::Get<Dictionary>(Owner().Edit(kProperties)); }
 };
 
 const model::Behaviour<NamedValues> kNamedValues;

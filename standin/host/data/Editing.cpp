@@ -95,7 +95,7 @@ class FeatureEditing : public model::Stored<IEditableFeature> {
         if (!null) RETURN_IF_FAILED(value.ChangeType(type));
 
         const String name = field->Name();
-        auto& values = std::get<Dictionary>(Owner().Edit(kAttributes));
+        auto& values = model::Get<Dictionary>(Owner().Edit(kAttributes));
         std::erase_if(values, [&](const auto& entry) { return entry.first == name; });
         if (!null) values.emplace_back(name, std::move(value));
         return S_OK;

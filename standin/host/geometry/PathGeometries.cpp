@@ -177,7 +177,7 @@ class Parts : public WithPath<model::Stored<IGeometryParts>> {
         return Guarded([&] {
             const geometry::PackedPath added = geometry::Pack(geometry::PathOf(part), HasRings());
             const size_t pointCount = ViewDoubles(Data::kCoordinates).size() / 2;
-            String& commands = std::get<String>(Owner().Edit(Data::kCommands));
+            String& commands = model::Get<String>(Owner().Edit(Data::kCommands));
             if (commands.empty()) commands = geometry::StraightCommands(pointCount);
             commands += added.commands;
             std::vector<double>& coordinates = EditDoubles(Data::kCoordinates);

@@ -41,13 +41,13 @@ void CollectObjects(const VARIANT& value, std::vector<IUnknown*>& objects) {
 }
 
 void CollectObjects(const Value& value, std::vector<IUnknown*>& objects) {
-    if (const auto* object = std::get_if<Ref<IUnknown>>(&value); object && *object)
+    if (const auto* object = GetIf<Ref<IUnknown>>(&value); object && *object)
         objects.push_back(*object);
-    if (const auto* variant = std::get_if<Variant>(&value)) CollectObjects(*variant, objects);
-    if (const auto* dictionary = std::get_if<Dictionary>(&value)) {
+    if (const auto* variant = GetIf<Variant>(&value)) CollectObjects(*variant, objects);
+    if (const auto* dictionary = GetIf<Dictionary>(&value)) {
         for (const auto& entry : *dictionary) CollectObjects(entry.second, objects);
     }
-    if (const auto* elements = std::get_if<Elements>(&value)) {
+    if (const auto* elements = GetIf<Elements>(&value)) {
         for (const Value& element : *elements) CollectObjects(element, objects);
     }
 }
@@ -55,9 +55,9 @@ void CollectObjects(const Value& value, std::vector<IUnknown*>& objects) {
 using Replacements = std::unordered_map<Object*, Ref<Object>>;
 
 void Redirect(Value& value, const Replacements& replacements) {
-    if (auto* elements = std::get_if<Elements>(&value)) {
+    if (auto* elements = GetIf<Elements>(&value)) {
         for (Value& element : *elements) Redirect(element, replacements);
-    } else if (WeakRef& weak = std::get<WeakRef>(value)) {
+    } else if (WeakRef& weak = Get<WeakRef>(value)) {
         if (const auto found = replacements.find(*weak); found != replacements.end())
             weak = found->second->Weak();
     }
@@ -124,11 +124,11 @@ private:
         std::visit(Overloaded{
                        [&](Ref<IUnknown>& object) { object = CopyInterface(object, property.iid); },
                        [&](Variant& variant) { variant = CopyVariant(variant); },
-                       [&](Dictionary& dictionary) {
-                           for (auto& entry : dictionary) entry.second = CopyVariant(entry.second);
+                       [&](Boxed<Dictionary>& dictionary) {
+                           for (auto& entry : *dictionary) entry.second = CopyVariant(entry.second);
                        },
-                       [&](Elements& elements) {
-                           for (Value& element : elements) element = Copy(element, property);
+                       [&](Boxed<Elements>& elements) {
+                           for (Value& element : *elements) element = Copy(element, property);
                        },
                        [](auto&) {},
                    },
@@ -166,9 +166,21 @@ bool Same(const Dictionary::value_type& a, const Dictionary::value_type& b) {
     return a.first == b.first && Same(a.second, b.second);
 }
 
+template <class T>
+const T& Unboxed(const T& value) {
+    return value;
+}
+
+template <class T>
+const T& Unboxed(const Boxed<T>& value) {
+    return *value;
+}
+
 bool Same(const Value& a, const Value& b) {
-    const auto compare = [&]<class T>(const T& first) {
-        const T& second = std::get<T>(b);
+    const auto compare = [&]<class H>(const H& held) {
+        const auto& first = Unboxed(held);
+        using T = std::remove_cvref_t<decltype(first)>;
+        const T& second = Get<T>(b);
         if constexpr (std::is_same_v<T, Elements> || std::is_same_v<T, Dictionary> ||
                       std::is_same_v<T, std::vector<double>>) {
             return std::ranges::equal(first, second, [](const auto& x, const auto& y) { return Same(x, y); });
@@ -195,13 +207,13 @@ size_t Hash(const Value& value, const Property& property) {
                 const bool plain = number != number || Same(value, ElementValue(property, property.initial));
                 return plain ? 0 : std::hash<double>()(number);
             },
-            [&](const String& text) {
-                return TextView(text) == TextView(property.initial.text) ? 0 : std::hash<String>()(text);
+            [&](const Boxed<String>& text) {
+                return TextView(*text) == TextView(property.initial.text) ? 0 : std::hash<String>()(*text);
             },
             [](const Ref<IUnknown>& object) { return HashGraph(object); },
-            [&](const Elements& elements) {
+            [&](const Boxed<Elements>& elements) {
                 size_t hash = 0;
-                for (const Value& element : elements) hash = Mix(hash, Hash(element, property));
+                for (const Value& element : *elements) hash = Mix(hash, Hash(element, property));
                 return hash;
             },
             [](const auto&) { return size_t{0}; },

@@ -54,7 +54,7 @@ private:
 
         void Store(WeakRef weak) const {
             Value& value = owner->Edit(*property);
-            (property->indexed ? std::get<Elements>(value)[index] : value) = std::move(weak);
+            (property->indexed ? Get<Elements>(value)[index] : value) = std::move(weak);
         }
     };
 

@@ -117,7 +117,7 @@ private:
             const Value& value = entry.value;
             if (entry.property()->weak) {
                 SurveyWeak(value);
-            } else if (const auto* one = std::get_if<Ref<IUnknown>>(&value)) {
+            } else if (const auto* one = GetIf<Ref<IUnknown>>(&value)) {
                 if (*one && described->HasContent(entry)) Survey(*one);
             } else if (MayHoldObjects(value)) {
                 for (IUnknown* held : HeldObjects(value)) Survey(held);
@@ -126,14 +126,14 @@ private:
     }
 
     static bool MayHoldObjects(const Value& value) {
-        return std::holds_alternative<Variant>(value) || std::holds_alternative<Dictionary>(value) ||
-               std::holds_alternative<Elements>(value);
+        return Holds<Variant>(value) || Holds<Dictionary>(value) ||
+               Holds<Elements>(value);
     }
 
     void SurveyWeak(const Value& value) {
-        if (const auto* elements = std::get_if<Elements>(&value)) {
+        if (const auto* elements = GetIf<Elements>(&value)) {
             for (const Value& element : *elements) SurveyWeak(element);
-        } else if (const WeakRef& weak = std::get<WeakRef>(value); weak && *weak) {
+        } else if (const WeakRef& weak = Get<WeakRef>(value); weak && *weak) {
             m_weakTargets.push_back(*weak);
         }
     }
@@ -237,37 +237,37 @@ private:
     }
 
     void WriteValue(const Value& value, const Property& property) {
-        if (const auto* elements = std::get_if<Elements>(&value)) {
+        if (const auto* elements = GetIf<Elements>(&value)) {
             return WriteEach(*elements, [&](const Value& element) { WriteValue(element, property); });
         }
         switch (property.kind) {
             case Kind::Flag:
-                return WriteFlag(std::get<int64_t>(value));
+                return WriteFlag(Get<int64_t>(value));
             case Kind::Float:
-                return WriteReal(ShortestAsFloat(std::get<double>(value)));
+                return WriteReal(ShortestAsFloat(Get<double>(value)));
             case Kind::Double:
-                return WriteReal(std::get<double>(value));
+                return WriteReal(Get<double>(value));
             case Kind::Text:
-                return m_out.Text16(std::get<String>(value));
+                return m_out.Text16(Get<String>(value));
             case Kind::Guid:
-                return m_out.Text(ToUtf8(GuidText(std::get<GUID>(value))));
+                return m_out.Text(ToUtf8(GuidText(Get<GUID>(value))));
             case Kind::Variant:
-                return WriteVariant(std::get<Variant>(value));
+                return WriteVariant(Get<Variant>(value));
             case Kind::Dictionary:
-                return WriteDictionary(std::get<Dictionary>(value));
+                return WriteDictionary(Get<Dictionary>(value));
             case Kind::Bytes:
-                return m_out.Text(EncodeBase64(std::get<Bytes>(value)));
+                return m_out.Text(EncodeBase64(Get<Bytes>(value)));
             case Kind::Longs:
-                return WriteEach(std::get<std::vector<int32_t>>(value),
+                return WriteEach(Get<std::vector<int32_t>>(value),
                                  [&](int32_t each) { m_out.Integer(each); });
             case Kind::Doubles:
             case Kind::Record:
-                return WriteReals(std::get<std::vector<double>>(value));
+                return WriteReals(Get<std::vector<double>>(value));
             case Kind::Object:
-                if (property.weak) return WriteReference(TargetOf(std::get<WeakRef>(value)));
-                return WriteObject(std::get<Ref<IUnknown>>(value), &property);
+                if (property.weak) return WriteReference(TargetOf(Get<WeakRef>(value)));
+                return WriteObject(Get<Ref<IUnknown>>(value), &property);
             default:
-                return m_out.Integer(std::get<int64_t>(value));
+                return m_out.Integer(Get<int64_t>(value));
         }
     }
 
@@ -280,7 +280,7 @@ private:
         const size_t start = m_written.size();
         for (const Object::Entry& entry : object.Entries()) {
             if (entry.implicit() && !object.HasContent(entry)) continue;
-            if (const auto* weak = std::get_if<WeakRef>(&entry.value); weak && !TargetOf(*weak)) continue;
+            if (const auto* weak = GetIf<WeakRef>(&entry.value); weak && !TargetOf(*weak)) continue;
             m_written.push_back({plan.PlaceOf(entry.property()), &entry});
         }
         // Members go out in declaration order; a nested object uses the tail of the same list.

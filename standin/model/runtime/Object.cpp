@@ -144,7 +144,7 @@ Value& Object::Edit(const Property& property) {
 }
 
 bool Object::HasContent(const Entry& entry) const {
-    return !entry.implicit() || !From(std::get<Ref<IUnknown>>(entry.value))->IsUntouched();
+    return !entry.implicit() || !From(model::Get<Ref<IUnknown>>(entry.value))->IsUntouched();
 }
 
 const Value* Object::FindContent(const Property& property) const {

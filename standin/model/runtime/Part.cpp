@@ -24,20 +24,22 @@ HRESULT Store(const Stored& value, void* out) {
 
 template <class T>
 HRESULT StoreCopy(const Value& value, void* out) {
-    *static_cast<T*>(out) = std::get<T>(value);
+    *static_cast<T*>(out) = Get<T>(value);
     return S_OK;
 }
 
 template <class T>
 Value LoadPacked(const void* address) {
     const auto values = Load<std::span<const T>>(address);
-    return std::vector<T>(values.begin(), values.end());
+    Value value{std::vector<T>()};
+    if (!values.empty()) Get<std::vector<T>>(value).assign(values.begin(), values.end());
+    return value;
 }
 
 Ref<IUnknown> ObjectOf(const Property& property, const Value& value) {
-    if (!property.weak) return std::get<Ref<IUnknown>>(value);
+    if (!property.weak) return Get<Ref<IUnknown>>(value);
     Ref<IUnknown> object;
-    if (const WeakRef& weak = std::get<WeakRef>(value); weak && *weak) {
+    if (const WeakRef& weak = Get<WeakRef>(value); weak && *weak) {
         (*weak)->QueryInterface(property.iid, object.PutVoid());
     }
     return object;
@@ -46,25 +48,25 @@ Ref<IUnknown> ObjectOf(const Property& property, const Value& value) {
 HRESULT Unpack(const Property& property, const Value& value, void* out) {
     switch (property.kind) {
         case Kind::Byte:
-            return Store<uint8_t>(std::get<int64_t>(value), out);
+            return Store<uint8_t>(Get<int64_t>(value), out);
         case Kind::Flag:
         case Kind::Short:
-            return Store<int16_t>(std::get<int64_t>(value), out);
+            return Store<int16_t>(Get<int64_t>(value), out);
         case Kind::Long:
         case Kind::ULong:
-            return Store<int32_t>(std::get<int64_t>(value), out);
+            return Store<int32_t>(Get<int64_t>(value), out);
         case Kind::Int64:
             return StoreCopy<int64_t>(value, out);
         case Kind::Float:
-            return Store<float>(std::get<double>(value), out);
+            return Store<float>(Get<double>(value), out);
         case Kind::Double:
             return StoreCopy<double>(value, out);
         case Kind::Text:
-            return HandOut(std::get<String>(value), static_cast<BSTR*>(out));
+            return HandOut(Get<String>(value), static_cast<BSTR*>(out));
         case Kind::Guid:
             return StoreCopy<GUID>(value, out);
         case Kind::Variant:
-            return HandOut(std::get<Variant>(value), static_cast<VARIANT*>(out));
+            return HandOut(Get<Variant>(value), static_cast<VARIANT*>(out));
         case Kind::Dictionary:
             return StoreCopy<Dictionary>(value, out);
         case Kind::Bytes:
@@ -74,7 +76,7 @@ HRESULT Unpack(const Property& property, const Value& value, void* out) {
         case Kind::Doubles:
             return StoreCopy<std::vector<double>>(value, out);
         case Kind::Record:
-            std::memcpy(out, std::get<std::vector<double>>(value).data(),
+            std::memcpy(out, Get<std::vector<double>>(value).data(),
                         property.fieldCount * sizeof(double));
             return S_OK;
         case Kind::Object:
@@ -133,7 +135,7 @@ Value Pack(const Property& property, const void* address) {
 
 int32_t CountOf(const Object& object, const Property& property) {
     const Value* value = object.Find(property);
-    return value ? static_cast<int32_t>(std::get<Elements>(*value).size()) : 0;
+    return value ? static_cast<int32_t>(Get<Elements>(*value).size()) : 0;
 }
 
 bool HasElement(const Object& object, const Property& property, int32_t index) {
@@ -169,11 +171,11 @@ bool Part::IsSet(const Property& property) const {
 
 std::span<const double> Part::ViewDoubles(const Property& property) const {
     const Value* value = m_owner->Find(property);
-    return value ? std::get<std::vector<double>>(*value) : std::span<const double>();
+    return value ? Get<std::vector<double>>(*value) : std::span<const double>();
 }
 
 std::vector<double>& Part::EditDoubles(const Property& property) {
-    return std::get<std::vector<double>>(m_owner->Edit(property));
+    return Get<std::vector<double>>(m_owner->Edit(property));
 }
 
 HRESULT Part::ReadMember(const Property& property, void* out) {
@@ -199,13 +201,13 @@ HRESULT Part::ReadElement(const Property& property, int32_t index, void* out) {
     if (!out) return E_POINTER;
     if (!HasElement(*m_owner, property, index)) return E_INVALIDARG;
     return Guarded(
-        [&] { return Unpack(property, std::get<Elements>(*m_owner->Find(property))[index], out); });
+        [&] { return Unpack(property, Get<Elements>(*m_owner->Find(property))[index], out); });
 }
 
 HRESULT Part::WriteElement(const Property& property, int32_t index, Argument value) {
     if (!HasElement(*m_owner, property, index)) return E_INVALIDARG;
     return Guarded([&] {
-        std::get<Elements>(m_owner->Edit(property))[index] = Pack(property, value.Address());
+        Get<Elements>(m_owner->Edit(property))[index] = Pack(property, value.Address());
         return S_OK;
     });
 }
@@ -213,7 +215,7 @@ HRESULT Part::WriteElement(const Property& property, int32_t index, Argument val
 HRESULT Part::InsertElement(const Property& property, int32_t index, Argument value) {
     if (index < -1 || index > CountOf(*m_owner, property)) return E_INVALIDARG;
     return Guarded([&] {
-        auto& elements = std::get<Elements>(m_owner->Edit(property));
+        auto& elements = Get<Elements>(m_owner->Edit(property));
         elements.insert(index == -1 ? elements.end() : elements.begin() + index,
                         Pack(property, value.Address()));
         return S_OK;
@@ -222,7 +224,7 @@ HRESULT Part::InsertElement(const Property& property, int32_t index, Argument va
 
 HRESULT Part::RemoveElement(const Property& property, int32_t index) {
     if (!HasElement(*m_owner, property, index)) return E_INVALIDARG;
-    auto& elements = std::get<Elements>(m_owner->Edit(property));
+    auto& elements = Get<Elements>(m_owner->Edit(property));
     elements.erase(elements.begin() + index);
     return S_OK;
 }

@@ -2,6 +2,9 @@
 
 namespace model {
 
+// What the boxes are for: an object's entry is a property and a value, four words.
+static_assert(sizeof(Value) == 3 * sizeof(void*));
+
 Value ElementValue(const Property& property, const InitialValue& initial) {
     switch (property.kind) {
         case Kind::Float:

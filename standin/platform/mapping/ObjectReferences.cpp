@@ -14,12 +14,12 @@ bool MayHoldReferences(const model::Property& property) {
 }
 
 bool Update(model::Value& value, const UriChanges& changes) {
-    if (auto* elements = std::get_if<model::Elements>(&value)) {
+    if (auto* elements = model::GetIf<model::Elements>(&value)) {
         bool changed = false;
         for (model::Value& element : *elements) changed = Update(element, changes) || changed;
         return changed;
     }
-    const auto change = changes.find(std::get<String>(value));
+    const auto change = changes.find(model::Get<String>(value));
     if (change != changes.end()) value = change->second;
     return change != changes.end();
 }
