@@ -308,6 +308,13 @@ TEST(ModelCommands, CornersOnALineStayWhereTheyCarryMoreThanTheirPosition) {
         ASSERT_NE(count, std::string::npos) << model;
         EXPECT_EQ(std::stoul(written.substr(count + 8)), points) << model;
     }
+    // A face of more corners than three that all lie on one line has no area, and is said to be left out.
+    const ProgramResult flat =
+        RunProgram({u"glb", folder.Write(u"flat.obj", square + "f 1 2 3 2\nf 1 1 1 1\nf 1 4 5\n"), u"--out",
+                    folder.Path(u"m.glb")});
+    EXPECT_EQ(flat.status, 0);
+    EXPECT_THAT(flat.errors,
+                HasSubstr("warning: 2 faces of flat.obj are left out: their corners lie on one line\n"));
 }
 
 // A face that would take the square of its size to cut is named as left out, with the rest written; a

@@ -190,7 +190,7 @@ private:
                 face, FileNameOf(path), corners));
     }
 
-    // Points, lines and faces of one or two corners give no triangle.
+    // Points, lines, faces of one or two corners and faces whose corners lie on one line give no triangle.
     void WarnOfUndrawn(TextView path, size_t pointsAndLines) const {
         const String file(FileNameOf(path));
         if (m_fewCorners > 0) {
@@ -199,6 +199,13 @@ private:
                 m_fewCorners == 1 ? Format(u"1 face of %s is left out: it has fewer than three corners", file)
                                   : Format(u"%d faces of %s are left out: they have fewer than three corners",
                                            m_fewCorners, file));
+        }
+        if (m_flat > 0) {
+            MappingErrorUtil::SetErrorMsg(
+                MappingErrorUtil::kConversionNote,
+                m_flat == 1
+                    ? Format(u"1 face of %s is left out: its corners lie on one line", file)
+                    : Format(u"%d faces of %s are left out: their corners lie on one line", m_flat, file));
         }
         if (pointsAndLines > 0) {
             MappingErrorUtil::SetErrorMsg(
@@ -272,7 +279,10 @@ private:
         if (corners.size() == 3) return AddTriangle({corners[0], corners[1], corners[2]}, material);
 
         std::vector<tinyobj::index_t> vertices = OutlineCorners(corners);
-        if (vertices.size() < 3) return S_OK;
+        if (vertices.size() < 3) {
+            ++m_flat;
+            return S_OK;
+        }
         std::vector<WKSPointZ> positions;
         positions.reserve(vertices.size());
         for (const tinyobj::index_t& corner : vertices) positions.push_back(Position(corner));
@@ -488,8 +498,9 @@ private:
     std::map<std::string, Ref<ITextureImage>> m_textures;
     std::vector<uint8_t> m_vertexUses;  // by vertex, up to two
     size_t m_triangleCount = 0;
-    size_t m_leftOut = 0;  // faces that would cost too much to cut into triangles
+    size_t m_leftOut = 0;     // faces that would cost too much to cut into triangles
     size_t m_fewCorners = 0;  // faces of one or two corners
+    size_t m_flat = 0;        // faces of more, all on one line
     bool m_hasNormals = false;
     bool m_hasTexturePoints = false;
 };
