@@ -279,6 +279,27 @@ TEST(SvgDrawingTest, TheOriginOfATransformLiesInItsBox) {
     });
 }
 
+// What a group holds is walked once more where its box is measured, for its transform-box or a clip path in
+// the units of its box; what it leaves out is said once, where it is drawn.
+TEST(SvgDrawingTest, WhatAMeasuredGroupLeavesOutIsSaidOnce) {
+    const std::string content =
+        "<use href='other.svg#a'/><symbol id='s' refX='5'><rect width='5' height='5'/></symbol><use "
+        "href='#s'/>"
+        "<switch><rect width='3' height='3'/></switch><text><textPath href='#p' "
+        "textLength='5'>a</textPath></text>";
+    const std::string said =
+        "1 use of another document; 1 symbol with a refX or refY; 1 switch; 1 textPath with a textLength";
+    for (const std::string group :
+         {"<g transform='scale(2)' style='transform-box: fill-box'>", "<g clip-path='url(#c)'>"}) {
+        const SvgConversion conversion(
+            Svg("<path id='p' d='M0 50H100'/><clipPath id='c' "
+                "clipPathUnits='objectBoundingBox'><rect width='1' height='1'/>"
+                "</clipPath>" +
+                group + content + "</g>"));
+        EXPECT_EQ(conversion.leftOut, "1 text in the box of a group; " + said) << group;
+    }
+}
+
 TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
     const std::string square = "<rect width='10' height='10' fill='red'/>";
     const auto tiles = [](const std::string& pattern, const std::string& shape) {

@@ -128,7 +128,7 @@ void SVGFunctions::DrawClipped(const Content& content) {
 
 // One that names another document is left out, as local files are never opened.
 void SVGFunctions::visit(const UseElement& use) {
-    if (!m_inDefinitions && !use.iri.empty() && !use.iri.starts_with(u'#')) {
+    if (!m_inDefinitions && !m_measuringBox && !use.iri.empty() && !use.iri.starts_with(u'#')) {
         impReportUnsupported(u"use of another document");
     }
     const Element* target = m_inDefinitions ? nullptr : FindReferenced(use.iri);
@@ -147,7 +147,7 @@ void SVGFunctions::DrawUsed(const Element& target, const UseElement& use) {
     const auto side = [](LengthValue given, LengthValue own) { return given.IsGiven() ? given : own; };
     if (const auto* symbol = dynamic_cast<const SymbolElement*>(&target)) {
         // It is placed by its corner, wherever its reference point lies.
-        if (symbol->hasReferencePoint) impReportUnsupported(u"symbol with a refX or refY");
+        if (symbol->hasReferencePoint && !m_measuringBox) impReportUnsupported(u"symbol with a refX or refY");
         const Rectangle place = {symbol->x, symbol->y, side(use.width, symbol->width),
                                  side(use.height, symbol->height)};
         renderSvgElement(
@@ -185,7 +185,7 @@ void SVGFunctions::visit(const StyleElement&) {}
 // None of its choices is drawn.
 void SVGFunctions::visit(const SwitchElement& choice) {
     DrawVisible(choice, choice.transformations, [&] {
-        if (!m_inDefinitions) impReportUnsupported(u"switch");
+        if (!m_inDefinitions && !m_measuringBox) impReportUnsupported(u"switch");
     });
 }
 

@@ -217,7 +217,8 @@ void SVGFunctions::visit(const TextPathElement& element) {
             });
         }
         path.Transform(placed);
-        if (!m_inDefinitions) {
+        // what is left out is said where the text is drawn, not where a box is measured
+        if (!m_inDefinitions && !m_measuringBox) {
             if (element.laidOutOtherwise)
                 impReportUnsupported(u"textPath with a path, side, method or spacing of its own");
             if (element.textLength.IsGiven()) impReportUnsupported(u"textPath with a textLength");
