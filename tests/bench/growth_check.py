@@ -115,6 +115,14 @@ def shape_uses(count):
     return svg(f'<defs><path id="s" d="M0,0h6l-3,6z" fill="#c04020"/></defs>{uses}')
 
 
+def boxed_groups(count):
+    """Groups that turn about their boxes, each around one that scales about its box with the stroke."""
+    groups = "".join(f'<g transform="rotate(10)" style="transform-box: fill-box; transform-origin: center">'
+                     f'<g transform="scale(.9)" style="transform-box: stroke-box"><rect x="{i % 40 * 9}" '
+                     f'y="{i // 40 % 40 * 9}" width="6" height="6" stroke="#000"/></g></g>' for i in range(count))
+    return svg(groups)
+
+
 def svg_shapes(count):
     """Paths of one colour beside each other, which merge into one area."""
     paths = "".join(f'<rect x="{i % 50 * 8}" y="{i // 50 % 50 * 8}" width="6" height="6"/>' for i in range(count))
@@ -203,6 +211,7 @@ KINDS = [
     Kind("SVG chain of clip paths", "marker", ".svg", clip_chain, 50),
     Kind("SVG uses of one shape", "marker", ".svg", shape_uses, 200),
     Kind("SVG rectangles of one colour", "marker", ".svg", svg_shapes, 300),
+    Kind("SVG groups turned about their boxes", "marker", ".svg", boxed_groups, 200),
     Kind("document of many layers", "convert", ".pld", layers_document, 25),
     Kind("document of many layers on a terminal", "convert", ".pld", plain_layers_document, 300, terminal=True),
     Kind("OBJ faces of one model", "glb", ".obj", obj_faces, 2_000),

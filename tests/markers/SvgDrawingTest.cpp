@@ -279,6 +279,16 @@ TEST(SvgDrawingTest, TheOriginOfATransformLiesInItsBox) {
     });
 }
 
+// The box of each group of a nest is measured once for the styles that lead to it, so that forty levels
+// turned about their boxes are drawn, not refused as work that doubles with each level.
+TEST(SvgDrawingTest, ANestOfGroupsTurnedAboutTheirBoxesIsDrawn) {
+    std::string nest = "<rect x='10' y='20' width='20' height='10'/>";
+    for (int level = 0; level < 40; ++level)
+        nest = "<g transform='rotate(90)' style='transform-box: fill-box; transform-origin: center'>" + nest +
+               "</g>";
+    ExpectConversions({{nest, "(10 70 30 80) fill #000000"}});
+}
+
 // What a group holds is walked once more where its box is measured, for its transform-box or a clip path in
 // the units of its box; what it leaves out is said once, where it is drawn.
 TEST(SvgDrawingTest, WhatAMeasuredGroupLeavesOutIsSaidOnce) {

@@ -67,7 +67,10 @@ void SVGFunctions::DrawViewport(Viewport viewport) {
                                 viewBox.IsGiven() ? Vollat::DPoint{viewBox.width, viewBox.height} : size);
         DrawChildren(viewport.content);
     };
-    applyTransformations(transforms, [&] { return ContentBox(drawInside); });
+    {
+        const ScopedValue kept(m_keepsBox, true);
+        applyTransformations(transforms, [&] { return ContentBox(drawInside); });
+    }
     DrawClipped(drawInside);
 }
 
@@ -103,7 +106,11 @@ void SVGFunctions::DrawGroup(const Styleable& style, const TransformList& transf
         if (const TextView lost = LostEffect(); !IsRecording() && !m_inDefinitions && !lost.empty())
             impReportUnsupported(lost);
         const ScopedCanvasState state(*m_canvas);
-        applyTransformations(transforms, [&] { return ContentBox(content); }, ownTransforms);
+        {
+            const ScopedValue kept(m_keepsBox, true);
+            applyTransformations(
+                transforms, [&] { return ContentBox(content); }, ownTransforms);
+        }
 
         // Inside a clip path, which holds no groups, this is a use; its own clip path cuts what it draws.
         if (m_clipRecorder && !m_measuringBox) {

@@ -213,7 +213,8 @@ void SVGFunctions::Spend(size_t work) {
 }
 
 // What is drawn where it stands is drawn once, so the size of the document bounds it. The bounding box of a
-// group draws its content once more, and each group inside it that is clipped by its box once again.
+// group draws its content once more, and each group inside it that is clipped or turned about its box once
+// again.
 void SVGFunctions::SpendIfReferenced(size_t work) {
     if (!m_followed.empty() || m_measuringBox) Spend(work);
 }
@@ -294,21 +295,36 @@ void SVGFunctions::applyTransformations(const TransformList& transforms, const B
 // placed by the transforms after its own, such as a use's x and y; one that draws nothing has an empty box
 // at the origin.
 Vollat::DRect SVGFunctions::TransformBox(const TransformList& transforms, const BoxOf& box, size_t own) {
+    const bool keep = std::exchange(m_keepsBox, false);
     const Vollat::DRect viewBox = {0, 0, m_viewport.X, m_viewport.Y};
     const StyleValue* given = OwnStyle(StyleProperty::TransformBox);
     if (!given || given->kind != StyleValueKind::Normal ||
         given->As<svgmodel::TransformBox>() == svgmodel::TransformBox::ViewBox)
         return viewBox;
     if (!box || m_inDefinitions) return viewBox;
-    Vollat::DRect drawn;
-    {
-        const ScopedValue stroked(m_strokeBox,
-                                  given->As<svgmodel::TransformBox>() == svgmodel::TransformBox::StrokeBox);
+    // The box is measured once where the same styles lead to the element: else each group of a nest, measured
+    // as the one around it is measured and again as it is drawn, would double the work of those inside it.
+    // Only the boxes of containers are kept, which stay as long as the document, unlike shapes; the rules of
+    // the elements follow from the elements.
+    const bool strokes = given->As<svgmodel::TransformBox>() == svgmodel::TransformBox::StrokeBox;
+    std::vector<const Styleable*> path;
+    for (const Styleable* entry : m_styles.entries) {
+        if (!entry->sameElement) path.push_back(entry);
+    }
+    std::map<TransformBoxKey, std::optional<Vollat::DRect>> once;
+    auto& boxes = keep ? m_transformBoxes : once;
+    auto [known, isNew] =
+        boxes.try_emplace({strokes, m_viewport.X, m_viewport.Y, std::move(path)}, std::nullopt);
+    if (isNew) {
+        const ScopedValue stroked(m_strokeBox, strokes);
         const ScopedValue depth(m_ownBoxDepth, m_styles.entries.size());
         const ScopedValue leftOut(m_ownBoxLeftOut, false);
-        drawn = box();
-        if (m_ownBoxLeftOut) return viewBox;
+        const Vollat::DRect measured = box();
+        // the map may have grown while the box was measured, but its entries stay where they are
+        if (!m_ownBoxLeftOut) known->second = measured;
     }
+    if (!known->second) return viewBox;
+    Vollat::DRect drawn = *known->second;
     if (geometry::IsEmpty(drawn)) return {0, 0, 0, 0};
     if (own < transforms.size()) {
         const TransformList after(transforms.begin() + own, transforms.end());

@@ -349,6 +349,11 @@ private:
     // stack as it is drawn, and whether its box is left out.
     size_t m_ownBoxDepth = SIZE_MAX;
     bool m_ownBoxLeftOut = false;
+    // The boxes measured for transform-box, by whether they take in strokes, the view box's size and the
+    // styles that lead to the element; nothing where its box is left out.
+    using TransformBoxKey = std::tuple<bool, double, double, std::vector<const svgmodel::Styleable*>>;
+    std::map<TransformBoxKey, std::optional<Vollat::DRect>> m_transformBoxes;
+    bool m_keepsBox = false;  // the element whose transforms are applied next is a container
     PatternRecorder* m_patternRecorder = nullptr;
 
     // Against documents that would never end.
