@@ -4,6 +4,7 @@
 The aim, below, is three tenths of its time and no more memory for 500,000 triangles.
 """
 import math
+import random
 import tempfile
 from pathlib import Path
 
@@ -26,6 +27,37 @@ def hills():
             far = near + CELLS + 1
             for corners in ((near, near + 1, far + 1), (near, far + 1, far)):
                 yield "f " + " ".join(f"{i}/{i}/{i}" for i in corners) + "\n"
+
+
+def comb(corners, turn):
+    """An OBJ model of one face: a comb of upright teeth, 4 corners a tooth, counter-clockwise about +Z, turned by the angle."""
+    points = [(0, -1)]
+    for tooth in range(max(1, (corners - 2) // 4)):
+        points += [(2 * tooth, 0), (2 * tooth, 10), (2 * tooth + 1, 10), (2 * tooth + 1, 1)]
+    points.append((points[-1][0] + 1, -1))
+    cos, sin = math.cos(turn), math.sin(turn)
+    vertices = "".join(f"v {x * cos - y * sin!r} {x * sin + y * cos!r} 0\n" for x, y in reversed(points))
+    return vertices + "f " + " ".join(str(i + 1) for i in range(len(points))) + "\n"
+
+
+def star(corners):
+    """An OBJ model of one face: a star whose corners lie at random distances from its centre."""
+    radii = random.Random(1)
+    points = [(2 * math.pi * i / corners, 0.5 + radii.random() / 2) for i in range(corners)]
+    vertices = "".join(f"v {r * math.cos(a)!r} {r * math.sin(a)!r} 0\n" for a, r in points)
+    return vertices + "f " + " ".join(str(i + 1) for i in range(corners)) + "\n"
+
+
+def tangles(count):
+    """An OBJ model of faces of a few to some tens of corners at random, most of them crossing themselves."""
+    place = random.Random(2)
+    vertices, faces = [], []
+    for _ in range(count):
+        first = len(vertices) + 1
+        corners = place.randrange(4, 40)
+        vertices += [f"v {place.random()!r} {place.random()!r} {place.random() / 100!r}\n" for _ in range(corners)]
+        faces.append("f " + " ".join(str(first + i) for i in range(corners)) + "\n")
+    return "".join(vertices + faces)
 
 
 def main():

@@ -18,6 +18,7 @@ import document_layers
 import emf_corpus
 import emf_marker
 import marker_clean_up
+import obj_to_glb
 import svg_paths
 from svg_icons import sampled_icons
 
@@ -50,6 +51,16 @@ def bench_inputs(folder):
     corpus = folder / "corpus"
     corpus.mkdir()
     yield from (("marker", path) for path in emf_corpus.corpus(corpus))
+    hills = folder / "hills.obj"
+    hills.write_text("".join(obj_to_glb.hills()))
+    yield "glb", hills
+    # Faces that the tessellator cuts, of the shapes that cost it most, at sizes that were cut before.
+    for name, model in [("tangles", obj_to_glb.tangles(500)), ("comb", obj_to_glb.comb(2_002, 0)),
+                        ("comb-turned", obj_to_glb.comb(2_002, 0.01)), ("comb-back", obj_to_glb.comb(2_002, -0.01)),
+                        ("star", obj_to_glb.star(2_000))]:
+        path = folder / f"{name}.obj"
+        path.write_text(model)
+        yield "glb", path
     document = folder / f"atlas{document_layers.FEW}.pld"
     with document.open("w") as file:
         document_layers.write_document(file, document_layers.FEW)

@@ -117,12 +117,14 @@ inline constexpr uint64_t kDrawingUnionWork = 2'000'000'000;
 // path, so that a file of many still ends in seconds.
 inline constexpr double kOutlineScanWork = 20'000'000;
 
-// A polygon is cut into triangles by a sweep that keeps the edges it meets in a list, so a face whose levels
-// each meet many edges costs the square of its size: a comb face of 64,000 corners took 10 s, and one of
-// 31,000 corners that laps three points 10 s. In the steps of the same scan as kOutlineScanWork, for all the
-// faces of one model, with room for each of its corners beside; faces of a few corners cost little and pass.
-inline constexpr double kTessellationWork = 20'000'000;
-inline constexpr double kTessellationWorkPerCorner = 100;
+// A polygon is cut into triangles by a sweep that keeps the edges it meets in a list, and each cut walks the
+// loop of the face that it leaves, so a face whose levels each meet many edges, or whose cuts leave long
+// loops, costs the square of its size: a comb face of 20,000 corners took 263 million steps (some seconds),
+// the same comb turned by a hundredth of a radian 0.75 million. In steps of the loops that the tessellator
+// walks (some 7 ns each), for all the faces of one model, with room for each of its corners beside; a face
+// stops where its share is spent, and faces of a few corners cost little and always pass.
+inline constexpr double kTessellationWork = 150'000'000;
+inline constexpr double kTessellationWorkPerCorner = 200;
 
 // Curves are outlined to a tenth of a pixel, however far beyond the picture they reach: an EMF path of
 // 4,000 curves of 12 bytes each, tall and thin, asked for 2 million lines and took 4 s. Lines up to a few for

@@ -34,6 +34,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
 from document_layers import write_document  # noqa: E402
 from emf_marker import metafile, record  # noqa: E402
 from marker_clean_up import lines_after_one  # noqa: E402
+from obj_to_glb import comb, star  # noqa: E402
 
 GROWTH = 6  # the most that the work may grow from N to 4N
 OUTPUTS = {"marker": ".json", "glb": ".glb", "describe": ".json", "thumbnail": ".png", "webmap": ".pld",
@@ -151,6 +152,9 @@ def obj_faces(count):
     return vertices + faces
 
 
+TRIANGLE = "v 0 0 1\nv 1 0 1\nv 0 1 1\nf -3 -2 -1\n"
+
+
 def glb_primitives(count):
     """A GLB file of one mesh of that many primitives, each the same triangle."""
     binary = struct.pack("<9f", 0, 0, 0, 1, 0, 0, 0, 1, 0)
@@ -215,6 +219,13 @@ KINDS = [
     Kind("document of many layers", "convert", ".pld", layers_document, 25),
     Kind("document of many layers on a terminal", "convert", ".pld", plain_layers_document, 300, terminal=True),
     Kind("OBJ faces of one model", "glb", ".obj", obj_faces, 2_000),
+    Kind("OBJ comb face turned a hundredth of a radian", "glb", ".obj", lambda n: comb(n, 0.01), 5_000),
+    # Faces that cost the square of their size are left out at both sizes, beside a triangle that is written,
+    # once they have spent the model's budget, so what they cost grows only with its share for each corner.
+    Kind("OBJ comb face of upright teeth", "glb", ".obj", lambda n: comb(n, 0) + TRIANGLE, 20_000),
+    Kind("OBJ comb face turned back a hundredth of a radian", "glb", ".obj",
+         lambda n: comb(n, -0.01) + TRIANGLE, 20_000),
+    Kind("OBJ star face of random radii", "glb", ".obj", lambda n: star(n) + TRIANGLE, 40_000),
     Kind("GLB primitives described", "describe", ".glb", glb_primitives, 500),
     Kind("web map of many KML layers", "webmap", ".json", web_map, 10),
     Kind("KML layer of many placemarks", "webmap", ".json", lambda n: web_map(1, n), 150),

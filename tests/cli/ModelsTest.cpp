@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <numbers>
+#include <random>
 
 #include "cli/TriangleGlb.h"
 #include "platform/json/JsonValues.h"
@@ -317,18 +321,76 @@ TEST(ModelCommands, CornersOnALineStayWhereTheyCarryMoreThanTheirPosition) {
                 HasSubstr("warning: 2 faces of flat.obj are left out: their corners lie on one line\n"));
 }
 
+// A point of a vertex line, written so that it reads back as the same number.
+std::string VertexLine(double x, double y) {
+    char line[64];
+    std::snprintf(line, sizeof line, "v %.17g %.17g 0\n", x, y);
+    return line;
+}
+
+// A comb of so many teeth, one face of 4 corners a tooth and 2 more, its corners counter-clockwise about +Z,
+// turned by the given angle: with its teeth upright, each cut of the tessellator walks a loop of nearly all its
+// corners, which a turn one way leaves and the other way keeps.
+std::string Comb(int teeth, double turn) {
+    std::vector<std::pair<double, double>> corners{{0, -1}};
+    for (int tooth = 0; tooth < teeth; ++tooth)
+        corners.insert(corners.end(), {{2 * tooth, 0}, {2 * tooth, 10}, {2 * tooth + 1, 10}, {2 * tooth + 1, 1}});
+    corners.emplace_back(2 * teeth, -1);
+    std::string model, face = "f";
+    for (size_t i = corners.size(); i-- > 0;) {
+        const auto [x, y] = corners[i];
+        model += VertexLine(x * std::cos(turn) - y * std::sin(turn), x * std::sin(turn) + y * std::cos(turn));
+        face += " " + std::to_string(corners.size() - i);
+    }
+    return model + face + "\n";
+}
+
+// A star of so many corners, each at a random distance from its centre.
+std::string Star(int corners) {
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> radius(0.5, 1);
+    std::string model, face = "f";
+    for (int i = 0; i < corners; ++i) {
+        const double r = radius(random), angle = 2 * std::numbers::pi * i / corners;
+        model += VertexLine(r * std::cos(angle), r * std::sin(angle));
+        face += " " + std::to_string(i + 1);
+    }
+    return model + face + "\n";
+}
+
+// The points of a GLB's first accessor: three for each triangle.
+size_t FirstCount(const String& glb) {
+    const std::string written = ReadText(glb);
+    const size_t count = written.find(R"("count":)");
+    return count == std::string::npos ? 0 : std::stoul(written.substr(count + 8));
+}
+
+// Faces of many corners that the tessellator cuts quickly are cut, whatever a scan across them would meet.
+TEST(ModelCommands, LargeFacesThatCostLittleToCutAreCut) {
+    const Folder folder;
+    const struct {
+        const char16_t* name;
+        std::string model;
+        size_t corners;
+    } cases[] = {
+        {u"turned.obj", Comb(5'000, 0.01), 20'002},
+        {u"star.obj", Star(20'000), 20'000},
+    };
+    for (const auto& [name, model, corners] : cases) {
+        const String glb = folder.Path(u"m.glb");
+        const ProgramResult run = RunProgram({u"glb", folder.Write(name, model), u"--out", glb});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(FirstCount(glb), 3 * (corners - 2)) << ToUtf8(name);
+    }
+}
+
 // A face that would take the square of its size to cut is named as left out, with the rest written; a
 // model of nothing else is refused.
 TEST(ModelCommands, CostlyFacesAreLeftOutWithAWarning) {
     const Folder folder;
-    std::string comb = "v 0 -1 0\n", face = "f 1";
-    for (int tooth = 0, corner = 2; tooth < 4'000; ++tooth) {
-        for (const auto& [x, y] :
-             {std::pair{2 * tooth, 0}, {2 * tooth, 10}, {2 * tooth + 1, 10}, {2 * tooth + 1, 1}})
-            comb += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n",
-                face += " " + std::to_string(corner++);
-    }
-    comb += "v 8000 -1 0\n" + face + " " + std::to_string(4 * 4'000 + 2) + "\n";
+    const std::string comb = Comb(5'000, 0);
+    const std::string face = comb.substr(comb.rfind("f "));
     const String out = folder.Path(u"m.glb");
     const ProgramResult alone = RunProgram({u"glb", folder.Write(u"comb.obj", comb), u"--out", out});
     EXPECT_EQ(alone.status, 1);
@@ -350,15 +412,15 @@ TEST(ModelCommands, CostlyFacesAreLeftOutWithAWarning) {
     EXPECT_EQ(run.status, 0);
     EXPECT_THAT(
         run.errors,
-        testing::AllOf(HasSubstr("warning: face 1 of both.obj, of 16002 corners, is left out: cutting "
+        testing::AllOf(HasSubstr("warning: face 1 of both.obj, of 20002 corners, is left out: cutting "
                                  "it into triangles would take too long\n"),
                        HasSubstr("warning: " + ToUtf8(folder.Path(u"both.obj")) +
                                  ": faces that would take too long to cut into triangles were left out")));
-    EXPECT_TRUE(FileExists(out));
+    EXPECT_EQ(FirstCount(out), 3u);
 
-    // Of many, the first few are named, and the rest counted.
+    // Of many, the first few are named, and the rest counted; the faces that cost little still pass.
     std::string many = comb;
-    for (int copy = 1; copy < 14; ++copy) many += face + " " + std::to_string(4 * 4'000 + 2) + "\n";
+    for (int copy = 1; copy < 14; ++copy) many += face;
     const ProgramResult all = RunProgram(
         {u"glb", folder.Write(u"many.obj", many + "v 0 0 1\nv 1 0 1\nv 0 1 1\nf -3 -2 -1\n"), u"--out", out});
     EXPECT_EQ(all.status, 0);
@@ -367,8 +429,9 @@ TEST(ModelCommands, CostlyFacesAreLeftOutWithAWarning) {
         ++named;
     EXPECT_EQ(named, 10u) << all.errors;
     EXPECT_THAT(all.errors,
-                HasSubstr(" more faces of many.obj are left out: cutting them into triangles would "
+                HasSubstr("4 more faces of many.obj are left out: cutting them into triangles would "
                           "take too long\n"));
+    EXPECT_EQ(FirstCount(out), 3u);
 }
 
 }  // namespace

@@ -132,11 +132,12 @@ TEST_F(GlbExport, CostlyFacesAreLeftOutAndEmptyCornersDropped) {
     };
     std::vector<std::pair<double, double>> comb;
     std::vector<int> combOrder;
-    for (int tooth = 0; tooth < 4'000; ++tooth)
+    for (int tooth = 0; tooth < 5'000; ++tooth)
         comb.insert(comb.end(),
                     {{2. * tooth, 0}, {2. * tooth, 10}, {2. * tooth + 1, 10}, {2. * tooth + 1, 1}});
-    comb.insert(comb.end(), {{8'000, 1}, {8'000, -1}, {0, -1}});
-    for (size_t i = 1; i <= comb.size(); ++i) combOrder.push_back(int(i));
+    comb.insert(comb.end(), {{10'000, 1}, {10'000, -1}, {0, -1}});
+    // Counter-clockwise, the way round in which each cut walks a loop of nearly all its corners.
+    for (size_t i = comb.size(); i >= 1; --i) combOrder.push_back(int(i));
     std::vector<int> laps;
     for (int i = 0; i < 31'000; ++i) laps.push_back(1 + i % 3);
     const std::vector<std::pair<double, double>> square = {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}};

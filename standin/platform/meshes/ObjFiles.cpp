@@ -287,14 +287,14 @@ private:
         positions.reserve(vertices.size());
         for (const tinyobj::index_t& corner : vertices) positions.push_back(Position(corner));
         const WKSPointZ normal = AreaNormal(positions);
-        if (!budget.Afford({positions}, normal)) {
+        const std::optional<glu::Triangulation> triangulation = glu::Tessellate({positions}, normal, budget);
+        if (!triangulation) {
             ++m_leftOut;
             return S_OK;
         }
-        const glu::Triangulation triangulation = glu::Tessellate({positions}, normal);
-        for (const glu::Crossing& crossing : triangulation.crossings)
+        for (const glu::Crossing& crossing : triangulation->crossings)
             vertices.push_back(Blend(crossing, vertices));
-        const auto& order = triangulation.corners;
+        const auto& order = triangulation->corners;
         for (size_t i = 0; i + 2 < order.size(); i += 3)
             RETURN_IF_FAILED(
                 AddTriangle({vertices[order[i]], vertices[order[i + 1]], vertices[order[i + 2]]}, material));

@@ -3,27 +3,18 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
 #include <memory>
 
 #include "com/Limits.h"
-#include "platform/geometry/Sweep.h"
-#include "platform/runtime/OutsideLibrary.h"
+#include "platform/meshes/tess/work.h"
 
 namespace glu {
 namespace {
 
-// Only meshes need GLU, and with it the OpenGL dispatch.
-const platform::OutsideLibrary kGlu{MAPWEAVE_GLU_LIBRARY};
-OUTSIDE_FUNCTION(kGlu, gluDeleteTess);
-OUTSIDE_FUNCTION(kGlu, gluNewTess);
-OUTSIDE_FUNCTION(kGlu, gluTessBeginContour);
-OUTSIDE_FUNCTION(kGlu, gluTessBeginPolygon);
-OUTSIDE_FUNCTION(kGlu, gluTessCallback);
-OUTSIDE_FUNCTION(kGlu, gluTessEndContour);
-OUTSIDE_FUNCTION(kGlu, gluTessEndPolygon);
-OUTSIDE_FUNCTION(kGlu, gluTessNormal);
-OUTSIDE_FUNCTION(kGlu, gluTessVertex);
+struct Deleted {
+    void operator()(GLUtesselator* tessellator) const { gluDeleteTess(tessellator); }
+};
 
 struct Polygon {
     Triangulation result;
@@ -72,72 +63,35 @@ void OnTessEdgeFlag(GLboolean, Polygon*) {}
 // So few corners cost little however they lie, and a model of any number of such polygons is linear.
 constexpr size_t kFewCorners = 16;
 
-// The scan's steps along either axis of the plane across the given axis, with the points brought to whole
-// numbers of 30 bits over their extent.
-double ScanSteps(const std::vector<std::span<const WKSPointZ>>& contours, size_t across) {
-    const auto coordinate = [](const WKSPointZ& point, size_t axis) {
-        return axis == 0 ? point.X : axis == 1 ? point.Y : point.Z;
-    };
-    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (const auto& contour : contours) {
-        for (const WKSPointZ& point : contour) {
-            for (size_t k = 0; k < 2; ++k) {
-                const double value = coordinate(point, (across + 1 + k) % 3);
-                if (!std::isfinite(value)) continue;
-                low[k] = std::min(low[k], value);
-                high[k] = std::max(high[k], value);
-            }
-        }
-    }
-    const double extent = std::max(high[0] - low[0], high[1] - low[1]);
-    if (!(extent > 0) || !std::isfinite(extent)) return 0;
-    const double scale = double(1 << 30) / extent;
-    // A point that is no number counts as the lowest.
-    const auto whole = [&](const WKSPointZ& point, size_t k) {
-        const double value = (coordinate(point, (across + 1 + k) % 3) - low[k]) * scale;
-        return ClipperLib::cInt(std::isfinite(value) ? std::clamp(value, 0.0, double(1 << 30)) : 0);
-    };
-    ClipperLib::Paths rings[2];
-    for (const auto& contour : contours) {
-        rings[0].emplace_back();
-        rings[1].emplace_back();
-        for (const WKSPointZ& point : contour) {
-            const ClipperLib::cInt s = whole(point, 0), t = whole(point, 1);
-            rings[0].back().push_back({s, t});
-            rings[1].back().push_back({t, s});
-        }
-    }
-    return std::max(geometry::sweep::ScanWork(rings[0]), geometry::sweep::ScanWork(rings[1]));
-}
-
 }  // namespace
 
 Budget::Budget(size_t corners)
-    : m_left(limits::kTessellationWork + limits::kTessellationWorkPerCorner * double(corners)) {}
+    : m_left(limits::kTessellationWork + limits::kTessellationWorkPerCorner * double(corners)),
+      m_cornersToCome(corners) {}
 
-bool Budget::Afford(const std::vector<std::span<const WKSPointZ>>& contours, const WKSPointZ& normal) {
-    size_t corners = 0;
-    for (const auto& contour : contours) corners += contour.size();
-    if (corners <= kFewCorners) return true;
-    // GLU projects onto the plane across the normal's largest part, and finds a normal of its own for none.
-    const double parts[] = {std::abs(normal.X), std::abs(normal.Y), std::abs(normal.Z)};
-    double steps = 0;
-    for (size_t across = 0; across < 3; ++across) {
-        if (parts[across] == *std::ranges::max_element(parts))
-            steps = std::max(steps, ScanSteps(contours, across));
-    }
-    if (steps > m_left) return false;
-    m_left -= steps;
-    return true;
+long long Budget::Allowance(size_t corners) const {
+    const size_t later = m_cornersToCome - std::min(m_cornersToCome, corners);
+    const double allowance = m_left - limits::kTessellationWorkPerCorner * double(later);
+    return allowance <= 0 ? 0 : allowance >= double(LLONG_MAX / 2) ? LLONG_MAX / 2 : (long long)allowance;
 }
 
-Triangulation Tessellate(const std::vector<std::span<const WKSPointZ>>& contours, const WKSPointZ& normal) {
-    const std::unique_ptr<GLUtesselator, platform::FreedBy<gluDeleteTess>> owner(gluNewTess());
+void Budget::Spend(size_t corners, long long steps) {
+    m_cornersToCome -= std::min(m_cornersToCome, corners);
+    m_left -= double(steps);
+}
+
+std::optional<Triangulation> Tessellate(const std::vector<std::span<const WKSPointZ>>& contours,
+                                        const WKSPointZ& normal, Budget& budget) {
+    size_t corners = 0;
+    for (const auto& contour : contours) corners += contour.size();
+
+    const std::unique_ptr<GLUtesselator, Deleted> owner(gluNewTess());
     GLUtesselator* const tessellator = owner.get();
     if (!tessellator) throw std::bad_alloc();
     gluTessCallback(tessellator, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(OnTessVertex));
     gluTessCallback(tessellator, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(OnTessCombine));
     gluTessCallback(tessellator, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<_GLUfuncptr>(OnTessEdgeFlag));
+    __gl_tessSetWorkLimit(tessellator, corners <= kFewCorners ? -1 : budget.Allowance(corners));
 
     Polygon polygon;
     gluTessBeginPolygon(tessellator, &polygon);
@@ -151,6 +105,8 @@ Triangulation Tessellate(const std::vector<std::span<const WKSPointZ>>& contours
         gluTessEndContour(tessellator);
     }
     gluTessEndPolygon(tessellator);
+    budget.Spend(corners, __gl_tessWorkSpent(tessellator));
+    if (__gl_tessWorkExceeded(tessellator)) return std::nullopt;
     if (polygon.outOfMemory) throw std::bad_alloc();
     return std::move(polygon.result);
 }

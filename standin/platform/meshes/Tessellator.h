@@ -1,10 +1,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "model/core/basics.h"
 
-// GLU's polygon tessellator, which needs no graphics context.
+// GLU's polygon tessellator (kept in tess/, where it counts its work), which needs no graphics context.
 namespace glu {
 
 // A vertex that was added where edges cross or vertices coincide: a blend of earlier ones.
@@ -20,21 +21,25 @@ struct Triangulation {
     std::vector<size_t> corners;  // three for each triangle, counter-clockwise about the normal
 };
 
-// By the odd winding rule. A polygon that GLU finds fault with gives the triangles that it could make.
-Triangulation Tessellate(const std::vector<std::span<const WKSPointZ>>& contours, const WKSPointZ& normal);
-
-// What tessellating the polygons of one model may cost, in steps of a scan across them: GLU keeps the edges
-// that its sweep meets in a list, so a polygon whose levels each meet many edges costs the square of its
-// size.
+// What tessellating the polygons of one model may cost, in steps of the loops that the tessellator walks: its
+// sweep keeps the edges that it meets in a list, and each cut walks the loop of the face that it leaves, so a
+// polygon whose levels each meet many edges, or whose cuts each leave a long loop, costs the square of its size.
 class Budget {
 public:
     explicit Budget(size_t corners);
 
-    // Takes the price of tessellating the polygon; false, with nothing taken, when it would pass the budget.
-    bool Afford(const std::vector<std::span<const WKSPointZ>>& contours, const WKSPointZ& normal);
+    // What a polygon of so many corners may spend: what is left, but for the share of the corners still to come.
+    long long Allowance(size_t corners) const;
+    void Spend(size_t corners, long long steps);
 
 private:
     double m_left;
+    size_t m_cornersToCome;
 };
+
+// By the odd winding rule. A polygon that the tessellator finds fault with gives the triangles that it could
+// make; one that would spend more than its allowance gives none, with the budget charged what it spent.
+std::optional<Triangulation> Tessellate(const std::vector<std::span<const WKSPointZ>>& contours,
+                                        const WKSPointZ& normal, Budget& budget);
 
 }  // namespace glu

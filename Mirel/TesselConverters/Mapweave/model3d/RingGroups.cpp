@@ -90,13 +90,13 @@ std::optional<MeshPart> TriangulateRingGroup(const RingGroup& rings, const RingS
         }
     }
     const WKSPointZ normal = ComputeRingGroupNormal(rings, space);
-    if (!budget.Afford(contours, normal)) return std::nullopt;
-    const glu::Triangulation triangulation = glu::Tessellate(contours, normal);
-    for (const glu::Crossing& crossing : triangulation.crossings)
+    const std::optional<glu::Triangulation> triangulation = glu::Tessellate(contours, normal, budget);
+    if (!triangulation) return std::nullopt;
+    for (const glu::Crossing& crossing : triangulation->crossings)
         vertices.push_back(Blend(crossing, vertices));
 
     MeshPart part{PatchKind::Triangles, rings.front().tag, rings.front().material};
-    for (const size_t corner : triangulation.corners) {
+    for (const size_t corner : triangulation->corners) {
         const Vertex& vertex = vertices[corner];
         part.positions.push_back(vertex.position);
         part.normals.push_back(vertex.normal);

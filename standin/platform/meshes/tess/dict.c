@@ -35,6 +35,7 @@
 #include <stddef.h>
 #include "dict-list.h"
 #include "memalloc.h"
+#include "work.h"
 
 /* really __gl_dictListNewDict */
 Dict *dictNewDict( void *frame,
@@ -75,6 +76,7 @@ DictNode *dictInsertBefore( Dict *dict, DictNode *node, DictKey key )
   DictNode *newNode;
 
   do {
+    WorkStep();
     node = node->prev;
   } while( node->key != NULL && ! (*dict->leq)(dict->frame, node->key, key));
 
@@ -104,6 +106,7 @@ DictNode *dictSearch( Dict *dict, DictKey key )
   DictNode *node = &dict->head;
 
   do {
+    WorkStep();
     node = node->next;
   } while( node->key != NULL && ! (*dict->leq)(dict->frame, key, node->key));
 

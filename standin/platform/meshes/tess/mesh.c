@@ -37,6 +37,7 @@
 #include <assert.h>
 #include "mesh.h"
 #include "memalloc.h"
+#include "work.h"
 
 #ifndef TRUE
 #define TRUE 1
@@ -154,6 +155,7 @@ static void MakeVertex( GLUvertex *newVertex,
   /* fix other edges on this vertex loop */
   e = eOrig;
   do {
+    WorkStep();
     e->Org = vNew;
     e = e->Onext;
   } while( e != eOrig );
@@ -193,6 +195,7 @@ static void MakeFace( GLUface *newFace, GLUhalfEdge *eOrig, GLUface *fNext )
   /* fix other edges on this face loop */
   e = eOrig;
   do {
+    WorkStep();
     e->Lface = fNew;
     e = e->Lnext;
   } while( e != eOrig );
@@ -229,6 +232,7 @@ static void KillVertex( GLUvertex *vDel, GLUvertex *newOrg )
   /* change the origin of all affected edges */
   e = eStart;
   do {
+    WorkStep();
     e->Org = newOrg;
     e = e->Onext;
   } while( e != eStart );
@@ -253,6 +257,7 @@ static void KillFace( GLUface *fDel, GLUface *newLface )
   /* change the left face of all affected edges */
   e = eStart;
   do {
+    WorkStep();
     e->Lface = newLface;
     e = e->Lnext;
   } while( e != eStart );
@@ -330,6 +335,7 @@ int __gl_meshSplice( GLUhalfEdge *eOrg, GLUhalfEdge *eDst )
   int joiningLoops = FALSE;
   int joiningVertices = FALSE;
 
+  WorkCheck();
   if( eOrg == eDst ) return 1;
 
   if( eDst->Org != eOrg->Org ) {
@@ -386,6 +392,7 @@ int __gl_meshDelete( GLUhalfEdge *eDel )
   GLUhalfEdge *eDelSym = eDel->Sym;
   int joiningLoops = FALSE;
 
+  WorkCheck();
   /* First step: disconnect the origin vertex eDel->Org.  We make all
    * changes to get a consistent mesh in this "intermediate" state.
    */
@@ -509,7 +516,10 @@ GLUhalfEdge *__gl_meshConnect( GLUhalfEdge *eOrg, GLUhalfEdge *eDst )
 {
   GLUhalfEdge *eNewSym;
   int joiningLoops = FALSE;  
-  GLUhalfEdge *eNew = MakeEdge( eOrg );
+  GLUhalfEdge *eNew;
+
+  WorkCheck();
+  eNew = MakeEdge( eOrg );
   if (eNew == NULL) return NULL;
 
   eNewSym = eNew->Sym;
@@ -561,6 +571,7 @@ void __gl_meshZapFace( GLUface *fZap )
   /* walk around face, deleting edges whose right face is also NULL */
   eNext = eStart->Lnext;
   do {
+    WorkStep();
     e = eNext;
     eNext = e->Lnext;
 

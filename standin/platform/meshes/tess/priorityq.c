@@ -37,6 +37,7 @@
 #include <assert.h>
 #include <limits.h>		/* LONG_MAX */
 #include "memalloc.h"
+#include "work.h"
 
 /* Include all the code for the regular heap-based queue here. */
 
@@ -132,8 +133,8 @@ int pqInit( PriorityQ *pq )
       i = p - 1;
       j = r + 1;
       do {
-	do { ++i; } while( GT( **i, *piv ));
-	do { --j; } while( LT( **j, *piv ));
+	do { WorkStep(); ++i; } while( GT( **i, *piv ));
+	do { WorkStep(); --j; } while( LT( **j, *piv ));
 	Swap( i, j );
       } while( i < j );
       Swap( i, j );	/* Undo last swap */
@@ -149,6 +150,7 @@ int pqInit( PriorityQ *pq )
     for( i = p+1; i <= r; ++i ) {
       piv = *i;
       for( j = i; j > p && LT( **(j-1), *piv ); --j ) {
+	WorkStep();
 	*j = *(j-1);
       }
       *j = piv;

@@ -44,6 +44,7 @@
 #include "dict.h"
 #include "priorityq.h"
 #include "memalloc.h"
+#include "work.h"
 #include "sweep.h"
 
 #ifndef TRUE
@@ -184,6 +185,7 @@ static ActiveRegion *TopLeftRegion( ActiveRegion *reg )
 
   /* Find the region above the uppermost edge with the same origin */
   do {
+    WorkStep();
     reg = RegionAbove( reg );
   } while( reg->eUp->Org == org );
 
@@ -205,6 +207,7 @@ static ActiveRegion *TopRightRegion( ActiveRegion *reg )
 
   /* Find the region above the uppermost edge with the same destination */
   do {
+    WorkStep();
     reg = RegionAbove( reg );
   } while( reg->eUp->Dst == dst );
   return reg;
@@ -302,6 +305,7 @@ static GLUhalfEdge *FinishLeftRegions( GLUtesselator *tess,
   regPrev = regFirst;
   ePrev = regFirst->eUp;
   while( regPrev != regLast ) {
+    WorkStep();
     regPrev->fixUpperEdge = FALSE;	/* placement was OK */
     reg = RegionBelow( regPrev );
     e = reg->eUp;
@@ -358,6 +362,7 @@ static void AddRightEdges( GLUtesselator *tess, ActiveRegion *regUp,
   /* Insert the new right-going edges in the dictionary */
   e = eFirst;
   do {
+    WorkStep();
     assert( VertLeq( e->Org, e->Dst ));
     AddRegionBelow( tess, regUp, e->Sym );
     e = e->Onext;
@@ -373,6 +378,7 @@ static void AddRightEdges( GLUtesselator *tess, ActiveRegion *regUp,
   regPrev = regUp;
   ePrev = eTopLeft;
   for( ;; ) {
+    WorkStep();
     reg = RegionBelow( regPrev );
     e = reg->eUp->Sym;
     if( e->Org != ePrev->Org ) break;
@@ -771,8 +777,10 @@ static void WalkDirtyRegions( GLUtesselator *tess, ActiveRegion *regUp )
   GLUhalfEdge *eUp, *eLo;
 
   for( ;; ) {
+    WorkStep();
     /* Find the lowest dirty region (we walk from the bottom up). */
     while( regLo->dirty ) {
+      WorkStep();
       regUp = regLo;
       regLo = RegionBelow(regLo);
     }
@@ -1083,6 +1091,7 @@ static void SweepEvent( GLUtesselator *tess, GLUvertex *vEvent )
    */
   e = vEvent->anEdge;
   while( e->activeRegion == NULL ) {
+    WorkStep();
     e = e->Onext;
     if( e == vEvent->anEdge ) {
       /* All edges go right -- not incident to any processed edges */
@@ -1179,6 +1188,7 @@ static void DoneEdgeDict( GLUtesselator *tess )
 
   /* __GL_DICTLISTKEY */ /* __GL_DICTLISTMIN */
   while( (reg = (ActiveRegion *)dictKey( dictMin( tess->dict ))) != NULL ) {
+    WorkStep();
     /*
      * At the end of all processing, the dictionary should contain
      * only the two sentinel edges, plus at most one "fixable" edge
@@ -1193,6 +1203,7 @@ static void DoneEdgeDict( GLUtesselator *tess )
 /*    __gl_meshDelete( reg->eUp );*/
   }
   dictDeleteDict( tess->dict ); /* __gl_dictListDeleteDict */
+  tess->dict = NULL;
 }
 
 
@@ -1206,6 +1217,7 @@ static void RemoveDegenerateEdges( GLUtesselator *tess )
 
   /*LINTED*/
   for( e = eHead->next; e != eHead; e = eNext ) {
+    WorkStep();
     eNext = e->next;
     eLnext = e->Lnext;
 
@@ -1245,6 +1257,7 @@ static int InitPriorityQ( GLUtesselator *tess )
 
   vHead = &tess->mesh->vHead;
   for( v = vHead->next; v != vHead; v = v->next ) {
+    WorkStep();
     v->pqHandle = pqInsert( pq, v ); /* __gl_pqSortInsert */
     if (v->pqHandle == LONG_MAX) break;
   }
@@ -1261,6 +1274,7 @@ static int InitPriorityQ( GLUtesselator *tess )
 static void DonePriorityQ( GLUtesselator *tess )
 {
   pqDeletePriorityQ( tess->pq ); /* __gl_pqSortDeletePriorityQ */
+  tess->pq = NULL;
 }
 
 
@@ -1285,6 +1299,7 @@ static int RemoveDegenerateFaces( GLUmesh *mesh )
 
   /*LINTED*/
   for( f = mesh->fHead.next; f != &mesh->fHead; f = fNext ) {
+    WorkStep();
     fNext = f->next;
     e = f->anEdge;
     assert( e->Lnext != e );
@@ -1296,6 +1311,24 @@ static int RemoveDegenerateFaces( GLUmesh *mesh )
     }
   }
   return 1;
+}
+
+void __gl_abandonSweep( GLUtesselator *tess )
+{
+  DictNode *node;
+
+  if( tess->dict != NULL ) {
+    for( node = dictMin( tess->dict ); dictKey( node ) != NULL;
+         node = dictSucc( node )) {
+      memFree( dictKey( node ));
+    }
+    dictDeleteDict( tess->dict );
+    tess->dict = NULL;
+  }
+  if( tess->pq != NULL ) {
+    pqDeletePriorityQ( tess->pq );
+    tess->pq = NULL;
+  }
 }
 
 int __gl_computeInterior( GLUtesselator *tess )
@@ -1323,7 +1356,9 @@ int __gl_computeInterior( GLUtesselator *tess )
 
   /* __gl_pqSortExtractMin */
   while( (v = (GLUvertex *)pqExtractMin( tess->pq )) != NULL ) {
+    WorkCheck();
     for( ;; ) {
+      WorkStep();
       vNext = (GLUvertex *)pqMinimum( tess->pq ); /* __gl_pqSortMinimum */
       if( vNext == NULL || ! VertEq( vNext, v )) break;
 

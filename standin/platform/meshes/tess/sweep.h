@@ -45,6 +45,11 @@
  */
 int __gl_computeInterior( GLUtesselator *tess );
 
+/* __gl_abandonSweep( tess ) frees what the sweep holds when it is left
+ * unfinished: the active regions, the edge dictionary and the event queue.
+ */
+void __gl_abandonSweep( GLUtesselator *tess );
+
 
 /* The following is here *only* for access by debugging routines */
 

@@ -36,7 +36,9 @@
 #include <stddef.h>
 #include <assert.h>
 #include <setjmp.h>
+#include <limits.h>
 #include "memalloc.h"
+#include "work.h"
 #include "tess.h"
 #include "mesh.h"
 #include "normal.h"
@@ -134,7 +136,43 @@ gluNewTess( void )
 
   tess->polygonData= NULL;
 
+  tess->mesh = NULL;
+  tess->dict = NULL;
+  tess->pq = NULL;
+  tess->workLimit = -1;
+  tess->workSpent = 0;
+  tess->workExceeded = FALSE;
+
   return tess;
+}
+
+__thread long long __gl_workLeft = 0;
+__thread jmp_buf *__gl_workExit = NULL;
+
+void __gl_tessSetWorkLimit( GLUtesselator *tess, long long steps )
+{
+  tess->workLimit = steps;
+}
+
+long long __gl_tessWorkSpent( GLUtesselator *tess )
+{
+  return tess->workSpent;
+}
+
+GLboolean __gl_tessWorkExceeded( GLUtesselator *tess )
+{
+  return tess->workExceeded;
+}
+
+/* What the sweep and the mesh hold when the polygon is left unfinished. */
+static void AbandonPolygon( GLUtesselator *tess )
+{
+  __gl_abandonSweep( tess );
+  if( tess->mesh != NULL ) {
+    __gl_meshDeleteMesh( tess->mesh );
+    tess->mesh = NULL;
+  }
+  tess->polygonData= NULL;
 }
 
 static void MakeDormant( GLUtesselator *tess )
@@ -496,13 +534,21 @@ gluTessEndContour( GLUtesselator *tess )
   tess->state = T_IN_POLYGON;
 }
 
-void GLAPIENTRY
-gluTessEndPolygon( GLUtesselator *tess )
+static void EndPolygon( GLUtesselator *tess )
 {
   GLUmesh *mesh;
 
-  if (setjmp(tess->env) != 0) { 
+  switch (setjmp(tess->env)) {
+  case 0:
+     break;
+  case WORK_SPENT:
+     /* come back here once the steps allowed are spent */
+     AbandonPolygon( tess );
+     tess->workExceeded = TRUE;
+     return;
+  default:
      /* come back here if out of memory */
+     AbandonPolygon( tess );
      CALL_ERROR_OR_ERROR_DATA( GLU_OUT_OF_MEMORY );
      return;
   }
@@ -589,6 +635,22 @@ gluTessEndPolygon( GLUtesselator *tess )
   __gl_meshDeleteMesh( mesh );
   tess->polygonData= NULL;
   tess->mesh = NULL;
+}
+
+void GLAPIENTRY
+gluTessEndPolygon( GLUtesselator *tess )
+{
+  long long limit = tess->workLimit < 0 ? LLONG_MAX : tess->workLimit;
+  long long left = __gl_workLeft;
+  jmp_buf *exit = __gl_workExit;
+
+  tess->workExceeded = FALSE;
+  __gl_workLeft = limit;
+  __gl_workExit = &tess->env;
+  EndPolygon( tess );
+  tess->workSpent = limit - __gl_workLeft;
+  __gl_workLeft = left;
+  __gl_workExit = exit;
 }
 
 

@@ -118,6 +118,11 @@ struct GLUtesselator {
 				    GLfloat weight[4], void **outData,
 				    void *polygonData );
 
+  /*** the work that one polygon may take (see work.h) ***/
+  long long	workLimit;	/* steps; below 0 for as many as it takes */
+  long long	workSpent;	/* steps that the last polygon took */
+  GLboolean	workExceeded;	/* the last polygon was given up for them */
+
   jmp_buf env;			/* place to jump to when memAllocs fail */
 
   void *polygonData;		/* client data for current polygon */

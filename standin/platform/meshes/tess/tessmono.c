@@ -37,6 +37,7 @@
 #include "geom.h"
 #include "mesh.h"
 #include "tessmono.h"
+#include "work.h"
 #include <assert.h>
 
 #define AddWinding(eDst,eSrc)	(eDst->winding += eSrc->winding, \
@@ -82,12 +83,13 @@ int __gl_meshTessellateMonoRegion( GLUface *face )
   assert( up->Lnext != up && up->Lnext->Lnext != up );
 
   for( ; VertLeq( up->Dst, up->Org ); up = up->Lprev )
-    ;
+    WorkStep();
   for( ; VertLeq( up->Org, up->Dst ); up = up->Lnext )
-    ;
+    WorkStep();
   lo = up->Lprev;
 
   while( up->Lnext != lo ) {
+    WorkStep();
     if( VertLeq( up->Dst, lo->Org )) {
       /* up->Dst is on the left.  It is safe to form triangles from lo->Org.
        * The EdgeGoesLeft test guarantees progress even when some triangles
@@ -95,7 +97,9 @@ int __gl_meshTessellateMonoRegion( GLUface *face )
        */
       while( lo->Lnext != up && (EdgeGoesLeft( lo->Lnext )
 	     || EdgeSign( lo->Org, lo->Dst, lo->Lnext->Dst ) <= 0 )) {
-	GLUhalfEdge *tempHalfEdge= __gl_meshConnect( lo->Lnext, lo );
+	GLUhalfEdge *tempHalfEdge;
+	WorkStep();
+	tempHalfEdge= __gl_meshConnect( lo->Lnext, lo );
 	if (tempHalfEdge == NULL) return 0;
 	lo = tempHalfEdge->Sym;
       }
@@ -104,7 +108,9 @@ int __gl_meshTessellateMonoRegion( GLUface *face )
       /* lo->Org is on the left.  We can make CCW triangles from up->Dst. */
       while( lo->Lnext != up && (EdgeGoesRight( up->Lprev )
 	     || EdgeSign( up->Dst, up->Org, up->Lprev->Org ) >= 0 )) {
-	GLUhalfEdge *tempHalfEdge= __gl_meshConnect( up, up->Lprev );
+	GLUhalfEdge *tempHalfEdge;
+	WorkStep();
+	tempHalfEdge= __gl_meshConnect( up, up->Lprev );
 	if (tempHalfEdge == NULL) return 0;
 	up = tempHalfEdge->Sym;
       }
@@ -117,7 +123,9 @@ int __gl_meshTessellateMonoRegion( GLUface *face )
    */
   assert( lo->Lnext != up );
   while( lo->Lnext->Lnext != up ) {
-    GLUhalfEdge *tempHalfEdge= __gl_meshConnect( lo->Lnext, lo );
+    GLUhalfEdge *tempHalfEdge;
+    WorkStep();
+    tempHalfEdge= __gl_meshConnect( lo->Lnext, lo );
     if (tempHalfEdge == NULL) return 0;
     lo = tempHalfEdge->Sym;
   }
@@ -137,6 +145,8 @@ int __gl_meshTessellateInterior( GLUmesh *mesh )
   /*LINTED*/
   for( f = mesh->fHead.next; f != &mesh->fHead; f = next ) {
     /* Make sure we don''t try to tessellate the new triangles. */
+    WorkStep();
+    WorkCheck();
     next = f->next;
     if( f->inside ) {
       if ( !__gl_meshTessellateMonoRegion( f ) ) return 0;
