@@ -1551,14 +1551,15 @@ TEST(DroppedObjects, TheGlbCommandNamesTheFacesMaterialsAndTexturesThatItLeavesO
     const std::map<std::string, std::string> kTextures = {
         {"textured", "t.png"}, {"other", "u.jpg"}, {"lost", "gone.png"}};
     const std::string corners = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nvt 1 1\n";
-    std::string comb = "v 0 -1 0\n", costly = "f -16002";
-    for (int tooth = 0; tooth < 4'000; ++tooth) {
+    // A comb whose corners run counter-clockwise, the way round in which each cut walks nearly all of them.
+    std::string comb = "v 0 -1 0\n", costly = "f";
+    for (int tooth = 0; tooth < 5'000; ++tooth) {
         for (const auto& [x, y] :
              {std::pair{2 * tooth, 0}, {2 * tooth, 10}, {2 * tooth + 1, 10}, {2 * tooth + 1, 1}})
             comb += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
     }
-    for (int corner = -16001; corner <= -1; ++corner) costly += " " + std::to_string(corner);
-    comb += "v 8000 -1 0\n";
+    for (int corner = -1; corner >= -20'002; --corner) costly += " " + std::to_string(corner);
+    comb += "v 10000 -1 0\n";
     const std::string cases[] = {
         "mtllib m.mtl\n" + corners +
             "usemtl red\nf 1 2 3\nf 1 2 4 3\nusemtl textured\nf 1/1 2/2 3/3\nusemtl other\nf 2/2 4/4 3/3\n"

@@ -86,12 +86,13 @@ TEST(Tessellation, RingsAreGroupedIntoPolygons) {
 
 // A polygon whose cutting would cost the square of its size is left out, and the rest are cut.
 TEST(Tessellation, ACostlyPolygonIsLeftOut) {
-    string comb = "0,-1,0";
-    for (int tooth = 0; tooth < 4'000; ++tooth) {
+    // Its corners run the way round in which each cut walks nearly all of them.
+    string comb = "0,-1,0, 10000,-1,0, 10000,1,0";
+    for (int tooth = 5'000; tooth-- > 0;) {
         const string x = std::to_string(2 * tooth), next = std::to_string(2 * tooth + 1);
-        comb += ", " + x + ",0,0, " + x + ",10,0, " + next + ",10,0, " + next + ",1,0";
+        comb += ", " + next + ",1,0, " + next + ",10,0, " + x + ",10,0, " + x + ",0,0";
     }
-    comb += ", 8000,1,0, 8000,-1,0, 0,-1,0";
+    comb += ", 0,-1,0";
     const auto converter = NewConverter();
     EXPECT_EQ(
         converter->Tessellate(FromJson(MultiPatchText({{OuterRing, comb}, {OuterRing, kSquare}})), true),
