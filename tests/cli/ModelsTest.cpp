@@ -402,7 +402,7 @@ TEST(ModelCommands, CostlyFacesAreLeftOutWithAWarning) {
                     folder.Path(u"comb.obj"), u"--out", out});
     EXPECT_EQ(beside.status, 1);
     EXPECT_THAT(beside.errors,
-                testing::AllOf(HasSubstr("warning: face 1 of comb.obj, of 16002 corners, is left out"),
+                testing::AllOf(HasSubstr("warning: face 1 of comb.obj, of 20002 corners, is left out"),
                                HasSubstr(": every face of one of the models would take too long to cut into "
                                          "triangles\n")));
     EXPECT_FALSE(FileExists(out));
