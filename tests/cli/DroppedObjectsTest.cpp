@@ -224,7 +224,8 @@ int RasterClasses(IUnknown* renderer) {
     }
     if (const auto field = Query<IRasterVectorFieldRenderer>(renderer))
         return field->Classification() ? field->Classification()->ClassCount() : 0;
-    const auto legend = Answers<IRasterColormapRenderer>(renderer) ? Query<IRendererLegend>(renderer) : nullptr;
+    const auto legend =
+        Answers<IRasterColormapRenderer>(renderer) ? Query<IRendererLegend>(renderer) : nullptr;
     const auto group = legend ? legend->LegendGroup(0) : nullptr;
     return group ? group->ClassCount() : 0;
 }
@@ -533,7 +534,8 @@ int ColorizerClasses(const JsonNode& layer) {
     std::vector<const JsonNode*> colorizers;
     if (const JsonNode* one = layer.Find("Colorizer"); one && one->type == JsonNode::Type::Object)
         colorizers.push_back(one);
-    for (const JsonNode& each : layer.Find("Colorizers") ? layer.Find("Colorizers")->items : std::vector<JsonNode>{})
+    for (const JsonNode& each :
+         layer.Find("Colorizers") ? layer.Find("Colorizers")->items : std::vector<JsonNode>{})
         colorizers.push_back(&each);
     int count = 0;
     for (const JsonNode* colorizer : colorizers) {
@@ -547,7 +549,8 @@ int ColorizerClasses(const JsonNode& layer) {
 
 std::vector<std::string> NamesOf(const JsonNode* list) {
     std::vector<std::string> names;
-    for (const JsonNode& item : list ? list->items : std::vector<JsonNode>{}) names.push_back(TextOf(&item, "Name"));
+    for (const JsonNode& item : list ? list->items : std::vector<JsonNode>{})
+        names.push_back(TextOf(&item, "Name"));
     return names;
 }
 
@@ -824,7 +827,8 @@ std::string GraphicsDocument(int count, const std::string& element) {
     return MapDocument({graphics, mixed});
 }
 
-// Layers that the maps name outside their lists, label classes without placement, and a 3D marker.
+// Layers that the maps name outside their lists, label classes without placement, of namesakes too, and a 3D
+// marker.
 std::string OutsideDocument() {
     const std::string labels =
         R"(, "ShowLabels": true, "LabelClasses": [{"$class": "LabelClass", "Name": "Names"},
@@ -847,7 +851,13 @@ std::string OutsideDocument() {
               R"(, "Layers": [)" + DataLayer("Buoys", R"(, "Renderer": {"$class": "SimpleRenderer",
         "Symbol": {"$class": "SimpleMarker3DSymbol", "Style": 1, "Size": 3, "Shape": {"$class": "MultiPatch"}}})") +
                   "]");
-    return MapDocument({masked, clipped, buoys});
+    // Namesakes that each lose a class, so that one's message cannot answer for the other's loss.
+    const std::string quays = DataLayer("Quays", R"(, "Renderer": {"$class": "SimpleRenderer"})" + labels);
+    const std::string namesakes =
+        Named("Map", "Namesakes",
+              R"(, "Layers": [)" + quays + ", " +
+                  Named("GroupLayer", "Berths", R"(, "Layers": [)" + quays + "]") + "]");
+    return MapDocument({masked, clipped, buoys, namesakes});
 }
 
 // Renderers of breaks and of unique values, whose classes are counted. (A document of its own: with the maps
@@ -880,11 +890,11 @@ std::string ClassesDocument() {
                std::string(more) + "}";
     };
     const std::string legend = R"([{"$class": "RendererLegendGroup", "Classes": [)" +
-                               rasterClass("RendererLegendClass") + ", " + rasterClass("RendererLegendClass") +
-                               "]}]";
-    const std::string classify = R"({"$class": "RasterClassifyRenderer", "Breaks": [0, 10, 20], "Classes": [)" +
-                                 rasterClass("RendererLegendClass") + ", " + rasterClass("RendererLegendClass") +
-                                 "]}";
+                               rasterClass("RendererLegendClass") + ", " +
+                               rasterClass("RendererLegendClass") + "]}]";
+    const std::string classify =
+        R"({"$class": "RasterClassifyRenderer", "Breaks": [0, 10, 20], "Classes": [)" +
+        rasterClass("RendererLegendClass") + ", " + rasterClass("RendererLegendClass") + "]}";
     const std::string unique =
         R"({"$class": "RasterUniqueValueRenderer", "Groups": [{"$class": "RasterValueGroup", "Classes": [)" +
         rasterClass("RasterValueClass", R"(, "Values": [1])") + ", " +
@@ -897,13 +907,13 @@ std::string ClassesDocument() {
             "Name": "depths", "WorkspaceName": {"$class": "WorkspaceName", "PathName": "data"}}}, "Renderer": )" +
                          renderer);
     };
-    const std::string rasters = Named(
-        "Map", "Rasters",
-        R"(, "Layers": [)" + raster("Classified", classify) + ", " + raster("Unique", unique) + ", " +
-            raster("Colormap", colormap) + ", " +
-            Named("RasterCatalogDisplayLayer", "Catalog", R"(, "RasterRenderers": [)" + classify + ", " +
-                                                              unique + "]") +
-            "]");
+    const std::string rasters =
+        Named("Map", "Rasters",
+              R"(, "Layers": [)" + raster("Classified", classify) + ", " + raster("Unique", unique) + ", " +
+                  raster("Colormap", colormap) + ", " +
+                  Named("RasterCatalogDisplayLayer", "Catalog",
+                        R"(, "RasterRenderers": [)" + classify + ", " + unique + "]") +
+                  "]");
     return MapDocument({classed, rasters});
 }
 
@@ -1124,8 +1134,8 @@ public:
     }
 
     // A layer's label classes are its own: those that it lost in its place are named one by one, by the layer
-    // and the class, so that a namesake elsewhere cannot answer for them. A class without a name is named by its
-    // place among the layer's classes, and any class of the output that is left over stands for it.
+    // and the class, so that a namesake elsewhere cannot answer for them. A class without a name is named by
+    // its place among the layer's classes, and any class of the output that is left over stands for it.
     void CompareLabelClasses(const Node& input, const Node& output) {
         m_tally.parts += static_cast<int>(input.labelClasses.size());
         std::vector<std::string> kept = output.labelClasses;
@@ -1536,7 +1546,8 @@ std::vector<std::string> LinesEndingIn(const std::string& errors, std::string_vi
 // The number that a part of the line after a colon starts with, or 1 for a line that names one thing.
 int CountOf(const std::string& line) {
     for (size_t colon = line.find(": "); colon != std::string::npos; colon = line.find(": ", colon + 1)) {
-        if (std::isdigit(static_cast<unsigned char>(line[colon + 2]))) return std::stoi(line.substr(colon + 2));
+        if (std::isdigit(static_cast<unsigned char>(line[colon + 2])))
+            return std::stoi(line.substr(colon + 2));
     }
     return 1;
 }
@@ -1545,8 +1556,9 @@ TEST(DroppedObjects, TheGlbCommandNamesTheFacesMaterialsAndTexturesThatItLeavesO
     const test::Folder folder;
     folder.Write(u"t.png", test::ReadText(test::SourcePath(u"examples/beacon.png")));
     folder.Write(u"u.jpg", test::ReadText(test::SourcePath(u"tests/platform/progressive.jpg")));
-    folder.Write(u"m.mtl", "newmtl red\nKd 1 0 0\nnewmtl textured\nmap_Kd t.png\nnewmtl other\nKd 0 1 0\n"
-                           "map_Kd u.jpg\nnewmtl lost\nKd 0 0 1\nmap_Kd gone.png\n");
+    folder.Write(u"m.mtl",
+                 "newmtl red\nKd 1 0 0\nnewmtl textured\nmap_Kd t.png\nnewmtl other\nKd 0 1 0\n"
+                 "map_Kd u.jpg\nnewmtl lost\nKd 0 0 1\nmap_Kd gone.png\n");
     // Materials alike are written once, and so are pictures alike.
     const std::map<std::string, std::string> kTextures = {
         {"textured", "t.png"}, {"other", "u.jpg"}, {"lost", "gone.png"}};
@@ -1568,6 +1580,9 @@ TEST(DroppedObjects, TheGlbCommandNamesTheFacesMaterialsAndTexturesThatItLeavesO
         "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl textured\nf 1 2 3\nusemtl other\nf 3 2 1\n",
         corners + "f 1 2 3\nf 1 2\nf 3\nl 1 2 3\np 4\nl 2 4\n",
         corners + "f 1 2 3\n" + comb + costly + "\n",
+        // Faces of four corners and more that enclose no area: on one line, or going back over their edges.
+        "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 3 0 0\nv 0 1 0\n"
+        "f 1 2 5\nf 1 2 3 4\nf 2 3 2 3\nf 4 3 1 2 4\nf 1 2 5 2\n",
     };
     int compared = 0;
     for (const std::string& model : cases) {
@@ -1593,9 +1608,12 @@ TEST(DroppedObjects, TheGlbCommandNamesTheFacesMaterialsAndTexturesThatItLeavesO
             undrawn += count < 3;
         }
         int namedFaces = 0, namedTriangles = 0;
-        for (const std::string& line : LinesEndingIn(result.errors, "is left out: cutting it")) {
-            ++namedFaces;
-            namedTriangles += std::stoi(line.substr(line.find(", of ") + 5)) - 2;
+        for (const std::string_view reason :
+             {"is left out: cutting it", "is left out: it encloses no area"}) {
+            for (const std::string& line : LinesEndingIn(result.errors, reason)) {
+                ++namedFaces;
+                namedTriangles += std::stoi(line.substr(line.find(", of ") + 5)) - 2;
+            }
         }
         EXPECT_EQ(Triangles(glb), triangles - namedTriangles) << result.errors;
         int namedUndrawn = 0;
@@ -1621,14 +1639,15 @@ TEST(DroppedObjects, TheGlbCommandNamesTheFacesMaterialsAndTexturesThatItLeavesO
         compared += faces + undrawn + textures + static_cast<int>(materials.size());
     }
     std::printf("compared %d faces, lines, points, materials and textures of %zu models of the glb command\n",
-                compared,
-                std::size(cases));
+                compared, std::size(cases));
 }
 
-// The pictures that the materials of a GLB file name, by texture index: materials that name one alike share it.
+// The pictures that the materials of a GLB file name, by texture index: materials that name one alike share
+// it.
 std::set<int64_t> NamedPictures(const JsonNode& glb) {
     std::set<int64_t> named;
-    for (const JsonNode& material : glb.Find("materials") ? glb.Find("materials")->items : std::vector<JsonNode>{}) {
+    for (const JsonNode& material :
+         glb.Find("materials") ? glb.Find("materials")->items : std::vector<JsonNode>{}) {
         const JsonNode* pbr = material.Find("pbrMetallicRoughness");
         const JsonNode* texture = pbr ? pbr->Find("baseColorTexture") : nullptr;
         if (texture) named.insert(texture->Find("index")->integer);
@@ -1657,7 +1676,8 @@ TEST(DroppedObjects, TheDescribeCommandNamesThePrimitivesAndTexturesThatItLeaves
     const std::string material = R"({"attributes": {"POSITION": 0}, "material": )";
     // The example model, whose one texture is read.
     const String example = folder.Path(u"example.glb");
-    ASSERT_EQ(test::RunProgram({u"glb", test::SourcePath(u"examples/beacon.obj"), u"--out", example}).status, 0);
+    ASSERT_EQ(test::RunProgram({u"glb", test::SourcePath(u"examples/beacon.obj"), u"--out", example}).status,
+              0);
     const std::string cases[] = {
         glb({good, unreadable, good}),
         glb({pastPositions, good, pastPositions, points}),

@@ -312,13 +312,16 @@ TEST(ModelCommands, CornersOnALineStayWhereTheyCarryMoreThanTheirPosition) {
         ASSERT_NE(count, std::string::npos) << model;
         EXPECT_EQ(std::stoul(written.substr(count + 8)), points) << model;
     }
-    // A face of more corners than three that all lie on one line has no area, and is said to be left out.
+    // A face of more corners than three that all lie on one line, or that goes back over its edges, has no
+    // area, and is named as left out.
     const ProgramResult flat =
-        RunProgram({u"glb", folder.Write(u"flat.obj", square + "f 1 2 3 2\nf 1 1 1 1\nf 1 4 5\n"), u"--out",
-                    folder.Path(u"m.glb")});
+        RunProgram({u"glb", folder.Write(u"flat.obj", square + "f 1 2 3 2\nf 1 1 1 1\nf 1 4 5 4\nf 1 4 5\n"),
+                    u"--out", folder.Path(u"m.glb")});
     EXPECT_EQ(flat.status, 0);
-    EXPECT_THAT(flat.errors,
-                HasSubstr("warning: 2 faces of flat.obj are left out: their corners lie on one line\n"));
+    for (const char* face : {"1", "2", "3"}) {
+        EXPECT_THAT(flat.errors, HasSubstr("warning: face " + std::string(face) +
+                                           " of flat.obj, of 4 corners, is left out: it encloses no area\n"));
+    }
 }
 
 // A point of a vertex line, written so that it reads back as the same number.
@@ -329,12 +332,13 @@ std::string VertexLine(double x, double y) {
 }
 
 // A comb of so many teeth, one face of 4 corners a tooth and 2 more, its corners counter-clockwise about +Z,
-// turned by the given angle: with its teeth upright, each cut of the tessellator walks a loop of nearly all its
-// corners, which a turn one way leaves and the other way keeps.
+// turned by the given angle: with its teeth upright, each cut of the tessellator walks a loop of nearly all
+// its corners, which a turn one way leaves and the other way keeps.
 std::string Comb(int teeth, double turn) {
     std::vector<std::pair<double, double>> corners{{0, -1}};
     for (int tooth = 0; tooth < teeth; ++tooth)
-        corners.insert(corners.end(), {{2 * tooth, 0}, {2 * tooth, 10}, {2 * tooth + 1, 10}, {2 * tooth + 1, 1}});
+        corners.insert(corners.end(),
+                       {{2 * tooth, 0}, {2 * tooth, 10}, {2 * tooth + 1, 10}, {2 * tooth + 1, 1}});
     corners.emplace_back(2 * teeth, -1);
     std::string model, face = "f";
     for (size_t i = corners.size(); i-- > 0;) {

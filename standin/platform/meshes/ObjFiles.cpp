@@ -101,7 +101,7 @@ private:
     TextView m_model;
 };
 
-// A model of many such faces names only the first few.
+// A model of many faces that are left out names only the first few of each kind.
 constexpr size_t kNamedCostlyFaces = 10;
 
 class ObjModel {
@@ -122,9 +122,10 @@ public:
         glu::Budget budget(faces.corners.size());
         size_t first = 0, face = 0;
         for (const auto& [end, material] : faces.ends) {
-            const size_t leftOut = m_leftOut;
+            const size_t leftOut = m_leftOut, flat = m_flat;
             RETURN_IF_FAILED(AddFace(std::span(faces.corners).subspan(first, end - first), material, budget));
             if (m_leftOut > leftOut) WarnOfCostlyFace(path, face + 1, end - first);
+            if (m_flat > flat) WarnOfFlatFace(path, face + 1, end - first);
             first = end;
             ++face;
         }
@@ -139,6 +140,14 @@ public:
                     : Format(u"%d more faces of %s are left out: cutting them into triangles would take too "
                              u"long",
                              unnamed, file));
+        }
+        if (const size_t unnamed = m_flat - std::min(m_flat, kNamedCostlyFaces)) {
+            const String file(FileNameOf(path));
+            MappingErrorUtil::SetErrorMsg(
+                MappingErrorUtil::kConversionNote,
+                unnamed == 1
+                    ? Format(u"1 more face of %s is left out: it encloses no area", file)
+                    : Format(u"%d more faces of %s are left out: they enclose no area", unnamed, file));
         }
         std::erase_if(m_triangles, [](const auto& entry) { return entry.second.empty(); });
         if (m_triangleCount == 0) return m_leftOut ? E_BOUNDS : E_FAIL;
@@ -190,7 +199,17 @@ private:
                 face, FileNameOf(path), corners));
     }
 
-    // Points, lines, faces of one or two corners and faces whose corners lie on one line give no triangle.
+    // A face of more than three corners that lie on one line, or that go back over their own edges, has no
+    // area to cut into triangles.
+    void WarnOfFlatFace(TextView path, size_t face, size_t corners) const {
+        if (m_flat > kNamedCostlyFaces) return;
+        MappingErrorUtil::SetErrorMsg(
+            MappingErrorUtil::kConversionNote,
+            Format(u"face %d of %s, of %d corners, is left out: it encloses no area", face, FileNameOf(path),
+                   corners));
+    }
+
+    // Points, lines and faces of one or two corners give no triangle.
     void WarnOfUndrawn(TextView path, size_t pointsAndLines) const {
         const String file(FileNameOf(path));
         if (m_fewCorners > 0) {
@@ -199,13 +218,6 @@ private:
                 m_fewCorners == 1 ? Format(u"1 face of %s is left out: it has fewer than three corners", file)
                                   : Format(u"%d faces of %s are left out: they have fewer than three corners",
                                            m_fewCorners, file));
-        }
-        if (m_flat > 0) {
-            MappingErrorUtil::SetErrorMsg(
-                MappingErrorUtil::kConversionNote,
-                m_flat == 1
-                    ? Format(u"1 face of %s is left out: its corners lie on one line", file)
-                    : Format(u"%d faces of %s are left out: their corners lie on one line", m_flat, file));
         }
         if (pointsAndLines > 0) {
             MappingErrorUtil::SetErrorMsg(
@@ -290,6 +302,10 @@ private:
         const std::optional<glu::Triangulation> triangulation = glu::Tessellate({positions}, normal, budget);
         if (!triangulation) {
             ++m_leftOut;
+            return S_OK;
+        }
+        if (triangulation->corners.size() < 3) {
+            ++m_flat;
             return S_OK;
         }
         for (const glu::Crossing& crossing : triangulation->crossings)
@@ -476,7 +492,8 @@ private:
         const auto [texture, added] = m_textures.try_emplace(source.diffuse_texname);
         // Without texture points a picture has no place on the faces.
         if (!m_hasTexturePoints) {
-            if (added) WarnOfTexture(FromUtf8(source.diffuse_texname), {}, u"the model gives no texture points");
+            if (added)
+                WarnOfTexture(FromUtf8(source.diffuse_texname), {}, u"the model gives no texture points");
             return;
         }
         if (added) {
@@ -500,7 +517,7 @@ private:
     size_t m_triangleCount = 0;
     size_t m_leftOut = 0;     // faces that would cost too much to cut into triangles
     size_t m_fewCorners = 0;  // faces of one or two corners
-    size_t m_flat = 0;        // faces of more, all on one line
+    size_t m_flat = 0;        // faces of more that enclose no area
     bool m_hasNormals = false;
     bool m_hasTexturePoints = false;
 };
