@@ -250,6 +250,15 @@ TEST(ModelCommands, TexturesThatCannotBeHadAreNamedWithTheReason) {
                     HasSubstr("warning: the texture \"folder.png\" that m.mtl names is left out: it is a "
                               "folder, not a file\n")));
     EXPECT_EQ(std::ranges::count(run.errors, '\n'), 5) << run.errors;
+    // Of models without texture points, each is named with the texture that it cannot place.
+    const std::string untextured = "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl c\nf 1 2 3\n";
+    const ProgramResult two =
+        RunProgram({u"glb", folder.Write(u"model/a.obj", untextured),
+                    folder.Write(u"model/b.obj", untextured), u"--out", folder.Path(u"ab.glb")});
+    EXPECT_EQ(two.status, 0) << two.errors;
+    for (const char* name : {"a.obj", "b.obj"})
+        EXPECT_THAT(two.errors,
+                    HasSubstr("text.png\" is left out: " + std::string(name) + " gives no texture points\n"));
     const ProgramResult example =
         RunProgram({u"glb", SourcePath(u"examples/beacon.obj"), u"--out", folder.Path(u"b.glb")});
     EXPECT_EQ(example.errors, "");

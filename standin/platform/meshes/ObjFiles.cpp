@@ -108,6 +108,7 @@ class ObjModel {
 public:
     HRESULT Load(TextView path) {
         if (!FileExists(path)) return STG_E_FILENOTFOUND;
+        m_file = String(FileNameOf(path));
         std::ifstream file(NativePath(path), std::ios::binary);
         if (!file) return E_ACCESSDENIED;
         NoteRead(path);
@@ -493,7 +494,7 @@ private:
         // Without texture points a picture has no place on the faces.
         if (!m_hasTexturePoints) {
             if (added)
-                WarnOfTexture(FromUtf8(source.diffuse_texname), {}, u"the model gives no texture points");
+                WarnOfTexture(FromUtf8(source.diffuse_texname), {}, m_file + u" gives no texture points");
             return;
         }
         if (added) {
@@ -514,6 +515,7 @@ private:
     int m_lastMaterial = 0;
     std::map<std::string, Ref<ITextureImage>> m_textures;
     std::vector<uint8_t> m_vertexUses;  // by vertex, up to two
+    String m_file;                      // the model's, which messages name
     size_t m_triangleCount = 0;
     size_t m_leftOut = 0;     // faces that would cost too much to cut into triangles
     size_t m_fewCorners = 0;  // faces of one or two corners
