@@ -1,3 +1,7 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "com/Variant.h"
 #include "platform/net/Http.h"
 #include "support/HttpServer.h"
@@ -71,6 +75,48 @@ TEST(HttpTest, DownloadsShareOneBudgetOfBytesAsTheyUnpack) {
     EXPECT_EQ(net::Get(server.Url(u"/packed"), body), E_BOUNDS);
     EXPECT_EQ(budget->Refusals(), 1u);
     EXPECT_EQ(server.Requests().size(), 3u);
+}
+
+// A port of the loopback interface that takes connections, since the system makes them for it, but never
+// reads or answers one.
+class SilentListener {
+public:
+    SilentListener() : m_socket(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t length = sizeof address;
+        bind(m_socket, reinterpret_cast<sockaddr*>(&address), length);
+        listen(m_socket, 4);
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        url = FromUtf8("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/silent");
+    }
+    SilentListener(const SilentListener&) = delete;
+    ~SilentListener() { close(m_socket); }
+
+    String url;
+
+private:
+    const int m_socket;
+};
+
+// The least pace of a download is measured from the first byte of the answer on: a server that thinks for
+// longer than the pace's window before it answers, and then sends at once, is waited for; one that trickles
+// is cut as too slow; one that takes the connection and says nothing did not answer.
+TEST(HttpTest, MeasuresThePaceOfAnAnswerFromItsFirstByte) {
+    using std::chrono::milliseconds;
+    const Setting window(u"Software\\OLVAN\\Mapweave", u"SlowDownloadSeconds", Variant(1), false);
+    const net::DownloadBudgetScope budget(std::make_shared<net::DownloadBudget>(std::chrono::seconds(60)));
+    const HttpServer server({{"/thinks", {.body = "content", .think = milliseconds(2500)}},
+                             {"/trickles", {.body = "content", .pause = milliseconds(300)}}});
+    Bytes body;
+    EXPECT_EQ(net::Get(server.Url(u"/thinks"), body), S_OK);
+    EXPECT_EQ(AsChars(body), "content");
+
+    Bytes none;
+    EXPECT_EQ(net::Get(server.Url(u"/trickles"), none), net::kTooSlow);
+    const SilentListener silent;
+    const Setting answer(u"Software\\OLVAN\\Mapweave", u"AnswerSeconds", Variant(1), false);
+    EXPECT_EQ(net::Get(silent.url, none), net::kNoAnswer);
+    EXPECT_TRUE(none.empty());
 }
 
 }  // namespace

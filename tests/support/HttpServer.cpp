@@ -79,6 +79,7 @@ void HttpServer::Answer(int connection) {
     const std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " Reply\r\nConnection: close\r\n" +
                              reply.headers + "Content-Length: " + std::to_string(reply.body.size()) +
                              "\r\n\r\n" + reply.body;
+    std::this_thread::sleep_for(reply.think);
     if (reply.pause == std::chrono::milliseconds(0)) {
         send(connection, text.data(), text.size(), MSG_NOSIGNAL);
         return;

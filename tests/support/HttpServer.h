@@ -19,6 +19,8 @@ struct HttpReply {
     std::string headers;  // each ending in CR LF
     // Sent a byte at a time this far apart, until the client gives up, where it is not zero.
     std::chrono::milliseconds pause{0};
+    // How long the server thinks before it sends the first byte.
+    std::chrono::milliseconds think{0};
 };
 
 // Serves fixed replies on a free port of the loopback interface while it lives. An unknown target is a 404.

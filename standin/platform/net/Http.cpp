@@ -21,6 +21,11 @@ OUTSIDE_FUNCTION(kCurl, curl_easy_setopt);
 
 constexpr const char* kSchemes = "http,https";
 
+// A server that takes the connection and then says nothing is given up after this many seconds, unless the
+// user's setting `AnswerSeconds` gives another number. The least pace of a download only counts from the
+// first byte of the answer, so without this a silent server would hold a download for all of its time.
+constexpr long kAnswerSeconds = 20;
+
 thread_local size_t t_sizeLimit = SIZE_MAX;
 
 struct Transfer {
@@ -28,6 +33,19 @@ struct Transfer {
     const size_t most;
     Bytes body;
     bool tooLarge = false;
+
+    // The least pace of an answer once its first byte has come: `rate` bytes a second over each `window`
+    // from then on; and how long a server may think, once connected, before that byte. In microseconds, as
+    // libcurl gives its times.
+    CURL* request = nullptr;
+    curl_off_t rate = 0;
+    curl_off_t window = 0;
+    curl_off_t answer = 0;
+    curl_off_t headerBytes = 0;
+    curl_off_t windowStart = -1;
+    curl_off_t windowBytes = 0;
+    bool tooSlow = false;
+    bool silent = false;
 };
 
 // libcurl hands over the bytes as they unpack. Anything but the count that came in makes it give up.
@@ -44,6 +62,41 @@ size_t Receive(char* data, size_t, size_t count, void* target) {
     return SUCCEEDED(result) ? count : 0;
 }
 
+// The lines of the answer's head count as bytes that came, so that a server that trickles them is cut too.
+size_t ReceiveHead(char*, size_t, size_t count, void* target) {
+    static_cast<Transfer*>(target)->headerBytes += static_cast<curl_off_t>(count);
+    return count;
+}
+
+curl_off_t Microseconds(CURL* request, CURLINFO info) {
+    curl_off_t time = 0;
+    return curl_easy_getinfo(request, info, &time) == CURLE_OK ? time : 0;
+}
+
+// libcurl asks this at least once a second while the transfer lasts; anything but zero makes it give up. The
+// clock of the least pace starts at the answer's first byte, so that a server that thinks before it sends is
+// not taken for one that trickles.
+int Watch(void* target, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) {
+    Transfer& transfer = *static_cast<Transfer*>(target);
+    const curl_off_t now = Microseconds(transfer.request, CURLINFO_TOTAL_TIME_T);
+    const curl_off_t received = transfer.headerBytes + downloaded;
+    if (received == 0 && Microseconds(transfer.request, CURLINFO_STARTTRANSFER_TIME_T) == 0) {
+        const curl_off_t connected = Microseconds(transfer.request, CURLINFO_CONNECT_TIME_T);
+        transfer.silent = connected > 0 && now - connected >= transfer.answer;
+        return transfer.silent ? 1 : 0;
+    }
+    if (transfer.windowStart < 0) {
+        transfer.windowStart = now;
+        transfer.windowBytes = received;
+    } else if (now - transfer.windowStart >= transfer.window) {
+        const curl_off_t seconds = transfer.window / 1'000'000;
+        transfer.tooSlow = received - transfer.windowBytes < transfer.rate * seconds;
+        transfer.windowStart = now;
+        transfer.windowBytes = received;
+    }
+    return transfer.tooSlow ? 1 : 0;
+}
+
 // The whole number `name` of the program's settings where it is at least `least`, else `fallback`.
 long Setting(TextView name, long fallback, long least) {
     if (const auto key = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\OLVAN\\Mapweave")) {
@@ -58,11 +111,10 @@ std::shared_ptr<DownloadBudget> BudgetFromSettings() {
     return std::make_shared<DownloadBudget>(std::chrono::seconds(seconds));
 }
 
-// Whether the transfer reached a server: libcurl times out a connection that is never made as it does an
-// answer.
-bool Connected(CURL* request) {
-    curl_off_t connected = 0;
-    return curl_easy_getinfo(request, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK && connected > 0;
+// Whether anything came from a server: libcurl times out a connection that is never made, and an answer
+// that never begins, as it does one that is too slow.
+bool Answered(const Transfer& transfer) {
+    return transfer.headerBytes > 0 || Microseconds(transfer.request, CURLINFO_STARTTRANSFER_TIME_T) > 0;
 }
 
 }  // namespace
@@ -140,22 +192,29 @@ HRESULT Get(TextView url, Bytes& body) {
     const auto within = [&](long seconds) { return std::min(seconds * 1000, allowed); };
 
     Transfer transfer{*budget, SizeLimit::Current()};
-    const bool ready =
-        set(CURLOPT_URL, ToUtf8(ReplaceAll(url, u" ", u"%20")).c_str()) &&
-        set(CURLOPT_PROTOCOLS_STR, kSchemes) && set(CURLOPT_REDIR_PROTOCOLS_STR, kSchemes) &&
-        set(CURLOPT_FOLLOWLOCATION, 1L) && set(CURLOPT_MAXREDIRS, limits::kDownloadRedirects) &&
-        set(CURLOPT_CONNECTTIMEOUT_MS, within(limits::kConnectSeconds)) &&
-        set(CURLOPT_TIMEOUT_MS, within(limits::kDownloadSeconds)) && set(CURLOPT_NOSIGNAL, 1L) &&
-        set(CURLOPT_LOW_SPEED_LIMIT, Setting(u"SlowDownloadRate", limits::kSlowDownloadRate, 1)) &&
-        set(CURLOPT_LOW_SPEED_TIME, Setting(u"SlowDownloadSeconds", limits::kSlowDownloadSeconds, 1)) &&
-        set(CURLOPT_USERAGENT, "Mapweave") && set(CURLOPT_ACCEPT_ENCODING, "") &&
-        set(CURLOPT_WRITEFUNCTION, Receive) && set(CURLOPT_WRITEDATA, &transfer);
+    transfer.request = request.get();
+    transfer.rate = Setting(u"SlowDownloadRate", limits::kSlowDownloadRate, 1);
+    transfer.window = Setting(u"SlowDownloadSeconds", limits::kSlowDownloadSeconds, 1) * 1'000'000;
+    transfer.answer = Setting(u"AnswerSeconds", kAnswerSeconds, 1) * 1'000'000;
+    const bool ready = set(CURLOPT_URL, ToUtf8(ReplaceAll(url, u" ", u"%20")).c_str()) &&
+                       set(CURLOPT_PROTOCOLS_STR, kSchemes) && set(CURLOPT_REDIR_PROTOCOLS_STR, kSchemes) &&
+                       set(CURLOPT_FOLLOWLOCATION, 1L) &&
+                       set(CURLOPT_MAXREDIRS, limits::kDownloadRedirects) &&
+                       set(CURLOPT_CONNECTTIMEOUT_MS, within(limits::kConnectSeconds)) &&
+                       set(CURLOPT_TIMEOUT_MS, within(limits::kDownloadSeconds)) &&
+                       set(CURLOPT_NOSIGNAL, 1L) && set(CURLOPT_USERAGENT, "Mapweave") &&
+                       set(CURLOPT_ACCEPT_ENCODING, "") && set(CURLOPT_WRITEFUNCTION, Receive) &&
+                       set(CURLOPT_WRITEDATA, &transfer) && set(CURLOPT_HEADERFUNCTION, ReceiveHead) &&
+                       set(CURLOPT_HEADERDATA, &transfer) && set(CURLOPT_XFERINFOFUNCTION, Watch) &&
+                       set(CURLOPT_XFERINFODATA, &transfer) && set(CURLOPT_NOPROGRESS, 0L);
     if (!ready) return E_FAIL;
     const Milliseconds start = budget->Now();
     const CURLcode performed = curl_easy_perform(request.get());
     budget->Spend(budget->Now() - start);
     if (transfer.tooLarge) return E_BOUNDS;
-    if (performed == CURLE_OPERATION_TIMEDOUT) return Connected(request.get()) ? kTooSlow : kNoAnswer;
+    if (transfer.tooSlow) return kTooSlow;
+    if (transfer.silent) return kNoAnswer;
+    if (performed == CURLE_OPERATION_TIMEDOUT) return Answered(transfer) ? kTooSlow : kNoAnswer;
     if (performed != CURLE_OK) return E_FAIL;
 
     long status = 0;

@@ -69,10 +69,9 @@ constexpr HRESULT StatusResult(int status) {
 }
 
 inline constexpr HRESULT kNotModified = StatusResult(304);
-// The server sent its data too slowly, or not at all once connected, within the time that a download may
-// take.
+// The server began to answer but sent its data too slowly, within the time that a download may take.
 inline constexpr HRESULT kTooSlow = MakeResult(0x800705B4);
-// No connection to the server could be made within the time that a download may take.
+// No connection to the server could be made, or the server sent nothing once connected, in time.
 inline constexpr HRESULT kNoAnswer = MakeResult(0x8007274C);
 
 // The most that each download of this thread may unpack to while it lives, for a reader that can use no more.
@@ -89,9 +88,10 @@ private:
 };
 
 // Fetches an http or https URL, following redirects to those two schemes only. Any other URL is E_INVALIDARG;
-// no connection within the time left is kNoAnswer; an answer that does not end within it, or stays below the
-// rate `SlowDownloadRate` (bytes a second) for `SlowDownloadSeconds` under
-// HKEY_CURRENT_USER\Software\OLVAN\Mapweave, is kTooSlow; any once the time is spent, or that fails
+// no connection within the time left, or no byte of an answer within `AnswerSeconds` of the connection or
+// the time left, is kNoAnswer; an answer that does not end within the time left, or that from its first byte
+// on brings fewer than `SlowDownloadRate` bytes a second in a stretch of `SlowDownloadSeconds` (settings
+// under HKEY_CURRENT_USER\Software\OLVAN\Mapweave), is kTooSlow; any once the time is spent, or that fails
 // otherwise, is E_FAIL; one that unpacks to more than SizeLimit::Current() or than the bytes left is
 // E_BOUNDS, and is cut off as soon as it does.
 HRESULT Get(TextView url, Bytes& body);
