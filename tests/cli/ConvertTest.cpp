@@ -6,6 +6,7 @@
 
 #include "cli/MemoryLayer.h"
 #include "platform/runtime/Paths.h"
+#include "platform/storage/Storage.h"
 #include "platform/xml/Dom.h"
 #include "support/Test.h"
 
@@ -238,6 +239,21 @@ TEST(ConvertCommand, ARunThatFailsTakesBackTheDataThatItCopied) {
     }
 }
 
+// A compound file whose root holds as many empty streams as a directory may, and the document.
+String CrowdedCompoundFile(TextView path) {
+    Ref<IStorage> storage;
+    EXPECT_EQ(StgCreateDocfile(path, storage.Put()), S_OK);
+    for (uint64_t i = 0; i < kStorageEntries; ++i) {
+        Ref<IStream> stream;
+        EXPECT_EQ(storage->CreateStream(FromUtf8("S" + std::to_string(i)), stream.Put()), S_OK);
+    }
+    Ref<IStream> document;
+    EXPECT_EQ(storage->CreateStream(u"Document", document.Put()), S_OK);
+    EXPECT_EQ(WriteBytes(document, AsBytes(test::ReadText(test::SourcePath(u"examples/harbour.pld")))), S_OK);
+    EXPECT_EQ(storage->Commit(), S_OK);
+    return String(path);
+}
+
 TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {
     const test::Folder folder;
     const std::pair<String, const char*> cases[] = {
@@ -245,6 +261,7 @@ TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {
         {folder.Write(u"empty.pld", ""), "empty"},
         {folder.Write(u"cut.pld", R"({"$class": "MapDo)"), "line 1"},
         {folder.Write(u"cut compound.pld", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"), "cut short"},
+        {CrowdedCompoundFile(folder.Path(u"crowded.pld")), "room for more than 4096 streams and storages"},
         {folder.Write(u"colour.pld", R"({"$class": "RgbColor"})"), "holds no MapDocument"},
         {folder.Write(u"bare.pld", R"({"$class": "MapDocument"})"), "holds no map"},
         {folder.Write(u"bare.tgk", R"({"$class": "GlobeDocument"})"), "holds no globe"},

@@ -73,6 +73,24 @@ TEST(Storage, ADirectoryThatNamesAStreamTwiceLeaksNothing) {
     EXPECT_TRUE(result == S_OK || result == STG_E_READFAULT) << result;
 }
 
+// Reading a directory costs the square of its entries, so one with room for more than a document could need
+// is refused before it is read, and one within the bound is read whole.
+TEST(Storage, ADirectoryOfTooManyEntriesIsNotRead) {
+    const test::Folder folder;
+    for (const auto& [streams, result] :
+         {std::pair{kStorageEntries - 8, S_OK}, {kStorageEntries, E_BOUNDS}}) {
+        const String path = folder.Path(FromUtf8(std::to_string(streams)));
+        Ref<IStorage> storage;
+        ASSERT_EQ(StgCreateDocfile(path, storage.Put()), S_OK);
+        for (uint64_t i = 0; i < streams; ++i) Put(storage, FromUtf8("S" + std::to_string(i)), "");
+        ASSERT_EQ(storage->Commit(), S_OK);
+        EXPECT_EQ(StgOpenStorage(path, storage.Put()), result) << streams;
+        if (result == S_OK) {
+            EXPECT_EQ(storage->StreamNames().size(), streams);
+        }
+    }
+}
+
 // A packed document is unpacked up to the bound and no further, and one that fits it exactly is whole.
 TEST(Gzip, UnpacksUpToTheBoundAndTellsDamageFromSize) {
     const std::string text(10'000, 'x');

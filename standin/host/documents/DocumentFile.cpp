@@ -31,7 +31,12 @@ Bytes ReadDocumentText(TextView path, TextView stream) {
     if (!IsCompoundFile(content)) return content;
 
     Ref<IStorage> storage;
-    if (FAILED(StgOpenStorage(path, storage.Put()))) Refuse(path, "the file is damaged or cut short");
+    const HRESULT opened = StgOpenStorage(path, storage.Put());
+    if (opened == E_BOUNDS) {
+        Refuse(path, "the file's directory has room for more than " + std::to_string(kStorageEntries) +
+                         " streams and storages, more than a document may hold");
+    }
+    if (FAILED(opened)) Refuse(path, "the file is damaged or cut short");
     if (FAILED(ReadStream(storage, stream, content))) Refuse(path, "the file holds no document");
     return content;
 }

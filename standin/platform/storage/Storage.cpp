@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "com/ComObject.h"
 #include "platform/runtime/Files.h"
@@ -79,7 +80,67 @@ GsfInfile* OpenCompoundFile(GsfInput* input) {
     return gsf_infile_msole_new(input, nullptr);
 }
 
+// The entries that the directory of a compound file has room for, counted along its chain of sectors, or
+// nothing where the header or the chain cannot be followed, which libgsf then refuses on its own.
+std::optional<uint64_t> DirectoryEntries(ByteView file) {
+    constexpr uint32_t kLastSector = 0xFFFFFFFA;  // the numbers above it mark ends and special sectors
+    constexpr uint64_t kHeaderFatSectors = 109;
+    ByteReader header(file);
+    header.Seek(30);
+    const auto shift = header.Read<uint16_t>();
+    header.Seek(48);
+    const auto firstDirectory = header.Read<uint32_t>();
+    header.Seek(68);
+    const auto firstDifat = header.Read<uint32_t>();
+    if (!header.Ok() || (shift != 9 && shift != 12)) return std::nullopt;
+    const uint64_t sectorSize = uint64_t{1} << shift;
+    const uint64_t perSector = sectorSize / 4;
+
+    // The word at `index` of sector `sector`, which begins after the header's sector.
+    const auto word = [&](uint32_t sector, uint64_t index) -> std::optional<uint32_t> {
+        if (sector > kLastSector) return std::nullopt;
+        ByteReader reader(file);
+        reader.Seek((sector + uint64_t{1}) * sectorSize + index * 4);
+        const auto value = reader.Read<uint32_t>();
+        return reader.Ok() ? std::optional(value) : std::nullopt;
+    };
+    // Where FAT sector `k` lies: the header lists the first 109, a chain of DIFAT sectors the others, each
+    // with the number of the next in its last word.
+    const auto fatSector = [&](uint64_t k) -> std::optional<uint32_t> {
+        if (k < kHeaderFatSectors) {
+            ByteReader reader(file);
+            reader.Seek(76 + k * 4);
+            const auto value = reader.Read<uint32_t>();
+            return reader.Ok() ? std::optional(value) : std::nullopt;
+        }
+        k -= kHeaderFatSectors;
+        // A chain of more DIFAT sectors than the file has sectors goes round in a loop.
+        if (k / (perSector - 1) > file.size() / sectorSize) return std::nullopt;
+        std::optional<uint32_t> difat = firstDifat;
+        for (; difat && k >= perSector - 1; k -= perSector - 1) difat = word(*difat, perSector - 1);
+        return difat ? word(*difat, k) : std::nullopt;
+    };
+
+    uint64_t entries = 0;
+    const uint64_t sectors = file.size() / sectorSize;
+    for (uint32_t sector = firstDirectory; sector <= kLastSector;) {
+        entries += sectorSize / 128;
+        if (entries > kStorageEntries) return entries;
+        // A chain longer than the file has sectors goes round in a loop.
+        if (entries / (sectorSize / 128) > sectors) return std::nullopt;
+        const auto fat = fatSector(sector / perSector);
+        const auto next = fat ? word(*fat, sector % perSector) : std::nullopt;
+        if (!next) return std::nullopt;
+        sector = *next;
+    }
+    return entries;
+}
+
 HRESULT Unpack(ByteView file, Contents& contents) {
+    // libgsf sorts each storage's entries as it reads them, one by one, and walks them from the first to
+    // reach one by its place: the cost of a directory grows with the square of its entries.
+    if (const auto entries = DirectoryEntries(file); entries && *entries > kStorageEntries) return E_BOUNDS;
+
     SilenceLibrary();
     const auto input = Own(gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
     const auto root = Own(OpenCompoundFile(input.get()));
@@ -87,7 +148,8 @@ HRESULT Unpack(ByteView file, Contents& contents) {
 
     // The streams of a sound file do not overlap, so together they are no larger than it is.
     uint64_t unclaimed = file.size();
-    for (int i = 0; i < gsf_infile_num_children(root.get()); ++i) {
+    const int children = gsf_infile_num_children(root.get());
+    for (int i = 0; i < children; ++i) {
         const auto child = Own(gsf_infile_child_by_index(root.get(), i));
         if (!child) return STG_E_READFAULT;
         const char* name = gsf_input_name(child.get());

@@ -30,8 +30,12 @@ struct IStorage : IUnknown {
 // Whether the bytes begin as a compound file does.
 bool IsCompoundFile(ByteView content);
 
+// A directory of more entries, streams and storages together, than this is not read: the cost of reading one
+// grows with the square of its entries (16,000 took 4.4 s), and a document needs a few.
+inline constexpr uint64_t kStorageEntries = 4096;
+
 // For reading. STG_E_FILENOTFOUND, STG_E_INVALIDHEADER for another kind of file, STG_E_READFAULT for a
-// damaged one.
+// damaged one, E_BOUNDS for one whose directory has room for more than kStorageEntries entries.
 HRESULT StgOpenStorage(TextView path, IStorage** storage);
 
 // An empty storage; a file at the path stays as it is until the first commit. STG_E_FILENOTFOUND without the
