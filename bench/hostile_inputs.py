@@ -411,6 +411,79 @@ def tall_curves(curves):
     return filled(record(BEGINPATH), record(MOVETOEX, 0, 0), bezier, record(ENDPATH), record(FILLPATH, 0, 0, 600, 600))
 
 
+END_OF_CHAIN, FREE, FAT_SECTOR, NO_ENTRY = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+
+
+def compound_file(stream, content, depth=0, beside=0):
+    """A compound file whose root holds the stream, `beside` empty storages next to it, each the right sibling of
+    the one before, and a storage `depth` deep, each inside the one before. The stream is padded to 4,096 bytes,
+    so that it lies in sectors of its own rather than in the small stream."""
+    content = content.ljust(4096)
+    # The root, the stream, the storages beside it, then the storages inside one another.
+    entries = [("Root Entry", 5, NO_ENTRY, NO_ENTRY, 1, END_OF_CHAIN, 0)]
+    siblings = [(stream, 2)] + [(f"S{i}", 1) for i in range(beside)] + ([("D1", 1)] if depth else [])
+    for i, (name, kind) in enumerate(siblings):
+        child = len(siblings) + 1 if kind == 1 and name == "D1" else NO_ENTRY
+        right = i + 2 if i + 1 < len(siblings) else NO_ENTRY
+        start, size = (None, len(content)) if kind == 2 else (END_OF_CHAIN, 0)
+        entries.append((name, kind, NO_ENTRY, right, child, start, size))
+    for level in range(2, depth + 1):
+        child = len(entries) + 1 if level < depth else NO_ENTRY
+        entries.append((f"D{level}", 1, NO_ENTRY, NO_ENTRY, child, END_OF_CHAIN, 0))
+
+    directory_sectors = (len(entries) + 3) // 4
+    content_sectors = (len(content) + 511) // 512
+    fat_sectors = 1
+    while fat_sectors * 128 < fat_sectors + directory_sectors + content_sectors:
+        fat_sectors += 1
+    assert fat_sectors <= 109, "the file needs more FAT sectors than its header lists"
+    first_directory = fat_sectors
+    first_content = fat_sectors + directory_sectors
+    fat = [FAT_SECTOR] * fat_sectors
+    for first, count in ((first_directory, directory_sectors), (first_content, content_sectors)):
+        fat += [first + i + 1 for i in range(count - 1)] + [END_OF_CHAIN]
+    fat += [FREE] * (fat_sectors * 128 - len(fat))
+
+    header = (b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + bytes(16) +
+              struct.pack("<HHHHH6xIIIIIIIII", 0x3E, 3, 0xFFFE, 9, 6, 0, fat_sectors, first_directory, 0, 4096,
+                          END_OF_CHAIN, 0, END_OF_CHAIN, 0) +
+              struct.pack("<109I", *(list(range(fat_sectors)) + [FREE] * (109 - fat_sectors))))
+    directory = b""
+    for name, kind, left, right, child, start, size in entries:
+        encoded = name.encode("utf-16-le")
+        directory += (encoded.ljust(64, b"\0") + struct.pack("<HBBIII16sIQQIQ", len(encoded) + 2, kind, 1, left,
+                                                              right, child, bytes(16), 0, 0, 0,
+                                                              first_content if start is None else start, size))
+    directory = directory.ljust(directory_sectors * 512, b"\0")
+    return header + struct.pack(f"<{len(fat)}I", *fat) + directory + content.ljust(content_sectors * 512, b"\0")
+
+BOX = '"Geometry": {"$class": "Polygon", "Coordinates": [1, 2, 1, 6, 7, 6, 7, 2, 1, 2]}'
+TEXT_ELEMENT = '{"$class": "TextElement", "Name": "Deepest", "Text": "quay", "Geometry": {"$class": "Point", "X": 3, "Y": 4}}'
+
+
+def nested_groups(levels):
+    """A group element that holds one group, and so on `levels` deep, around a text."""
+    text = TEXT_ELEMENT
+    for level in range(levels):
+        text = f'{{"$class": "GroupElement", "Name": "Group {level}", {BOX}, "Elements": [{text}]}}'
+    return text
+
+
+def chained_groups(levels):
+    """Group elements each holding the one before, shared, so that the last lies `levels` deep."""
+    groups = [f'{{"$class": "GroupElement", "$id": "g0", "Name": "Group 0", {BOX}, "Elements": [{TEXT_ELEMENT}]}}']
+    groups += [f'{{"$class": "GroupElement", "$id": "g{level}", "Name": "Group {level}", {BOX}, '
+               f'"Elements": [{{"$ref": "g{level - 1}"}}]}}' for level in range(1, levels)]
+    return groups
+
+
+def layout_document(elements):
+    """A map document whose page layout holds the elements."""
+    return ('{"$class": "MapDocument", "Maps": [{"$class": "Map", "$id": "m", "Name": "M"}], "PageLayout": '
+            '{"$class": "PageLayout", "Page": {"$class": "Page", "Units": 8, "Width": 29.7, "Height": 21}, '
+            f'"Elements": [{", ".join(elements)}]}}}}')
+
+
 def serve(folder):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), lambda *a: Files(*a, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -445,6 +518,14 @@ def main():
         (folder / "lapping.obj").write_text(lapping_face(31_000))
         (folder / "near.obj").write_text(near_face(31_000))
         (folder / "comb.obj").write_text(comb_face(12_000))
+        harbour = (Path(__file__).parent.parent / "examples/harbour.pld").read_bytes()
+        (folder / "deep_storages.pld").write_bytes(compound_file("Document", harbour, depth=8_000))
+        (folder / "many_storages.pld").write_bytes(compound_file("Document", harbour, beside=8_000))
+        (folder / "nested_groups.pld").write_text(layout_document([nested_groups(5_000)]))
+        (folder / "nested_groups.json").write_text(nested_groups(5_000))
+        (folder / "chained_groups.pld").write_text(layout_document(chained_groups(198)))
+        (folder / "chained_groups.json").write_text(
+            f'{{"$class": "GroupElement", "Name": "All", {BOX}, "Elements": [{", ".join(chained_groups(198))}]}}')
         with zipfile.ZipFile(folder / "bomb.kmz", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
             archive.writestr("doc.kml", packed_kml(250))
 
@@ -466,6 +547,18 @@ def main():
              "pictured.json", None, STOPPED),
             ("object of 17 such groups over a layer with a 3D model of 100,000 points", "object", "modelled.json",
              "m.json", "modelled.json", None, STOPPED),
+            ("document in a compound file of storages 8,000 deep", "convert", "deep_storages.pld", "out",
+             "deep_storages.pld", None, STOPPED),
+            ("document in a compound file beside 8,000 storages", "convert", "many_storages.pld", "out",
+             "many_storages.pld", None, STOPPED),
+            ("document of layout groups nested 5,000 deep", "convert", "nested_groups.pld", "out", "nested_groups.pld",
+             None, STOPPED),
+            ("object of groups nested 5,000 deep", "object", "nested_groups.json", "n.json", "nested_groups.json",
+             None, STOPPED),
+            ("document of 198 layout groups, each holding the one before", "convert", "chained_groups.pld", "out",
+             "chained_groups.pld", None, WRITTEN),
+            ("object of a group of 198 groups, each holding the one before", "object", "chained_groups.json",
+             "c.json", "chained_groups.json", None, WRITTEN),
             ("progressive JPEG claiming 11,585 pixels square", "thumbnail", "claims.jpg", "c.png", "claims.jpg", None,
              STOPPED),
             ("progressive JPEG cut short", "thumbnail", "cut.jpg", "t.png", "cut.jpg", None, STOPPED),

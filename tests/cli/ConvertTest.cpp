@@ -281,6 +281,34 @@ TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {
     }
 }
 
+// An element held in many places is converted and written again in each, so its repeats pay into the
+// conversion's work as those of a shared layer do: a line of 6,000 points shared 2,000 times on the page or
+// among the map's graphics wrote 115 MB and ended with status 0. The conversion stops once the work is spent,
+// writes nothing, and calls nothing that it did not reach dropped.
+TEST(ConvertCommand, StopsWhereSharedElementsRepeatTooOften) {
+    const test::Folder folder;
+    std::string elements = R"({"$class": "LineElement", "$id": "long", "Name": "Long", "Geometry":
+        {"$class": "Polyline", "Coordinates": [0, 0)";
+    for (int i = 1; i < 6'000; ++i) elements += ", " + std::to_string(i % 97) + ", " + std::to_string(i % 89);
+    elements += "]}}";
+    for (int i = 0; i < 2'000; ++i) elements += R"(, {"$ref": "long"})";
+    const std::string page = R"({"$class": "MapDocument", "Maps": [{"$class": "Map", "Name": "M"}],
+        "PageLayout": {"$class": "PageLayout", "Page": {"$class": "Page", "Units": 8, "Width": 29.7,
+        "Height": 21}, "Elements": [)" +
+                             elements + "]}}";
+    const std::string graphics = R"({"$class": "MapDocument", "Maps": [{"$class": "Map", "Name": "M",
+        "BasicGraphicsLayer": {"$class": "BasicGraphicsLayer", "Name": "Notes", "Elements": [)" +
+                                 elements + "]}}]}";
+    for (const auto& [name, document] : {std::pair{u"page.pld", page}, {u"graphics.pld", graphics}}) {
+        const String out = folder.Path(u"out");
+        const auto result = test::RunProgram({u"convert", folder.Write(name, document), u"--out", out});
+        EXPECT_EQ(result.status, 1) << ToUtf8(name);
+        EXPECT_THAT(result.errors, AllOf(HasSubstr("shared layers or elements repeat too often"),
+                                         Not(HasSubstr("dropped")), Not(HasSubstr("exceed"))));
+        EXPECT_FALSE(FolderExists(out));
+    }
+}
+
 // A conversion into the folder of another replaces the files of the names that it writes; those that it
 // leaves may be taken for its own, so it says how many there are. Those of a folder that held no conversion
 // are the user's, and no log is counted: each run adds one.

@@ -66,7 +66,8 @@ private:
     HRESULT ConvertStandaloneTables(IMap* map);
     HRESULT ConvertMember(IObjectConverter* converter, IUnknown* member, Ref<IUnknown>& result) const;
     void CollectMember(IUnknown* result);
-    void ConvertGraphicsLayer(IMap* map);
+    // E_ABORT where the conversion was stopped, as for a layer.
+    HRESULT ConvertGraphicsLayer(IMap* map);
     void ConvertLayerMasking(IMap* map);
     void LinkLayerReferences(IMap* map);
     void ReorderLayersByDrawingPriority(ICIMMapDefinition* cimMap, std::vector<DrawingPriority> entries,

@@ -77,8 +77,7 @@ HRESULT MapConverter::ConvertLayers(IMap* map, ICIMMapDefinition* cimMap) {
         if (priority != kNoPriority) priorities.push_back({definition->URI(), priority});
     }
     ReorderLayersByDrawingPriority(cimMap, std::move(priorities), Answers<IGlobeMapKind>(map));
-    ConvertGraphicsLayer(map);
-    return S_OK;
+    return ConvertGraphicsLayer(map);
 }
 
 HRESULT MapConverter::ConvertStandaloneTables(IMap* map) {
@@ -98,13 +97,13 @@ HRESULT MapConverter::ConvertStandaloneTables(IMap* map) {
     return S_OK;
 }
 
-void MapConverter::ConvertGraphicsLayer(IMap* map) {
+HRESULT MapConverter::ConvertGraphicsLayer(IMap* map) {
     const auto basic = map->BasicGraphicsLayer();
-    if (!Answers<IBasicGraphicsLayer>(basic)) return;
+    if (!Answers<IBasicGraphicsLayer>(basic)) return S_OK;
     const auto spatialInfo = Query<ILayerSpatialInfo>(basic);
     const auto converter =
         CreateGraphicsLayerConverter(spatialInfo ? spatialInfo->SpatialReference() : nullptr);
-    if (!converter) return;
+    if (!converter) return S_OK;
     ShareContexts(converter);
 
     std::vector<Ref<ILayer>> layers;
@@ -112,8 +111,11 @@ void MapConverter::ConvertGraphicsLayer(IMap* map) {
     layers.insert(layers.begin(), basic);
     for (const auto& layer : layers) {
         Ref<IUnknown> result;
-        if (ConvertMember(converter, layer, result) == S_OK) ApplyDocumentContextObject(result);
+        const HRESULT status = ConvertMember(converter, layer, result);
+        if (status == E_ABORT) return E_ABORT;
+        if (status == S_OK) ApplyDocumentContextObject(result);
     }
+    return S_OK;
 }
 
 void MapConverter::ConvertLayerMasking(IMap* map) {

@@ -170,6 +170,11 @@ bool SpendConversionWork(IConverterAdmin* manager, IUnknown* source, const CLSID
     return !admin || admin->SpendConversionWork(source, by);
 }
 
+bool ConversionWorkSpent(IConverterAdmin* manager) {
+    const auto admin = dynamic_cast<CConverterBaseAdmin*>(manager);
+    return admin && admin->ConversionWorkSpent();
+}
+
 HRESULT RefuseTooDeep(IConverterAdmin* manager, IUnknown* source) {
     const auto admin = dynamic_cast<CConverterBaseAdmin*>(manager);
     return admin ? admin->ReportTooDeep(source) : E_FAIL;

@@ -54,6 +54,7 @@ public:
     // An object that is looked up or converted again by the same class of converter costs work by its size;
     // the first time is free, so that the size of an honest document is not capped.
     bool SpendConversionWork(IUnknown* source, const CLSID& by);
+    bool ConversionWorkSpent() const { return m_convertedObjects >= limits::kConvertedObjects; }
 
     // ManagerOptions.cpp
     HRESULT PutOptions(IArrayOfIObjectAndConverterOptions* options) override;
@@ -109,5 +110,9 @@ private:
     String m_logFolder;
     String m_logName = u"Log0";
 };
+
+// Whether the work of the manager's conversion is spent, after which nothing more is converted; false for a
+// manager of another kind.
+bool ConversionWorkSpent(IConverterAdmin* manager);
 
 }  // namespace mapweave

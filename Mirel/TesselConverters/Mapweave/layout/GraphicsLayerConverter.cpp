@@ -1,5 +1,6 @@
 #include "layout/GraphicsLayerConverter.h"
 
+#include "framework/Manager.h"
 #include "model/cim/definitions.h"
 #include "model/cim/graphics.h"
 #include "model/cim/layers.h"
@@ -23,6 +24,7 @@ HRESULT GraphicsLayerConverter::ConvertAccepted(IUnknown* source, Ref<IUnknown>&
 
     m_droppedElements = false;
     const auto converted = BuildGraphicsLayer(layer);
+    if (m_workSpent) return E_ABORT;
     if (m_droppedElements) AddPrepareResult(ResultCode::GraphicsElementsDropped, nullptr, layer);
     if (!converted) return E_FAIL;
     if (FinishLayer(source, converted, result) == E_ABORT) return E_ABORT;
@@ -86,7 +88,9 @@ void GraphicsLayerConverter::MoveToFront(ICIMDefinition* definition) const {
 
 bool GraphicsLayerConverter::ConvertAndCheckLimits(IGraphicsContainer* container,
                                                    IArrayOfCIMElement* elements) {
+    m_workSpent = false;
     ConvertElements(ReversedElementsOf(container), elements);
+    if (m_workSpent) return false;
 
     int32_t count = m_elementCount;
     double size = m_estimatedSize;
@@ -111,12 +115,19 @@ void GraphicsLayerConverter::ConvertElements(std::span<const Ref<IElement>> elem
                                              IArrayOfCIMElement* target) {
     for (const auto& element : elements) {
         if (!Answers<IPersistStream>(element)) continue;
+        // A shared group is converted again wherever it is held, and pays for each repeat as a shared layer
+        // does; elements count as the layout's wherever they are met.
+        m_workSpent = m_workSpent || !SpendConversionWork(m_manager, element, CLSID_LayoutConverter);
+        if (m_workSpent) return;
         Ref<ICIMElement> converted;
         if (IsPlainGraphicElement(element)) {
             converted = ConvertGraphicElement(element);
         } else if (ClassIDOf(element) == CLSID_GroupElement) {
             converted = ConvertGroupElement(element);
         }
+        // Once the work is spent, an element that could not be converted was not dropped for what it is.
+        m_workSpent = m_workSpent || ConversionWorkSpent(m_manager);
+        if (m_workSpent) return;
         if (!converted) {
             m_droppedElements = true;
             continue;

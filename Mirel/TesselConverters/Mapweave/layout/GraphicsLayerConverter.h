@@ -51,6 +51,7 @@ private:
     int32_t m_elementCount = 0;
     double m_estimatedSize = 0;
     bool m_droppedElements = false;  // by the layer that is being converted
+    bool m_workSpent = false;        // by the layer that is being converted
 };
 
 }  // namespace mapweave

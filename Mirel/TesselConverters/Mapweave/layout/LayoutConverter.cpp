@@ -69,7 +69,12 @@ HRESULT LayoutConverter::ConvertAccepted(IUnknown* source, Ref<IUnknown>& result
     if (static_cast<uint32_t>(m_conversionCode) < kFirstCodeWithLayouts) return E_FAIL;
 
     const auto layout = Query<IPageLayout>(source);
+    m_workSpent = false;
     result = layout ? Ref<IUnknown>(ConvertPageLayout(layout)) : ConvertLayoutPart(source);
+    if (m_workSpent) {
+        result = nullptr;
+        return E_ABORT;
+    }
     if (!result) {
         GetErrorText(source, E_POINTER);
         return E_FAIL;
@@ -101,7 +106,10 @@ Ref<ICIMLayout> LayoutConverter::ConvertPageLayout(IPageLayout* layout) {
     {
         const ScopedActivation active(layout);
         ConvertPage(layout, converted);
-        ConvertElements(layout, converted);
+        if (!ConvertElements(layout, converted)) {
+            m_workSpent = true;
+            return nullptr;
+        }
         ConvertPageSeries(layout, converted);
     }
     StoreLayoutDefinition(converted);

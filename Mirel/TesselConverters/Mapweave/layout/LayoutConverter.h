@@ -64,6 +64,9 @@ struct LayoutElementState {
 
     // Of every map frame on the page, those in groups too, known before the loop.
     std::vector<Ref<IMap>> framedMaps;
+
+    // Whether the conversion's work ran out, after which no element more is converted.
+    bool spent = false;
 };
 
 // Converts a page layout, and also a marker surround, scale bar, legend item or map grid by itself.
@@ -109,7 +112,8 @@ private:
     String FindLayerURI(IMap* map, ILayer* layer) const;
 
     // LayoutElements.cpp
-    void ConvertElements(IPageLayout* layout, ICIMLayout* converted);
+    // False where the conversion's work ran out.
+    bool ConvertElements(IPageLayout* layout, ICIMLayout* converted);
     void ConvertLayoutElements(std::span<const Ref<IElement>> elements, IArrayOfCIMElement* target,
                                LayoutElementState& state);
     Ref<ICIMElement> RouteElement(IElement* element, LayoutElementState& state);
@@ -180,6 +184,7 @@ private:
     Ref<IPropertySet> m_maps;
     Ref<IObjectConverter> m_symbolConverter;
     ElementMaker m_maker{*this};
+    bool m_workSpent = false;  // by the page layout that is being converted
 };
 
 // The map of the map frame that a surround belongs to; null without one.

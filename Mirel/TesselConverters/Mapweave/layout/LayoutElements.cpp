@@ -1,3 +1,4 @@
+#include "framework/Manager.h"
 #include "framework/Resources.h"
 #include "layout/DynamicText.h"
 #include "layout/FrameSymbols.h"
@@ -74,23 +75,32 @@ bool IsConvertedElementKept(ICIMElement* element) {
 
 }  // namespace
 
-void LayoutConverter::ConvertElements(IPageLayout* layout, ICIMLayout* converted) {
+bool LayoutConverter::ConvertElements(IPageLayout* layout, ICIMLayout* converted) {
     const auto target = ElementArrayOf(converted);
-    if (!target) return;
+    if (!target) return true;
     LayoutElementState state{.layout = layout, .page = MakePageContext(layout)};
     const auto elements = ReversedElementsOf(layout);
     CollectFramedMaps(elements, state.framedMaps);
     ConvertLayoutElements(elements, target, state);
+    if (state.spent) return false;
     ResolveMapFrameReferences(state, target);
     SetLegendExcludedLayers(state);
+    return true;
 }
 
 void LayoutConverter::ConvertLayoutElements(std::span<const Ref<IElement>> elements,
                                             IArrayOfCIMElement* target, LayoutElementState& state) {
     for (const auto& element : elements) {
         if (!Answers<IPersistStream>(element)) continue;
+        // An element held in several places, a shared group with all that it holds among them, is converted
+        // again in each, and pays for each repeat as a shared layer does.
+        state.spent = state.spent || !SpendConversionWork(m_manager, element, kClassID);
+        if (state.spent) return;
         const size_t leftOver = state.scaleTexts.size();
         const auto converted = RouteElement(element, state);
+        // Once the work is spent, an element that could not be converted was not dropped for what it is.
+        state.spent = state.spent || ConversionWorkSpent(m_manager);
+        if (state.spent) return;
         const bool setAside =
             state.scaleTexts.size() > leftOver && IsSameObject(state.scaleTexts.back().frame, element);
         if (IsConvertedElementKept(converted)) {
