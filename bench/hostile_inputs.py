@@ -523,9 +523,10 @@ def main():
         (folder / "many_storages.pld").write_bytes(compound_file("Document", harbour, beside=8_000))
         (folder / "nested_groups.pld").write_text(layout_document([nested_groups(5_000)]))
         (folder / "nested_groups.json").write_text(nested_groups(5_000))
-        (folder / "chained_groups.pld").write_text(layout_document(chained_groups(198)))
+        chained = chained_groups(190) + ['{"$ref": "g189"}'] * 400
+        (folder / "chained_groups.pld").write_text(layout_document(chained))
         (folder / "chained_groups.json").write_text(
-            f'{{"$class": "GroupElement", "Name": "All", {BOX}, "Elements": [{", ".join(chained_groups(198))}]}}')
+            f'{{"$class": "GroupElement", "Name": "All", {BOX}, "Elements": [{", ".join(chained)}]}}')
         with zipfile.ZipFile(folder / "bomb.kmz", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
             archive.writestr("doc.kml", packed_kml(250))
 
@@ -555,10 +556,10 @@ def main():
              None, STOPPED),
             ("object of groups nested 5,000 deep", "object", "nested_groups.json", "n.json", "nested_groups.json",
              None, STOPPED),
-            ("document of 198 layout groups, each holding the one before", "convert", "chained_groups.pld", "out",
-             "chained_groups.pld", None, WRITTEN),
-            ("object of a group of 198 groups, each holding the one before", "object", "chained_groups.json",
-             "c.json", "chained_groups.json", None, WRITTEN),
+            ("document of 190 layout groups, each holding the one before, the last held 400 times more", "convert",
+             "chained_groups.pld", "out", "chained_groups.pld", None, STOPPED),
+            ("object of a group of such groups", "object", "chained_groups.json", "c.json", "chained_groups.json",
+             None, WRITTEN),
             ("progressive JPEG claiming 11,585 pixels square", "thumbnail", "claims.jpg", "c.png", "claims.jpg", None,
              STOPPED),
             ("progressive JPEG cut short", "thumbnail", "cut.jpg", "t.png", "cut.jpg", None, STOPPED),
