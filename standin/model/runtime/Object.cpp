@@ -1,6 +1,8 @@
 #include "model/runtime/Object.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "model/runtime/Behaviour.h"
 #include "model/runtime/Graph.h"
@@ -9,6 +11,9 @@
 #include "model/runtime/SameGuid.h"
 
 namespace model {
+
+static_assert(sizeof(Object) == 80 && sizeof(Object::Entry) == 32, "the sizes that the layouts are made for");
+
 namespace {
 
 // What every object answers besides the interfaces of its class.
@@ -49,6 +54,48 @@ Object::Object(const ClassInfo& info) : m_class(info) {
 
 Object::~Object() {
     if (m_rare && m_rare->weak) *m_rare->weak = nullptr;
+}
+
+Object::EntryStore::~EntryStore() {
+    for (Entry& entry : *this) entry.~Entry();
+    ::operator delete(m_first);
+}
+
+void Object::EntryStore::reserve(size_t capacity) {
+    if (capacity <= m_capacity) return;
+    if (capacity > UINT32_MAX) throw std::length_error("too many values for one object");
+    auto* first = static_cast<Entry*>(::operator new(capacity * sizeof(Entry)));
+    for (size_t i = 0; i < m_size; ++i) {
+        new (first + i) Entry(std::move(m_first[i]));
+        m_first[i].~Entry();
+    }
+    ::operator delete(m_first);
+    m_first = first;
+    m_capacity = static_cast<uint32_t>(capacity);
+}
+
+Object::Entry& Object::EntryStore::emplace_back(const Property* property, Value&& value, bool implicit) {
+    if (m_size == m_capacity) reserve(std::max<size_t>(1, 2 * size_t{m_capacity}));
+    Entry* entry = new (m_first + m_size) Entry(property, std::move(value), implicit);
+    ++m_size;
+    return *entry;
+}
+
+void Object::EntryStore::erase(const Property& property) {
+    Entry* kept = m_first;
+    for (Entry& entry : *this) {
+        if (entry.property() == &property) continue;
+        if (kept != &entry) *kept = std::move(entry);
+        ++kept;
+    }
+    for (Entry* entry = kept; entry != end(); ++entry) entry->~Entry();
+    m_size = static_cast<uint32_t>(kept - m_first);
+}
+
+void Object::EntryStore::swap(EntryStore& other) noexcept {
+    std::swap(m_first, other.m_first);
+    std::swap(m_size, other.m_size);
+    std::swap(m_capacity, other.m_capacity);
 }
 
 Object::Parts::~Parts() {
@@ -134,7 +181,7 @@ void Object::Set(const Property& property, Value value) {
 
 void Object::Unset(const Property& property) {
     m_touched = m_dirty = true;
-    std::erase_if(m_entries, [&](const Entry& entry) { return entry.property() == &property; });
+    m_entries.erase(property);
 }
 
 Value& Object::Edit(const Property& property) {

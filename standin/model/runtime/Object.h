@@ -92,7 +92,7 @@ public:
     };
 
     // The properties that are set, in the order in which they were first set.
-    std::span<const Entry> Entries() const { return m_entries; }
+    std::span<const Entry> Entries() const { return {m_entries.begin(), m_entries.size()}; }
 
     // Whether the entry holds what FindContent would give.
     bool HasContent(const Entry& entry) const;
@@ -127,12 +127,38 @@ private:
         Part* first = nullptr;
     };
 
-    const ClassInfo& m_class;
-    std::vector<Entry> m_entries;
-    Parts m_parts;
-    std::unique_ptr<Rare> m_rare;
+    // The entries in order, as a vector would hold them, in two words instead of three: with the flags in
+    // the end of the reference count's word, an object takes 80 bytes where it took 96.
+    class EntryStore {
+    public:
+        EntryStore() = default;
+        EntryStore(const EntryStore&) = delete;
+        EntryStore& operator=(const EntryStore&) = delete;
+        ~EntryStore();
+
+        Entry* begin() const { return m_first; }
+        Entry* end() const { return m_first + m_size; }
+        size_t size() const { return m_size; }
+        size_t capacity() const { return m_capacity; }
+
+        void reserve(size_t capacity);
+        Entry& emplace_back(const Property* property, Value&& value, bool implicit = false);
+        // Those of the property; the others keep their order.
+        void erase(const Property& property);
+        void swap(EntryStore& other) noexcept;
+
+    private:
+        Entry* m_first = nullptr;
+        uint32_t m_size = 0;
+        uint32_t m_capacity = 0;
+    };
+
     bool m_touched = false;
     bool m_dirty = false;
+    const ClassInfo& m_class;
+    EntryStore m_entries;
+    Parts m_parts;
+    std::unique_ptr<Rare> m_rare;
 };
 
 }  // namespace model
