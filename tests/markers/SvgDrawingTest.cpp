@@ -263,6 +263,13 @@ TEST(SvgDrawingTest, TheOriginOfATransformLiesInItsBox) {
          "(10 60 50 100) fill #000000"},
         {doubled + "transform-box='fill-box'/>", "(40 20 80 60) fill #000000"},
         {doubled + "style='transform-box: none'/>", "(40 20 80 60) fill #000000"},
+        // neither is inherited, but either may be taken from the parent by `inherit`
+        {"<g style='transform-box: fill-box'>" + doubled + "/></g>", "(40 20 80 60) fill #000000"},
+        {"<g style='transform-box: fill-box'>" + doubled + "style='transform-box: inherit'/></g>",
+         "(20 40 60 80) fill #000000"},
+        {"<g style='transform-origin: 10px 100%'>" + doubled +
+             "style='transform-box: fill-box; transform-origin: inherit'/></g>",
+         "(10 60 50 100) fill #000000"},
         {stroked("stroke-box"), "(25 60 40 75) fill #000000"},
         {stroked("border-box"), "(25 60 40 75) fill #000000"},
         {stroked("fill-box"), "(30 55 45 70) fill #000000"},

@@ -192,6 +192,17 @@ const StyleValue* SVGFunctions::OwnStyle(StyleProperty property) const {
     return value == m_styles.get(property) ? value : nullptr;
 }
 
+// As OwnStyle, but where the element says `inherit` of a property that is not inherited, its parent's value.
+const StyleValue* SVGFunctions::OwnOrInheritedStyle(StyleProperty property) const {
+    if (const StyleValue* value = OwnStyle(property)) return value;
+    for (auto entry = m_styles.entries.rbegin(); entry != m_styles.entries.rend(); ++entry) {
+        if (const StyleValue* value = (*entry)->Find(property))
+            return value->kind == StyleValueKind::Inherit ? m_styles.get(property) : nullptr;
+        if (!(*entry)->sameElement) break;
+    }
+    return nullptr;
+}
+
 // A reference that leads back to what it is part of is skipped. Every reference passes here, also those
 // that lead on without drawing an element, such as a clip path's own clip path, so the depth is counted here
 // as well as where elements are drawn.
@@ -297,7 +308,7 @@ void SVGFunctions::applyTransformations(const TransformList& transforms, const B
 Vollat::DRect SVGFunctions::TransformBox(const TransformList& transforms, const BoxOf& box, size_t own) {
     const bool keep = std::exchange(m_keepsBox, false);
     const Vollat::DRect viewBox = {0, 0, m_viewport.X, m_viewport.Y};
-    const StyleValue* given = OwnStyle(StyleProperty::TransformBox);
+    const StyleValue* given = OwnOrInheritedStyle(StyleProperty::TransformBox);
     if (!given || given->kind != StyleValueKind::Normal ||
         given->As<svgmodel::TransformBox>() == svgmodel::TransformBox::ViewBox)
         return viewBox;
@@ -343,8 +354,8 @@ Vollat::DRect SVGFunctions::TransformBox(const TransformList& transforms, const 
 // box, from whose corner lengths are measured too; the third, along z, moves nothing here. Without one, or
 // with one that cannot be read, it is the corner of that box.
 Vollat::DPoint SVGFunctions::TransformOrigin(const TransformList& transforms, const BoxOf& box, size_t own) {
-    const StyleValue* given = OwnStyle(StyleProperty::TransformOrigin);
-    const StyleValue* boxGiven = OwnStyle(StyleProperty::TransformBox);
+    const StyleValue* given = OwnOrInheritedStyle(StyleProperty::TransformOrigin);
+    const StyleValue* boxGiven = OwnOrInheritedStyle(StyleProperty::TransformBox);
     const bool fromOrigin = !boxGiven || boxGiven->kind != StyleValueKind::Normal ||
                             boxGiven->As<svgmodel::TransformBox>() == svgmodel::TransformBox::ViewBox;
     if (fromOrigin && (!given || given->kind != StyleValueKind::Normal)) return {0, 0};

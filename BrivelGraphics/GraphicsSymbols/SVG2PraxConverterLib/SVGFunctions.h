@@ -261,6 +261,7 @@ private:
     static std::optional<IPraxColor> SoleColorOf(PaintServer& server, const svgmodel::StyleValue* opacity);
     static void FadePaint(Pattern& pattern, double opacity);
     const svgmodel::StyleValue* OwnStyle(svgmodel::StyleProperty property) const;
+    const svgmodel::StyleValue* OwnOrInheritedStyle(svgmodel::StyleProperty property) const;
     const svgmodel::StyleValue* Opacity() const;
     const svgmodel::StyleValue* FallBack(const svgmodel::StyleValue* paint,
                                          svgmodel::StyleValue& color) const;
