@@ -202,8 +202,8 @@ TEST(SvgMarkerTest, AnImageLinkThatIsNotReadIsNamedWithTheReason) {
     }
 }
 
-// A picture that the budget of the command refuses is one fault, said on one counted line that names what was
-// left out and why.
+// The quick font lookup follows the files and folders that the font configuration includes, as the library
+// does, and keeps out the fonts that any of them rejects; past its bounds the whole configuration decides.
 TEST(SvgMarkerTest, AFontThatTheFontConfigurationRejectsIsNotUsed) {
     const Folder folder;
     const std::string fonts = NativePath(SourcePath(u"tests/support/fonts"));
@@ -245,6 +245,13 @@ TEST(SvgMarkerTest, AFontThatTheFontConfigurationRejectsIsNotUsed) {
         folder.Write(FromUtf8("deep" + std::to_string(level) + ".conf"),
                      file(include("deep" + std::to_string(level + 1) + ".conf")));
     folder.Write(u"deep40.conf", file(rejection));
+    folder.Write(u"ping.conf", file(include("pong.conf")));
+    folder.Write(u"pong.conf", file(include("ping.conf") + rejection));
+    // more files than are followed quickly, the one that rejects read last
+    for (int number = 0; number < 1'100; ++number)
+        folder.Write(FromUtf8("many.d/10-" + std::to_string(number) + ".conf"),
+                     file("<alias><family>A</family></alias>"));
+    folder.Write(u"many.d/99-rejecting.conf", file(rejection));
     const std::pair<std::string, bool> cases[] = {
         {"", true},
         {rejection, false},
@@ -256,6 +263,8 @@ TEST(SvgMarkerTest, AFontThatTheFontConfigurationRejectsIsNotUsed) {
         {"<include>~/rejecting.conf</include>", false},
         {include("outer.conf"), false},
         {include("self.conf"), false},
+        {include("ping.conf"), false},
+        {include("many.d"), false},
         // past the levels that are followed quickly, the whole configuration is read
         {include("deep0.conf"), false},
     };
@@ -265,6 +274,8 @@ TEST(SvgMarkerTest, AFontThatTheFontConfigurationRejectsIsNotUsed) {
     }
 }
 
+// A picture that the budget of the command refuses is one fault, said on one counted line that names what was
+// left out and why.
 TEST(SvgMarkerTest, APictureBeyondTheBudgetIsOneWarning) {
     using namespace std::string_literals;
     const Folder folder;
