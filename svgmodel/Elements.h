@@ -106,7 +106,7 @@ struct OlvanPatternProperties {
     TransformList brushTransform, patt2dTransform;
 };
 
-struct AElement : Visitable<AElement>, Container, Referencing, Styleable {};
+struct AElement : Visitable<AElement>, Container, Transformable, Referencing, Styleable {};
 struct StyleElement : Visitable<StyleElement>, Styleable {};
 struct ClipPathElement : Visitable<ClipPathElement>, Container, Transformable, Styleable, Referencing {
     CoordinateUnits clipPathUnits = CoordinateUnits::Unknown;

@@ -225,6 +225,8 @@ TEST(SvgDrawingTest, ATransformTurnsAboutItsOrigin) {
          "(25 50 75 100) fill #000000"},
         {"<g transform='scale(.5)' transform-origin='50% 50%'><rect width='100' height='100'/></g>",
          "(25 25 75 75) fill #000000"},
+        {"<a href='#x' transform='scale(.5)' transform-origin='50% 50%'><rect width='100' height='100'/></a>",
+         "(25 25 75 75) fill #000000"},
         {"<g transform-origin='50 50'><rect width='10' height='10' transform-origin='0 0'/></g>",
          "(0 90 10 100) fill #000000"},
         {"<defs><rect id='r' width='20' height='20'/></defs><use href='#r' x='10' transform='scale(.5)' "
@@ -273,6 +275,9 @@ TEST(SvgDrawingTest, TheOriginOfATransformLiesInItsBox) {
         {stroked("stroke-box"), "(25 60 40 75) fill #000000"},
         {stroked("border-box"), "(25 60 40 75) fill #000000"},
         {stroked("fill-box"), "(30 55 45 70) fill #000000"},
+        {"<a transform='rotate(90)' style='transform-box: fill-box; transform-origin: center'><rect x='20' "
+         "y='20' width='40' height='20'/></a>",
+         "(30 50 50 90) fill #000000"},
         {"<defs><rect id='r' width='40' height='20'/></defs><use href='#r' x='20' y='20' "
          "transform='rotate(90)' "
          "style='transform-box: fill-box; transform-origin: center'/>",

@@ -177,13 +177,10 @@ void SVGFunctions::WalkDefinitions(const Styleable& style, const Container& cont
     DrawChildren(content);
 }
 
+// A link is drawn as a group, with its transform, and its texts carry its address.
 void SVGFunctions::visit(const AElement& link) {
-    m_hyperlink = link.iri;
-    // display is not inherited: a link that is not displayed hides its content by not drawing it.
-    DrawStyled(link, [&] {
-        if (IsDisplayed()) DrawChildren(link);
-    });
-    m_hyperlink = {};
+    const ScopedValue<TextView> hyperlink(m_hyperlink, link.iri);
+    DrawGroup(link, link.transformations, [&] { DrawChildren(link); });
 }
 
 // The rules of each document were registered before it was drawn.
