@@ -309,6 +309,75 @@ TEST(ConvertCommand, StopsWhereSharedElementsRepeatTooOften) {
     }
 }
 
+// A document whose classes all share one symbol: each class writes the symbol out whole, so the repeats pay
+// into the budget of shared objects by the symbol's size. Past it the conversion stops as it says, and writes
+// nothing: neither the classes past the budget with a part of their symbol lost, nor the layers and maps after
+// them. Below it every class keeps its symbol.
+std::string SharedSymbolDocument(int classes, const std::string& symbol) {
+    std::string listed;
+    for (int i = 0; i < classes; ++i) {
+        listed += std::string(i ? "," : "") + R"({"$class": "UniqueValueLegendClass", "Values": [")" +
+                  std::to_string(i) + R"("], "Symbol": )" + (i ? R"({"$ref": "shared"})" : symbol) + "}";
+    }
+    const auto layer = [](const std::string& name, const std::string& rest) {
+        return R"({"$class": "FeatureLayer", "Name": ")" + name + R"(", "FeatureClass": {"$class": "FeatureClass",
+            "Name": ")" + name + R"(", "ShapeType": 3, "WorkspaceName": {"$class": "WorkspaceName",
+            "PathName": "data/roads.db"}})" + rest + "}";
+    };
+    const std::string once = R"({"$class": "FeatureLayer", "$id": "once", "Name": "Shared once",
+        "FeatureClass": {"$class": "FeatureClass", "Name": "Once", "ShapeType": 3, "WorkspaceName": {
+        "$class": "WorkspaceName", "PathName": "data/roads.db"}}})";
+    return R"({"$class": "MapDocument", "Maps": [{"$class": "Map", "Name": "First", "Layers": [)" + once +
+           R"(, {"$ref": "once"}, )" +
+           layer("Many", R"(, "Renderer": {"$class": "UniqueValueRenderer", "FieldNames": ["NAME"],
+               "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [)" + listed + "]}]}") +
+           ", " + layer("After", "") + R"(]}, {"$class": "Map", "Name": "Second", "Layers": [)" +
+           layer("Other", "") + "]}]}";
+}
+
+TEST(ConvertCommand, StopsWhereTheClassesOfALayerRepeatASharedSymbolTooOftenAndWritesNothing) {
+    const test::Folder folder;
+    const std::string line = R"({"$class": "SimpleLineSymbol", "$id": "shared"})";
+    Bytes picture(100'000, 7);
+    picture[0] = 'B', picture[1] = 'M';
+    const std::string pictured = R"({"$class": "PictureLineSymbol", "$id": "shared", "Width": 4, "Picture": {
+        "$class": "Picture", "Content": ")" + EncodeBase64(picture) + R"("}})";
+    const struct {
+        const char16_t* name;
+        int classes;
+        const std::string& symbol;
+        bool stopped;
+    } cases[] = {
+        {u"lines.pld", 100'002, line, true},
+        {u"pictures.pld", 1'200, pictured, true},
+        {u"few pictures.pld", 300, pictured, false},
+    };
+    for (const auto& [name, classes, symbol, stopped] : cases) {
+        const String input = folder.Write(name, SharedSymbolDocument(classes, symbol));
+        const String out = folder.Path(StemOf(input));
+        const auto result = test::RunProgram({u"convert", input, u"--out", out});
+        const std::string said =
+            "error: The conversion was stopped: the document's shared layers or elements repeat too often.\n";
+        if (stopped) {
+            EXPECT_EQ(result.status, 1) << result.errors;
+            EXPECT_THAT(result.errors, AllOf(HasSubstr(said), HasSubstr(ToUtf8(input) + ": the conversion was stopped"),
+                                             Not(HasSubstr("kept without a symbol"))));
+            EXPECT_FALSE(FolderExists(out)) << ToUtf8(name);
+        } else {
+            EXPECT_EQ(result.status, 0) << result.errors;
+            EXPECT_THAT(result.errors, AllOf(Not(HasSubstr(said)), Not(HasSubstr("symbol"))));
+            const std::string many = test::ReadText(JoinPath(out, u"First/Many.json"));
+            size_t symbols = 0;
+            for (size_t at = many.find("CIMPictureFill"); at != std::string::npos;
+                 at = many.find("CIMPictureFill", at + 1))
+                ++symbols;
+            EXPECT_EQ(symbols, size_t(classes));
+            EXPECT_TRUE(FileExists(JoinPath(out, u"First/After.json")));
+            EXPECT_TRUE(FileExists(JoinPath(out, u"Second/Other.json")));
+        }
+    }
+}
+
 // A conversion into the folder of another replaces the files of the names that it writes; those that it
 // leaves may be taken for its own, so it says how many there are. Those of a folder that held no conversion
 // are the user's, and no log is counted: each run adds one.

@@ -4,6 +4,7 @@
 #include "com/Persistence.h"
 #include "framework/Contexts.h"
 #include "framework/ObjectArray.h"
+#include "framework/Manager.h"
 #include "framework/Resources.h"
 #include "model/cim/definitions.h"
 #include "model/cim/symbols.h"
@@ -277,7 +278,8 @@ void CConverterBase::NoteClassSymbol(IUnknown* symbol, ICIMSymbolReference* refe
 
 void CConverterBase::ReportClassesWithoutSymbol(IUnknown* layer, IUnknown* renderer,
                                                 const std::vector<ClassWithoutSymbol>& classes) {
-    if (classes.empty()) return;
+    // A stopped conversion writes no layer, so no class of one is kept without its symbol.
+    if (classes.empty() || ConversionWorkSpent(m_manager)) return;
     String names;
     for (const auto& [place, label] : classes) {
         if (!names.empty()) names += u", ";
@@ -310,6 +312,7 @@ Ref<IArray> CConverterBase::GetOptionObjectSet() const {
 }
 
 bool ShouldContinueConversion(CConverterBase& converter) {
+    if (ConversionWorkSpent(converter.Manager())) return false;
     const auto context = Query<IConverterContextPLD>(converter.ContextOf(ContextKind::Document));
     const auto updater = context ? context->GetResultsUpdater() : nullptr;
     if (!updater) return false;

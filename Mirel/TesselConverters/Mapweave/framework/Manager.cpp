@@ -146,10 +146,13 @@ size_t CConverterBaseAdmin::ConversionHash::operator()(const Conversion& convers
 // Every object that is converted is looked up here or converted by a converter that this manager hands out.
 // Shared parts that name one another over and over make the same objects be converted again and again, which
 // is what the count bounds; a document of many distinct layers or classes costs nothing. Once it is spent the
-// conversion ends, as when it is cancelled. The message names the shared layer or table that was repeating
-// then, not the layer whose conversion it stops: one that was repeated since the last object converted anew,
-// or else the source itself.
+// conversion ends, as when it is cancelled: nothing more is converted, not even an object met for the first
+// time, and the steps that look for a cancel see it, so a refusal deep inside a symbol cannot be taken for a
+// missing part and passed over. The message names the shared layer or table that was repeating then, not the
+// layer whose conversion it stops: one that was repeated since the last object converted anew, or else the
+// source itself.
 bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by) {
+    if (ConversionWorkSpent()) return false;
     const auto identity = Query<IUnknown>(source);
     if (!identity) return true;
     if (m_conversions.insert({identity.Get(), by}).second) {
@@ -157,7 +160,6 @@ bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by)
         m_lastRepeatedLayer = nullptr;
         return true;
     }
-    if (m_convertedObjects >= limits::kConvertedObjects) return false;
     if (Answers<ILayer>(identity) || Answers<IStandaloneTable>(identity)) m_lastRepeatedLayer = identity;
     m_convertedObjects += RepeatCost(identity);
     if (m_convertedObjects < limits::kConvertedObjects) return true;

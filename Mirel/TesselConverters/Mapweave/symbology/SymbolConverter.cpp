@@ -103,7 +103,10 @@ HRESULT SymbolConverter::Accepts(const ConversionRequest& request) {
     return AcceptsClass(request.source, kAcceptedClasses);
 }
 
+// A symbol shared by many classes or elements is written out whole for each of them, so each repeat pays by its
+// size, as a shared layer does.
 HRESULT SymbolConverter::Run(const ConversionRequest& request, Ref<IUnknown>& result) {
+    if (!SpendConversionWork(request.manager, request.source, CLSID_SymbolConverter)) return E_ABORT;
     RETURN_IF_FAILED(BeginConversion(request.manager, request.target, request.name, request.code));
     m_sourceObject = request.source;
     // The manager hands this converter out again without a Reset.
