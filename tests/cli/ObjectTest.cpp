@@ -10,6 +10,7 @@ namespace test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class ObjectFiles : public testing::Test {
 protected:
@@ -144,6 +145,59 @@ TEST_F(ObjectFiles, ASymbolThatDoesNotConvertLeavesAnEmptyReference) {
     ASSERT_EQ(converted.status, 0) << converted.errors;
     EXPECT_TRUE(Matches(FromJson(ReadText(folder.Path(u"out/All/Roads.json"))), classes));
     EXPECT_TRUE(Matches(FromJson(ReadText(folder.Path(u"out/All/Streets.json"))), renderers));
+}
+
+// Every kind of layer whose symbols can fail names itself before the symbol converter's error, through `object` as
+// through `convert`; the surface layers' symbols go to a converter of their own, which is given no layer.
+TEST_F(ObjectFiles, ASymbolErrorNamesItsLayerForEveryKind) {
+    const std::string unconvertible = R"({"$class": "SimpleFillSymbol", "$without": ["IPersistStream"]})";
+    const std::string points = R"("Dataset": {"$class": "LasDataset", "Name": "soundings",
+        "WorkspaceName": {"$class": "WorkspaceName", "PathName": "survey"}})";
+    const struct {
+        std::string name, json;
+    } cases[] = {
+        {"Roads", R"({"$class": "FeatureLayer", "Name": "Roads", "FeatureClass": {"$class": "FeatureClass",
+            "Name": "Roads", "ShapeType": 4, "WorkspaceName": {"$class": "WorkspaceName", "PathName": "city.db"}},
+            "Renderer": {"$class": "SimpleRenderer", "Symbol": )" + unconvertible + "}}"},
+        {"Streets", R"({"$class": "NetworkLayer", "Name": "Streets", "NetworkDataset": {"$class": "NetworkDataset",
+            "Name": "Streets", "Sources": [{"$class": "NetworkSource", "Name": "Roads", "ElementType": 2}]},
+            "Renderers": [{"$class": "NetworkEdgeRenderer", "RendererID": 3, "Symbol": )" + unconvertible + "}]}"},
+        {"Depths", R"({"$class": "TinLayer", "Name": "Depths", )" + points + R"(, "Renderers": [
+            {"$class": "SingleSymbolSurfaceRendererA", "Symbol": )" + unconvertible + "}]}"},
+        {"Ground", R"({"$class": "TerrainLayer", "Name": "Ground", )" + points + R"(, "Renderers": [
+            {"$class": "SingleSymbolTerrainRenderer", "Symbol": )" + unconvertible + "}]}"},
+        {"Points", R"({"$class": "LasDatasetLayer", "Name": "Points", )" + points + R"(, "Renderers": [
+            {"$class": "SingleSymbolSurfaceRendererB", "Symbol": )" + unconvertible + "}]}"},
+        {"Rainfall", R"({"$class": "DovelLayer", "Name": "Rainfall", "XMLText": "<layer><model kind='a'/></layer>",
+            "DataSourceName": {"$class": "DovelDataSource", "XMLText": "<data/>", "Inputs": [
+                {"$class": "WorkspaceName"}, {"$class": "DatasetName", "Name": "Samples"}]},
+            "RendererCollection": {"$class": "DovelRendererCollection", "Visibilities": [true], "Renderers": [
+                {"$class": "DovelRenderer2", "Breaks": [1, 2], "Symbol": )" + unconvertible + R"(,
+                 "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [
+                     {"$class": "RendererLegendClass", "Symbol": {"$class": "SimpleFillSymbol"}}]}]}]}})"},
+    };
+    const auto errorOf = [](const std::string& name) {
+        return "error: " + name + ": Layer uses a symbol that is not supported: (Simple Fill Symbol)\n";
+    };
+    std::string layers;
+    for (const auto& [name, json] : cases) {
+        const auto result = Convert(json);
+        EXPECT_EQ(result.status, 0) << name << ": " << result.errors;
+        EXPECT_THAT(result.errors, HasSubstr(errorOf(name))) << result.errors;
+        EXPECT_THAT(result.errors, Not(HasSubstr("error: Layer uses"))) << result.errors;
+        layers += (layers.empty() ? "" : ", ") + json;
+    }
+
+    const String document = folder.Write(u"all.pld", R"({"$class": "MapDocument", "PageLayout": {
+        "$class": "PageLayout"}, "Maps": [{"$class": "Map", "Name": "All", "Layers": [)" + layers + "]}]}");
+    const auto converted = RunProgram({u"convert", document, u"--out", folder.Path(u"out")});
+    ASSERT_EQ(converted.status, 0) << converted.errors;
+    for (const auto& [name, json] : cases) EXPECT_THAT(converted.errors, HasSubstr(errorOf(name)));
+    EXPECT_THAT(converted.errors, Not(HasSubstr("error: Layer uses"))) << converted.errors;
+    const std::string log = ReadText(folder.Path(u"out/ImportLog/all_Import.xml"));
+    for (const auto& [name, json] : cases) {
+        EXPECT_THAT(log, HasSubstr("<ComponentName>" + name + "</ComponentName>")) << name;
+    }
 }
 
 }  // namespace

@@ -163,6 +163,11 @@ Ref<ILayer> CConverterBase::GetLayerContextLayer() const {
     return layer ? layer : Query<ILayer>(m_sourceObject);
 }
 
+void CConverterBase::SetResultSubject(ILayer* layer, IMap* map) {
+    m_resultLayer = layer;
+    m_resultMap = map;
+}
+
 bool CConverterBase::GetMapContextObject() const {
     return ConverterContextMap::TargetKindOf(MapContext()) == GUID_PermissiveTargetKind;
 }
@@ -218,8 +223,10 @@ void CConverterBase::AddPrepareResult(ResultCode code, IMap* map, IUnknown* obje
 
     Ref<IMap> concernedMap = map ? Ref(map) : GetMapContextMap();
     if (!concernedMap) concernedMap = Query<IMap>(object);
+    if (!concernedMap) concernedMap = m_resultMap;
     Ref<IUnknown> subject = object;
     if (!subject) subject = GetLayerContextLayer();
+    if (!subject) subject = m_resultLayer;
     if (!subject) subject = concernedMap;
 
     objects->Add(subject);

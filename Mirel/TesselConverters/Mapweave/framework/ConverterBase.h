@@ -61,6 +61,10 @@ public:
     Ref<IMap> GetMapContextMap() const;
     Ref<ILayer> GetLayerContextLayer() const;
 
+    // The layer and map that its results are about where neither the call nor a context names them: for a
+    // converter that works for a layer converter without taking its contexts. Nulls forget them.
+    void SetResultSubject(ILayer* layer, IMap* map);
+
     // Whether the map context's target kind is the one that accepts more than the others.
     bool GetMapContextObject() const;
 
@@ -214,6 +218,9 @@ protected:
     Ref<IArrayOfIConverterContext> m_contexts;
 
 private:
+    Ref<ILayer> m_resultLayer;
+    Ref<IMap> m_resultMap;
+
     // -1 when there is no context of the kind.
     int32_t IndexOfContext(ContextKind kind) const;
 

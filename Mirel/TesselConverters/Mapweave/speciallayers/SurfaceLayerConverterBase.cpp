@@ -11,6 +11,8 @@
 #include "model/cim/symbols.h"
 #include "model/core/basics.h"
 #include "model/library/classes.h"
+#include "model/older/layers.h"
+#include "model/older/maps.h"
 #include "model/older/surface_renderers.h"
 #include "platform/mapping/Arrays.h"
 #include "speciallayers/LegendEntries.h"
@@ -200,8 +202,13 @@ Ref<ICIMSymbolReference> CSurfaceLayerConverterBase::ConvertSymbol(IUnknown* sym
     if (!symbol) return nullptr;
     if (!m_symbolConverter) m_symbolConverter = CreateObjectConverter(CLSID_SymbolConverter);
     if (!m_symbolConverter) return nullptr;
+    // It takes none of this layer's contexts, so what it reports is said to be about this layer here.
+    auto* const reporter = dynamic_cast<CConverterBase*>(m_symbolConverter.Get());
+    if (reporter) reporter->SetResultSubject(m_layerContext ? m_layerContext->GetLayer() : nullptr,
+                                             GetSourceMapFromContext());
     Ref<IUnknown> converted;
     ConvertWith(m_symbolConverter, symbol, converted);
+    if (reporter) reporter->SetResultSubject(nullptr, nullptr);
     return Query<ICIMSymbolReference>(converted);
 }
 

@@ -18,8 +18,8 @@ enum SurfaceKind : uint8_t { kTinSurface = 1, kTerrainSurface = 2, kLasSurface =
 // What the converters of TIN, terrain, LAS dataset and statistical surface layers share.
 class CSurfaceLayerConverterBase : public CLayerConverterBase {
 public:
-    // By a symbol converter of its own, which gets no contexts and outlives Reset. Null when nothing comes of
-    // it.
+    // By a symbol converter of its own, which gets no contexts and outlives Reset; what it reports is about
+    // the layer being converted. Null when nothing comes of it.
     Ref<ICIMSymbolReference> ConvertSymbol(IUnknown* symbol);
 
     // The same for the symbol of a class at its place; the class is added to `bare` when a symbol was given
