@@ -162,6 +162,10 @@ TEST_F(ObjectFiles, ASymbolErrorNamesItsLayerForEveryKind) {
         {"Streets", R"({"$class": "NetworkLayer", "Name": "Streets", "NetworkDataset": {"$class": "NetworkDataset",
             "Name": "Streets", "Sources": [{"$class": "NetworkSource", "Name": "Roads", "ElementType": 2}]},
             "Renderers": [{"$class": "NetworkEdgeRenderer", "RendererID": 3, "Symbol": )" + unconvertible + "}]}"},
+        {"Rules", R"({"$class": "TopologyLayer", "Name": "Rules", "DataSourceName": {"$class": "TopologyName",
+            "Name": "Rules", "DirtyAreas": {"$class": "DatasetName", "Name": "D"}},
+            "Renderers": [null, null, null, null, null, null, {"$class": "SimpleRenderer", "Symbol": )" +
+                      unconvertible + "}]}"},
         {"Depths", R"({"$class": "TinLayer", "Name": "Depths", )" + points + R"(, "Renderers": [
             {"$class": "SingleSymbolSurfaceRendererA", "Symbol": )" + unconvertible + "}]}"},
         {"Ground", R"({"$class": "TerrainLayer", "Name": "Ground", )" + points + R"(, "Renderers": [
