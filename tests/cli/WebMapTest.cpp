@@ -251,6 +251,44 @@ TEST(WebMapCommand, SaysWhatItLeftOut) {
     EXPECT_THAT(test::ReadText(folder.Path(u"o.pld")), HasSubstr("\"Known\""));
 }
 
+// The members that the library reads as objects only inside another are looked at there, and only there: the same
+// names elsewhere, and the legend list inside the legend options, pass without a word.
+TEST(WebMapCommand, ANestedMemberOfAnotherKindIsNamed) {
+    const test::Folder folder;
+    const struct {
+        std::string json, warning;
+    } cases[] = {
+        {R"({"widgets": {"timeSlider": 5}})", "'timeSlider' should be an object"},
+        {R"({"widgets": {"timeSlider": {"properties": "soon"}}})", "'properties' should be an object"},
+        {R"({"widgets": {"timeSlider": {"properties": {"startTime": 0, "endTime": 1, "timeStopInterval": 2}}}})",
+         "'timeStopInterval' should be an object"},
+        {R"({"layoutOptions": {"legendOptions": []}})", "'legendOptions' should be an object"},
+        {R"({"layoutOptions": {"scaleBarOptions": "metric"}})", "'scaleBarOptions' should be an object"},
+        {R"({"layoutOptions": {"legendOptions": {"operationalLayers": [{"id": "a"}, 3]}}})",
+         "'operationalLayers' should be an array of objects"},
+        {R"({"widgets": {"timeSlider": {"properties": {"startTime": 0, "endTime": 1,
+            "timeStopInterval": {"interval": 1, "units": "esriTimeUnitsDays"}}}},
+            "layoutOptions": {"legendOptions": {"operationalLayers": [{"id": "a", "subLayerIds": [1]}]},
+                "scaleBarOptions": {"metricUnit": "esriKilometers"}}})",
+         ""},
+        {R"({"widgets": {"properties": 5, "timeStopInterval": 6}, "timeSlider": 7, "properties": 8,
+            "mapOptions": {"legendOptions": 9, "scaleBarOptions": 10},
+            "operationalLayers": [{"id": "a", "timeSlider": 11, "properties": 12, "featureCollection": {
+                "layers": [{"featureSet": {"features": [{"attributes": {}, "properties": 13}]}}]}}]})",
+         ""},
+    };
+    for (const auto& [json, warning] : cases) {
+        const auto result = test::RunProgram(
+            {u"webmap", folder.Write(u"in.json", json), u"--out", folder.Path(u"o.pld")});
+        EXPECT_EQ(result.status, 0) << json << "\n" << result.errors;
+        if (warning.empty()) {
+            EXPECT_THAT(result.errors, testing::Not(HasSubstr("should be"))) << json;
+        } else {
+            EXPECT_THAT(result.errors, HasSubstr("warning: " + warning + "\n")) << json;
+        }
+    }
+}
+
 // Every member that the library reads makes a web map, a time slider alone among them.
 TEST(WebMapCommand, AWebMapOfAnyOneMemberThatTheLibraryReadsIsRead) {
     const test::Folder folder;

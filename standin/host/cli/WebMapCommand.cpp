@@ -17,6 +17,17 @@ constexpr TextView kObjectMembers[] = {u"baseMap", u"mapOptions",        u"layou
                                        u"widgets", u"featureCollection", u"layerDefinition", u"featureSet"};
 constexpr TextView kListMembers[] = {u"operationalLayers", u"baseMapLayers", u"bookmarks", u"features"};
 
+// The same, by its name only within the member named first: elsewhere these names mean other things, or
+// nothing that the library reads.
+struct NestedMember {
+    TextView parent, name;
+};
+constexpr NestedMember kNestedObjectMembers[] = {{u"widgets", u"timeSlider"},
+                                                 {u"timeSlider", u"properties"},
+                                                 {u"properties", u"timeStopInterval"},
+                                                 {u"layoutOptions", u"legendOptions"},
+                                                 {u"layoutOptions", u"scaleBarOptions"}};
+
 Ref<IJSONObject> ReadJsonObject(TextView path) {
     try {
         const Variant value = json::FromTree(model::ParseJson(AsChars(ReadInput(path))));
@@ -27,7 +38,8 @@ Ref<IJSONObject> ReadJsonObject(TextView path) {
     throw Failure(path, u"the file holds no JSON object");
 }
 
-void WarnOfWrongKinds(IJSONObject* object) {
+// `own` is the name of the member that the object is, empty for an element of a list.
+void WarnOfWrongKinds(IJSONObject* object, TextView own = {}) {
     const auto warnIf = [&](bool wrong, TextView name, TextView kind) {
         if (wrong && object->HasMember(name) && !object->IsNull(name))
             Report(u"warning: '" + String(name) + u"' should be " + String(kind));
@@ -35,7 +47,12 @@ void WarnOfWrongKinds(IJSONObject* object) {
     if (!object) return;
     for (const TextView name : kObjectMembers) {
         warnIf(!json::ObjectOf(object, name), name, u"an object");
-        WarnOfWrongKinds(json::ObjectOf(object, name));
+        WarnOfWrongKinds(json::ObjectOf(object, name), name);
+    }
+    for (const auto& [parent, name] : kNestedObjectMembers) {
+        if (parent != own) continue;
+        warnIf(!json::ObjectOf(object, name), name, u"an object");
+        WarnOfWrongKinds(json::ObjectOf(object, name), name);
     }
     for (const TextView name : kListMembers) {
         const auto list = json::ArrayOf(object, name);
