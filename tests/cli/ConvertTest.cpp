@@ -283,8 +283,9 @@ TEST(ConvertCommand, SaysWhyAFileIsOfNoUseAndWritesNothing) {
 
 // An element held in many places is converted and written again in each, so its repeats pay into the
 // conversion's work as those of a shared layer do: a line of 6,000 points shared 2,000 times on the page or
-// among the map's graphics wrote 115 MB and ended with status 0. The conversion stops once the work is spent,
-// writes nothing, and calls nothing that it did not reach dropped.
+// among the map's graphics wrote 115 MB and ended with status 0, and `object` of a group holding it so wrote
+// 136 MB. The conversion stops once the work is spent, writes nothing, and calls nothing that it did not reach
+// dropped.
 TEST(ConvertCommand, StopsWhereSharedElementsRepeatTooOften) {
     const test::Folder folder;
     std::string elements = R"({"$class": "LineElement", "$id": "long", "Name": "Long", "Geometry":
@@ -307,6 +308,15 @@ TEST(ConvertCommand, StopsWhereSharedElementsRepeatTooOften) {
                                          Not(HasSubstr("dropped")), Not(HasSubstr("exceed"))));
         EXPECT_FALSE(FolderExists(out));
     }
+    // One group element alone, which `object` writes as the graphics it holds, a copy for each place.
+    const String out = folder.Path(u"group.json");
+    const auto group = test::RunProgram(
+        {u"object", folder.Write(u"group.in.json", R"({"$class": "GroupElement", "Name": "G", "Elements": [)" +
+                                                       elements + "]}"),
+         u"--out", out});
+    EXPECT_EQ(group.status, 1);
+    EXPECT_THAT(group.errors, HasSubstr("the conversion was stopped"));
+    EXPECT_FALSE(FileExists(out));
 }
 
 // A document whose classes all share one symbol: each class writes the symbol out whole, so the repeats pay

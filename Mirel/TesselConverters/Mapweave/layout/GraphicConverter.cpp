@@ -1,6 +1,7 @@
 #include "layout/GraphicConverter.h"
 
 #include "com/Format.h"
+#include "framework/Manager.h"
 #include "model/cim/graphics.h"
 #include "model/cim/symbols.h"
 #include "model/core/basics.h"
@@ -63,7 +64,7 @@ HRESULT GraphicConverter::ConvertAccepted(IUnknown* source, Ref<IUnknown>& resul
     if (const auto group = Query<IGroupElement>(element)) {
         const auto graphics = Create<ObjectSet>();
         if (!graphics) return E_FAIL;
-        ConvertGroupGraphics(group, graphics);
+        if (!ConvertGroupGraphics(group, graphics)) return E_ABORT;
         result = graphics;
     } else {
         Ref<ICIMGraphic> graphic;
@@ -74,20 +75,25 @@ HRESULT GraphicConverter::ConvertAccepted(IUnknown* source, Ref<IUnknown>& resul
     return S_OK;
 }
 
-void GraphicConverter::ConvertGroupGraphics(IGroupElement* group, IArray* graphics) {
+bool GraphicConverter::ConvertGroupGraphics(IGroupElement* group, IArray* graphics) {
     const Nesting level(ConversionDepth(), limits::kConversionDepth);
     if (level.TooDeep()) {
         ReportTooDeep(group);
-        return;
+        return true;
     }
     for (const auto& member : group->Elements()) {
+        // A member held in several places, a shared group with all that it holds among them, is converted
+        // and written again in each, and pays for each repeat as a shared element of a page does.
+        if (member && !SpendConversionWork(m_manager, member, kClassID)) return false;
         Ref<ICIMGraphic> graphic;
         if (const auto inner = Query<IGroupElement>(member)) {
-            ConvertGroupGraphics(inner, graphics);
+            if (!ConvertGroupGraphics(inner, graphics)) return false;
         } else if (member && ConvertElement(member, graphic) == S_OK && graphic) {
             graphics->Add(graphic);
         }
+        if (ConversionWorkSpent(m_manager)) return false;
     }
+    return true;
 }
 
 HRESULT GraphicConverter::ConvertElement(IElement* element, Ref<ICIMGraphic>& graphic) {

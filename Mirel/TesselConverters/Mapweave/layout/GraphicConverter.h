@@ -38,7 +38,8 @@ private:
     // S_OK without a graphic for an embedded object of an unknown kind.
     HRESULT ConvertElement(IElement* element, Ref<ICIMGraphic>& graphic);
     Ref<ICIMGraphic> ConvertDrawnElement(IElement* element);
-    void ConvertGroupGraphics(IGroupElement* group, IArray* graphics);
+    // False once the conversion's work is spent, after which nothing more is converted.
+    bool ConvertGroupGraphics(IGroupElement* group, IArray* graphics);
     Ref<ICIMGraphic> FillShapeGraphic(Ref<ICIMGraphic> graphic, IElement* element, IUnknown* symbol);
 
     // TextGraphics.cpp
