@@ -1668,10 +1668,18 @@ TEST(DroppedObjects, TheDescribeCommandNamesThePrimitivesAndTexturesThatItLeaves
         {"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}},
         {"pbrMetallicRoughness": {"baseColorTexture": {"index": 1}}},
         {"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}, {}])";
-    const auto glb = [&](const std::vector<std::string>& primitives, const std::string& more = "") {
+    // A picture that is read, beside one that is not a picture and one of a view that the file lacks.
+    const std::string pictured = R"(, "images": [{"bufferView": 2, "mimeType": "image/png"},
+        {"bufferView": 1, "mimeType": "image/png"}, {"bufferView": 9, "mimeType": "image/png"}],
+        "textures": [{"source": 0}, {"source": 1}, {"source": 2}], "materials": [
+        {"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}},
+        {"pbrMetallicRoughness": {"baseColorTexture": {"index": 1}}},
+        {"pbrMetallicRoughness": {"baseColorTexture": {"index": 2}}}])";
+    const auto glb = [&](const std::vector<std::string>& primitives, const std::string& more = "",
+                         const std::string& picture = "") {
         std::string list;
         for (const std::string& primitive : primitives) list += (list.empty() ? "" : ", ") + primitive;
-        return test::TriangleGlb(list, more);
+        return test::TriangleGlb(list, more, picture);
     };
     const std::string material = R"({"attributes": {"POSITION": 0}, "material": )";
     // The example model, whose one texture is read.
@@ -1683,6 +1691,8 @@ TEST(DroppedObjects, TheDescribeCommandNamesThePrimitivesAndTexturesThatItLeaves
         glb({pastPositions, good, pastPositions, points}),
         glb({lines, good, unreadable, pastPositions, good}),
         glb({material + "0}", material + "1}", material + "2}", material + "3}"}, textured),
+        glb({material + "0}", material + "1}", material + "2}"}, pictured,
+            test::ReadText(test::SourcePath(u"examples/beacon.png"))),
         test::ReadText(example),
     };
     int compared = 0;
