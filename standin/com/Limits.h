@@ -121,8 +121,9 @@ inline constexpr double kOutlineScanWork = 20'000'000;
 // loop of the face that it leaves, so a face whose levels each meet many edges, or whose cuts leave long
 // loops, costs the square of its size: a comb face of 20,000 corners took 263 million steps (some seconds),
 // the same comb turned by a hundredth of a radian 0.75 million. In steps of the loops that the tessellator
-// walks (some 7 ns each), for all the faces of one model, with room for each of its corners beside; a face
-// stops where its share is spent, and faces of a few corners cost little and always pass.
+// walks (some 7 ns each), for all the faces of all the models of one command, with room for each of their
+// corners beside; a face stops where its share is spent, and faces of a few corners cost little and always
+// pass.
 inline constexpr double kTessellationWork = 150'000'000;
 inline constexpr double kTessellationWorkPerCorner = 200;
 

@@ -447,4 +447,25 @@ TEST(ModelCommands, CostlyFacesAreLeftOutWithAWarning) {
     EXPECT_EQ(FirstCount(out), 3u);
 }
 
+// The models of one call share one budget: a face that converts alone is left out once a costlier model of the
+// call has spent it, where each model had brought a budget of its own, so that a call of many models whose
+// faces were all given up took the whole budget's time for each of them.
+TEST(ModelCommands, TheModelsOfOneCallShareTheirBudget) {
+    const Folder folder;
+    const std::string triangle = "v 0 0 1\nv 1 0 1\nv 0 1 1\nf -3 -2 -1\n";
+    // The larger file is read first.
+    const String comb = folder.Write(u"comb.obj", "# " + std::string(1 << 20, 'x') + "\n" + Comb(5'000, 0) + triangle);
+    const String star = folder.Write(u"star.obj", Star(20'000) + triangle);
+    const String out = folder.Path(u"m.glb");
+    const ProgramResult alone = RunProgram({u"glb", star, u"--out", out});
+    EXPECT_EQ(alone.status, 0) << alone.errors;
+    EXPECT_EQ(alone.errors, "");
+
+    const ProgramResult both = RunProgram({u"glb", comb, star, u"--out", out});
+    EXPECT_EQ(both.status, 0) << both.errors;
+    EXPECT_THAT(both.errors,
+                testing::AllOf(HasSubstr("warning: face 1 of comb.obj, of 20002 corners, is left out"),
+                               HasSubstr("warning: face 1 of star.obj, of 20000 corners, is left out")));
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 #include <utility>
 
 namespace imaging {
-PictureBudget::PictureBudget(uint64_t pixels, uint64_t work) : m_allowance({pixels, work}) {}
+PictureBudget::PictureBudget(uint64_t pixels, uint64_t work, uint64_t tessellation)
+    : m_allowance({pixels, work, tessellation}) {}
 
 bool PictureBudget::SpendPixels(uint64_t pixels) {
     return m_allowance.Take(pixels, {Unit::Pixels, Unit::Work});
@@ -27,6 +28,14 @@ uint64_t PictureBudget::PixelsLeft() const {
 
 uint64_t PictureBudget::WorkLeft() const {
     return m_allowance.Left(Unit::Work);
+}
+
+uint64_t PictureBudget::TessellationLeft() const {
+    return m_allowance.Left(Unit::Tessellation);
+}
+
+void PictureBudget::SpendTessellation(uint64_t steps) {
+    m_allowance.TakeUpTo(steps, Unit::Tessellation);
 }
 
 platform::CurrentBudget<PictureBudget>& PictureBudgets() {

@@ -10,12 +10,15 @@
 
 // What all the pictures of one command may cost together: the pixels that they decode to, and the passes over
 // pixels that decoding, scanning, resampling and encoding them make. A step that would go past either is
-// refused before it takes any room or time, and its picture fails; a later, smaller one may still fit.
+// refused before it takes any room or time, and its picture fails; a later, smaller one may still fit. The
+// faces of all the meshes of the command share one allowance of tessellation steps too, beyond what each
+// model's corners bring of their own, so that a command of many models whose faces are given up pays once.
 namespace imaging {
 
 class PictureBudget {
 public:
-    explicit PictureBudget(uint64_t pixels = limits::kPicturePixels, uint64_t work = limits::kPictureWork);
+    explicit PictureBudget(uint64_t pixels = limits::kPicturePixels, uint64_t work = limits::kPictureWork,
+                           uint64_t tessellation = limits::kTessellationWork);
     PictureBudget(const PictureBudget&) = delete;
 
     // Whether that many more decoded pixels fit, each also a pass of work; they are spent when they do.
@@ -30,9 +33,13 @@ public:
     uint64_t PixelsLeft() const;
     uint64_t WorkLeft() const;
 
+    // The shared tessellation steps: as many of them as are left are spent, never refused.
+    uint64_t TessellationLeft() const;
+    void SpendTessellation(uint64_t steps);
+
 private:
-    enum class Unit { Pixels, Work };
-    platform::Allowance<Unit, 2> m_allowance;
+    enum class Unit { Pixels, Work, Tessellation };
+    platform::Allowance<Unit, 3> m_allowance;
 };
 
 // The budget of the process, made at the first picture; a command sets one of its own.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "com/Limits.h"
+#include "platform/imaging/PictureBudget.h"
 #include "platform/meshes/tess/work.h"
 
 namespace glu {
@@ -66,18 +67,24 @@ constexpr size_t kFewCorners = 16;
 }  // namespace
 
 Budget::Budget(size_t corners)
-    : m_left(limits::kTessellationWork + limits::kTessellationWorkPerCorner * double(corners)),
-      m_cornersToCome(corners) {}
+    : m_own(limits::kTessellationWorkPerCorner * double(corners)), m_cornersToCome(corners) {}
 
 long long Budget::Allowance(size_t corners) const {
     const size_t later = m_cornersToCome - std::min(m_cornersToCome, corners);
-    const double allowance = m_left - limits::kTessellationWorkPerCorner * double(later);
+    const double allowance = m_own + double(imaging::CurrentPictureBudget()->TessellationLeft()) -
+                             limits::kTessellationWorkPerCorner * double(later);
     return allowance <= 0 ? 0 : allowance >= double(LLONG_MAX / 2) ? LLONG_MAX / 2 : (long long)allowance;
 }
 
 void Budget::Spend(size_t corners, long long steps) {
     m_cornersToCome -= std::min(m_cornersToCome, corners);
-    m_left -= double(steps);
+    // The model's own room pays first, but for the share of its later corners; the command's shared steps
+    // pay the rest.
+    const double later = limits::kTessellationWorkPerCorner * double(m_cornersToCome);
+    const double own = std::clamp(m_own - later, 0.0, double(std::max(steps, 0LL)));
+    m_own -= own;
+    if (const double beyond = double(std::max(steps, 0LL)) - own; beyond >= 1)
+        imaging::CurrentPictureBudget()->SpendTessellation(uint64_t(beyond));
 }
 
 std::optional<Triangulation> Tessellate(const std::vector<std::span<const WKSPointZ>>& contours,

@@ -21,7 +21,8 @@ struct Triangulation {
     std::vector<size_t> corners;  // three for each triangle, counter-clockwise about the normal
 };
 
-// What tessellating the polygons of one model may cost, in steps of the loops that the tessellator walks: its
+// What tessellating the polygons of one model may cost, its corners' own room and what is left of the steps
+// that all the models of the command share (kept with its pictures' budget), in steps of the loops that the tessellator walks: its
 // sweep keeps the edges that it meets in a list, and each cut walks the loop of the face that it leaves, so a
 // polygon whose levels each meet many edges, or whose cuts each leave a long loop, costs the square of its size.
 class Budget {
@@ -33,7 +34,7 @@ public:
     void Spend(size_t corners, long long steps);
 
 private:
-    double m_left;
+    double m_own;  // what the model's corners bring, beside the steps that all the command's models share
     size_t m_cornersToCome;
 };
 

@@ -29,6 +29,14 @@ public:
         return true;
     }
 
+    // Takes as much of `amount` of one kind as is left, and says how much that was; nothing is refused.
+    uint64_t TakeUpTo(uint64_t amount, Kind kind) {
+        const std::lock_guard lock(m_mutex);
+        const uint64_t taken = amount < m_left[Index(kind)] ? amount : m_left[Index(kind)];
+        m_left[Index(kind)] -= taken;
+        return taken;
+    }
+
     uint64_t Left(Kind kind) const {
         const std::lock_guard lock(m_mutex);
         return m_left[Index(kind)];
