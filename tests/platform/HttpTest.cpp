@@ -119,5 +119,25 @@ TEST(HttpTest, MeasuresThePaceOfAnAnswerFromItsFirstByte) {
     EXPECT_TRUE(none.empty());
 }
 
+// Each answer of a chain of redirects is waited for and paced from its own first byte, where the pace of the
+// answer that redirected had gone on into the next, so that a redirect to a server that thought before it sent
+// was cut as too slow, and one to a server that said nothing was said to be too slow rather than not to answer.
+TEST(HttpTest, PacesEachAnswerOfARedirectFromItsOwnFirstByte) {
+    using std::chrono::milliseconds;
+    const Setting window(u"Software\\OLVAN\\Mapweave", u"SlowDownloadSeconds", Variant(1), false);
+    const net::DownloadBudgetScope budget(std::make_shared<net::DownloadBudget>(std::chrono::seconds(60)));
+    const SilentListener silent;
+    const HttpServer server({{"/to-thinker", {"", 302, "Location: /thinks\r\n"}},
+                             {"/thinks", {.body = "content", .think = milliseconds(2500)}},
+                             {"/to-silent", {"", 302, "Location: " + ToUtf8(silent.url) + "\r\n"}}});
+    Bytes body;
+    EXPECT_EQ(net::Get(server.Url(u"/to-thinker"), body), S_OK);
+    EXPECT_EQ(AsChars(body), "content");
+    Bytes none;
+    const Setting answer(u"Software\\OLVAN\\Mapweave", u"AnswerSeconds", Variant(1), false);
+    EXPECT_EQ(net::Get(server.Url(u"/to-silent"), none), net::kNoAnswer);
+    EXPECT_TRUE(none.empty());
+}
+
 }  // namespace
 }  // namespace test

@@ -42,6 +42,12 @@ struct Transfer {
     curl_off_t window = 0;
     curl_off_t answer = 0;
     curl_off_t headerBytes = 0;
+    // Each answer of a chain of redirects is watched from its own start: the redirects followed when it was
+    // last watched and when it (the answer of that many) began, and the bytes of its own head.
+    long hops = 0;
+    curl_off_t hopStart = 0;
+    long headHops = 0;
+    curl_off_t hopHeaderBytes = 0;
     curl_off_t windowStart = -1;
     curl_off_t windowBytes = 0;
     bool tooSlow = false;
@@ -63,8 +69,19 @@ size_t Receive(char* data, size_t, size_t count, void* target) {
 }
 
 // The lines of the answer's head count as bytes that came, so that a server that trickles them is cut too.
+long Redirects(CURL* request) {
+    long redirects = 0;
+    return curl_easy_getinfo(request, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK ? redirects : 0;
+}
+
 size_t ReceiveHead(char*, size_t, size_t count, void* target) {
-    static_cast<Transfer*>(target)->headerBytes += static_cast<curl_off_t>(count);
+    Transfer& transfer = *static_cast<Transfer*>(target);
+    if (const long hops = Redirects(transfer.request); hops != transfer.headHops) {
+        transfer.headHops = hops;
+        transfer.hopHeaderBytes = 0;
+    }
+    transfer.headerBytes += static_cast<curl_off_t>(count);
+    transfer.hopHeaderBytes += static_cast<curl_off_t>(count);
     return count;
 }
 
@@ -79,9 +96,19 @@ curl_off_t Microseconds(CURL* request, CURLINFO info) {
 int Watch(void* target, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) {
     Transfer& transfer = *static_cast<Transfer*>(target);
     const curl_off_t now = Microseconds(transfer.request, CURLINFO_TOTAL_TIME_T);
-    const curl_off_t received = transfer.headerBytes + downloaded;
-    if (received == 0 && Microseconds(transfer.request, CURLINFO_STARTTRANSFER_TIME_T) == 0) {
-        const curl_off_t connected = Microseconds(transfer.request, CURLINFO_CONNECT_TIME_T);
+    // After a redirect, the next answer is waited for and paced afresh; libcurl adds up the times of the
+    // answers of a chain, so its own start of the transfer tells nothing of a later one.
+    if (const long hops = Redirects(transfer.request); hops != transfer.hops) {
+        transfer.hops = hops;
+        transfer.hopStart = now;
+        transfer.windowStart = -1;
+    }
+    const curl_off_t head = transfer.headHops == transfer.hops ? transfer.hopHeaderBytes : 0;
+    const curl_off_t received = head + downloaded;
+    if (received == 0 &&
+        (transfer.hops > 0 || Microseconds(transfer.request, CURLINFO_STARTTRANSFER_TIME_T) == 0)) {
+        const curl_off_t connected =
+            transfer.hops > 0 ? transfer.hopStart : Microseconds(transfer.request, CURLINFO_CONNECT_TIME_T);
         transfer.silent = connected > 0 && now - connected >= transfer.answer;
         return transfer.silent ? 1 : 0;
     }
