@@ -559,7 +559,7 @@ def main():
             ("document of 190 layout groups, each holding the one before, the last held 400 times more", "convert",
              "chained_groups.pld", "out", "chained_groups.pld", None, STOPPED),
             ("object of a group of such groups", "object", "chained_groups.json", "c.json", "chained_groups.json",
-             None, WRITTEN),
+             None, STOPPED),
             ("progressive JPEG claiming 11,585 pixels square", "thumbnail", "claims.jpg", "c.png", "claims.jpg", None,
              STOPPED),
             ("progressive JPEG cut short", "thumbnail", "cut.jpg", "t.png", "cut.jpg", None, STOPPED),
