@@ -44,12 +44,12 @@ TEST(HttpTest, DownloadsShareOneBudgetOfTime) {
         EXPECT_EQ(net::Get(server.Url(u"/a"), body), S_OK);
         EXPECT_EQ(net::CurrentDownloadBudget()->Remaining(), seconds(20));
         EXPECT_EQ(net::Get(server.Url(u"/a"), body), S_OK);
-        EXPECT_EQ(net::Get(server.Url(u"/a"), body), E_FAIL);
+        EXPECT_EQ(net::Get(server.Url(u"/a"), body), net::kTimeSpent);
     }
     {
         const Setting none(u"Software\\OLVAN\\Mapweave", u"DownloadSeconds", Variant(0), false);
         const net::DownloadBudgetScope fromSettings(nullptr);
-        EXPECT_EQ(net::Get(server.Url(u"/a"), body), E_FAIL);
+        EXPECT_EQ(net::Get(server.Url(u"/a"), body), net::kTimeSpent);
     }
     EXPECT_EQ(server.Requests().size(), 2u);
 }
@@ -122,6 +122,8 @@ TEST(HttpTest, MeasuresThePaceOfAnAnswerFromItsFirstByte) {
 // Each answer of a chain of redirects is waited for and paced from its own first byte, where the pace of the
 // answer that redirected had gone on into the next, so that a redirect to a server that thought before it sent
 // was cut as too slow, and one to a server that said nothing was said to be too slow rather than not to answer.
+// The first byte is the first that comes, not the end of the first line of the head: a redirect to a server that
+// trickled its head had been waited for as a silent one, and then said not to answer.
 TEST(HttpTest, PacesEachAnswerOfARedirectFromItsOwnFirstByte) {
     using std::chrono::milliseconds;
     const Setting window(u"Software\\OLVAN\\Mapweave", u"SlowDownloadSeconds", Variant(1), false);
@@ -129,14 +131,31 @@ TEST(HttpTest, PacesEachAnswerOfARedirectFromItsOwnFirstByte) {
     const SilentListener silent;
     const HttpServer server({{"/to-thinker", {"", 302, "Location: /thinks\r\n"}},
                              {"/thinks", {.body = "content", .think = milliseconds(2500)}},
+                             {"/to-trickler", {"", 302, "Location: /trickles\r\n"}},
+                             {"/trickles", {.body = "content", .pause = milliseconds(300)}},
                              {"/to-silent", {"", 302, "Location: " + ToUtf8(silent.url) + "\r\n"}}});
     Bytes body;
     EXPECT_EQ(net::Get(server.Url(u"/to-thinker"), body), S_OK);
     EXPECT_EQ(AsChars(body), "content");
     Bytes none;
     const Setting answer(u"Software\\OLVAN\\Mapweave", u"AnswerSeconds", Variant(1), false);
+    EXPECT_EQ(net::Get(server.Url(u"/to-trickler"), none), net::kTooSlow);
     EXPECT_EQ(net::Get(server.Url(u"/to-silent"), none), net::kNoAnswer);
     EXPECT_TRUE(none.empty());
+}
+
+// A later answer of a chain that says nothing until the time of the downloads runs out did not answer, where
+// the head of the answer that redirected had counted as its own, and it was said to be too slow; once that
+// time is spent, a download is not tried, and says so.
+TEST(HttpTest, ADownloadCutByTheTimeLeftSaysWhetherItsServerAnswered) {
+    const net::DownloadBudgetScope budget(std::make_shared<net::DownloadBudget>(std::chrono::seconds(2)));
+    const SilentListener silent;
+    const HttpServer server({{"/to-silent", {"", 302, "Location: " + ToUtf8(silent.url) + "\r\n"}}});
+    Bytes none;
+    EXPECT_EQ(net::Get(server.Url(u"/to-silent"), none), net::kNoAnswer);
+    EXPECT_EQ(net::Get(server.Url(u"/to-silent"), none), net::kTimeSpent);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 }  // namespace

@@ -41,11 +41,9 @@ struct Transfer {
     curl_off_t rate = 0;
     curl_off_t window = 0;
     curl_off_t answer = 0;
-    curl_off_t headerBytes = 0;
-    // Each answer of a chain of redirects is watched from its own start: the redirects followed when it was
-    // last watched and when it (the answer of that many) began, and the bytes of its own head.
+    // Each answer of a chain of redirects is watched on its own: the redirects followed when it was last
+    // watched, and the bytes of its own head.
     long hops = 0;
-    curl_off_t hopStart = 0;
     long headHops = 0;
     curl_off_t hopHeaderBytes = 0;
     curl_off_t windowStart = -1;
@@ -80,7 +78,6 @@ size_t ReceiveHead(char*, size_t, size_t count, void* target) {
         transfer.headHops = hops;
         transfer.hopHeaderBytes = 0;
     }
-    transfer.headerBytes += static_cast<curl_off_t>(count);
     transfer.hopHeaderBytes += static_cast<curl_off_t>(count);
     return count;
 }
@@ -90,28 +87,33 @@ curl_off_t Microseconds(CURL* request, CURLINFO info) {
     return curl_easy_getinfo(request, info, &time) == CURLE_OK ? time : 0;
 }
 
+// Whether the answer to the last request of a chain has begun, with its first byte and not only once the first
+// line of its head is whole: libcurl times the first byte of an answer from the start of the whole chain, so
+// that of a later answer comes after the last redirect, and that of the answer which redirected before it.
+bool AnswerBegun(CURL* request, long hops) {
+    const curl_off_t first = Microseconds(request, CURLINFO_STARTTRANSFER_TIME_T);
+    return hops > 0 ? first > Microseconds(request, CURLINFO_REDIRECT_TIME_T) : first > 0;
+}
+
 // libcurl asks this at least once a second while the transfer lasts; anything but zero makes it give up. The
 // clock of the least pace starts at the answer's first byte, so that a server that thinks before it sends is
 // not taken for one that trickles.
 int Watch(void* target, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) {
     Transfer& transfer = *static_cast<Transfer*>(target);
     const curl_off_t now = Microseconds(transfer.request, CURLINFO_TOTAL_TIME_T);
-    // After a redirect, the next answer is waited for and paced afresh; libcurl adds up the times of the
-    // answers of a chain, so its own start of the transfer tells nothing of a later one.
+    // After a redirect, the next answer is waited for from the redirect on, and paced afresh.
     if (const long hops = Redirects(transfer.request); hops != transfer.hops) {
         transfer.hops = hops;
-        transfer.hopStart = now;
         transfer.windowStart = -1;
+    }
+    if (!AnswerBegun(transfer.request, transfer.hops)) {
+        const curl_off_t asked = Microseconds(
+            transfer.request, transfer.hops > 0 ? CURLINFO_REDIRECT_TIME_T : CURLINFO_CONNECT_TIME_T);
+        transfer.silent = asked > 0 && now - asked >= transfer.answer;
+        return transfer.silent ? 1 : 0;
     }
     const curl_off_t head = transfer.headHops == transfer.hops ? transfer.hopHeaderBytes : 0;
     const curl_off_t received = head + downloaded;
-    if (received == 0 &&
-        (transfer.hops > 0 || Microseconds(transfer.request, CURLINFO_STARTTRANSFER_TIME_T) == 0)) {
-        const curl_off_t connected =
-            transfer.hops > 0 ? transfer.hopStart : Microseconds(transfer.request, CURLINFO_CONNECT_TIME_T);
-        transfer.silent = connected > 0 && now - connected >= transfer.answer;
-        return transfer.silent ? 1 : 0;
-    }
     if (transfer.windowStart < 0) {
         transfer.windowStart = now;
         transfer.windowBytes = received;
@@ -138,10 +140,10 @@ std::shared_ptr<DownloadBudget> BudgetFromSettings() {
     return std::make_shared<DownloadBudget>(std::chrono::seconds(seconds));
 }
 
-// Whether anything came from a server: libcurl times out a connection that is never made, and an answer
-// that never begins, as it does one that is too slow.
-bool Answered(const Transfer& transfer) {
-    return transfer.headerBytes > 0 || Microseconds(transfer.request, CURLINFO_STARTTRANSFER_TIME_T) > 0;
+// Whether anything came from the server of the last request: libcurl times out a connection that is never
+// made, and an answer that never begins, as it does one that is too slow.
+bool Answered(CURL* request) {
+    return AnswerBegun(request, Redirects(request));
 }
 
 }  // namespace
@@ -215,7 +217,7 @@ HRESULT Get(TextView url, Bytes& body) {
 
     const auto budget = CurrentDownloadBudget();
     const long allowed = static_cast<long>(budget->Remaining().count());
-    if (allowed <= 0) return E_FAIL;
+    if (allowed <= 0) return kTimeSpent;
     const auto within = [&](long seconds) { return std::min(seconds * 1000, allowed); };
 
     Transfer transfer{*budget, SizeLimit::Current()};
@@ -241,7 +243,7 @@ HRESULT Get(TextView url, Bytes& body) {
     if (transfer.tooLarge) return E_BOUNDS;
     if (transfer.tooSlow) return kTooSlow;
     if (transfer.silent) return kNoAnswer;
-    if (performed == CURLE_OPERATION_TIMEDOUT) return Answered(transfer) ? kTooSlow : kNoAnswer;
+    if (performed == CURLE_OPERATION_TIMEDOUT) return Answered(request.get()) ? kTooSlow : kNoAnswer;
     if (performed != CURLE_OK) return E_FAIL;
 
     long status = 0;

@@ -73,6 +73,8 @@ inline constexpr HRESULT kNotModified = StatusResult(304);
 inline constexpr HRESULT kTooSlow = MakeResult(0x800705B4);
 // No connection to the server could be made, or the server sent nothing once connected, in time.
 inline constexpr HRESULT kNoAnswer = MakeResult(0x8007274C);
+// Not tried: the downloads before it took all the time of the budget.
+inline constexpr HRESULT kTimeSpent = MakeResult(0x80070718);
 
 // The most that each download of this thread may unpack to while it lives, for a reader that can use no more.
 class SizeLimit {
@@ -88,12 +90,13 @@ private:
 };
 
 // Fetches an http or https URL, following redirects to those two schemes only. Any other URL is E_INVALIDARG;
-// no connection within the time left, or no byte of an answer within `AnswerSeconds` of the connection or
-// the time left, is kNoAnswer; an answer that does not end within the time left, or that from its first byte
-// on brings fewer than `SlowDownloadRate` bytes a second in a stretch of `SlowDownloadSeconds` (settings
-// under HKEY_CURRENT_USER\Software\OLVAN\Mapweave), is kTooSlow; any once the time is spent, or that fails
-// otherwise, is E_FAIL; one that unpacks to more than SizeLimit::Current() or than the bytes left is
-// E_BOUNDS, and is cut off as soon as it does.
+// no connection within the time left, or no byte of an answer within `AnswerSeconds` of the connection (of
+// the redirect, for a later answer of a chain) or the time left, is kNoAnswer; an answer that does not end
+// within the time left, or that from its first byte on brings fewer than `SlowDownloadRate` bytes a second in
+// a stretch of `SlowDownloadSeconds` (settings under HKEY_CURRENT_USER\Software\OLVAN\Mapweave), is
+// kTooSlow; any once the time is spent is kTimeSpent, and not tried; one that fails otherwise is E_FAIL; one
+// that unpacks to more than SizeLimit::Current() or than the bytes left is E_BOUNDS, and is cut off as soon
+// as it does.
 HRESULT Get(TextView url, Bytes& body);
 
 }  // namespace net
