@@ -234,6 +234,28 @@ TEST(WebMapCommand, AServerThatCannotBeReachedIsSaidNotToAnswer) {
                       testing::Not(HasSubstr("too slowly"))));
 }
 
+// Once the downloads have taken all their time, the layers after them are not downloaded, and their messages
+// say so, where they said that the address was bad.
+TEST(WebMapCommand, ALayerLeftOutOnceTheTimeIsSpentSaysSo) {
+    const test::Folder folder;
+    const test::HttpServer server{{{"/quick.kml", {"<kml><Document/></kml>"}}}};
+    const std::string kml = ToUtf8(server.Url(u"/quick.kml")), picture = ToUtf8(server.Url(u"/p.png"));
+    const String input = folder.Write(u"in.json", R"({"operationalLayers": [
+        {"type": "kml", "id": "quick", "url": ")" + kml + R"("},
+        {"type": "image", "title": "Picture", "url": ")" + picture + R"("}]})");
+    const String settings = folder.Write(u"settings.json", R"({"HKEY_CURRENT_USER\\Software\\OLVAN\\Mapweave":
+        {"DownloadSeconds": 0}})");
+    const test::Launch launch{.environment = {"MAPWEAVE_REGISTRY=" + NativePath(settings)}};
+
+    const auto result = test::RunProgram({u"webmap", input, u"--out", folder.Path(u"o.pld")}, launch);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    for (const std::string& url : {kml, picture})
+        EXPECT_THAT(result.errors, HasSubstr("The data at " + url +
+                                             " were left out: the time that downloads may take was spent."));
+    EXPECT_THAT(result.errors, testing::Not(HasSubstr("Bad url")));
+    EXPECT_THAT(server.Requests(), testing::IsEmpty());
+}
+
 TEST(WebMapCommand, SaysWhatItLeftOut) {
     const test::Folder folder;
     const String input =

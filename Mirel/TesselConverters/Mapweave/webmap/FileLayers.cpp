@@ -78,11 +78,24 @@ HRESULT OpenAsPoints(ITable* table, TextView longitude, TextView latitude, Ref<I
     return Query<IName>(source)->Open(points.Put());
 }
 
-// What the user is told of a download that failed.
+// What the user is told of a download that failed, or that was not tried, by what it came to.
+constexpr std::pair<HRESULT, StringID> kFetchFailures[] = {
+    {E_BOUNDS, strings::DataLeftOut},
+    {net::kTooSlow, strings::DataTooSlow},
+    {net::kNoAnswer, strings::NoAnswer},
+    {net::kTimeSpent, strings::DownloadTimeSpent},
+};
+
+// Whether the download came to an end that a message of its own tells of, beside a bad address.
+bool FetchCutShort(HRESULT fetched) {
+    return std::ranges::any_of(kFetchFailures, [&](const auto& failure) { return failure.first == fetched; });
+}
+
 StringID FetchFailure(HRESULT fetched) {
-    if (fetched == E_BOUNDS) return strings::DataLeftOut;
-    if (fetched == net::kNoAnswer) return strings::NoAnswer;
-    return fetched == net::kTooSlow ? strings::DataTooSlow : strings::BadUrl;
+    for (const auto& [result, message] : kFetchFailures) {
+        if (result == fetched) return message;
+    }
+    return strings::BadUrl;
 }
 
 }  // namespace
@@ -122,8 +135,7 @@ HRESULT JSONDeserializerWebMap::ToImageLayer(IJSONObject* json, Ref<ILayer>& lay
     if (const String url = json::TextOf(json, u"url"); !url.empty()) {
         const net::SizeLimit limit(limits::kDownloadedPictureSize);
         const HRESULT fetched = Fetch(url, picture);
-        if (fetched == E_BOUNDS || fetched == net::kTooSlow || fetched == net::kNoAnswer)
-            return FailForUrl(FetchFailure(fetched), url);
+        if (FetchCutShort(fetched)) return FailForUrl(FetchFailure(fetched), url);
         RETURN_IF_FAILED(fetched);
     } else {
         const String encoded = json::TextOf(json, u"imageData");
