@@ -90,8 +90,9 @@ constexpr ResultCode kLabelClassesDropped[] = {ResultCode::LabelClassDropped,
                                                ResultCode::LabelClassWithoutRenderer};
 
 // Every code of a loss, with a document that gives it. Some are given only where a converter of the library
-// fails or is missing, which no document can make happen: the tests of the document driver and the symbol
-// converter make it. The others no converter gives.
+// fails or is missing, which no document can make happen, or where a model is too costly to cut, which no
+// document here holds: the tests of the document driver and the symbol converter make it. The others no
+// converter gives.
 constexpr std::string_view kWhereAConverterFails = "*";
 
 const std::pair<ResultCode, std::string_view> kLossCodes[] = {
@@ -122,6 +123,7 @@ const std::pair<ResultCode, std::string_view> kLossCodes[] = {
     {ResultCode::LabelClassDropped, "outside.pld"},
     {ResultCode::LabelClassWithoutRenderer, "outside.pld"},
     {ResultCode::Marker3DModelNotConverted, kWhereAConverterFails},
+    {ResultCode::Marker3DFacesLeftOut, kWhereAConverterFails},
 };
 
 bool IsOneOf(ResultCode code, std::span<const ResultCode> codes) {

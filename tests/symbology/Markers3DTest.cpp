@@ -129,6 +129,28 @@ TEST(Markers3D, WithoutAModelTheSymbolFailsAndAModelThatIsNotWrittenIsReported) 
     EXPECT_THAT(run.Codes(), testing::ElementsAre(ResultCode::Marker3DModelNotConverted));
 }
 
+// A face of the model that would cost the square of its size to cut into triangles is left out of the marker,
+// which keeps the rest and says so, where it kept the rest without a word.
+TEST(Markers3D, AModelThatLosesACostlyFaceIsReported) {
+    // A comb whose corners run the way round in which each cut walks nearly all of them, beside a square.
+    string comb = "0,-1,0, 10000,-1,0, 10000,1,0";
+    for (int tooth = 5'000; tooth-- > 0;) {
+        const string x = std::to_string(2 * tooth), next = std::to_string(2 * tooth + 1);
+        comb += ", " + next + ",1,0, " + next + ",10,0, " + x + ",10,0, " + x + ",0,0";
+    }
+    const string square = "0,0,1, 0,2,1, 2,2,1, 2,0,1, 0,0,1";
+    const string model = R"({"$class": "Marker3DSymbol", "Anchor": [0.5, 0.5, 0.5], "Size": 3,
+        "Model": {"$class": "MultiPatch", "Points": [)" + comb + ", 0,-1,0, " + square + R"(],
+                  "Parts": [{"$class": "MultiPatchPart", "Kind": 5},
+                            {"$class": "MultiPatchPart", "Kind": 5, "FirstPoint": 20004}]}})";
+    Conversion run;
+    const auto marker = ObjectMarker(run, model);
+    EXPECT_EQ(run.status, S_OK);
+    ASSERT_TRUE(marker);
+    EXPECT_FALSE(marker->ResourceURL().empty());
+    EXPECT_THAT(run.Codes(), testing::ElementsAre(ResultCode::Marker3DFacesLeftOut));
+}
+
 TEST(Markers3D, AFlatTexturedModelBecomesAPicture) {
     const string members = R"("Size": 3, "Width": 12, "Depth": 8, "KeepAspectRatio": false, "YOffset": 2)";
     ExpectSymbols({

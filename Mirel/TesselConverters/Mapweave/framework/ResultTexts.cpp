@@ -113,6 +113,7 @@ constexpr TextRow<ResultCode> kMessageIds[] = {
     {ResultCode::RendererFieldNotFound, strings::ResultRendererFieldNotFound},
     {ResultCode::ClassSymbolsNotConverted, strings::ResultClassSymbolsNotConverted},
     {ResultCode::Marker3DModelNotConverted, strings::ResultMarker3DModelNotConverted},
+    {ResultCode::Marker3DFacesLeftOut, strings::ResultMarker3DFacesLeftOut},
     {ResultCode::ScaleTextDropped, strings::ResultScaleTextDropped},
     {ResultCode::ScaleTextOutOfGroup, strings::ResultScaleTextOutOfGroup},
     {ResultCode::GraphicsElementsDropped, strings::ResultGraphicsElementsDropped},

@@ -214,14 +214,17 @@ HRESULT ConvertMultiPatch::ConvertGeometryToMarker3D(IUnknown* multipatch, ICIM3
     return MultiPatchToMarker3D(multipatch, target, /*storeTextures=*/false, forceMultiply);
 }
 
+// S_FALSE where faces that would cost too much to cut were left out, and the rest written.
 HRESULT ConvertMultiPatch::MultiPatchToMarker3D(IUnknown* multipatch, ICIM3DMarker* target,
                                                 bool storeTextures, bool forceMultiply) {
-    RETURN_IF_FAILED(Tessellate(multipatch, false));
+    const HRESULT tessellated = Tessellate(multipatch, false);
+    RETURN_IF_FAILED(tessellated);
     if (!target) return E_POINTER;
-    return OrFail([&] {
+    RETURN_IF_FAILED(OrFail([&] {
         return MeshWriter(m_reader, m_resourceStore, target, storeTextures, forceMultiply)
             .Write(*m_tessellation);
-    });
+    }));
+    return tessellated;
 }
 
 }  // namespace mapweave

@@ -137,9 +137,13 @@ HRESULT SymbolConverter::Fill3DMarker(IMarkerSymbol* symbol, ICIM3DMarker* marke
     if (const auto own = Query<IMarker3DSymbol>(symbol)) marker->SetOption(own->Option());
     marker->SetColor(ConvertColorWithTransparency(symbol->Color()));
     if (const String url = GetPreviewURL(symbol); !url.empty()) marker->SetPreviewURL(url);
-    // A model that cannot be written leaves the marker with its size, colour and preview.
-    if (FAILED(ConvertMarkerModel(symbol, model, marker)))
+    // A model that cannot be written leaves the marker with its size, colour and preview; one whose costly
+    // faces were left out keeps the rest.
+    const HRESULT converted = ConvertMarkerModel(symbol, model, marker);
+    if (FAILED(converted))
         AddPrepareResult(ResultCode::Marker3DModelNotConverted, nullptr, nullptr, symbol);
+    else if (converted == S_FALSE)
+        AddPrepareResult(ResultCode::Marker3DFacesLeftOut, nullptr, nullptr, symbol);
     return S_OK;
 }
 
