@@ -174,6 +174,11 @@ class InstallTest(unittest.TestCase):
             for entry in entries:
                 self.assertTrue(entry.startswith(("/", "$ORIGIN/")) or entry == "$ORIGIN", f"{file}: {entries}")
 
+    def test_the_licence_of_the_built_in_tessellator_goes_with_the_libraries(self):
+        # Its licence asks that every copy of the tessellator, built into the platform library, carry it.
+        licence = SOURCE / "standin/platform/meshes/tess/LICENSE"
+        self.assertEqual((self.prefix / "share/doc/mapweave/LICENSE.tessellator").read_bytes(), licence.read_bytes())
+
     def test_program_runs_from_the_moved_tree(self):
         program = self.prefix / "bin/mapweave"
         self.assertIn("Usage: mapweave", run(program, "--help").stdout)
