@@ -447,6 +447,40 @@ TEST(ModelCommands, CostlyFacesAreLeftOutWithAWarning) {
     EXPECT_EQ(FirstCount(out), 3u);
 }
 
+// So is a polygon of a multipatch, named by its first part, counted from 1, where only the model was named and a
+// model of nothing else was said to be malformed.
+TEST(ModelCommands, CostlyPolygonsOfAMultipatchAreLeftOutWithAWarning) {
+    const Folder folder;
+    // A comb whose corners run the way round in which each cut walks nearly all of them.
+    std::string comb = "0,-1,0, 10000,-1,0, 10000,1,0";
+    for (int tooth = 5'000; tooth-- > 0;) {
+        const std::string x = std::to_string(2 * tooth), next = std::to_string(2 * tooth + 1);
+        comb += ", " + next + ",1,0, " + next + ",10,0, " + x + ",10,0, " + x + ",0,0";
+    }
+    comb += ", 0,-1,0";
+    const std::string ring = R"({"$class": "MultiPatchPart", "Kind": 5})";
+    const std::string square = R"(, {"$class": "MultiPatchPart", "Kind": 5, "FirstPoint": 20004})";
+    const auto model = [&](const std::string& points, const std::string& parts) {
+        return R"({"$class": "MultiPatch", "Points": [)" + points + R"(], "Parts": [)" + parts + "]}";
+    };
+    const String out = folder.Path(u"m.glb");
+    const ProgramResult alone =
+        RunProgram({u"glb", folder.Write(u"comb.json", model(comb, ring)), u"--out", out});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_THAT(alone.errors,
+                testing::AllOf(HasSubstr("warning: part 1 of comb.json, of 20004 corners, is left out: cutting it "
+                                         "into triangles would take too long\n"),
+                               HasSubstr("every face would take too long to cut into triangles")));
+    EXPECT_FALSE(FileExists(out));
+
+    const ProgramResult run = RunProgram(
+        {u"glb", folder.Write(u"both.json", model(comb + ", 0,0,1, 0,2,1, 2,2,1, 2,0,1, 0,0,1", ring + square)),
+         u"--out", out});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_THAT(run.errors, HasSubstr("warning: part 1 of both.json, of 20004 corners, is left out"));
+    EXPECT_EQ(FirstCount(out), 6u);
+}
+
 // The models of one call share one budget: a face that converts alone is left out once a costlier model of the
 // call has spent it, where each model had brought a budget of its own, so that a call of many models whose
 // faces were all given up took the whole budget's time for each of them.

@@ -55,7 +55,7 @@ HRESULT ConvertMultiPatch::Tessellate(IUnknown* multipatch, FlagValue keepAllTex
     RETURN_IF_FAILED(OpenReader(multipatch));
     return OrFail([&] {
         m_tessellation = TessellateParts(m_reader, keepAllTexCoords);
-        return m_tessellation->leftOut ? S_FALSE : S_OK;
+        return m_tessellation->leftOut.empty() ? S_OK : S_FALSE;
     });
 }
 

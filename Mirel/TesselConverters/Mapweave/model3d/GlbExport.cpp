@@ -1,5 +1,6 @@
 #include <set>
 
+#include "com/Format.h"
 #include "model/older/symbols.h"
 #include "model3d/ConvertMultiPatch.h"
 #include "model3d/GltfExtras.h"
@@ -8,6 +9,7 @@
 #include "model3d/gltf/Glb.h"
 #include "model3d/gltf/Utils.h"
 #include "platform/imaging/PictureBudget.h"
+#include "platform/mapping/MappingErrors.h"
 #include "platform/meshes/ObjFiles.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
@@ -21,7 +23,11 @@ struct ModelEntry {
     String baseName;
     Ref<IMultiPatch> geometry;
     uint64_t fileSize = 0;
+    String file;  // its name, as warnings give it
 };
+
+// A model of many polygons that are left out names only the first few.
+constexpr size_t kNamedPolygons = 10;
 
 std::set<String> StringArrayToSet(IStringArray* array) {
     const std::vector<String> items = array ? array->Items() : std::vector<String>();
@@ -49,7 +55,8 @@ HRESULT ImportModel(TextView path, Ref<IMultiPatch>& geometry) {
 HRESULT ImportLevels(IStringArray* paths, size_t maxLevels, std::vector<ModelEntry>& models) {
     HRESULT whole = S_OK;
     for (const String& path : StringArrayToSet(paths)) {
-        ModelEntry& model = models.emplace_back(ModelEntry{StemOf(path)});
+        ModelEntry& model =
+            models.emplace_back(ModelEntry{.baseName = StemOf(path), .file = String(FileNameOf(path))});
         const HRESULT read = ImportModel(path, model.geometry);
         RETURN_IF_FAILED(read);
         if (read == S_FALSE) whole = S_FALSE;
@@ -60,6 +67,28 @@ HRESULT ImportLevels(IStringArray* paths, size_t maxLevels, std::vector<ModelEnt
     return models.empty() ? E_FAIL : whole;
 }
 
+// The polygons of a multipatch that were left out, each by its first part, counted from 1 in the order of the
+// parts, as the faces of an OBJ file are named by their place in it.
+void WarnOfLeftOutPolygons(const ModelEntry& model, const std::vector<LeftOutPolygon>& leftOut) {
+    for (size_t i = 0; i < std::min(leftOut.size(), kNamedPolygons); ++i) {
+        MappingErrorUtil::SetErrorMsg(
+            MappingErrorUtil::kConversionNote,
+            Format(u"part %d of %s, of %d corners, is left out: cutting it into triangles would take too long",
+                   leftOut[i].firstPart + 1, model.file, leftOut[i].corners));
+    }
+    if (const size_t unnamed = leftOut.size() - std::min(leftOut.size(), kNamedPolygons)) {
+        MappingErrorUtil::SetErrorMsg(
+            MappingErrorUtil::kConversionNote,
+            unnamed == 1 ? Format(u"1 more polygon of %s is left out: cutting it into triangles would take too "
+                                  u"long",
+                                  model.file)
+                         : Format(u"%d more polygons of %s are left out: cutting them into triangles would take "
+                                  u"too long",
+                                  unnamed, model.file));
+    }
+}
+
+// E_BOUNDS where a model keeps nothing but the polygons that would cost too much to cut.
 HRESULT AddModels(ConvertMultiPatch& converter, const std::vector<ModelEntry>& models,
                   const MaterialSettings& settings, gltf::Document& document) {
     GltfExportCache cache(document, settings);
@@ -67,6 +96,8 @@ HRESULT AddModels(ConvertMultiPatch& converter, const std::vector<ModelEntry>& m
     for (const ModelEntry& model : models) {
         const HRESULT tessellated = converter.Tessellate(model.geometry, false);
         RETURN_IF_FAILED(tessellated);
+        WarnOfLeftOutPolygons(model, converter.Tessellation().leftOut);
+        if (tessellated == S_FALSE && converter.Tessellation().parts.empty()) return E_BOUNDS;
         if (tessellated == S_FALSE) whole = S_FALSE;
         cache.BeginModel(converter.Reader());
         RETURN_IF_FAILED(AddModelMesh(converter.Tessellation(), model.baseName, cache, document));
@@ -141,7 +172,7 @@ HRESULT ConvertMultiPatch::ConvertQELMToGLB(IMemoryBlobStream* resource, TextVie
         const auto marker = Create<CIMObjectMarker3D>();
         if (!marker) return E_FAIL;
         marker->SetKeepPivot(true);
-        ModelEntry model{u"qelm"};
+        ModelEntry model{.baseName = u"qelm", .file = u"qelm"};
         RETURN_IF_FAILED(
             ConvertQELMResourceToMultiPatch(resource, marker, nullptr, nullptr, false, model.geometry.Put()));
 

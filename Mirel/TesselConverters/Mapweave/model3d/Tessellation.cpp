@@ -47,17 +47,20 @@ public:
     }
 
     TessellationResult Run() && {
-        for (int32_t index = 0; index < m_partCount; ++index) Place(ReadPart(index));
+        for (int32_t index = 0; index < m_partCount; ++index) Place(ReadPart(index), index);
 
         const WKSPointZ size = m_bounds.max - m_bounds.min;
         const double ratio = size.Z / std::max(size.X, size.Y);
         const RingSpace space{m_reader->GetPoint(0), ratio > kTallModelRatio ? kTallModelFactor / ratio : 1};
         glu::Budget budget(size_t(std::max(m_pointCount, 0)));
-        for (RingGroup& group : m_ringGroups) {
-            if (auto part = TriangulateRingGroup(std::exchange(group, {}), space, budget))
+        for (size_t group = 0; group < m_ringGroups.size(); ++group) {
+            RingGroup rings = std::exchange(m_ringGroups[group], {});
+            size_t corners = 0;
+            for (const MeshPart& ring : rings) corners += ring.positions.size();
+            if (auto part = TriangulateRingGroup(std::move(rings), space, budget))
                 m_result.parts.push_back(std::move(*part));
             else
-                ++m_result.leftOut;
+                m_result.leftOut.push_back({m_groupFirstParts[group], corners});
         }
         return std::move(m_result);
     }
@@ -152,11 +155,13 @@ private:
     }
 
     // An inner ring without a group is dropped.
-    void Place(MeshPart part) {
+    void Place(MeshPart part, int32_t index) {
         if (!IsRing(part.kind)) return m_result.parts.push_back(std::move(part));
         if (m_groupIsOpen && JoinsGroup(part.kind)) return m_ringGroups.back().push_back(std::move(part));
         m_groupIsOpen = StartsGroup(part.kind);
-        if (part.kind != PatchKind::InnerRing) m_ringGroups.emplace_back().push_back(std::move(part));
+        if (part.kind == PatchKind::InnerRing) return;
+        m_ringGroups.emplace_back().push_back(std::move(part));
+        m_groupFirstParts.push_back(index);
     }
 
     IMultiPatchReader* const m_reader;
@@ -167,6 +172,7 @@ private:
 
     TessellationResult m_result;
     std::vector<RingGroup> m_ringGroups;
+    std::vector<int32_t> m_groupFirstParts;  // of each ring group, the index of its first part
     bool m_groupIsOpen = false;
     std::map<int32_t, bool> m_textured;  // by material
     prax_render::box m_bounds;

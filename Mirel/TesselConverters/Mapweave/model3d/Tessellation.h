@@ -14,10 +14,16 @@ struct MeshPart {
     std::vector<WKSPoint> texCoords;  // as many as the multipatch gave, usually one for each position or none
 };
 
+// A polygon that would cost too much to cut into triangles: the index of its first part, and its corners.
+struct LeftOutPolygon {
+    int32_t firstPart = 0;
+    size_t corners = 0;
+};
+
 struct TessellationResult {
     std::vector<MeshPart> parts;  // strips, fans and triangle lists; those that were rings come last
     bool hasNormals = false;      // else all of them are zero
-    size_t leftOut = 0;           // polygons that would cost too much to cut into triangles
+    std::vector<LeftOutPolygon> leftOut;
 };
 
 // Unless `keepAllTexCoords`, only parts whose material has a texture keep their texture coordinates.
