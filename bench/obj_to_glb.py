@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """`mapweave glb` on an OBJ file with normals and texture points, against `assimp export`.
 
-The aim, below, is three tenths of its time and no more memory for 500,000 triangles.
+The aim, below, is three tenths of its time and no more memory for 500,000 triangles. Then the time of one run on
+each of the faces that cost the tessellator most, and whether it cut them or left them out: combs, a star, a spiral,
+and squares with many holes, whose loops walk memory out of order.
 """
+import json
 import math
 import random
 import tempfile
 from pathlib import Path
 
-from support.measure import Aim, compared, cost, program
+from support.measure import Aim, compared, cost, measured, program
 
 CELLS = 500  # along each side; a cell is two triangles
 AIM = Aim(time=0.3, memory=1)  # of assimp
@@ -60,6 +63,48 @@ def tangles(count):
     return "".join(vertices + faces)
 
 
+def spiral(corners, per_turn=64):
+    """An OBJ model of one face: a band three units wide that winds out from the centre, a turn every so many of
+    its corners along each side."""
+    out, back = [], []
+    for i in range(corners // 2):
+        turn = 2 * math.pi * i / per_turn
+        out.append(((1 + turn) * math.cos(turn), (1 + turn) * math.sin(turn)))
+        back.append(((turn - 2) * math.cos(turn), (turn - 2) * math.sin(turn)))
+    points = out + back[::-1]
+    return "".join(f"v {x!r} {y!r} 0\n" for x, y in points) + "f " + " ".join(
+        str(i + 1) for i in range(len(points))) + "\n"
+
+
+def holes(count):
+    """A multipatch in its JSON form: a square with about that many square holes on a grid, every ring closed
+    by its first point again."""
+    side = max(1, math.isqrt(count))
+    edge = 3 * side + 1
+    points = [(0, 0), (edge, 0), (edge, edge), (0, edge), (0, 0)]
+    parts = [{"$class": "MultiPatchPart", "Kind": 2}]
+    for i in range(side * side):
+        x, y = 3 * (i // side) + 1, 3 * (i % side) + 1
+        parts.append({"$class": "MultiPatchPart", "Kind": 3, "FirstPoint": len(points)})
+        points += [(x, y), (x, y + 1), (x + 1, y + 1), (x + 1, y), (x, y)]
+    return json.dumps({"$class": "MultiPatch", "Points": [c for x, y in points for c in (x, y, 0)], "Parts": parts})
+
+
+def costly_faces(mapweave, folder):
+    models = [("comb of 20,002 corners with upright teeth", ".obj", comb(20_002, 0)),
+              ("comb of 20,002 corners turned a hundredth of a radian", ".obj", comb(20_002, 0.01)),
+              ("star of 20,000 corners at random radii", ".obj", star(20_000)),
+              ("spiral of 80,000 corners", ".obj", spiral(80_000)),
+              ("square with 7,921 holes", ".json", holes(8_000)),
+              ("square with 15,876 holes", ".json", holes(16_000))]
+    for title, suffix, model in models:
+        source = Path(folder, "costly" + suffix)
+        source.write_text(model)
+        run = measured([mapweave, "glb", source, "--out", Path(folder, "costly.glb")], ending=(0, 1))
+        print(f"{title} ({source.stat().st_size / 1024:.0f} KB): {run.seconds:.2f} s, {run.megabytes:.0f} MB, "
+              f"{'cut' if run.status == 0 else 'left out'}")
+
+
 def main():
     mapweave = program()
     with tempfile.TemporaryDirectory() as name:
@@ -73,6 +118,7 @@ def main():
         ours = cost(mapweave, "glb", obj, "--out", out)
         theirs = cost("assimp", "export", obj, out, "-fglb2")
         print(f"OBJ to GLB: {compared(ours, theirs, AIM)} of assimp")
+        costly_faces(mapweave, name)
 
 
 if __name__ == "__main__":
