@@ -105,6 +105,19 @@ TEST(Tessellation, ACostlyPolygonIsLeftOut) {
     EXPECT_EQ(Doubles(positions).size(), 2u * 9);
 }
 
+// A ring whose corners lie within a hair of one line is cut as the tessellator's library cuts it, where the
+// tessellator, built with its own checks, stopped the whole process at one of them.
+TEST(Tessellation, ARingOfCornersNearlyOnOneLineIsCut) {
+    const string ring =
+        "0.296237251461399,0.14811862573069978,0, 0.09840665733333233,0.04920332866666624,0, "
+        "0.6375510945337906,0.31877554726689444,0, 0.09828509500144988,0.049142547500724984,0, "
+        "0.8526586434995764,0.426329321749789,0, 0.23108715298144433,0.11554357649072168,0, "
+        "0.5875791416802912,0.2937895708401466,0, 0.37840655377730653,0.18920327688865335,0, "
+        "0.16779442301744638,0.0838972115087233,0, 0.6158431112870721,0.3079215556435354,0, "
+        "0.8426263112018613,0.4213131556009299,0, 0.296237251461399,0.14811862573069978,0";
+    for (const Part& part : Tessellate(MultiPatchText({{Ring, ring}}))) EXPECT_LT(std::abs(part.Area()), 1e-12);
+}
+
 TEST(Tessellation, ACrossingBlendsNormalsAndTexturePoints) {
     const Part part =
         Tessellate(MultiPatchText(
