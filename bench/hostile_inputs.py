@@ -477,6 +477,20 @@ def chained_groups(levels):
     return groups
 
 
+def deep_groups(levels, more="", shape=BOX):
+    """A group element that holds one group, and so on `levels` deep, around a text, each group of that shape and with
+    `more`. Written inline they would nest as deep in JSON, so each lower group is written inside a holder that
+    answers no persistence, which the converters pass over, and the group above holds it by reference."""
+    elements, inner = [], TEXT_ELEMENT
+    for level in range(levels):
+        group = (f'{{"$class": "GroupElement", "$id": "g{level}", "Name": "Group {level}", {shape}{more}, '
+                 f'"Elements": [{inner}]}}')
+        elements.append(group if level == levels - 1 else
+                        f'{{"$class": "GroupElement", "$without": ["IPersistStream"], "Elements": [{group}]}}')
+        inner = f'{{"$ref": "g{level}"}}'
+    return elements
+
+
 def layout_document(elements):
     """A map document whose page layout holds the elements."""
     return ('{"$class": "MapDocument", "Maps": [{"$class": "Map", "$id": "m", "Name": "M"}], "PageLayout": '

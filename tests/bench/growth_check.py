@@ -33,6 +33,7 @@ from typing import Callable
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
 from document_layers import write_document  # noqa: E402
 from emf_marker import metafile, record  # noqa: E402
+from hostile_inputs import deep_groups, layout_document  # noqa: E402
 from marker_clean_up import lines_after_one  # noqa: E402
 from obj_to_glb import comb, star  # noqa: E402
 
@@ -152,6 +153,16 @@ def obj_faces(count):
     return vertices + faces
 
 
+def layout_groups(levels, decoration=""):
+    return layout_document(deep_groups(levels, decoration))
+
+
+def graphics_groups(levels):
+    """A map whose graphics are such groups."""
+    return (f'{{"$class": "Map", "Name": "M", "BasicGraphicsLayer": {{"$class": "BasicGraphicsLayer", '
+            f'"Elements": [{", ".join(deep_groups(levels))}]}}}}')
+
+
 TRIANGLE = "v 0 0 1\nv 1 0 1\nv 0 1 1\nf -3 -2 -1\n"
 
 
@@ -218,6 +229,8 @@ KINDS = [
     Kind("SVG groups turned about their boxes", "marker", ".svg", boxed_groups, 200),
     Kind("document of many layers", "convert", ".pld", layers_document, 25),
     Kind("document of many layers on a terminal", "convert", ".pld", plain_layers_document, 300, terminal=True),
+    Kind("document of layout groups nested deep", "convert", ".pld", layout_groups, 40),
+    Kind("map of graphics groups nested deep", "object", ".json", graphics_groups, 40),
     Kind("OBJ faces of one model", "glb", ".obj", obj_faces, 2_000),
     Kind("OBJ comb face turned a hundredth of a radian", "glb", ".obj", lambda n: comb(n, 0.01), 5_000),
     # Faces that cost the square of their size are left out at both sizes, beside a triangle that is written,

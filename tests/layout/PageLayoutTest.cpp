@@ -95,6 +95,32 @@ TEST_F(LayoutTest, ReversesThePageButNotItsGroupsAndKeepsNamesUnique) {
                                        {"Name": "C 3"}]}]})"));
 }
 
+// An active view measures what a group holds once, and anew each time that it is activated.
+TEST(GroupBoundsTest, AreMeasuredAgainOnceTheViewIsActivatedAgain) {
+    const auto layout = FromJson<IPageLayout>(Object(
+        "PageLayout",
+        R"(, "Elements": )" + List({Object("GroupElement", R"(, "Elements": )" + List({Marker("A")}))})));
+    const auto group = Query<IGroupElement>(Query<IGraphicsContainer>(layout)->Element(0));
+    const auto view = Query<IDisplayView>(layout);
+    const auto width = [&] {
+        const auto bounds = Create<Envelope>();
+        EXPECT_EQ(Query<IElement>(group)->QueryBounds(view->ScreenDisplay(), bounds), S_OK);
+        return bounds->Width();
+    };
+    const auto further =
+        FromJson<IElement>(Object("MarkerElement", R"(, "Geometry": {"$class": "Point", "X": 13, "Y": 4})"));
+    EXPECT_EQ(width(), 0);
+    group->AddElement(further);
+    EXPECT_EQ(width(), 10);
+    view->Activate(0);
+    EXPECT_EQ(width(), 10);
+    group->RemoveElement(1);
+    view->Deactivate();
+    view->Activate(0);
+    EXPECT_EQ(width(), 0);
+    view->Deactivate();
+}
+
 TEST_F(LayoutTest, AnElementWithoutNameOrTypeIsNamedAfterItsClass) {
     const std::string element = Object("MarkerElement", kPoint + R"(, "TypeText": "")");
     EXPECT_EQ(ConvertElement(element)->Name(), u"<element>");

@@ -1,4 +1,4 @@
-#include "model/older/display.stored.h"
+#include "host/display/ActiveTransformation.h"
 #include "model/older/layout.h"
 #include "model/older/maps.h"
 #include "model/runtime/Behaviour.h"
@@ -6,25 +6,42 @@
 #include "platform/mapping/Units.h"
 
 namespace host {
+
+HRESULT ActiveTransformation::get_SpatialReference(ISpatialReference** out) {
+    return HandOut(m_reference, out);
+}
+
+HRESULT ActiveTransformation::put_SpatialReference(ISpatialReference* reference) {
+    m_reference = reference;
+    m_heldBounds.clear();
+    return S_OK;
+}
+
+HRESULT ActiveTransformation::get_UnitsPerPoint(double* out) {
+    return HandOut(m_unitsPerPoint, out);
+}
+
+HRESULT ActiveTransformation::put_UnitsPerPoint(double value) {
+    m_unitsPerPoint = value;
+    m_heldBounds.clear();
+    return S_OK;
+}
+
+void ActiveTransformation::SetActive(bool active) {
+    m_active = active;
+    m_heldBounds.clear();
+}
+
+const WKSEnvelope* ActiveTransformation::FindHeldBounds(IGroupElement* group) const {
+    const auto found = m_active ? m_heldBounds.find(group) : m_heldBounds.end();
+    return found != m_heldBounds.end() ? &found->second.second : nullptr;
+}
+
+void ActiveTransformation::KeepHeldBounds(IGroupElement* group, const WKSEnvelope& bounds) {
+    if (m_active && group) m_heldBounds.insert_or_assign(group, std::pair(Ref(group), bounds));
+}
+
 namespace {
-
-// What an active view tells its display is not part of the document, so it is kept in fields.
-class ActiveTransformation : public model::Stored<IScreenTransformation> {
-    HRESULT get_SpatialReference(ISpatialReference** out) override { return HandOut(m_reference, out); }
-    HRESULT put_SpatialReference(ISpatialReference* reference) override {
-        m_reference = reference;
-        return S_OK;
-    }
-
-    HRESULT get_UnitsPerPoint(double* out) override { return HandOut(m_unitsPerPoint, out); }
-    HRESULT put_UnitsPerPoint(double value) override {
-        m_unitsPerPoint = value;
-        return S_OK;
-    }
-
-    Ref<ISpatialReference> m_reference;
-    double m_unitsPerPoint = 0;
-};
 
 // Of a map or a page layout.
 class View : public model::Stored<IDisplayView> {
@@ -36,21 +53,24 @@ class View : public model::Stored<IDisplayView> {
         if (IMap* map = As<IMap>()) {
             const double scale = map->ReferenceScale() != 0 ? map->ReferenceScale() : map->Scale();
             const auto reference = map->SpatialReference();
-            return SetUpDisplay(reference, TransformUtil::GetPoint2WorldTransformation(reference, scale).A);
+            return SetUpDisplay(reference, TransformUtil::GetPoint2WorldTransformation(reference, scale).A,
+                                true);
         }
         const auto page = As<IPageLayout>() ? As<IPageLayout>()->Page() : nullptr;
-        return SetUpDisplay(nullptr,
-                            ConvertUnits(1, olvanUnits::Points, page ? page->Units() : olvanUnits::Inches));
+        return SetUpDisplay(
+            nullptr, ConvertUnits(1, olvanUnits::Points, page ? page->Units() : olvanUnits::Inches), true);
     }
 
-    HRESULT Deactivate() override { return SetUpDisplay(nullptr, 0); }
+    HRESULT Deactivate() override { return SetUpDisplay(nullptr, 0, false); }
 
-    HRESULT SetUpDisplay(ISpatialReference* reference, double unitsPerPoint) {
+    HRESULT SetUpDisplay(ISpatialReference* reference, double unitsPerPoint, bool active) {
         const auto display = ScreenDisplay();
         const auto transformation = display ? display->Transformation() : nullptr;
         if (!transformation) return E_FAIL;
         transformation->SetSpatialReference(reference);
-        return transformation->put_UnitsPerPoint(unitsPerPoint);
+        RETURN_IF_FAILED(transformation->put_UnitsPerPoint(unitsPerPoint));
+        if (auto* own = dynamic_cast<ActiveTransformation*>(transformation.Get())) own->SetActive(active);
+        return S_OK;
     }
 };
 

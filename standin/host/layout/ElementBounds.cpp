@@ -2,6 +2,7 @@
 #include <numbers>
 
 #include "com/Persistence.h"
+#include "host/display/ActiveTransformation.h"
 #include "model/older/display.h"
 #include "model/older/elements.stored.h"
 #include "model/older/symbols.h"
@@ -112,16 +113,29 @@ WKSEnvelope BoundsIn(IGeometry* shape, ISpatialReference* reference) {
     return BoundsOf(box);
 }
 
+WKSEnvelope DrawnBounds(IElement* element, IScreenTransformation* transformation,
+                        ActiveTransformation* active);
+
+// What the members of a group cover, measured once while the display is active.
+WKSEnvelope HeldBounds(IGroupElement* group, IScreenTransformation* transformation,
+                       ActiveTransformation* active) {
+    if (const WKSEnvelope* known = active ? active->FindHeldBounds(group) : nullptr) return *known;
+    WKSEnvelope box = kEmptyEnvelope;
+    for (const auto& member : group->Elements()) {
+        if (member) box = Union(box, DrawnBounds(member, transformation, active));
+    }
+    if (active) active->KeepHeldBounds(group, box);
+    return box;
+}
+
 // In the display's spatial reference. Symbols and decorations take no room unless the display is active.
-WKSEnvelope DrawnBounds(IElement* element, IScreenTransformation* transformation) {
+WKSEnvelope DrawnBounds(IElement* element, IScreenTransformation* transformation,
+                        ActiveTransformation* active) {
     const double unit = transformation ? transformation->UnitsPerPoint() : 0;
     WKSEnvelope box =
         BoundsIn(element->Geometry(), transformation ? transformation->SpatialReference() : nullptr);
-    if (const auto group = Query<IGroupElement>(element)) {
-        for (const auto& member : group->Elements()) {
-            if (member) box = Union(box, DrawnBounds(member, transformation));
-        }
-    }
+    if (const auto group = Query<IGroupElement>(element))
+        box = Union(box, HeldBounds(group, transformation, active));
     const WKSEnvelope reach = Transform(SymbolReach(element), Scaling(unit, unit));
     box = {box.XMin + reach.XMin, box.YMin + reach.YMin, box.XMax + reach.XMax, box.YMax + reach.YMax};
     return WithDecorations(box, Query<IFrameProperties>(element), unit);
@@ -130,7 +144,9 @@ WKSEnvelope DrawnBounds(IElement* element, IScreenTransformation* transformation
 class DrawnElement : public model::Stored<IElement> {
     HRESULT QueryBounds(IScreenDisplay* display, IEnvelope* bounds) override {
         if (!bounds) return E_POINTER;
-        const WKSEnvelope box = DrawnBounds(this, display ? display->Transformation() : nullptr);
+        const auto transformation = display ? display->Transformation() : nullptr;
+        const WKSEnvelope box =
+            DrawnBounds(this, transformation, dynamic_cast<ActiveTransformation*>(transformation.Get()));
         return IsEmpty(box) ? bounds->SetEmpty() : bounds->put_Coords(box);
     }
 
