@@ -458,6 +458,7 @@ def compound_file(stream, content, depth=0, beside=0):
     return header + struct.pack(f"<{len(fat)}I", *fat) + directory + content.ljust(content_sectors * 512, b"\0")
 
 BOX = '"Geometry": {"$class": "Polygon", "Coordinates": [1, 2, 1, 6, 7, 6, 7, 2, 1, 2]}'
+BORDERED = ', "Border": {"$class": "SymbolBorder", "HorizontalGap": 1, "VerticalGap": 2}'
 TEXT_ELEMENT = '{"$class": "TextElement", "Name": "Deepest", "Text": "quay", "Geometry": {"$class": "Point", "X": 3, "Y": 4}}'
 
 
@@ -489,6 +490,13 @@ def deep_groups(levels, more="", shape=BOX):
                         f'{{"$class": "GroupElement", "$without": ["IPersistStream"], "Elements": [{group}]}}')
         inner = f'{{"$ref": "g{level}"}}'
     return elements
+
+
+def ring(corners):
+    """A polygon of that many corners."""
+    points = [f"{4 + 3 * math.cos(2 * math.pi * i / corners):.3f}, {4 + 2 * math.sin(2 * math.pi * i / corners):.3f}"
+              for i in range(corners + 1)]
+    return f'"Geometry": {{"$class": "Polygon", "Coordinates": [{", ".join(points)}]}}'
 
 
 def layout_document(elements):
@@ -539,6 +547,7 @@ def main():
         (folder / "nested_groups.json").write_text(nested_groups(5_000))
         chained = chained_groups(190) + ['{"$ref": "g189"}'] * 400
         (folder / "chained_groups.pld").write_text(layout_document(chained))
+        (folder / "deep_groups.pld").write_text(layout_document(deep_groups(190, BORDERED, ring(360))))
         (folder / "chained_groups.json").write_text(
             f'{{"$class": "GroupElement", "Name": "All", {BOX}, "Elements": [{", ".join(chained)}]}}')
         with zipfile.ZipFile(folder / "bomb.kmz", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
@@ -572,6 +581,8 @@ def main():
              None, STOPPED),
             ("document of 190 layout groups, each holding the one before, the last held 400 times more", "convert",
              "chained_groups.pld", "out", "chained_groups.pld", None, STOPPED),
+            ("document of layout groups nested 190 deep, each with a border and a shape of 360 corners", "convert",
+             "deep_groups.pld", "out", "deep_groups.pld", None, WRITTEN),
             ("object of a group of such groups", "object", "chained_groups.json", "c.json", "chained_groups.json",
              None, STOPPED),
             ("progressive JPEG claiming 11,585 pixels square", "thumbnail", "claims.jpg", "c.png", "claims.jpg", None,

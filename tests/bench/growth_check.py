@@ -33,7 +33,7 @@ from typing import Callable
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
 from document_layers import write_document  # noqa: E402
 from emf_marker import metafile, record  # noqa: E402
-from hostile_inputs import deep_groups, layout_document  # noqa: E402
+from hostile_inputs import BORDERED, deep_groups, layout_document  # noqa: E402
 from marker_clean_up import lines_after_one  # noqa: E402
 from obj_to_glb import comb, star  # noqa: E402
 
@@ -230,6 +230,8 @@ KINDS = [
     Kind("document of many layers", "convert", ".pld", layers_document, 25),
     Kind("document of many layers on a terminal", "convert", ".pld", plain_layers_document, 300, terminal=True),
     Kind("document of layout groups nested deep", "convert", ".pld", layout_groups, 40),
+    Kind("document of layout groups with borders nested deep", "convert", ".pld",
+         lambda n: layout_groups(n, BORDERED), 40),
     Kind("map of graphics groups nested deep", "object", ".json", graphics_groups, 40),
     Kind("OBJ faces of one model", "glb", ".obj", obj_faces, 2_000),
     Kind("OBJ comb face turned a hundredth of a radian", "glb", ".obj", lambda n: comb(n, 0.01), 5_000),

@@ -95,6 +95,20 @@ TEST_F(LayoutTest, ReversesThePageButNotItsGroupsAndKeepsNamesUnique) {
                                        {"Name": "C 3"}]}]})"));
 }
 
+// A group is framed around all that it holds, the borders of the groups inside it among that, but not its own
+// border, which it keeps.
+TEST_F(LayoutTest, AGroupIsFramedWithoutItsOwnBorderWhichItKeeps) {
+    const std::string border =
+        R"(, "Border": {"$class": "SymbolBorder", "HorizontalGap": 72, "VerticalGap": 36})";
+    const std::string inner =
+        Object("GroupElement", kBox + border + R"(, "Elements": )" + List({Marker("C")}));
+    const std::string outer = Object("GroupElement", border + R"(, "Elements": )" + List({inner}));
+    EXPECT_TRUE(Matches(ConvertPage(List({outer})), R"({"Elements": [
+        {"Frame": {"Coordinates": [0,1.5, 0,6.5, 8,6.5, 8,1.5, 0,1.5]}, "GraphicFrame": {"BorderGapX": 72},
+         "Elements": [{"Frame": {"Coordinates": [1,2, 1,6, 7,6, 7,2, 1,2]}, "GraphicFrame": {"BorderGapX": 72}}]}]})"));
+    EXPECT_TRUE(AreEqualObjects(Query<IGraphicsContainer>(source)->Element(0), FromJson(outer)));
+}
+
 // An active view measures what a group holds once, and anew each time that it is activated.
 TEST(GroupBoundsTest, AreMeasuredAgainOnceTheViewIsActivatedAgain) {
     const auto layout = FromJson<IPageLayout>(Object(

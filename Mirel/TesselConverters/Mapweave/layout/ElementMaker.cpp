@@ -27,17 +27,33 @@ String RegisteredClassName(IUnknown* object) {
     return name.starts_with(kPrefix) ? name.substr(kPrefix.size()) : name;
 }
 
-// The element itself when it has no decorations or cannot be copied.
-Ref<IElement> WithoutDecorations(IElement* element) {
-    const auto original = Query<IFrameProperties>(element);
-    const bool decorated = original && (original->Border() || original->Background() || original->Shadow());
-    const auto copy = decorated ? CloneOf(original) : nullptr;
-    if (!copy) return element;
-    copy->SetBorder(nullptr);
-    copy->SetBackground(nullptr);
-    copy->SetShadow(nullptr);
-    return Query<IElement>(copy);
-}
+// Takes the border, background and shadow of an element away while it lives, and gives them back, as the
+// anchor of a turned text is found on the text turned back. A copy of the element without them would copy all
+// that it holds: the map of a frame, and the members of a group, so that each level of groups inside groups
+// copied all the levels below it.
+class Undecorated {
+public:
+    explicit Undecorated(IElement* element) : m_frame(Query<IFrameProperties>(element)) {
+        if (!m_frame) return;
+        m_border = m_frame->Border();
+        m_background = m_frame->Background();
+        m_shadow = m_frame->Shadow();
+        if (m_border) m_frame->SetBorder(nullptr);
+        if (m_background) m_frame->SetBackground(nullptr);
+        if (m_shadow) m_frame->SetShadow(nullptr);
+    }
+    Undecorated(const Undecorated&) = delete;
+    ~Undecorated() {
+        if (m_border) m_frame->SetBorder(m_border);
+        if (m_background) m_frame->SetBackground(m_background);
+        if (m_shadow) m_frame->SetShadow(m_shadow);
+    }
+
+private:
+    const Ref<IFrameProperties> m_frame;
+    Ref<IUnknown> m_border, m_background;
+    Ref<IShadow> m_shadow;
+};
 
 void ApplyScaleBarAnchorOffset(IElement* element, ICIMScaleBar* scaleBar) {
     const auto frame = Query<IMapSurroundFrame>(element);
@@ -115,7 +131,8 @@ void ElementMaker::ApplyElementFrame(const PageContext& context, IElement* eleme
     const auto framed = Query<ICIMFrameElement>(converted);
     if (!framed) return;
     if (!framed->Frame()) {
-        framed->SetFrame(geometry::MakeRectangle(GetElementEnvelope(context, WithoutDecorations(element))));
+        const Undecorated bare(element);
+        framed->SetFrame(geometry::MakeRectangle(GetElementEnvelope(context, element)));
     }
     if (const auto scaleBar = Query<ICIMScaleBar>(converted)) ApplyScaleBarAnchorOffset(element, scaleBar);
     framed->SetGraphicFrame(ConvertFrameProperties(element));
