@@ -1,4 +1,5 @@
 #include "EmfConversion.h"
+#include "GDIConverters/EMFtoPraxConverterLib/Bitmaps.h"
 #include "platform/imaging/Codecs.h"
 #include "platform/imaging/DataUrls.h"
 #include "platform/imaging/PictureBudget.h"
@@ -123,6 +124,20 @@ TEST_F(EmfPicturesTest, HatchesAndBitmapBrushesBecomePictureFills) {
     const auto dotted =
         TopLayer<ICIMPictureFill>(PlayOne({kNullPen, {SETTEXTCOLOR, kRed}, mono, Select(1), kBox}));
     EXPECT_EQ(Decoded(dotted->URL()).pixels, (std::vector<Pixel>{{255, 0, 0, 255}, {255, 255, 255, 255}}));
+}
+
+// Each hatch is drawn with a picture kept ready, which must be its bitmap.
+TEST(EmfHatchTest, EveryHatchPictureIsItsBitmap) {
+    for (uint32_t style = 0; style < 6; ++style) {
+        IPraxImage kept;
+        ASSERT_EQ(Prax::LoadHatchImage(style, kept), S_OK) << style;
+        const auto bitmap = imaging::DecodePackedDib(Prax::LoadHatchBitmap(style));
+        ASSERT_TRUE(bitmap) << style;
+        EXPECT_EQ(imaging::DecodePng(kept.File()).value().pixels, bitmap->pixels) << style;
+        EXPECT_EQ(kept.Size().X, bitmap->width) << style;
+    }
+    IPraxImage unknown;
+    EXPECT_EQ(Prax::LoadHatchImage(6, unknown), E_INVALIDARG);
 }
 
 TEST_F(EmfPicturesTest, TextBecomesATextGraphicInTheTextColor) {

@@ -40,6 +40,11 @@ HRESULT IPraxImage::Load(TextView type, ByteView bytes) {
     return S_OK;
 }
 
+void IPraxImage::Keep(ByteView file, Vollat::DPoint size) {
+    m_file = std::make_shared<const Bytes>(CopyBytes(file));
+    m_size = size;
+}
+
 TextView IPraxImage::MimeType() const {
     return imaging::MimeType(imaging::DetectFormat(File()));
 }

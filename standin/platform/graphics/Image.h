@@ -32,6 +32,9 @@ public:
     // or encoded anew within the pictures' budget.
     HRESULT Load(TextView type, ByteView bytes);
 
+    // A PNG or JPEG file of that size, kept as it is: the caller knows what it holds.
+    void Keep(ByteView file, Vollat::DPoint size);
+
     // In pixels.
     Vollat::DPoint Size() const { return m_size; }
 

@@ -2,6 +2,8 @@
 
 #include "GDIConverters/EMFtoPraxConverterLib/EMFDCState.h"
 #include "com/Limits.h"
+#include "framework/Resources.h"
+#include "platform/imaging/PictureBudget.h"
 
 namespace Prax {
 namespace {
@@ -44,19 +46,22 @@ bool OnBackwardDiagonal(int32_t column, int32_t row) {
     return ((column + row - 26) & 63) <= 9;
 }
 
+// The picture is the PNG file that the bitmap encodes to, kept among the resources: encoding it anew took
+// longer than converting the rest of a small metafile.
 struct Hatch {
+    int32_t picture;
     int32_t side;
     bool (*first)(int32_t column, int32_t row);
     bool (*second)(int32_t column, int32_t row) = first;
 };
 
 constexpr Hatch kHatches[] = {
-    {32, OnHorizontal},
-    {32, OnVertical},
-    {64, OnForwardDiagonal},
-    {64, OnBackwardDiagonal},
-    {32, OnHorizontal, OnVertical},
-    {64, OnForwardDiagonal, OnBackwardDiagonal},
+    {7100, 32, OnHorizontal},
+    {7101, 32, OnVertical},
+    {7102, 64, OnForwardDiagonal},
+    {7103, 64, OnBackwardDiagonal},
+    {7104, 32, OnHorizontal, OnVertical},
+    {7105, 64, OnForwardDiagonal, OnBackwardDiagonal},
 };
 
 constexpr double kHatchPixelsPerUnit = 8;
@@ -122,12 +127,8 @@ HRESULT CreateMonochromePattern(const Dib& dib, const IPraxColor& zero, const IP
 }
 
 HRESULT CreateHatchPattern(uint32_t style, COLORREF color, Pattern& pattern) {
-    const Bytes bitmap = LoadHatchBitmap(style);
-    if (bitmap.empty()) return E_INVALIDARG;
-    const ByteView packed = bitmap;
     IPraxImage image;
-    RETURN_IF_FAILED(
-        CreateBitmapImage({packed.first(kMonochromeInfoSize), packed.subspan(kMonochromeInfoSize)}, image));
+    RETURN_IF_FAILED(LoadHatchImage(style, image));
 
     const double cell = image.Size().X / kHatchPixelsPerUnit;
     pattern =
@@ -135,9 +136,22 @@ HRESULT CreateHatchPattern(uint32_t style, COLORREF color, Pattern& pattern) {
     return S_OK;
 }
 
+HRESULT LoadHatchImage(uint32_t style, IPraxImage& image) {
+    if (style >= std::size(kHatches)) return E_INVALIDARG;
+    const auto [picture, side, first, second] = kHatches[style];
+    // The picture budget pays for decoding the bitmap and encoding it all the same, so that it runs out where
+    // it did.
+    const uint64_t pixels = uint64_t(side) * uint64_t(side);
+    if (!imaging::SpendPicturePixels(pixels) ||
+        !imaging::SpendPictureWork(pixels * limits::kEncodedPixelWork))
+        return E_INVALIDARG;
+    image.Keep(mapweave::FindPictureResource(u"PNG", picture), {double(side), double(side)});
+    return S_OK;
+}
+
 Bytes LoadHatchBitmap(uint32_t style) {
     if (style >= std::size(kHatches)) return {};
-    const auto [side, first, second] = kHatches[style];
+    const auto [picture, side, first, second] = kHatches[style];
 
     Bytes bitmap;
     AppendValue(bitmap, BITMAPINFO_LE{sizeof(BITMAPINFO_LE), side, side, 1, 1});

@@ -29,6 +29,10 @@ HRESULT CreateMonochromePattern(const Dib& dib, const IPraxColor& zero, const IP
 // Lines in the colour on a transparent ground.
 HRESULT CreateHatchPattern(uint32_t style, COLORREF color, Pattern& pattern);
 
+// The hatch's bitmap as IPraxImage::Load would take it, black lines on white, from the PNG file that the
+// bitmap encodes to. E_INVALIDARG for an unknown style or past the picture budget.
+HRESULT LoadHatchImage(uint32_t style, IPraxImage& image);
+
 // A packed 1-bit bitmap with black lines on white; empty for an unknown style.
 Bytes LoadHatchBitmap(uint32_t style);
 
