@@ -237,23 +237,26 @@ bool AreEqualGraphs(Object& a, Object& b) {
     if (&a == &b) return true;
     if (&a.Class() != &b.Class()) return false;
     const GraphLevel level;
-    const auto same = [&](const Property& property) {
-        const Value* first = a.Get(property);
-        const Value* second = b.Get(property);
-        if (first && second) return Same(*first, *second);
-        const Value unset = UnsetValue(property);
-        return Same(first ? *first : unset, second ? *second : unset);
+    // What the other reads as, for a property that one of them has set.
+    const auto read = [](Object& other, const Property& property, Value& unset) -> const Value& {
+        const Value* value = other.Find(property);
+        if (!value) value = other.Get(property);
+        return value ? *value : unset = UnsetValue(property);
     };
+    Value unset;
     // Only what one of them has set can differ. Get may add entries to the other of the two, so these go by
     // index.
     for (size_t i = 0; i < a.Entries().size(); ++i) {
         const Object::Entry& entry = a.Entries()[i];
-        if (!entry.property()->weak && a.HasContent(entry) && !same(*entry.property())) return false;
+        const Property& property = *entry.property();
+        if (!property.weak && a.HasContent(entry) && !Same(entry.value, read(b, property, unset)))
+            return false;
     }
     for (size_t i = 0; i < b.Entries().size(); ++i) {
         const Object::Entry& entry = b.Entries()[i];
         const Property& property = *entry.property();
-        if (!property.weak && b.HasContent(entry) && !a.FindContent(property) && !same(property))
+        if (!property.weak && b.HasContent(entry) && !a.FindContent(property) &&
+            !Same(read(a, property, unset), entry.value))
             return false;
     }
     return true;
