@@ -226,8 +226,12 @@ std::vector<Ref<IGeometry>> FinalGeometries(const Entry& entry, double tolerance
 }
 
 std::vector<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
+    const std::vector<Ref<ICIMMarkerGraphic>> items = graphics.Items();
+    // Made at its full size at once: grown by doubling, it held twice as many for a moment, at the peak of
+    // the drawing's memory.
     std::vector<Entry> entries;
-    for (const auto& graphic : graphics.Items()) {
+    entries.reserve(items.size());
+    for (const auto& graphic : items) {
         if (!graphic || !Mirel::Draws(graphic->Symbol())) continue;
         Entry& entry = entries.emplace_back(graphic->Geometry(), graphic->Symbol(), graphic->TextString());
         const auto polygon = Query<IPolygonSimplify>(entry.geometry);
