@@ -340,5 +340,26 @@ TEST(Object, ABehaviourRegisteredAfterItsClassWasAskedStillTakesItsPlace) {
     EXPECT_EQ(before->Level(), 7);
 }
 
+class AlphaOfLabColors : public model::Stored<ICIMColor> {
+    HRESULT get_Alpha(double* out) override { return HandOut(12.5, out); }
+};
+
+// A stored member inherited from another interface is kept once, whichever interface sets it, and a
+// behaviour of the interface that declares it answers for it through every interface derived from that one.
+TEST(Object, AnInheritedMemberIsTheOneOfTheInterfaceThatDeclaresIt) {
+    const auto stored = Create<CIMLABColor>();
+    stored->SetAlpha(40);
+    EXPECT_EQ(Query<ICIMColor>(stored)->Alpha(), 40);
+    Query<ICIMColor>(stored)->SetAlpha(60);
+    EXPECT_EQ(stored->Alpha(), 60);
+    EXPECT_EQ(model::WriteJson(stored, model::JsonLayout::Compact),
+              R"({"$class":"CIMLABColor","Alpha":60.0})");
+
+    const model::Behaviour<AlphaOfLabColors, CIMLABColor> alpha;
+    const auto behaved = Create<CIMLABColor>();
+    EXPECT_EQ(behaved->Alpha(), 12.5);
+    EXPECT_EQ(Query<ICIMColor>(behaved)->Alpha(), 12.5);
+}
+
 }  // namespace
 }  // namespace test

@@ -14,7 +14,7 @@ import sys
 from pathlib import Path
 
 from declarations import COM_INTERFACES, ENUMERATOR, PLAIN_TYPES, Model, ModelError, Operation
-from signatures import cpp_type, functions_of
+from signatures import cpp_type, functions_of, property_functions
 
 
 def guid_value(guid):
@@ -146,8 +146,27 @@ class Generator:
                     yield f"{function.signature(scope, named=False)} {{ return E_NOTIMPL; }}"
             # An inherited member belongs to the part of the interface that declares it, whatever its behaviour.
             for ancestor in self.model.lineage(interface)[:-1]:
-                for function in (f for f in self.functions[ancestor] if f.virtual):
-                    yield f"{function.signature(scope)} {{ return As<::{ancestor.name}>()->{function.call()}; }}"
+                yield from self.inherited(ancestor, scope)
+
+    def inherited(self, ancestor, scope):
+        """Where no behaviour answers the ancestor, its stored members are reached without making its part."""
+        stored = {}
+        for member in ancestor.properties:
+            if member.mode == "computed":
+                continue
+            storage = self.model.storage(member)
+            for function in property_functions(self.model, member):
+                stored[function.name] = (storage, f"(k{member.name}", f"(model::{self.property_symbol(storage)}")
+        for function in (f for f in self.functions[ancestor] if f.virtual):
+            forwarded = f"As<::{ancestor.name}>()->{function.call()}"
+            if function.name not in stored or not function.body:
+                yield f"{function.signature(scope)} {{ return {forwarded}; }}"
+                continue
+            storage, own, shared = stored[function.name]
+            yield self.declare_property(storage)
+            body = function.body.replace(own, shared, 1)
+            yield (f"{function.signature(scope)} {{ if (auto* base = Behaved<::{ancestor.name}>()) "
+                   f"return base->{function.call()}; return {body}; }}")
 
     def descriptions(self, interface, scope):
         for member in (m for m in interface.properties if m.mode != "computed"):

@@ -230,7 +230,17 @@ bool Object::Refuses(const IID& iid) const {
 Part* Object::FindPart(const IID& iid) {
     const InterfaceIndex& index = IndexOf(m_class);
     const int place = index.Find(iid);
-    if (place < 0) return nullptr;
+    return place < 0 ? nullptr : PartAt(index, place);
+}
+
+Part* Object::FindBehavedPart(const IID& iid) {
+    const InterfaceIndex& index = IndexOf(m_class);
+    const int place = index.Find(iid);
+    if (place < 0 || index.MakerAt(place) == m_class.interfaces.rows[place]->makeStored) return nullptr;
+    return PartAt(index, place);
+}
+
+Part* Object::PartAt(const InterfaceIndex& index, int place) {
     const InterfaceInfo* info = m_class.interfaces.rows[place];
     // The parts made so far are fewer than the interfaces of most classes.
     for (Part* part = m_parts.first; part; part = part->m_next) {

@@ -6,6 +6,8 @@
 
 namespace model {
 
+class InterfaceIndex;
+
 // Lets generic code find the Object behind any of its interfaces.
 struct IDescribedObject : IUnknown {
     using Base = IUnknown;
@@ -53,6 +55,9 @@ public:
 
     // The part for an interface of the class, refused or not; null for any other interface.
     Part* FindPart(const IID& iid);
+
+    // The same where a behaviour answers the interface; null where its stored part would.
+    Part* FindBehavedPart(const IID& iid);
 
     HRESULT QueryInterface(const IID& iid, void** out) override;
 
@@ -114,6 +119,7 @@ private:
     Entry& Append(const Property& property, Value&& value, bool implicit = false);
 
     Entry* FindEntry(const Property& property);
+    Part* PartAt(const InterfaceIndex& index, int place);
     const char* NewClassOf(const Property& property) const;
     bool IsUntouched() const;
     bool Refuses(const IID& iid) const;

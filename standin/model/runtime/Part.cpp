@@ -165,6 +165,11 @@ IUnknown* Part::FindSibling(const IID& iid) const {
     return part ? part->InterfacePointer() : nullptr;
 }
 
+IUnknown* Part::FindBehaved(const IID& iid) const {
+    Part* part = m_owner->FindBehavedPart(iid);
+    return part ? part->InterfacePointer() : nullptr;
+}
+
 bool Part::IsSet(const Property& property) const {
     return m_owner->FindContent(property) != nullptr;
 }

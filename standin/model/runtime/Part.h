@@ -34,6 +34,14 @@ protected:
         return static_cast<I*>(FindSibling(I::kIID));
     }
 
+    // An ancestor interface of the owner's class where a behaviour answers it, else null. Its stored part
+    // keeps nothing of its own, so a member inherited from it is then read and written by the part that
+    // inherits it: drawings would otherwise make a part for every ancestor of every object.
+    template <class I>
+    I* Behaved() const {
+        return static_cast<I*>(FindBehaved(I::kIID));
+    }
+
     bool IsSet(const Property& property) const;
 
     // The values of a `doubles` property without a copy; valid until the owner next changes.
@@ -71,6 +79,7 @@ private:
     HRESULT InsertElement(const Property& property, int32_t index, Argument value);
 
     IUnknown* FindSibling(const IID& iid) const;
+    IUnknown* FindBehaved(const IID& iid) const;
 
     Object* m_owner = nullptr;
     const InterfaceInfo* m_info = nullptr;
