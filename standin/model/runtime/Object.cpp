@@ -1,6 +1,7 @@
 #include "model/runtime/Object.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <stdexcept>
 
@@ -30,6 +31,19 @@ std::optional<IID> InterfaceNamed(const ClassInfo& info, std::string_view name) 
         if (commonName == name) return iid;
     }
     return std::nullopt;
+}
+
+// The class of a `new` sub-object, by the constant that names it. Sub-objects are made by the hundred
+// thousand, of few classes, and searching the names took longer than making one.
+const ClassInfo* NewClassNamed(const char* name) {
+    struct Known {
+        const char* name;
+        const ClassInfo* info;
+    };
+    static thread_local std::array<Known, 32> known{};
+    Known& slot = known[(reinterpret_cast<uintptr_t>(name) >> 3) % known.size()];
+    if (slot.name != name) slot = {name, FindClass(name)};
+    return slot.info;
 }
 
 }  // namespace
@@ -165,7 +179,7 @@ const Value* Object::Get(const Property& property) {
     if (!newClass) return nullptr;
 
     Ref<IUnknown> child;
-    New(*FindClass(newClass))->QueryInterface(property.iid, child.PutVoid());
+    New(*NewClassNamed(newClass))->QueryInterface(property.iid, child.PutVoid());
     return &Append(property, std::move(child), true).value;
 }
 
