@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 #include <memory>
 
 #include "com/Limits.h"
@@ -225,12 +226,11 @@ std::vector<Ref<IGeometry>> FinalGeometries(const Entry& entry, double tolerance
     return {polygon ? polygon : entry.geometry};
 }
 
-std::vector<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
+// A deque grows without moving what it holds, so it has room for few more than the graphics that are left, as
+// they are merged or not: a vector that doubled held up to twice as many at the peak of the drawing's memory.
+std::deque<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
     const std::vector<Ref<ICIMMarkerGraphic>> items = graphics.Items();
-    // Made at its full size at once: grown by doubling, it held twice as many for a moment, at the peak of
-    // the drawing's memory.
-    std::vector<Entry> entries;
-    entries.reserve(items.size());
+    std::deque<Entry> entries;
     for (const auto& graphic : items) {
         if (!graphic || !Mirel::Draws(graphic->Symbol())) continue;
         Entry& entry = entries.emplace_back(graphic->Geometry(), graphic->Symbol(), graphic->TextString());
@@ -280,7 +280,7 @@ int32_t MergeIdenticalGraphics(ICIMVectorMarker& marker) {
         return 0;
     }
 
-    std::vector<Entry> entries = MergedEntries(*marker.MarkerGraphics());
+    std::deque<Entry> entries = MergedEntries(*marker.MarkerGraphics());
     marker.SetMarkerGraphics(merged);
     const double tolerance = UnionTolerance(marker);
     UnionBudget budget({limits::kDrawingUnionWork});
