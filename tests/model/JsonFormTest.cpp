@@ -361,5 +361,33 @@ TEST(Object, AnInheritedMemberIsTheOneOfTheInterfaceThatDeclaresIt) {
     EXPECT_EQ(Query<ICIMColor>(behaved)->Alpha(), 12.5);
 }
 
+// Every object answers the common interfaces, each leading back to it, unless it refuses one.
+TEST(Object, AnswersTheCommonInterfacesAsItself) {
+    const auto color = Create<CIMRGBColor>();
+    color->SetRed(10);
+    const Ref<IUnknown> identity = Query<IUnknown>(color);
+    const auto persisted = Query<IPersistStream>(color);
+    const auto persist = Query<IPersist>(color);
+    const auto clone = Query<IClone>(persist);
+    const auto named = Query<IClassID>(clone);
+    ASSERT_TRUE(persisted && persist && clone && named);
+    for (IUnknown* each : {static_cast<IUnknown*>(persisted.Get()), static_cast<IUnknown*>(persist.Get()),
+                           static_cast<IUnknown*>(clone.Get()), static_cast<IUnknown*>(named.Get())}) {
+        EXPECT_EQ(Query<IUnknown>(each), identity);
+        EXPECT_EQ(model::Object::From(each), model::Object::From(color));
+    }
+    EXPECT_EQ(ClassIDOf(persist), CIMRGBColor::kClassID);
+    EXPECT_EQ(ClassIDOf(named), CIMRGBColor::kClassID);
+    Ref<IClone> copy;
+    ASSERT_EQ(clone->Clone(copy.Put()), S_OK);
+    EXPECT_TRUE(AreEqualObjects(copy, color));
+    EXPECT_EQ(Query<ICIMRGBColor>(copy)->Red(), 10);
+
+    const auto refusing = model::Object::New(*model::FindClass(CIMRGBColor::kClassID));
+    ASSERT_TRUE(refusing->Refuse("IClone"));
+    EXPECT_FALSE(Query<IClone>(refusing->AsUnknown()));
+    EXPECT_TRUE(Query<IPersistStream>(refusing->AsUnknown()));
+}
+
 }  // namespace
 }  // namespace test

@@ -13,7 +13,7 @@
 
 namespace model {
 
-static_assert(sizeof(Object) == 80 && sizeof(Object::Entry) == 32, "the sizes that the layouts are made for");
+static_assert(sizeof(Object) == 56 && sizeof(Object::Entry) == 32, "the sizes that the layouts are made for");
 
 namespace {
 
@@ -45,6 +45,39 @@ const ClassInfo* NewClassNamed(const char* name) {
     if (slot.name != name) slot = {name, FindClass(name)};
     return slot.info;
 }
+
+// Stands for the common interfaces in an object's chain of parts.
+const InterfaceInfo kCommonInterfacesInfo = {"IPersistStream, IClone and IClassID", GUID_NULL, false,
+                                             nullptr};
+
+class CommonPart final : public IPersistStream, public IClone, public IClassID, public Part {
+public:
+    HRESULT QueryInterface(const IID& iid, void** out) override { return OwnerQueryInterface(iid, out); }
+    uint32_t AddRef() override { return OwnerAddRef(); }
+    uint32_t Release() override { return OwnerRelease(); }
+    IUnknown* InterfacePointer() override { return static_cast<IPersistStream*>(this); }
+
+    HRESULT GetClassID(CLSID* classID) override { return Owner().GetClassID(classID); }
+    HRESULT GetProgID(BSTR* progID) override { return Owner().GetProgID(progID); }
+
+    HRESULT IsDirty() override { return Owner().IsDirty(); }
+    HRESULT Load(IStream* stream) override { return Owner().Load(stream); }
+    HRESULT Save(IStream* stream, bool clearDirty) override { return Owner().Save(stream, clearDirty); }
+    HRESULT GetSizeMax(uint64_t* size) override { return Owner().GetSizeMax(size); }
+
+    HRESULT Clone(IClone** copy) override { return Owner().Clone(copy); }
+    HRESULT Assign(IClone* source) override { return Owner().Assign(source); }
+    HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) override { return Owner().IsEqual(other, equal); }
+    HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical) override {
+        return Owner().IsIdentical(other, identical);
+    }
+
+    IUnknown* Match(const IID& iid) {
+        IUnknown* found = MatchInterface<IPersistStream>(this, iid);
+        if (!found) found = MatchInterface<IClone>(this, iid);
+        return found ? found : MatchInterface<IClassID>(this, iid);
+    }
+};
 
 }  // namespace
 
@@ -254,6 +287,20 @@ Part* Object::FindBehavedPart(const IID& iid) {
     return PartAt(index, place);
 }
 
+IUnknown* Object::CommonInterface(const IID& iid) {
+    if (std::ranges::none_of(kCommonInterfaces, [&](const auto& common) { return common.second == iid; }))
+        return nullptr;
+    for (Part* part = m_parts.first; part; part = part->m_next) {
+        if (part->m_info == &kCommonInterfacesInfo) return static_cast<CommonPart*>(part)->Match(iid);
+    }
+    auto* part = new CommonPart();
+    part->m_owner = this;
+    part->m_info = &kCommonInterfacesInfo;
+    part->m_next = m_parts.first;
+    m_parts.first = part;
+    return part->Match(iid);
+}
+
 Part* Object::PartAt(const InterfaceIndex& index, int place) {
     const InterfaceInfo* info = m_class.interfaces.rows[place];
     // The parts made so far are fewer than the interfaces of most classes.
@@ -280,9 +327,10 @@ HRESULT Object::QueryInterface(const IID& iid, void** out) {
     if (m_rare && Refuses(iid)) return E_NOINTERFACE;
     return Guarded([&] {
         Part* part = FindPart(iid);
-        if (!part) return ComObject::QueryInterface(iid, out);
+        IUnknown* answer = part ? part->InterfacePointer() : CommonInterface(iid);
+        if (!answer) return E_NOINTERFACE;
         AddRef();
-        *out = part->InterfacePointer();
+        *out = answer;
         return S_OK;
     });
 }
@@ -323,7 +371,7 @@ HRESULT Object::GetSizeMax(uint64_t* size) {
 }
 
 HRESULT Object::Clone(IClone** copy) {
-    return Guarded([&] { return HandOut(CopyGraph(*this), copy); });
+    return Guarded([&] { return HandOut(Query<IClone>(CopyGraph(*this)->AsUnknown()), copy); });
 }
 
 HRESULT Object::Assign(IClone* source) {

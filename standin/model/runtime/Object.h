@@ -15,7 +15,9 @@ struct IDescribedObject : IUnknown {
 };
 
 // An object of any described class: a store of values, and one Part for each interface that was asked for.
-class Object final : public ComObject<IDescribedObject, IPersistStream, IClone, IClassID> {
+// IPersistStream, IClone and IClassID, which every object answers besides, are one part more, made when first
+// asked for: most objects are never asked for them, and each held in the object took a word of every one.
+class Object final : public ComObject<IDescribedObject> {
 public:
     static Ref<Object> New(const ClassInfo& info);
 
@@ -61,18 +63,19 @@ public:
 
     HRESULT QueryInterface(const IID& iid, void** out) override;
 
-    HRESULT GetClassID(CLSID* classID) override;
-    HRESULT GetProgID(BSTR* progID) override;
+    // What the part of the common interfaces answers.
+    HRESULT GetClassID(CLSID* classID);
+    HRESULT GetProgID(BSTR* progID);
 
-    HRESULT IsDirty() override;
-    HRESULT Load(IStream* stream) override;
-    HRESULT Save(IStream* stream, bool clearDirty) override;
-    HRESULT GetSizeMax(uint64_t* size) override;
+    HRESULT IsDirty();
+    HRESULT Load(IStream* stream);
+    HRESULT Save(IStream* stream, bool clearDirty);
+    HRESULT GetSizeMax(uint64_t* size);
 
-    HRESULT Clone(IClone** copy) override;
-    HRESULT Assign(IClone* source) override;
-    HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) override;
-    HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical) override;
+    HRESULT Clone(IClone** copy);
+    HRESULT Assign(IClone* source);
+    HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal);
+    HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical);
 
     // A property that is set. Drawings hold entries by the million, so whether the value is implicit (a `new`
     // sub-object, made because someone asked for it) rides in the low bit of the property's address.
@@ -120,6 +123,8 @@ private:
 
     Entry* FindEntry(const Property& property);
     Part* PartAt(const InterfaceIndex& index, int place);
+    // Null for an interface that is not one of the common ones.
+    IUnknown* CommonInterface(const IID& iid);
     const char* NewClassOf(const Property& property) const;
     bool IsUntouched() const;
     bool Refuses(const IID& iid) const;
@@ -134,7 +139,7 @@ private:
     };
 
     // The entries in order, as a vector would hold them, in two words instead of three: with the flags in
-    // the end of the reference count's word, an object takes 80 bytes where it took 96.
+    // the end of the reference count's word, an object takes 56 bytes where it took 72.
     class EntryStore {
     public:
         EntryStore() = default;

@@ -30,7 +30,7 @@ void AnchorDataPaths(ICIMDefinition* definition, IPropertySet* properties) {
     const auto folder = properties ? properties->GetProperty(u"RelativePath").AsText() : std::nullopt;
     if (!folder) return;
     model::ForEachObject(*model::Object::From(definition), [&](model::Object& object) {
-        AnchorDataPath(Query<ICIMDataConnection>(static_cast<IClone*>(&object)), *folder);
+        AnchorDataPath(Query<ICIMDataConnection>(object.AsUnknown()), *folder);
     });
 }
 
