@@ -49,11 +49,14 @@ endif()
 # Most of a library's relocations are the addresses of its own vtables, which the loader reads at every start;
 # packed, it applies them as a bitmap, several times quicker, and from a table a hundredth the size. The
 # libraries are linked by GNU ld for that: mold (1.10) packs them without the version that glibc asks of a
-# packed object, and the loader refuses them. Programs, whose tables are small, are linked by mold.
+# packed object, and the loader refuses them. Programs, whose tables are small, are linked by mold, but for
+# those that set MAPWEAVE_PACKED_RELOCATIONS, which hold the vtables of a library.
 foreach(kind SHARED MODULE)
     string(APPEND CMAKE_${kind}_LINKER_FLAGS " -Wl,-z,pack-relative-relocs")
 endforeach()
+set(packed $<BOOL:$<TARGET_PROPERTY:MAPWEAVE_PACKED_RELOCATIONS>>)
+add_link_options($<${packed}:-Wl,-z,pack-relative-relocs>)
 find_program(MOLD mold)
 if(MOLD)
-    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-fuse-ld=mold>)
+    add_link_options($<$<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<NOT:${packed}>>:-fuse-ld=mold>)
 endif()

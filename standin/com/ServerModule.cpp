@@ -13,8 +13,17 @@ ServerModule::ServerModule(const std::string& path)
 
     m_entryPoint = reinterpret_cast<EntryPoint>(dlsym(m_library, "DllMain"));
     m_getClassObject = reinterpret_cast<ClassObjectGetter>(dlsym(m_library, "DllGetClassObject"));
+    Attach(path);
+}
+
+ServerModule::ServerModule(const std::string& path, EntryPoint entryPoint, ClassObjectGetter getClassObject)
+    : m_instance{FromUtf8(path)}, m_library(nullptr), m_entryPoint(entryPoint), m_getClassObject(getClassObject) {
+    Attach(path);
+}
+
+void ServerModule::Attach(const std::string& path) {
     if (!m_entryPoint || !m_getClassObject || !m_entryPoint(&m_instance, DLL_PROCESS_ATTACH, nullptr)) {
-        dlclose(m_library);
+        if (m_library) dlclose(m_library);
         throw std::runtime_error(path + ": not a COM server");
     }
     AddServer(m_getClassObject);
@@ -23,7 +32,7 @@ ServerModule::ServerModule(const std::string& path)
 ServerModule::~ServerModule() {
     RemoveServer(m_getClassObject);
     m_entryPoint(&m_instance, DLL_PROCESS_DETACH, nullptr);
-    dlclose(m_library);
+    if (m_library) dlclose(m_library);
 }
 
 HRESULT ServerModule::GetClassObject(const CLSID& classID, const IID& iid, void** out) const {
@@ -31,6 +40,7 @@ HRESULT ServerModule::GetClassObject(const CLSID& classID, const IID& iid, void*
 }
 
 HRESULT ServerModule::Call(const char* exportName) const {
+    if (!m_library) return E_NOTIMPL;
     const auto function = reinterpret_cast<HRESULT (*)()>(dlsym(m_library, exportName));
     return function ? function() : E_NOTIMPL;
 }

@@ -9,9 +9,11 @@
 namespace host {
 namespace {
 
+// The folder of the COM stand-in's library, which a program that links the rest of the stand-in in itself loads
+// from there too.
 String HostFolder() {
     Dl_info own{};
-    dladdr(reinterpret_cast<void*>(&HostFolder), &own);
+    dladdr(reinterpret_cast<void*>(&AddServer), &own);
     return FolderOf(ResolvePath(FromUtf8(own.dli_fname)));
 }
 
@@ -23,6 +25,10 @@ const model::Behaviour<InstalledProduct> kInstalledProduct;
 
 }  // namespace
 
-Library::Library() : ServerModule(NativePath(JoinPath(HostFolder(), u"libMapweave.so"))) {}
+Library::Library() : ServerModule(ModulePath()) {}
+
+std::string ModulePath() {
+    return NativePath(JoinPath(HostFolder(), u"libMapweave.so"));
+}
 
 }  // namespace host

@@ -4,10 +4,13 @@
 
 namespace host {
 
-// libMapweave.so, loaded from the folder that the host's own code lies in.
+// libMapweave.so, loaded from the product folder, where the stand-in's libraries lie.
 class Library : public ServerModule {
 public:
     Library();
 };
+
+// Where libMapweave.so lies; a program that links the module's code in itself names it by this.
+std::string ModulePath();
 
 }  // namespace host

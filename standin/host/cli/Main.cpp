@@ -12,6 +12,12 @@
 #include <mimalloc.h>
 #endif
 
+#ifndef MAPWEAVE_MODULE_LOADED
+// The module's entries, whose code the program links in itself.
+extern "C" bool DllMain(HMODULE module, uint32_t reason, void* reserved);
+extern "C" HRESULT DllGetClassObject(const CLSID& classID, const IID& iid, void** out);
+#endif
+
 namespace cli {
 namespace {
 
@@ -193,7 +199,11 @@ void RunCommand(const CLI::App& app) {
     RefuseOutputAsInput(invocation);
     RefuseOutputOfOtherKind(command, invocation);
     ListEveryFile(app.count("--verbose") > 0);
+#ifdef MAPWEAVE_MODULE_LOADED
     const host::Library library;
+#else
+    const ServerModule library(host::ModulePath(), DllMain, DllGetClassObject);
+#endif
     // What loading it found, such as a settings file that cannot be read, is said first, and also when the
     // command fails.
     ReportWaitingMessages();
