@@ -17,7 +17,10 @@ ServerModule::ServerModule(const std::string& path)
 }
 
 ServerModule::ServerModule(const std::string& path, EntryPoint entryPoint, ClassObjectGetter getClassObject)
-    : m_instance{FromUtf8(path)}, m_library(nullptr), m_entryPoint(entryPoint), m_getClassObject(getClassObject) {
+    : m_instance{FromUtf8(path)},
+      m_library(nullptr),
+      m_entryPoint(entryPoint),
+      m_getClassObject(getClassObject) {
     Attach(path);
 }
 

@@ -26,8 +26,8 @@ public:
 
     HRESULT GetClassObject(const CLSID& classID, const IID& iid, void** out) const;
 
-    // Calls an export without arguments, such as DllCanUnloadNow; E_NOTIMPL when there is none, as for a server
-    // linked in, which exports nothing.
+    // Calls an export without arguments, such as DllCanUnloadNow; E_NOTIMPL when there is none, as for a
+    // server linked in, which exports nothing.
     HRESULT Call(const char* exportName) const;
 
 private:

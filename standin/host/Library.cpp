@@ -9,8 +9,8 @@
 namespace host {
 namespace {
 
-// The folder of the COM stand-in's library, which a program that links the rest of the stand-in in itself loads
-// from there too.
+// The folder of the COM stand-in's library, which a program that links the rest of the stand-in in itself
+// loads from there too.
 String HostFolder() {
     Dl_info own{};
     dladdr(reinterpret_cast<void*>(&AddServer), &own);

@@ -237,8 +237,8 @@ int RunProgram(int argc, char** argv) {
     program.require_subcommand(0, 1);
     program.allow_extras();
     // Setting the parser up costs a run about as much as a small picture's conversion. Where the first word
-    // names a command, no other can be chosen after it, so only that one is set up; for the version alone, none.
-    // Anything else, whose help or message may name any command, is parsed with them all.
+    // names a command, no other can be chosen after it, so only that one is set up; for the version alone,
+    // none. Anything else, whose help or message may name any command, is parsed with them all.
     const std::string first = argc > 1 ? argv[1] : "";
     const bool named = Commands().contains(first);
     const bool versionAlone = argc == 2 && first == "--version";

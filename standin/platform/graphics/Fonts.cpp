@@ -25,11 +25,11 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "platform/graphics/ConfigElements.h"
 #include "platform/graphics/Shaping.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/OutsideLibrary.h"
 #include "platform/runtime/Paths.h"
-#include "platform/xml/Dom.h"
 
 namespace fonts {
 namespace {
@@ -330,13 +330,18 @@ private:
         const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
         const auto holds = [&](std::string_view word) { return text.find(word) != std::string_view::npos; };
         if (!holds("selectfont") && !holds("include") && !holds("dir")) return true;
-        xml::Document document;
-        if (!document.LoadBytes(content)) return false;
+        const auto elements = ReadConfigElements(text);
+        if (!elements) return false;
         const String folder = FolderOf(file);
-        for (const xml::Node& element : document.Root().Children()) {
-            const String name = element.Name();
+        for (const ConfigElement& element : *elements) {
+            const String name = FromUtf8(element.name);
             // which fonts may be used applies to every folder, whichever file says it
-            if (name == u"selectfont") m_xml += ToUtf8(element.Xml());
+            if (name == u"selectfont") m_xml += element.markup;
+            if (name == u"dir" || name == u"cachedir" || name == u"include") {
+                // a folder's name is text alone, and one with a reference in it is left to the whole
+                // configuration
+                if (element.content.find_first_of("<&") != std::string_view::npos) return false;
+            }
             if ((name == u"dir" || name == u"cachedir") && !Add(name, Resolve(name, element, folder)))
                 return false;
             if (name == u"include" && !Include(element, depth)) return false;
@@ -345,14 +350,19 @@ private:
         return true;
     }
 
+    static std::optional<String> AttributeOf(const ConfigElement& element, std::string_view name) {
+        const auto value = element.Attribute(name);
+        return value ? std::optional(FromUtf8(*value)) : std::nullopt;
+    }
+
     // A folder gives the files in it whose names begin with a digit and end in .conf, in the order of their
     // names. A name that is not absolute lies in the folder of the library's own configuration, whichever
     // file includes it.
-    bool Include(const xml::Node& element, size_t depth) {
-        const bool mayBeMissing = element.Attribute(u"ignore_missing") == u"yes";
-        const String text(Trim(element.Text()));
+    bool Include(const ConfigElement& element, size_t depth) {
+        const bool mayBeMissing = AttributeOf(element, "ignore_missing") == u"yes";
+        const String text(Trim(FromUtf8(element.content)));
         String path;
-        if (element.Attribute(u"prefix") == u"xdg") {
+        if (AttributeOf(element, "prefix") == u"xdg") {
             path = JoinPath(Environment("XDG_CONFIG_HOME", u".config"), text);
         } else if (text.starts_with(u"~/")) {
             path = FromHome(text);
@@ -380,10 +390,10 @@ private:
     }
 
     // As the configuration resolves a folder's name; empty where it could not be resolved here.
-    static String Resolve(TextView element, const xml::Node& node, const String& folder) {
-        const String text(Trim(node.Text()));
-        const auto prefix = node.Attribute(u"prefix");
-        if (node.Attribute(u"salt")) return {};
+    static String Resolve(TextView element, const ConfigElement& node, const String& folder) {
+        const String text(Trim(FromUtf8(node.content)));
+        const auto prefix = AttributeOf(node, "prefix");
+        if (node.Attribute("salt")) return {};
         if (prefix == u"xdg") {
             return element == u"dir" ? JoinPath(Environment("XDG_DATA_HOME", u".local/share"), text)
                                      : JoinPath(Environment("XDG_CACHE_HOME", u".cache"), text);
