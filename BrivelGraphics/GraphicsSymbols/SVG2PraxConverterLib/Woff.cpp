@@ -1,10 +1,9 @@
 #include "SVG2PraxConverterLib/Woff.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
 #include "com/Limits.h"
+#include "platform/storage/Gzip.h"
 
 namespace Prax {
 namespace {
@@ -52,8 +51,7 @@ bool Unpack(ByteView woff, const Table& table, uint8_t* target) {
         std::ranges::copy(data, target);
         return true;
     }
-    uLongf length = table.origLength;
-    return uncompress(target, &length, data.data(), data.size()) == Z_OK && length == table.origLength;
+    return gzip::UnpackExactly(data, {target, table.origLength});
 }
 
 uint32_t Checksum(ByteView words) {

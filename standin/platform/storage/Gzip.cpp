@@ -4,7 +4,18 @@
 
 #include <algorithm>
 
+#include "platform/runtime/OutsideLibrary.h"
+
 namespace gzip {
+namespace {
+
+const platform::OutsideLibrary kZlib{MAPWEAVE_ZLIB_LIBRARY};
+OUTSIDE_FUNCTION(kZlib, inflate);
+OUTSIDE_FUNCTION(kZlib, inflateEnd);
+OUTSIDE_FUNCTION(kZlib, inflateInit2_);
+OUTSIDE_FUNCTION(kZlib, uncompress);
+
+}  // namespace
 
 bool IsPacked(ByteView bytes) {
     return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
@@ -42,6 +53,12 @@ Unpacked Unpack(ByteView packed, size_t limit, Bytes& unpacked) {
     inflateEnd(&stream);
     if (more) return Unpacked::TooLarge;
     return status == Z_STREAM_END ? Unpacked::Whole : Unpacked::Damaged;
+}
+
+bool UnpackExactly(ByteView packed, std::span<uint8_t> target) {
+    uLongf length = target.size();
+    return uncompress(target.data(), &length, packed.data(), packed.size()) == Z_OK &&
+           length == target.size();
 }
 
 }  // namespace gzip
