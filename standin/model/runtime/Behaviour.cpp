@@ -7,10 +7,15 @@
 namespace model {
 namespace {
 
-using MakersByClass = std::unordered_map<CLSID, PartMaker, GuidHash>;
+using Key = std::pair<IID, CLSID>;
 
-std::unordered_map<IID, MakersByClass, GuidHash>& Behaviours() {
-    static std::unordered_map<IID, MakersByClass, GuidHash> behaviours;
+struct KeyHash {
+    size_t operator()(const Key& key) const { return GuidHash()(key.first) * 31 ^ GuidHash()(key.second); }
+};
+
+// One table of all, with room for them from the start: the program registers some 220 before main.
+std::unordered_map<Key, PartMaker, KeyHash>& Behaviours() {
+    static std::unordered_map<Key, PartMaker, KeyHash> behaviours(1'024);
     return behaviours;
 }
 
@@ -19,7 +24,7 @@ std::unordered_map<IID, MakersByClass, GuidHash>& Behaviours() {
 std::atomic<uint64_t> behavioursRegistered{0};
 
 void RegisterBehaviour(const IID& iid, const CLSID& classID, PartMaker maker) {
-    if (!Behaviours()[iid].emplace(classID, maker).second) {
+    if (!Behaviours().emplace(Key{iid, classID}, maker).second) {
         throw std::logic_error("two behaviours for interface " +
                                ToUtf8(GuidText(iid) + u" of " + GuidText(classID)));
     }
@@ -27,11 +32,9 @@ void RegisterBehaviour(const IID& iid, const CLSID& classID, PartMaker maker) {
 }
 
 PartMaker FindPartMaker(const ClassInfo& info, const InterfaceInfo& answered) {
-    if (const auto makers = Behaviours().find(answered.iid); makers != Behaviours().end()) {
-        for (const CLSID& classID : {info.classID, GUID_NULL}) {
-            if (const auto found = makers->second.find(classID); found != makers->second.end())
-                return found->second;
-        }
+    for (const CLSID& classID : {info.classID, GUID_NULL}) {
+        if (const auto found = Behaviours().find({answered.iid, classID}); found != Behaviours().end())
+            return found->second;
     }
     return answered.makeStored;
 }
