@@ -269,11 +269,20 @@ using Config = std::unique_ptr<FcConfig, platform::FreedBy<FcConfigDestroy>>;
 // the leak checker takes every pattern that a live configuration holds (such as that of a rule rejecting
 // bitmap fonts) for a leak, and would report it after every input of a fuzzing run. A suppression cannot name
 // it any closer than the whole library, whose frames carry no names and end the checker's unwinding, and that
-// would hide a pattern of ours that is never destroyed; so only what this load allocates goes unwatched.
-FcConfig* LoadWholeConfiguration() {
+// would hide a pattern of ours that is never destroyed; so only what loading a configuration allocates goes
+// unwatched, for the whole configuration and for the folders and selections read apart from it alike.
+class UnwatchedLoad {
+public:
+    UnwatchedLoad() {}
+
+private:
 #ifdef MAPWEAVE_LEAKS_CHECKED
-    const __lsan::ScopedDisabler unwatched;
+    const __lsan::ScopedDisabler m_unwatched;
 #endif
+};
+
+FcConfig* LoadWholeConfiguration() {
+    const UnwatchedLoad unwatched;
     return FcInitLoadConfigAndFonts();
 }
 
@@ -461,11 +470,15 @@ private:
         m_folders.emplace();
         const auto folders = FolderList::Read();
         if (!folders) return;
-        Config config(FcConfigCreate());
-        const auto* text = reinterpret_cast<const FcChar8*>(folders->c_str());
-        if (!config || !FcConfigParseAndLoadFromMemory(config.get(), text, FcFalse) ||
-            !FcConfigBuildFonts(config.get()))
-            return;
+        Config config;
+        {
+            const UnwatchedLoad unwatched;
+            config.reset(FcConfigCreate());
+            const auto* text = reinterpret_cast<const FcChar8*>(folders->c_str());
+            if (!config || !FcConfigParseAndLoadFromMemory(config.get(), text, FcFalse) ||
+                !FcConfigBuildFonts(config.get()))
+                return;
+        }
         const FcFontSet* fonts = FcConfigGetFonts(config.get(), FcSetSystem);
         for (int font = 0; fonts && font < fonts->nfont; ++font) {
             FcChar8* name = nullptr;
