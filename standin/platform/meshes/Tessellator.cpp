@@ -42,12 +42,15 @@ void Append(Polygon& polygon, std::vector<T>& list, const T& value) noexcept {
     }
 }
 
-void OnTessVertex(void* vertexData, Polygon* polygon) {
+// Each callback has the type that GLU calls it by, since a function called through a pointer of another type
+// is undefined, however alike the two are.
+void OnTessVertex(void* vertexData, void* data) {
+    auto* const polygon = static_cast<Polygon*>(data);
     Append(*polygon, polygon->result.corners, FromVertexData(vertexData));
 }
 
-void OnTessCombine(const GLdouble coords[3], void* neighbours[4], const GLfloat weights[4], void** vertexData,
-                   Polygon* polygon) {
+void OnTessCombine(GLdouble coords[3], void* neighbours[4], GLfloat weights[4], void** vertexData, void* data) {
+    auto* const polygon = static_cast<Polygon*>(data);
     Crossing crossing{{coords[0], coords[1], coords[2]}};
     for (size_t i = 0; i < crossing.sources.size(); ++i) {
         if (!neighbours[i]) continue;
@@ -59,7 +62,7 @@ void OnTessCombine(const GLdouble coords[3], void* neighbours[4], const GLfloat 
 }
 
 // Asking for edge flags is what keeps GLU from making strips and fans.
-void OnTessEdgeFlag(GLboolean, Polygon*) {}
+void OnTessEdgeFlag(GLboolean, void*) {}
 
 // So few corners cost little however they lie, and a model of any number of such polygons is linear.
 constexpr size_t kFewCorners = 16;

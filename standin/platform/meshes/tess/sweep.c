@@ -1164,6 +1164,18 @@ static void AddSentinel( GLUtesselator *tess, GLdouble t )
 }
 
 
+/* The orders that the dictionary and the queue are given, of the types that they call them by: a function
+ * called through a pointer of another type is undefined, however alike the two are. */
+static int EdgeLeqOfKeys( void *frame, DictKey key1, DictKey key2 )
+{
+  return EdgeLeq( (GLUtesselator *) frame, (ActiveRegion *) key1, (ActiveRegion *) key2 );
+}
+
+static int VertLeqOfKeys( PQkey key1, PQkey key2 )
+{
+  return __gl_vertLeq( (GLUvertex *) key1, (GLUvertex *) key2 );
+}
+
 static void InitEdgeDict( GLUtesselator *tess )
 /*
  * We maintain an ordering of edge intersections with the sweep line.
@@ -1171,7 +1183,7 @@ static void InitEdgeDict( GLUtesselator *tess )
  */
 {
   /* __gl_dictListNewDict */
-  tess->dict = dictNewDict( tess, (int (*)(void *, DictKey, DictKey)) EdgeLeq );
+  tess->dict = dictNewDict( tess, EdgeLeqOfKeys );
   if (tess->dict == NULL) longjmp(tess->env,1);
 
   AddSentinel( tess, -SENTINEL_COORD );
@@ -1252,7 +1264,7 @@ static int InitPriorityQ( GLUtesselator *tess )
   GLUvertex *v, *vHead;
 
   /* __gl_pqSortNewPriorityQ */
-  pq = tess->pq = pqNewPriorityQ( (int (*)(PQkey, PQkey)) __gl_vertLeq );
+  pq = tess->pq = pqNewPriorityQ( VertLeqOfKeys );
   if (pq == NULL) return 0;
 
   vHead = &tess->mesh->vHead;
