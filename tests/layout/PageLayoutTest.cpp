@@ -3,6 +3,7 @@
 #include "model/older/display.h"
 #include "model/older/elements.h"
 #include "model/older/geometry.h"
+#include "model/runtime/JsonForm.h"
 #include "platform/registry/Registry.h"
 
 namespace {
@@ -107,6 +108,23 @@ TEST_F(LayoutTest, AGroupIsFramedWithoutItsOwnBorderWhichItKeeps) {
         {"Frame": {"Coordinates": [0,1.5, 0,6.5, 8,6.5, 8,1.5, 0,1.5]}, "GraphicFrame": {"BorderGapX": 72},
          "Elements": [{"Frame": {"Coordinates": [1,2, 1,6, 7,6, 7,2, 1,2]}, "GraphicFrame": {"BorderGapX": 72}}]}]})"));
     EXPECT_TRUE(AreEqualObjects(Query<IGraphicsContainer>(source)->Element(0), FromJson(outer)));
+}
+
+// Framing an element takes nothing of its decorations: wherever a decorated group or map frame stands, the
+// document saves as it was read.
+TEST_F(LayoutTest, FramingLeavesEveryDecorationOfTheDocumentAsItWas) {
+    const std::string decorated = R"(,
+        "Border": {"$class": "SymbolBorder", "HorizontalGap": 4, "VerticalGap": 6},
+        "Background": {"$class": "FrameDecoration", "HorizontalGap": 5, "FillSymbol": {"$class": "SimpleFillSymbol"}},
+        "Shadow": {"$class": "SymbolShadow", "HorizontalOffset": 3, "VerticalOffset": -3})";
+    const std::string text = Object("ParagraphTextElement", kBox + R"(, "Text": "quay")" + decorated);
+    const std::string inner = Object("GroupElement", R"(, "$id": "inner", "Elements": )" +
+                                                         List({MapFrameJson(decorated), text}) + decorated);
+    const std::string outer = Object("GroupElement", decorated + R"(, "Elements": )" + List({inner}));
+    std::string before;
+    afterMaps = [&] { before = model::WriteJson(source); };
+    ConvertDocument("", List({outer, R"({"$ref": "inner"})"}));
+    EXPECT_EQ(model::WriteJson(source), before);
 }
 
 // An active view measures what a group holds once, and anew each time that it is activated.
