@@ -176,22 +176,10 @@ std::string JsonPrinter::Quoted(std::string_view name) {
     return printer.TakeText();
 }
 
-void JsonPrinter::QuotedText(std::string_view, std::string_view quoted) {
-    StartItem();
-    Put(quoted);
-}
-
 void JsonPrinter::Key(std::string_view name) {
     StartItem();
     AppendEscaped(name);
     EndKey();
-}
-
-void JsonPrinter::QuotedKey(std::string_view, std::string_view quoted) {
-    StartItem();
-    // The quoted name ends in the colon and space of the indented layout.
-    Put(quoted.substr(0, quoted.size() - (m_indented ? 0 : 1)));
-    m_afterKey = true;
 }
 
 void JsonPrinter::EndKey() {
@@ -216,28 +204,9 @@ void JsonPrinter::Flush() {
     m_stream->write(m_out.data(), static_cast<std::streamsize>(std::exchange(m_used, 0)));
 }
 
-void JsonPrinter::StartInContainer(bool number) {
-    Container& container = m_open.back();
-    if (std::exchange(container.empty, false)) {
-        container.lines = m_indented && !number;
-    } else {
-        Put(m_indented && !container.lines ? ", " : ",");
-    }
-    if (container.lines) StartLine();
-}
-
-void JsonPrinter::StartLine() {
-    // A line break and the indentation of most depths, to be appended in one piece.
-    static const std::string kBreak = '\n' + std::string(2 * 64, ' ');
-    const size_t indentation = 2 * m_open.size();
-    // Most lines are indented less than a piece of fixed size, which is quicker to copy whole.
-    constexpr size_t kPiece = 32;
-    if (indentation < kPiece) {
-        std::memcpy(Room(kPiece), kBreak.data(), kPiece);
-        m_used += 1 + indentation;
-        return;
-    }
-    if (indentation < kBreak.size()) return Put(std::string_view(kBreak).substr(0, 1 + indentation));
+void JsonPrinter::StartDeepLine(size_t indentation) {
+    static const std::string kDeepBreak = '\n' + std::string(2 * 64, ' ');
+    if (indentation < kDeepBreak.size()) return Put(std::string_view(kDeepBreak).substr(0, 1 + indentation));
     Put('\n');
     std::fill_n(Room(indentation), indentation, ' ');
     m_used += indentation;

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "com/Text.h"
 #include "model/runtime/JsonTree.h"
@@ -86,8 +87,16 @@ public:
     // The text as Text prints it. Given to QuotedText, or followed by a colon and a space to QuotedKey, it
     // saves the escaping.
     static std::string Quoted(std::string_view text);
-    void QuotedText(std::string_view text, std::string_view quoted);
-    void QuotedKey(std::string_view name, std::string_view quoted);
+    void QuotedText(std::string_view, std::string_view quoted) {
+        StartItem();
+        Put(quoted);
+    }
+    void QuotedKey(std::string_view, std::string_view quoted) {
+        StartItem();
+        // The quoted name ends in the colon and space of the indented layout.
+        Put(quoted.substr(0, quoted.size() - (m_indented ? 0 : 1)));
+        m_afterKey = true;
+    }
 
     // The same as Text of the text in UTF-8.
     void Text16(TextView value);
@@ -131,14 +140,37 @@ private:
         if (!m_open.empty()) StartInContainer(number);
     }
     void Flush();
-    void StartInContainer(bool number);
+    // Inline, with StartLine, since every item of a container starts here: a drawing's text has a million.
+    void StartInContainer(bool number) {
+        Container& container = m_open.back();
+        if (std::exchange(container.empty, false)) {
+            container.lines = m_indented && !number;
+        } else {
+            Put(m_indented && !container.lines ? ", " : ",");
+        }
+        if (container.lines) StartLine();
+    }
     void Number(double value);
-    void StartLine();
+    void StartLine() {
+        const size_t indentation = 2 * m_open.size();
+        // Most lines are indented less than a piece of fixed size, which is quicker to copy whole.
+        if (indentation < kBreakPiece) [[likely]] {
+            std::memcpy(Room(kBreakPiece), kBreak, kBreakPiece);
+            m_used += 1 + indentation;
+            return;
+        }
+        StartDeepLine(indentation);
+    }
+    void StartDeepLine(size_t indentation);
     void AppendEscaped(std::string_view value);
     void EndKey();
 
     // A stream gets the text in pieces of this size: few calls, and no copy of the whole.
     static constexpr size_t kPieceSize = 1 << 18;
+
+    // A line break and the indentation of most depths, to be appended in one piece.
+    static constexpr size_t kBreakPiece = 32;
+    static constexpr char kBreak[kBreakPiece + 1] = "\n                               ";
 
     const bool m_indented;
     std::ostream* const m_stream;
