@@ -9,6 +9,7 @@
 namespace test {
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -148,7 +149,9 @@ TEST_F(ObjectFiles, ASymbolThatDoesNotConvertLeavesAnEmptyReference) {
 }
 
 // Every kind of layer whose symbols can fail names itself before the symbol converter's error, through `object` as
-// through `convert`; the surface layers' symbols go to a converter of their own, which is given no layer.
+// through `convert`, at the top of a map and two groups deep, and so does the warning of the classes that it keeps
+// without their symbol; the surface layers' symbols go to a converter of their own, which is given no layer, and
+// no message of a layer in a group is the group's.
 TEST_F(ObjectFiles, ASymbolErrorNamesItsLayerForEveryKind) {
     const std::string unconvertible = R"({"$class": "SimpleFillSymbol", "$without": ["IPersistStream"]})";
     const std::string points = R"("Dataset": {"$class": "LasDataset", "Name": "soundings",
@@ -178,7 +181,7 @@ TEST_F(ObjectFiles, ASymbolErrorNamesItsLayerForEveryKind) {
             "RendererCollection": {"$class": "DovelRendererCollection", "Visibilities": [true], "Renderers": [
                 {"$class": "DovelRenderer2", "Breaks": [1, 2], "Symbol": )" + unconvertible + R"(,
                  "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [
-                     {"$class": "RendererLegendClass", "Symbol": {"$class": "SimpleFillSymbol"}}]}]}]}})"},
+                     {"$class": "RendererLegendClass", "Symbol": )" + unconvertible + "}]}]}]}}"},
     };
     const auto errorOf = [](const std::string& name) {
         return "error: " + name + ": Layer uses a symbol that is not supported: (Simple Fill Symbol)\n";
@@ -192,16 +195,32 @@ TEST_F(ObjectFiles, ASymbolErrorNamesItsLayerForEveryKind) {
         layers += (layers.empty() ? "" : ", ") + json;
     }
 
+    // The same layers again, each renamed, in a group inside a group.
+    std::string deep;
+    for (const auto& [name, json] : cases) {
+        std::string renamed = json;
+        const std::string named = R"("Name": ")" + name + '"';
+        renamed.replace(renamed.find(named), named.size(), R"("Name": ")" + name + R"( deep")");
+        deep += (deep.empty() ? "" : ", ") + renamed;
+    }
+    layers += R"(, {"$class": "GroupLayer", "Name": "Outer", "Layers": [{"$class": "GroupLayer", "Name": "Inner",
+        "Layers": [)" + deep + "]}]}";
+
     const String document = folder.Write(u"all.pld", R"({"$class": "MapDocument", "PageLayout": {
         "$class": "PageLayout"}, "Maps": [{"$class": "Map", "Name": "All", "Layers": [)" + layers + "]}]}");
     const auto converted = RunProgram({u"convert", document, u"--out", folder.Path(u"out")});
     ASSERT_EQ(converted.status, 0) << converted.errors;
-    for (const auto& [name, json] : cases) EXPECT_THAT(converted.errors, HasSubstr(errorOf(name)));
-    EXPECT_THAT(converted.errors, Not(HasSubstr("error: Layer uses"))) << converted.errors;
     const std::string log = ReadText(folder.Path(u"out/ImportLog/all_Import.xml"));
     for (const auto& [name, json] : cases) {
-        EXPECT_THAT(log, HasSubstr("<ComponentName>" + name + "</ComponentName>")) << name;
+        for (const std::string& placed : {name, name + " deep"}) {
+            EXPECT_THAT(converted.errors, HasSubstr(errorOf(placed)));
+            EXPECT_THAT(log, HasSubstr("<ComponentName>" + placed + "</ComponentName>")) << placed;
+        }
     }
+    EXPECT_THAT(converted.errors, AllOf(Not(HasSubstr("error: Layer uses")), Not(HasSubstr(": Inner: ")),
+                                        Not(HasSubstr(": Outer: ")), HasSubstr("warning: Depths deep: Layer's symbology"),
+                                        HasSubstr("warning: Rainfall deep: Layer's symbology")))
+        << converted.errors;
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ HRESULT DovelLayerConverter::ConvertBreaks(IDovelClassification* classification,
             classBreak->SetSymbol(symbol);
         breaks->Add(classBreak);
     }
-    ReportClassesWithoutSymbol(nullptr, classification, bare);
+    ReportClassesWithoutSymbol(OwnLayer(), classification, bare);
     return S_OK;
 }
 

@@ -204,8 +204,7 @@ Ref<ICIMSymbolReference> CSurfaceLayerConverterBase::ConvertSymbol(IUnknown* sym
     if (!m_symbolConverter) return nullptr;
     // It takes none of this layer's contexts, so what it reports is said to be about this layer here.
     auto* const reporter = dynamic_cast<CConverterBase*>(m_symbolConverter.Get());
-    if (reporter) reporter->SetResultSubject(m_layerContext ? m_layerContext->GetLayer() : nullptr,
-                                             GetSourceMapFromContext());
+    if (reporter) reporter->SetResultSubject(OwnLayer(), GetSourceMapFromContext());
     Ref<IUnknown> converted;
     ConvertWith(m_symbolConverter, symbol, converted);
     if (reporter) reporter->SetResultSubject(nullptr, nullptr);
@@ -244,7 +243,7 @@ Ref<ICIMTinRenderer> CSurfaceLayerConverterBase::ConvertSurfaceRenderer(ISurface
         const auto flag = Query<ISurfaceRendererFlag>(source);
         renderer->SetRendererFlag(flag && flag->RendererFlag());
     }
-    ReportClassesWithoutSymbol(nullptr, source, bare);
+    ReportClassesWithoutSymbol(OwnLayer(), source, bare);
     return renderer;
 }
 
