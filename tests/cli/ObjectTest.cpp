@@ -148,10 +148,10 @@ TEST_F(ObjectFiles, ASymbolThatDoesNotConvertLeavesAnEmptyReference) {
     EXPECT_TRUE(Matches(FromJson(ReadText(folder.Path(u"out/All/Streets.json"))), renderers));
 }
 
-// Every kind of layer whose symbols can fail names itself before the symbol converter's error, through `object` as
-// through `convert`, at the top of a map and two groups deep, and so does the warning of the classes that it keeps
-// without their symbol; the surface layers' symbols go to a converter of their own, which is given no layer, and
-// no message of a layer in a group is the group's.
+// Every kind of layer whose symbols can fail names itself before the symbol converter's error, through
+// `object` as through `convert`, at the top of a map and two groups deep, and so does the warning of the
+// classes that it keeps without their symbol; the surface layers' symbols go to a converter of their own,
+// which is given no layer, and no message of a layer in a group is the group's.
 TEST_F(ObjectFiles, ASymbolErrorNamesItsLayerForEveryKind) {
     const std::string unconvertible = R"({"$class": "SimpleFillSymbol", "$without": ["IPersistStream"]})";
     const std::string points = R"("Dataset": {"$class": "LasDataset", "Name": "soundings",
@@ -182,6 +182,12 @@ TEST_F(ObjectFiles, ASymbolErrorNamesItsLayerForEveryKind) {
                 {"$class": "DovelRenderer2", "Breaks": [1, 2], "Symbol": )" + unconvertible + R"(,
                  "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [
                      {"$class": "RendererLegendClass", "Symbol": )" + unconvertible + "}]}]}]}}"},
+        // Their symbols go to a main converter of their own, whose messages stay with it.
+        {"Wind", R"({"$class": "RasterLayer", "Name": "Wind", "Raster": {"$class": "Raster",
+            "RasterDataset": {"$class": "RasterDataset", "Name": "wind", "WorkspaceName": {
+                "$class": "WorkspaceName", "PathName": "data"}}},
+            "Renderer": {"$class": "RasterVectorFieldRenderer", "Symbol": )" + unconvertible + "}}"},
+        {"Photo", R"({"$class": "ImageServiceLayer", "Name": "Photo", "Symbol": )" + unconvertible + "}"},
     };
     const auto errorOf = [](const std::string& name) {
         return "error: " + name + ": Layer uses a symbol that is not supported: (Simple Fill Symbol)\n";
@@ -203,8 +209,8 @@ TEST_F(ObjectFiles, ASymbolErrorNamesItsLayerForEveryKind) {
         renamed.replace(renamed.find(named), named.size(), R"("Name": ")" + name + R"( deep")");
         deep += (deep.empty() ? "" : ", ") + renamed;
     }
-    layers += R"(, {"$class": "GroupLayer", "Name": "Outer", "Layers": [{"$class": "GroupLayer", "Name": "Inner",
-        "Layers": [)" + deep + "]}]}";
+    layers += R"(, {"$class": "GroupLayer", "Name": "Outer", "Layers": [{"$class": "GroupLayer",
+        "Name": "Inner", "Layers": [)" + deep + "]}]}";
 
     const String document = folder.Write(u"all.pld", R"({"$class": "MapDocument", "PageLayout": {
         "$class": "PageLayout"}, "Maps": [{"$class": "Map", "Name": "All", "Layers": [)" + layers + "]}]}");
@@ -217,9 +223,10 @@ TEST_F(ObjectFiles, ASymbolErrorNamesItsLayerForEveryKind) {
             EXPECT_THAT(log, HasSubstr("<ComponentName>" + placed + "</ComponentName>")) << placed;
         }
     }
-    EXPECT_THAT(converted.errors, AllOf(Not(HasSubstr("error: Layer uses")), Not(HasSubstr(": Inner: ")),
-                                        Not(HasSubstr(": Outer: ")), HasSubstr("warning: Depths deep: Layer's symbology"),
-                                        HasSubstr("warning: Rainfall deep: Layer's symbology")))
+    EXPECT_THAT(converted.errors,
+                AllOf(Not(HasSubstr("error: Layer uses")), Not(HasSubstr(": Inner: ")),
+                      Not(HasSubstr(": Outer: ")), HasSubstr("warning: Depths deep: Layer's symbology"),
+                      HasSubstr("warning: Rainfall deep: Layer's symbology")))
         << converted.errors;
 }
 

@@ -35,7 +35,7 @@ TEST(FaultyLayers, AMapKeepsWhatConvertsAndNamesWhatDoesNot) {
     EXPECT_THAT(kept, ElementsAre("Harbour roads", "Currents"));
     EXPECT_THAT(NamedResults(run),
                 ElementsAre(Pair("Harbour roads", RendererFieldNotFound), Pair("Rainfall", LayerNotConverted),
-                            Pair("Currents", ClassSymbolsNotConverted)));
+                            Pair("Currents", SymbolNotSupported), Pair("Currents", ClassSymbolsNotConverted)));
 }
 
 TEST(FaultyLayers, AGroupKeepsTheMembersThatConvertAndNamesTheOthers) {
@@ -47,7 +47,8 @@ TEST(FaultyLayers, AGroupKeepsTheMembersThatConvertAndNamesTheOthers) {
     ASSERT_EQ(group->Layers()->Count(), 1);
     EXPECT_EQ(Query<ICIMDefinition>(run.Stored(group->Layers()->Item(0)))->Name(), u"Currents");
     EXPECT_THAT(NamedResults(run),
-                ElementsAre(Pair("Rainfall", LayerNotConverted), Pair("Currents", ClassSymbolsNotConverted)));
+                ElementsAre(Pair("Rainfall", LayerNotConverted), Pair("Currents", SymbolNotSupported),
+                            Pair("Currents", ClassSymbolsNotConverted)));
 }
 
 }  // namespace

@@ -260,8 +260,8 @@ TEST_F(Colorizers, VectorField) {
     EXPECT_THAT(run.Codes(), IsEmpty());
 }
 
-// A class whose symbol does not convert keeps its place and range, and is named; one that has no symbol to
-// begin with loses nothing and is not.
+// A class whose symbol does not convert keeps its place and range, and is named, after the error of its
+// symbol; one that has no symbol to begin with loses nothing and is not.
 TEST_F(Colorizers, AVectorFieldClassWhoseSymbolDoesNotConvertKeepsItsPlaceAndIsNamed) {
     const auto colorizer = Colorize(
         "RasterVectorFieldRenderer",
@@ -276,9 +276,11 @@ TEST_F(Colorizers, AVectorFieldClassWhoseSymbolDoesNotConvertKeepsItsPlaceAndIsN
         {"Label": "breeze", "UpperBound": 20, "Symbol": null},
         {"Label": "gale", "UpperBound": 30, "Symbol": )" +
                                FilledWith(4) + "}]}"));
-    EXPECT_THAT(run.Codes(), ElementsAre(ResultCode::ClassSymbolsNotConverted));
+    EXPECT_THAT(run.Codes(),
+                ElementsAre(ResultCode::SymbolNotSupported, ResultCode::ClassSymbolsNotConverted));
     EXPECT_THAT(run.Messages(),
-                ElementsAre("Layer's symbology has classes whose symbol could not be converted, "
+                ElementsAre("Layer uses a symbol that is not supported: (Simple Fill Symbol)",
+                            "Layer's symbology has classes whose symbol could not be converted, "
                             "which are kept without a symbol: \"calm\""));
 }
 

@@ -102,7 +102,8 @@ Ref<ICIMSymbolReference> RasterLayerConverter::ConvertServiceSymbol(IUnknown* sy
     if (!symbol) return nullptr;
     if (!m_symbolConverter) m_symbolConverter = Create<IMapweaveImpl>(CLSID_Mapweave);
     Ref<ICIMSymbolReference> reference;
-    if (m_symbolConverter) ConvertSymbolAlone(m_symbolConverter, symbol, kSingleSymbolCode, reference);
+    if (m_symbolConverter)
+        ConvertSymbolAlone(m_symbolConverter, symbol, kSingleSymbolCode, OwnLayer(), reference);
     return reference;
 }
 

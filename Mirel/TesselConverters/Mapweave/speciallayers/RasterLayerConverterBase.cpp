@@ -110,14 +110,18 @@ String CRasterLayerConverterBase::GetFirstLegendGroupHeading(IUnknown* renderer)
 }
 
 HRESULT CRasterLayerConverterBase::ConvertSymbolAlone(IMapweaveImpl* converter, IUnknown* symbol,
-                                                      int32_t code, Ref<ICIMSymbolReference>& reference) {
+                                                      int32_t code, IUnknown* layer,
+                                                      Ref<ICIMSymbolReference>& reference) {
     Ref<IUnknown> converted;
     RETURN_IF_FAILED(converter->Convert(symbol, code, converted.Put()));
     reference = Query<ICIMSymbolReference>(converted);
-    if (reference) return S_OK;
-
-    reference = Mirel::WrapSymbol(Query<ICIMSymbol>(converted));
-    return reference ? reference->SetSymbolName(u"") : E_FAIL;
+    if (!reference) {
+        reference = Mirel::WrapSymbol(Query<ICIMSymbol>(converted));
+        if (!reference) return E_FAIL;
+        RETURN_IF_FAILED(reference->SetSymbolName(u""));
+    }
+    if (!reference->Symbol()) AddPrepareResult(ResultCode::SymbolNotSupported, nullptr, layer, symbol);
+    return S_OK;
 }
 
 }  // namespace mapweave

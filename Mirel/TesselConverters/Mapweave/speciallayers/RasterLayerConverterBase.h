@@ -27,9 +27,11 @@ protected:
     // The conversion code with which a renderer's or a layer's one symbol goes to a converter of its own.
     static constexpr int32_t kSingleSymbolCode = 3;
 
-    // By a main converter that has nothing to do with this run, so that no context reaches the symbol.
-    static HRESULT ConvertSymbolAlone(IMapweaveImpl* converter, IUnknown* symbol, int32_t code,
-                                      Ref<ICIMSymbolReference>& reference);
+    // By a main converter that has nothing to do with this run, so that no context reaches the symbol. What
+    // that converter says of the symbol stays with it, so a symbol of which nothing comes is reported here,
+    // as one that `layer` uses.
+    HRESULT ConvertSymbolAlone(IMapweaveImpl* converter, IUnknown* symbol, int32_t code, IUnknown* layer,
+                               Ref<ICIMSymbolReference>& reference);
 
 private:
     struct Colorizing {

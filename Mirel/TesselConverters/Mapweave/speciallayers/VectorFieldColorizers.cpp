@@ -86,7 +86,7 @@ HRESULT CRasterLayerConverterBase::ConvertVectorFieldRenderer(const Colorizing& 
 
     Ref<ICIMSymbolReference> reference;
     if (const auto symbol = renderer->Symbol()) {
-        RETURN_IF_FAILED(ConvertSymbolAlone(converter, symbol, kSingleSymbolCode, reference));
+        RETURN_IF_FAILED(ConvertSymbolAlone(converter, symbol, kSingleSymbolCode, pair.layer, reference));
         colorizer->SetSymbol(reference);
     }
 
@@ -101,7 +101,7 @@ HRESULT CRasterLayerConverterBase::ConvertVectorFieldRenderer(const Colorizing& 
     for (int32_t i = 0; i < count; ++i) {
         const int32_t index = classes->InOrder() ? i : count - 1 - i;
         const LegendEntry entry(classes->Class(index));
-        if (FAILED(ConvertSymbolAlone(converter, entry.symbol, kClassSymbolCode, reference)))
+        if (FAILED(ConvertSymbolAlone(converter, entry.symbol, kClassSymbolCode, pair.layer, reference)))
             reference = nullptr;
         NoteClassSymbol(entry.symbol, reference, {i, entry.label}, bare);
         const auto classBreak = CreateClassBreak(entry, classes->UpperBound(index), reference);
