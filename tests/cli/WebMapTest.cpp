@@ -273,12 +273,13 @@ TEST(WebMapCommand, SaysWhatItLeftOut) {
     EXPECT_THAT(test::ReadText(folder.Path(u"o.pld")), HasSubstr("\"Known\""));
 }
 
-// The members that the library reads as objects only inside another are looked at there, and only there: the same
-// names elsewhere, and the legend list inside the legend options, pass without a word.
+// The members that the library reads as objects or arrays only inside another are looked at there, and only
+// there: the same names elsewhere, in a layer or in another member, and the legend list inside the legend
+// options, pass without a word. What else the web map holds is read all the same.
 TEST(WebMapCommand, ANestedMemberOfAnotherKindIsNamed) {
     const test::Folder folder;
     const struct {
-        std::string json, warning;
+        std::string json, warning, kept = {};
     } cases[] = {
         {R"({"widgets": {"timeSlider": 5}})", "'timeSlider' should be an object"},
         {R"({"widgets": {"timeSlider": {"properties": "soon"}}})", "'properties' should be an object"},
@@ -293,20 +294,38 @@ TEST(WebMapCommand, ANestedMemberOfAnotherKindIsNamed) {
             "layoutOptions": {"legendOptions": {"operationalLayers": [{"id": "a", "subLayerIds": [1]}]},
                 "scaleBarOptions": {"metricUnit": "esriKilometers"}}})",
          ""},
+        {R"({"mapOptions": {"extent": [0, 0, 1, 1]}})", "'extent' should be an object"},
+        {R"({"mapOptions": {"spatialReference": 4326}})", "'spatialReference' should be an object"},
+        {R"({"mapOptions": {"time": 1000}})", "'time' should be an array"},
+        {R"({"exportOptions": {"dpi": 300, "outputSize": "800x600"}})", "'outputSize' should be an array"},
+        {R"({"bookmarks": [{"name": "Pier", "extent": "here"},
+            {"name": "Quay", "extent": {"xmin": 0, "ymin": 0, "xmax": 1, "ymax": 1}}]})",
+         "'extent' should be an object", "\"Quay\""},
+        {R"({"layoutOptions": {"customTextElements": {"Title": "Harbour"}}})",
+         "'customTextElements' should be an array of objects"},
+        {R"({"widgets": {"timeSlider": 5}, "bookmarks": [{"name": "Quay", "extent": {"xmin": 0, "ymin": 0,
+            "xmax": 1, "ymax": 1}}]})",
+         "'timeSlider' should be an object", "\"Quay\""},
         {R"({"widgets": {"properties": 5, "timeStopInterval": 6}, "timeSlider": 7, "properties": 8,
-            "mapOptions": {"legendOptions": 9, "scaleBarOptions": 10},
-            "operationalLayers": [{"id": "a", "timeSlider": 11, "properties": 12, "featureCollection": {
-                "layers": [{"featureSet": {"features": [{"attributes": {}, "properties": 13}]}}]}}]})",
+            "mapOptions": {"legendOptions": 9, "scaleBarOptions": 10, "widgets": {"timeSlider": 14}},
+            "operationalLayers": [{"id": "a", "timeSlider": 11, "properties": 12, "mapOptions": 15,
+                "widgets": {"timeSlider": 16}, "layoutOptions": {"legendOptions": 17}, "extent": 18,
+                "featureCollection": {"layers": [{"featureSet": {"features": [
+                    {"attributes": {}, "properties": 13}]}}]}}],
+            "bookmarks": [{"name": "b", "extent": {"xmin": 0, "ymin": 0, "xmax": 1, "ymax": 1}, "time": 19}]})",
          ""},
     };
-    for (const auto& [json, warning] : cases) {
+    for (const auto& [json, warning, kept] : cases) {
         const auto result = test::RunProgram(
             {u"webmap", folder.Write(u"in.json", json), u"--out", folder.Path(u"o.pld")});
         EXPECT_EQ(result.status, 0) << json << "\n" << result.errors;
         if (warning.empty()) {
-            EXPECT_THAT(result.errors, testing::Not(HasSubstr("should be"))) << json;
+            EXPECT_THAT(result.errors, testing::Not(HasSubstr("should be"))) << json << "\n" << result.errors;
         } else {
             EXPECT_THAT(result.errors, HasSubstr("warning: " + warning + "\n")) << json;
+        }
+        if (!kept.empty()) {
+            EXPECT_THAT(test::ReadText(folder.Path(u"o.pld")), HasSubstr(kept)) << json;
         }
     }
 }

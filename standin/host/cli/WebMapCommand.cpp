@@ -12,21 +12,49 @@
 namespace cli {
 namespace {
 
-// What the library passes over in silence when it is of another kind, by its name at any of these levels.
-constexpr TextView kObjectMembers[] = {u"baseMap", u"mapOptions",        u"layoutOptions",   u"exportOptions",
-                                       u"widgets", u"featureCollection", u"layerDefinition", u"featureSet"};
-constexpr TextView kListMembers[] = {u"operationalLayers", u"baseMapLayers", u"bookmarks", u"features"};
+// What the library reads as an object or a list, and passes over in silence when it is of another kind, by
+// where it stands: each member is looked for within the objects of one place, and its object, or each object
+// of its list, is a place of its own. The root is the web map; a layer may hold a feature collection, whose
+// layers are layers again.
+enum class Kind : uint8_t { Object, Array, ObjectArray, Unchecked };
 
-// The same, by its name only within the member named first: elsewhere these names mean other things, or
-// nothing that the library reads.
-struct NestedMember {
-    TextView parent, name;
+struct ReadMember {
+    TextView within, name;
+    Kind kind;
+    TextView place;  // of its objects, where members are looked for in turn; empty for none
 };
-constexpr NestedMember kNestedObjectMembers[] = {{u"widgets", u"timeSlider"},
-                                                 {u"timeSlider", u"properties"},
-                                                 {u"properties", u"timeStopInterval"},
-                                                 {u"layoutOptions", u"legendOptions"},
-                                                 {u"layoutOptions", u"scaleBarOptions"}};
+
+constexpr TextView kRoot = u"";
+constexpr TextView kLayer = u"layer";
+
+constexpr ReadMember kReadMembers[] = {
+    {kRoot, u"baseMap", Kind::Object, u"baseMap"},
+    {kRoot, u"mapOptions", Kind::Object, u"mapOptions"},
+    {kRoot, u"layoutOptions", Kind::Object, u"layoutOptions"},
+    {kRoot, u"exportOptions", Kind::Object, u"exportOptions"},
+    {kRoot, u"widgets", Kind::Object, u"widgets"},
+    {kRoot, u"operationalLayers", Kind::ObjectArray, kLayer},
+    {kRoot, u"bookmarks", Kind::ObjectArray, u"bookmark"},
+    {u"baseMap", u"baseMapLayers", Kind::ObjectArray, kLayer},
+    {u"mapOptions", u"extent", Kind::Object, {}},
+    {u"mapOptions", u"spatialReference", Kind::Object, {}},
+    {u"mapOptions", u"time", Kind::Array, {}},
+    {u"exportOptions", u"outputSize", Kind::Array, {}},
+    {u"bookmark", u"extent", Kind::Object, {}},
+    {u"layoutOptions", u"legendOptions", Kind::Object, u"legendOptions"},
+    {u"layoutOptions", u"scaleBarOptions", Kind::Object, {}},
+    {u"layoutOptions", u"customTextElements", Kind::ObjectArray, {}},
+    {u"legendOptions", u"operationalLayers", Kind::ObjectArray, {}},
+    {u"widgets", u"timeSlider", Kind::Object, u"timeSlider"},
+    {u"timeSlider", u"properties", Kind::Object, u"properties"},
+    {u"properties", u"timeStopInterval", Kind::Object, {}},
+    {kLayer, u"featureCollection", Kind::Object, u"featureCollection"},
+    {kLayer, u"layerDefinition", Kind::Object, {}},
+    {kLayer, u"featureSet", Kind::Object, u"featureSet"},
+    {kLayer, u"layers", Kind::Unchecked, kLayer},
+    {u"featureCollection", u"layers", Kind::Unchecked, kLayer},
+    {u"featureSet", u"features", Kind::ObjectArray, {}},
+};
 
 Ref<IJSONObject> ReadJsonObject(TextView path) {
     try {
@@ -38,30 +66,22 @@ Ref<IJSONObject> ReadJsonObject(TextView path) {
     throw Failure(path, u"the file holds no JSON object");
 }
 
-// `own` is the name of the member that the object is, empty for an element of a list.
-void WarnOfWrongKinds(IJSONObject* object, TextView own = {}) {
-    const auto warnIf = [&](bool wrong, TextView name, TextView kind) {
-        if (wrong && object->HasMember(name) && !object->IsNull(name))
-            Report(u"warning: '" + String(name) + u"' should be " + String(kind));
-    };
+void WarnOfWrongKinds(IJSONObject* object, TextView place = kRoot) {
     if (!object) return;
-    for (const TextView name : kObjectMembers) {
-        warnIf(!json::ObjectOf(object, name), name, u"an object");
-        WarnOfWrongKinds(json::ObjectOf(object, name), name);
-    }
-    for (const auto& [parent, name] : kNestedObjectMembers) {
-        if (parent != own) continue;
-        warnIf(!json::ObjectOf(object, name), name, u"an object");
-        WarnOfWrongKinds(json::ObjectOf(object, name), name);
-    }
-    for (const TextView name : kListMembers) {
+    for (const auto& [within, name, kind, contents] : kReadMembers) {
+        if (within != place || !object->HasMember(name) || object->IsNull(name)) continue;
+        const auto member = json::ObjectOf(object, name);
         const auto list = json::ArrayOf(object, name);
         const auto elements = json::ObjectsOf(list);
-        warnIf(!list || std::ranges::count(elements, nullptr, &Ref<IJSONObject>::Get) > 0, name,
-               u"an array of objects");
-        for (const auto& element : elements) WarnOfWrongKinds(element);
+        const bool holesInList = std::ranges::count(elements, nullptr, &Ref<IJSONObject>::Get) > 0;
+        if (kind == Kind::Object && !member) Report(u"warning: '" + String(name) + u"' should be an object");
+        if (kind == Kind::Array && !list) Report(u"warning: '" + String(name) + u"' should be an array");
+        if (kind == Kind::ObjectArray && (!list || holesInList))
+            Report(u"warning: '" + String(name) + u"' should be an array of objects");
+        if (contents.empty()) continue;
+        WarnOfWrongKinds(member, contents);
+        for (const auto& element : elements) WarnOfWrongKinds(element, contents);
     }
-    for (const auto& layer : json::ObjectsOf(json::ArrayOf(object, u"layers"))) WarnOfWrongKinds(layer);
 }
 
 // The library fills an empty document from any object; these tell a web map, whatever else it lacks.
