@@ -84,6 +84,11 @@ const std::pair<ResultCode, std::vector<CLSID>> kElementDropped[] = {
     {ResultCode::UnknownElementsError, {}},
 };
 
+// Those that are about a symbol that a layer uses, or classes of its own that it keeps without one: they name
+// the layer whose symbol it is, never a group that holds it.
+constexpr ResultCode kLayerSymbolMessages[] = {ResultCode::SymbolNotSupported,
+                                               ResultCode::ClassSymbolsNotConverted};
+
 // The parts of an object that stays, and the messages that say that they were dropped.
 constexpr ResultCode kGridsDropped[] = {ResultCode::MapGridsDropped, ResultCode::MeasuredGridDropped};
 constexpr ResultCode kLabelClassesDropped[] = {ResultCode::LabelClassDropped,
@@ -160,6 +165,7 @@ struct Node {
     // The layers that a map names outside its list.
     std::vector<std::string> clipExempt;
     std::vector<std::string> masking;
+    bool group = false;  // a group layer, whose members are its layers
 };
 
 struct Message {
@@ -273,6 +279,7 @@ void AddLayers(const std::vector<Ref<ILayer>>& layers, bool inGroup, Node& paren
         }
         Node node = LayerNode(layer, inGroup);
         const auto group = Answers<IGroupLayer>(layer) ? Query<ICompositeLayer>(layer) : nullptr;
+        node.group = group != nullptr;
         if (group) AddLayers(group->Layers(), true, node, map);
         parent.members.push_back(std::move(node));
     }
@@ -919,6 +926,67 @@ std::string ClassesDocument() {
     return MapDocument({classed, rasters});
 }
 
+// Every kind of layer whose symbols can fail, each with one that does not convert, at the top of a map and
+// two groups deep: a surface layer, a vector field and an image service give their symbols to converters of
+// their own, which know no layer.
+std::vector<std::string> FailingSymbolLayers(std::string_view place) {
+    const std::string p(place);
+    const std::string bad = R"({"$class": "SimpleFillSymbol", "$without": ["IPersistStream"]})";
+    const std::string points = R"(, "Dataset": {"$class": "LasDataset", "Name": "soundings",
+        "WorkspaceName": {"$class": "WorkspaceName", "PathName": "data"}})";
+    const std::string raster =
+        R"(, "Raster": {"$class": "Raster", "RasterDataset": {"$class": "RasterDataset",
+        "Name": "wind", "WorkspaceName": {"$class": "WorkspaceName", "PathName": "data"}}})";
+    const auto surface = [&](std::string_view kind, std::string_view name, std::string_view renderer) {
+        return Named(
+            kind, p + ' ' + std::string(name),
+            points + R"(, "Renderers": [{"$class": )" + Quoted(renderer) + R"(, "Symbol": )" + bad + "}]");
+    };
+    return {
+        DataLayer(p + " Roads", R"(, "Renderer": {"$class": "UniqueValueRenderer", "FieldNames": ["NAME"],
+            "LegendGroups": [{"$class": "RendererLegendGroup", "Classes": [{"$class": "UniqueValueLegendClass",
+            "Label": "a", "Values": ["A"], "Symbol": )" +
+                                    bad + "}]}]}"),
+        Named("NetworkLayer", p + " Streets",
+              R"(, "NetworkDataset": {"$class": "NetworkDataset",
+            "Name": "Streets", "Sources": [{"$class": "NetworkSource", "Name": "Roads", "ElementType": 2}]},
+            "Renderers": [{"$class": "NetworkEdgeRenderer", "RendererID": 3, "Symbol": )" +
+                  bad + "}]"),
+        Named("TopologyLayer", p + " Rules",
+              R"(, "DataSourceName": {"$class": "TopologyName",
+            "Name": "Rules", "DirtyAreas": {"$class": "DatasetName", "Name": "D"}},
+            "Renderers": [null, null, null, null, null, null, {"$class": "SimpleRenderer", "Symbol": )" +
+                  bad + "}]"),
+        surface("TinLayer", "Depths", "SingleSymbolSurfaceRendererA"),
+        surface("TerrainLayer", "Ground", "SingleSymbolTerrainRenderer"),
+        surface("LasDatasetLayer", "Soundings", "SingleSymbolSurfaceRendererB"),
+        Named("DovelLayer", p + " Rainfall",
+              R"(, "XMLText": "<layer><model kind='a'/></layer>",
+            "DataSourceName": {"$class": "DovelDataSource", "XMLText": "<data/>", "Inputs": [
+                {"$class": "WorkspaceName"}, {"$class": "DatasetName", "Name": "Samples"}]},
+            "RendererCollection": {"$class": "DovelRendererCollection", "Visibilities": [true], "Renderers": [
+                {"$class": "DovelRenderer2", "Breaks": [1, 2], "LegendGroups": [{"$class": "RendererLegendGroup",
+                 "Classes": [{"$class": "RendererLegendClass", "Symbol": )" +
+                  bad + "}]}]}]}"),
+        Named("RasterLayer", p + " Wind",
+              raster + R"(, "Renderer": {"$class": "RasterVectorFieldRenderer",
+            "Symbol": )" +
+                  bad + R"(, "Classification": {"$class": "VectorFieldClasses", "UpperBounds": [10],
+            "Classes": [{"$class": "RendererLegendClass", "Label": "calm", "Symbol": )" +
+                  bad + "}]}}"),
+        Named("ImageServiceLayer", p + " Photo", raster + R"(, "Symbol": )" + bad),
+    };
+}
+
+std::string FailingSymbolsDocument() {
+    std::vector<std::string> layers = FailingSymbolLayers("Top");
+    layers.push_back(
+        Named("GroupLayer", "Outer",
+              R"(, "Layers": [)" +
+                  Named("GroupLayer", "Inner", R"(, "Layers": )" + List(FailingSymbolLayers("Deep"))) + "]"));
+    return MapDocument({Named("Map", "Symbols", R"(, "Layers": )" + List(layers))});
+}
+
 // A scene is a compound file; the others are text.
 struct Written {
     std::string name;
@@ -974,6 +1042,7 @@ std::vector<Written> WrittenDocuments() {
              11, Named("TextElement", "Novel", kPoint + R"(, "Text": ")" + std::string(1 << 20, 'a') + '"'))},
         {"outside.pld", OutsideDocument()},
         {"classes.pld", ClassesDocument()},
+        {"symbols.pld", FailingSymbolsDocument()},
         {"heights.tgk", globe},
         {"town.rvk", "", {{String(SceneViewerCore::kSceneStream), scene}}},
         {"rainfall.tgk",
@@ -1184,6 +1253,19 @@ public:
         EXPECT_EQ(gridsSaid, m_lostGrids > 0) << m_lostGrids << " grids of frames lost";
     }
 
+    // A message of a layer's symbol names a layer of the input that is not a group.
+    void CheckSymbolMessages(const Node& input) {
+        std::set<std::string> layers;
+        CollectSymbolLayers(input, layers);
+        for (const Message& message : m_messages) {
+            if (!IsOneOf(message.code, kLayerSymbolMessages) || message.kind != "Layer") continue;
+            ++m_tally.messages;
+            EXPECT_TRUE(layers.contains(message.name))
+                << message.description << " (" << static_cast<int>(message.code) << "), of "
+                << Describe(message.kind, message.name) << ", which is no layer with symbols of its own";
+        }
+    }
+
     void CompareMapParts(const Node& input, const Node& output) {
         m_tally.parts += input.groundHeights;
         EXPECT_EQ(output.groundHeights, input.groundHeights)
@@ -1205,6 +1287,13 @@ public:
     }
 
 private:
+    static void CollectSymbolLayers(const Node& node, std::set<std::string>& layers) {
+        for (const Node& member : node.members) {
+            if (member.kind == "Layer" && !member.group) layers.insert(member.name);
+            CollectSymbolLayers(member, layers);
+        }
+    }
+
     static bool IsOfKinds(const std::vector<CLSID>& kinds, const CLSID& kind) {
         if (!kinds.empty()) return std::ranges::find(kinds, kind) != kinds.end();
         return std::ranges::none_of(kElementDropped, [&](const auto& entry) {
@@ -1372,6 +1461,7 @@ void Compare(const fs::path& document, Tally& tally) {
     }
     comparison.CheckMessages();
     comparison.CheckParts();
+    comparison.CheckSymbolMessages(input);
 }
 
 TEST(DroppedObjects, EveryMessageOfALossNamesWhatIsLostAndEveryLossIsNamed) {
