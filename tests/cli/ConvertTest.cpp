@@ -366,8 +366,8 @@ TEST(ConvertCommand, StopsWhereTheClassesOfALayerRepeatASharedSymbolTooOftenAndW
         const String input = folder.Write(name, SharedSymbolDocument(classes, symbol));
         const String out = folder.Path(StemOf(input));
         const auto result = test::RunProgram({u"convert", input, u"--out", out});
-        const std::string said =
-            "error: The conversion was stopped: the document's shared layers or elements repeat too often.\n";
+        const std::string said = "error: Many: The conversion was stopped: the document's shared layers or "
+                                 "elements repeat too often.\n";
         if (stopped) {
             EXPECT_EQ(result.status, 1) << result.errors;
             EXPECT_THAT(result.errors, AllOf(HasSubstr(said), HasSubstr(ToUtf8(input) + ": the conversion was stopped"),
@@ -375,7 +375,7 @@ TEST(ConvertCommand, StopsWhereTheClassesOfALayerRepeatASharedSymbolTooOftenAndW
             EXPECT_FALSE(FolderExists(out)) << ToUtf8(name);
         } else {
             EXPECT_EQ(result.status, 0) << result.errors;
-            EXPECT_THAT(result.errors, AllOf(Not(HasSubstr(said)), Not(HasSubstr("symbol"))));
+            EXPECT_THAT(result.errors, AllOf(Not(HasSubstr("was stopped")), Not(HasSubstr("symbol"))));
             const std::string many = test::ReadText(JoinPath(out, u"First/Many.json"));
             size_t symbols = 0;
             for (size_t at = many.find("CIMPictureFill"); at != std::string::npos;

@@ -191,7 +191,8 @@ TEST_F(GroupLayerTest, StopsWhenSharedGroupsExpandPastTheBudget) {
 }
 
 // A layer named twice, then a layer converted anew whose classes share one symbol past the budget: what
-// stops the conversion is that symbol, so the message does not name the layer repeated before it.
+// stops the conversion is that symbol, so the message does not name the layer repeated before it, but the
+// layer whose classes repeat the symbol, not the group that holds it.
 TEST_F(GroupLayerTest, AStopNamesNoLayerThatWasRepeatedBeforeIt) {
     std::string classes;
     for (int i = 0; i < 100'002; ++i) {
@@ -212,7 +213,7 @@ TEST_F(GroupLayerTest, AStopNamesNoLayerThatWasRepeatedBeforeIt) {
     const auto stopped = std::ranges::find_if(
         results, [](const auto& result) { return result->GetCode() == ResultCode::ConversionTooLarge; });
     ASSERT_NE(stopped, results.end());
-    EXPECT_FALSE(IsSameObject(Query<IArray>((*stopped)->GetObject())->Item(0), once));
+    EXPECT_TRUE(IsSameObject(Query<IArray>((*stopped)->GetObject())->Item(0), many));
 }
 
 // The budget answers repetition, not size: groups of 60,000 distinct layers convert whole, however much work

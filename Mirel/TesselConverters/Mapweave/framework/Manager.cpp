@@ -149,8 +149,9 @@ size_t CConverterBaseAdmin::ConversionHash::operator()(const Conversion& convers
 // conversion ends, as when it is cancelled: nothing more is converted, not even an object met for the first
 // time, and the steps that look for a cancel see it, so a refusal deep inside a symbol cannot be taken for a
 // missing part and passed over. The message names the shared layer or table that was repeating then, not the
-// layer whose conversion it stops: one that was repeated since the last object converted anew, or else the
-// source itself.
+// layer whose conversion it stops: one that was repeated since the last object converted anew; or else, for a
+// symbol or a part of one repeated, the innermost layer or table being converted, whose classes or elements
+// repeat it; or else the source itself.
 bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by) {
     if (ConversionWorkSpent()) return false;
     const auto identity = Query<IUnknown>(source);
@@ -163,8 +164,18 @@ bool CConverterBaseAdmin::SpendConversionWork(IUnknown* source, const CLSID& by)
     if (Answers<ILayer>(identity) || Answers<IStandaloneTable>(identity)) m_lastRepeatedLayer = identity;
     m_convertedObjects += RepeatCost(identity);
     if (m_convertedObjects < limits::kConvertedObjects) return true;
-    AddPrepareResult(ResultCode::ConversionTooLarge, nullptr, m_lastRepeatedLayer ? m_lastRepeatedLayer : identity);
+    AddPrepareResult(ResultCode::ConversionTooLarge, nullptr, StopSubject(identity));
     return false;
+}
+
+Ref<IUnknown> CConverterBaseAdmin::StopSubject(IUnknown* repeated) const {
+    if (m_lastRepeatedLayer) return m_lastRepeatedLayer;
+    const auto& [sources, count] = SourcesInConversion::OfThisThread();
+    for (size_t i = count; i > 0; --i) {
+        if (Answers<ILayer>(sources[i - 1]) || Answers<IStandaloneTable>(sources[i - 1]))
+            return Ref<IUnknown>(sources[i - 1]);
+    }
+    return Ref<IUnknown>(repeated);
 }
 
 bool SpendConversionWork(IConverterAdmin* manager, IUnknown* source, const CLSID& by) {

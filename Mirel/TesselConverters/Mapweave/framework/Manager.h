@@ -92,6 +92,8 @@ private:
 
     HRESULT FindSymbolConverter(IObjectConverter** converter) const;
     Ref<IObjectConverter> FindAcceptingConverter(IUnknown* source);
+    // What the message of a stop names, when `repeated` was the object that spent the work.
+    Ref<IUnknown> StopSubject(IUnknown* repeated) const;
     void AdjustResultForCode(IPrepareResult* result, ResultCode code);
     Ref<IObjectAndConverterOptions> GetObjectOptions(IUnknown* object) const;
     Ref<IConverterOption> FindOption(IUnknown* object, OptionKind kind) const;

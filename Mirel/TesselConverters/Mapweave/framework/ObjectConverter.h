@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iterator>
+
 #include "com/Limits.h"
 #include "com/Nesting.h"
 #include "framework/ConverterBase.h"
@@ -27,6 +29,38 @@ struct ObjectLevels;
 inline size_t& ConversionDepth() {
     return ThreadNesting<ObjectLevels>();
 }
+
+// The sources that converters are converting inside one another on this thread, the innermost last, which a
+// stop of the whole conversion looks in for the layer whose conversion repeated what stopped it. A plain
+// array within the depth that conversions may reach, so that no thread has anything of it to free as it ends:
+// a thread's vector made the leak checker's tracer crash at the exit of most runs of a web map's layers.
+struct SourcesInConversion {
+    IUnknown* sources[limits::kConversionDepth];
+    size_t count;
+
+    static SourcesInConversion& OfThisThread() {
+        static thread_local SourcesInConversion kept{};
+        return kept;
+    }
+};
+
+// Keeps a source among them for as long as it is converted.
+class SourceInConversion {
+public:
+    explicit SourceInConversion(IUnknown* source) {
+        auto& [sources, count] = SourcesInConversion::OfThisThread();
+        m_kept = count < std::size(sources);
+        if (m_kept) sources[count++] = source;
+    }
+    SourceInConversion(const SourceInConversion&) = delete;
+    SourceInConversion& operator=(const SourceInConversion&) = delete;
+    ~SourceInConversion() {
+        if (m_kept) --SourcesInConversion::OfThisThread().count;
+    }
+
+private:
+    bool m_kept;
+};
 
 // Says that the source lies too deep inside other objects to be converted, and fails.
 HRESULT RefuseTooDeep(IConverterAdmin* manager, IUnknown* source);
@@ -74,6 +108,7 @@ public:
         const Nesting nesting(ConversionDepth(), limits::kConversionDepth);
         if (nesting.TooDeep()) return RefuseTooDeep(manager, source);
         return Guarded([&] {
+            const SourceInConversion converting(source);
             Ref<IUnknown> converted;
             const HRESULT answer = Run({manager, source, target, name, code}, converted);
             *result = Query<IUnknown>(converted).Detach();
