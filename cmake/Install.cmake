@@ -39,7 +39,7 @@ install(TARGETS ${libraries} MapweaveHost EXPORT MapweaveTargets
 install(TARGETS Mapweave LIBRARY DESTINATION ${product_dir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/HTMLPopup DESTINATION ${product_dir})
 # The licence of the polygon tessellator, which the platform library holds, goes with every copy of it.
-install(FILES ${PROJECT_SOURCE_DIR}/standin/platform/meshes/tess/LICENSE
+install(FILES ${PROJECT_SOURCE_DIR}/standin/third_party/tess/LICENSE
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/mapweave RENAME LICENSE.tessellator)
 
 # A host uses the interfaces and classes of the object models and the COM stand-in that they are built on, reads

@@ -176,7 +176,7 @@ class InstallTest(unittest.TestCase):
 
     def test_the_licence_of_the_built_in_tessellator_goes_with_the_libraries(self):
         # Its licence asks that every copy of the tessellator, built into the platform library, carry it.
-        licence = SOURCE / "standin/platform/meshes/tess/LICENSE"
+        licence = SOURCE / "standin/third_party/tess/LICENSE"
         self.assertEqual((self.prefix / "share/doc/mapweave/LICENSE.tessellator").read_bytes(), licence.read_bytes())
 
     def test_program_runs_from_the_moved_tree(self):

@@ -8,7 +8,7 @@
 
 #include "com/Limits.h"
 #include "platform/imaging/PictureBudget.h"
-#include "platform/meshes/tess/work.h"
+#include "third_party/tess/work.h"
 
 namespace glu {
 namespace {
