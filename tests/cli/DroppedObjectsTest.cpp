@@ -1341,30 +1341,25 @@ private:
             << Describe(node.kind, node.name) << " is lost without a message of its loss";
     }
 
+    // Classes of a renderer or of colorizers that the output lacks are named by a message of the layer's
+    // symbology.
+    void CompareClasses(const Node& input, int in, int out, const char* owner) {
+        if (in <= 0) return;
+        m_tally.parts += in;
+        EXPECT_TRUE(in <= out || std::ranges::any_of(m_messages,
+                                                     [&](const Message& message) {
+                                                         return message.code ==
+                                                                    ResultCode::SymbologyNotSupported &&
+                                                                message.name == input.name;
+                                                     }))
+            << in - out << " classes of the " << owner << " of " << Describe(input.kind, input.name)
+            << " lost without a message";
+    }
+
     void CompareParts(const Node& input, const Node& output) {
         if (input.kind == "Map") CompareMapParts(input, output);
-        if (input.rendererClasses > 0) {
-            m_tally.parts += input.rendererClasses;
-            EXPECT_TRUE(input.rendererClasses <= output.rendererClasses ||
-                        std::ranges::any_of(m_messages,
-                                            [&](const Message& message) {
-                                                return message.code == ResultCode::SymbologyNotSupported &&
-                                                       message.name == input.name;
-                                            }))
-                << input.rendererClasses - output.rendererClasses << " classes of the renderer of "
-                << Describe(input.kind, input.name) << " lost without a message";
-        }
-        if (input.colorizerClasses > 0) {
-            m_tally.parts += input.colorizerClasses;
-            EXPECT_TRUE(input.colorizerClasses <= output.colorizerClasses ||
-                        std::ranges::any_of(m_messages,
-                                            [&](const Message& message) {
-                                                return message.code == ResultCode::SymbologyNotSupported &&
-                                                       message.name == input.name;
-                                            }))
-                << input.colorizerClasses - output.colorizerClasses << " classes of the colorizers of "
-                << Describe(input.kind, input.name) << " lost without a message";
-        }
+        CompareClasses(input, input.rendererClasses, output.rendererClasses, "renderer");
+        CompareClasses(input, input.colorizerClasses, output.colorizerClasses, "colorizers");
         if (input.kind == "Layer") CompareLabelClasses(input, output);
         if (input.kind == kElementKind && input.grids > 0) {
             m_tally.parts += input.grids;

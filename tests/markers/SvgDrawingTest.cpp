@@ -324,6 +324,12 @@ TEST(SvgDrawingTest, WhatAMeasuredGroupLeavesOutIsSaidOnce) {
 
 TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
     const std::string square = "<rect width='10' height='10' fill='red'/>";
+    // the tiles of a pattern halved about 5 5 of its own space
+    const std::string halvedAboutFive =
+        "clip (0 90 20 100) {(-7.5 102.5 -2.5 107.5) fill #ff0000; (2.5 102.5 7.5 107.5) fill #ff0000; "
+        "(12.5 102.5 17.5 107.5) fill #ff0000; (-7.5 92.5 -2.5 97.5) fill #ff0000; (2.5 92.5 7.5 97.5) fill "
+        "#ff0000; "
+        "(12.5 92.5 17.5 97.5) fill #ff0000}";
     const auto tiles = [](const std::string& pattern, const std::string& shape) {
         return SvgConversion(Svg(pattern + shape)).Outline();
     };
@@ -362,30 +368,15 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
         {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20' patternTransform='scale(.5)' "
          "transform-origin='5 5'>" +
              square + "</pattern>",
-         "<rect width='20' height='10' fill='url(#p)'/>",
-         "clip (0 90 20 100) {(-7.5 102.5 -2.5 107.5) fill #ff0000; (2.5 102.5 7.5 107.5) fill #ff0000; "
-         "(12.5 102.5 "
-         "17.5 107.5) fill #ff0000; (-7.5 92.5 -2.5 97.5) fill #ff0000; (2.5 92.5 7.5 97.5) fill #ff0000; "
-         "(12.5 92.5 "
-         "17.5 97.5) fill #ff0000}"},
+         "<rect width='20' height='10' fill='url(#p)'/>", halvedAboutFive},
         {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20' patternTransform='scale(.5)' "
          "style='transform-box: fill-box; transform-origin: 5px 5px'>" +
              square + "</pattern>",
-         "<rect width='20' height='10' fill='url(#p)'/>",
-         "clip (0 90 20 100) {(-7.5 102.5 -2.5 107.5) fill #ff0000; (2.5 102.5 7.5 107.5) fill #ff0000; "
-         "(12.5 102.5 "
-         "17.5 107.5) fill #ff0000; (-7.5 92.5 -2.5 97.5) fill #ff0000; (2.5 92.5 7.5 97.5) fill #ff0000; "
-         "(12.5 92.5 "
-         "17.5 97.5) fill #ff0000}"},
+         "<rect width='20' height='10' fill='url(#p)'/>", halvedAboutFive},
         {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20' "
          "patternTransform='scale(.5)'>" +
              square + "</pattern><pattern id='q' href='#p' transform-origin='5 5'/>",
-         "<rect width='20' height='10' fill='url(#q)'/>",
-         "clip (0 90 20 100) {(-7.5 102.5 -2.5 107.5) fill #ff0000; (2.5 102.5 7.5 107.5) fill #ff0000; "
-         "(12.5 102.5 "
-         "17.5 107.5) fill #ff0000; (-7.5 92.5 -2.5 97.5) fill #ff0000; (2.5 92.5 7.5 97.5) fill #ff0000; "
-         "(12.5 92.5 "
-         "17.5 97.5) fill #ff0000}"},
+         "<rect width='20' height='10' fill='url(#q)'/>", halvedAboutFive},
         {"<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20' patternTransform='scale(.5)' "
          "style='transform-box: fill-box; transform-origin: 50% 50%'>" +
              square + "</pattern>",
@@ -429,8 +420,8 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
          "height='9' fill='url(#p)'/>",
          ""},
         // a paint that leads back to the tile being drawn paints nothing, or the colour after it, as does one
-        // through a pattern that takes its content; the shape's plain stroke stays, beside a gradient's that is
-        // left out
+        // through a pattern that takes its content; the shape's plain stroke stays, beside a gradient's that
+        // is left out
         {"<pattern id='p' width='1' height='1'><rect width='9' height='9' fill='url(#p)'/></pattern><rect "
          "width='9' height='9' fill='url(#p)'/>",
          ""},
@@ -455,7 +446,8 @@ TEST(SvgDrawingTest, PatternsTileFromTheirOwnRectangle) {
         {"<pattern id='p' patternUnits='userSpaceOnUse' width='9' height='9'><rect width='9' height='9'/>"
          "</pattern><line x2='9' stroke='url(#p) red'/>",
          "(0 100 9 100) stroke #000000 1", true},
-        // and so can a gradient, of one stop or more, unless it or one its href leads to is in the user's units
+        // and so can a gradient, of one stop or more, unless it or one its href leads to is in the user's
+        // units
         {"<linearGradient id='g'><stop stop-color='blue'/></linearGradient><linearGradient id='h'><stop "
          "stop-color='blue'/><stop offset='1' stop-color='red'/></linearGradient><linearGradient id='u' "
          "gradientUnits='userSpaceOnUse'><stop stop-color='teal'/></linearGradient><linearGradient id='v' "
