@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -63,14 +64,20 @@ OUTSIDE_FUNCTION(kFontconfig, FcConfigParseAndLoadFromMemory);
 OUTSIDE_FUNCTION(kFontconfig, FcConfigSubstitute);
 OUTSIDE_FUNCTION(kFontconfig, FcDefaultSubstitute);
 OUTSIDE_FUNCTION(kFontconfig, FcFontMatch);
+OUTSIDE_FUNCTION(kFontconfig, FcFontSetAdd);
+OUTSIDE_FUNCTION(kFontconfig, FcFontSetCreate);
+OUTSIDE_FUNCTION(kFontconfig, FcFontSetDestroy);
+OUTSIDE_FUNCTION(kFontconfig, FcFontSetMatch);
 OUTSIDE_FUNCTION(kFontconfig, FcInitLoadConfigAndFonts);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternAddBool);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternAddInteger);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternAddString);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternCreate);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternDestroy);
+OUTSIDE_FUNCTION(kFontconfig, FcPatternGetBool);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternGetInteger);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternGetString);
+OUTSIDE_FUNCTION(kFontconfig, FcPatternReference);
 
 // Symbol fonts keep their characters in this private-use page.
 constexpr char32_t kSymbolPage = 0xF000;
@@ -430,6 +437,7 @@ class Catalog {
 public:
     struct Match {
         TypefacePtr typeface;
+        std::optional<FontFile> file;
         bool isWantedFamily = false;
     };
 
@@ -438,24 +446,22 @@ public:
         return catalog;
     }
 
-    // The installed family itself is found among the folders alone; the whole configuration, with the rules
-    // that choose a substitute, is read only for a family that is missing.
     Match Find(TextView family, TextView style) {
         const std::lock_guard lock(m_mutex);
         const auto [entry, isNew] = m_matches.try_emplace({ToLower(family), ToLower(style)});
-        if (!isNew) return entry->second;
-        if (!m_folders) LoadFolders();
-        if (*m_folders && m_families.contains(FamilyKey(ToUtf8(family)))) {
-            entry->second = Search(m_folders->get(), family, style, false);
-            // a family of bitmaps alone is left to the configuration, which may choose a substitute
-            if (entry->second.isWantedFamily && entry->second.typeface) return entry->second;
-        }
-        if (!m_whole) m_whole.reset(LoadWholeConfiguration());
-        return entry->second = Search(m_whole.get(), family, style, true);
+        if (isNew) entry->second = Choose(family, style, Among::FamilyFonts);
+        return entry->second;
+    }
+
+    std::optional<FontFile> FileOf(TextView family, TextView style, Among among) {
+        if (among == Among::FamilyFonts) return Find(family, style).file;
+        const std::lock_guard lock(m_mutex);
+        return Choose(family, style, among).file;
     }
 
 private:
     using Pattern = std::unique_ptr<FcPattern, platform::FreedBy<FcPatternDestroy>>;
+    using FontSet = std::unique_ptr<FcFontSet, platform::FreedBy<FcFontSetDestroy>>;
 
     // As the configuration compares families: without spaces, and without case in ASCII.
     static std::string FamilyKey(std::string_view family) {
@@ -464,6 +470,27 @@ private:
             if (c != ' ') key += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
         }
         return key;
+    }
+
+    static bool IsAscii(std::string_view text) {
+        return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+
+    // The installed family itself is found among the folders alone; the whole configuration, with the rules
+    // that choose a substitute, is read only for a family that is missing.
+    Match Choose(TextView family, TextView style, Among among) {
+        if (!m_folders) LoadFolders();
+        const std::string name = ToUtf8(family);
+        if (*m_folders && m_fontsOf.contains(FamilyKey(name))) {
+            const auto candidates =
+                among == Among::FamilyFonts ? FontsThatMayMatch(name) : std::optional<FontSet>();
+            Match match =
+                Search(m_folders->get(), family, style, false, candidates ? candidates->get() : nullptr);
+            // a family of bitmaps alone is left to the configuration, which may choose a substitute
+            if (match.isWantedFamily && match.typeface) return match;
+        }
+        if (!m_whole) m_whole.reset(LoadWholeConfiguration());
+        return Search(m_whole.get(), family, style, true, nullptr);
     }
 
     void LoadFolders() {
@@ -479,13 +506,56 @@ private:
                 !FcConfigBuildFonts(config.get()))
                 return;
         }
-        const FcFontSet* fonts = FcConfigGetFonts(config.get(), FcSetSystem);
-        for (int font = 0; fonts && font < fonts->nfont; ++font) {
-            FcChar8* name = nullptr;
-            for (int n = 0; FcPatternGetString(fonts->fonts[font], FC_FAMILY, n, &name) == FcResultMatch; ++n)
-                m_families.insert(FamilyKey(reinterpret_cast<const char*>(name)));
+        m_folderFonts = FcConfigGetFonts(config.get(), FcSetSystem);
+        for (int font = 0; m_folderFonts && font < m_folderFonts->nfont; ++font) {
+            bool beyondAscii = false;
+            FcChar8* family = nullptr;
+            for (int n = 0;
+                 FcPatternGetString(m_folderFonts->fonts[font], FC_FAMILY, n, &family) == FcResultMatch;
+                 ++n) {
+                const std::string_view name = reinterpret_cast<const char*>(family);
+                std::vector<int>& fonts = m_fontsOf[FamilyKey(name)];
+                if (fonts.empty() || fonts.back() != font) fonts.push_back(font);
+                beyondAscii |= !IsAscii(name);
+            }
+            if (beyondAscii) m_beyondAscii.push_back(font);
         }
         *m_folders = std::move(config);
+    }
+
+    static bool Says(const FcPattern* font, const char* property) {
+        FcBool value = FcFalse;
+        return FcPatternGetBool(font, property, 0, &value) == FcResultMatch && value;
+    }
+
+    // The fonts of the folders among which the library's match for the family lies, in the order of all of
+    // them; null where it may lie elsewhere. The library ranks fonts first by what a request says of their
+    // file, format, variations, outlines, colour, foundry and characters, and only then by their family; a
+    // request as Describe makes it says of these only that it wants no variable font (and no symbol font,
+    // which may rank as high). So where one font of the family is neither, the best of all is one of the
+    // family, and the best of the family is it, ties going to the first in the same order. A family name
+    // beyond ASCII may equal the one asked for by the library's own case folding: every font with one is kept
+    // too, and a name asked for beyond ASCII is matched among every font.
+    std::optional<FontSet> FontsThatMayMatch(std::string_view family) const {
+        if (!IsAscii(family) || !m_folderFonts) return std::nullopt;
+        const auto found = m_fontsOf.find(FamilyKey(family));
+        if (found == m_fontsOf.end()) return std::nullopt;
+        FcPattern* const* fonts = m_folderFonts->fonts;
+        const auto ranksFirst = [&](int font) {
+            return !Says(fonts[font], FC_VARIABLE) && !Says(fonts[font], FC_SYMBOL);
+        };
+        if (std::ranges::none_of(found->second, ranksFirst)) return std::nullopt;
+        std::vector<int> kept;
+        std::ranges::set_union(found->second, m_beyondAscii, std::back_inserter(kept));
+        FontSet set(FcFontSetCreate());
+        for (const int font : kept) {
+            FcPatternReference(fonts[font]);
+            if (!set || !FcFontSetAdd(set.get(), fonts[font])) {
+                FcPatternDestroy(fonts[font]);
+                return std::nullopt;
+            }
+        }
+        return set;
     }
 
     static std::optional<std::string> TextOf(const Pattern& pattern, const char* property, int index) {
@@ -510,12 +580,14 @@ private:
         return pattern;
     }
 
-    Match Search(FcConfig* config, TextView family, TextView style, bool substitutes) {
+    // Among the given fonts where there are any, else among every font of the configuration.
+    Match Search(FcConfig* config, TextView family, TextView style, bool substitutes, FcFontSet* among) {
         const Pattern wanted = Describe(family, style);
         if (substitutes) FcConfigSubstitute(config, wanted.get(), FcMatchPattern);
         FcDefaultSubstitute(wanted.get());
         FcResult result = FcResultNoMatch;
-        const Pattern found(FcFontMatch(config, wanted.get(), &result));
+        const Pattern found(among ? FcFontSetMatch(config, &among, 1, wanted.get(), &result)
+                                  : FcFontMatch(config, wanted.get(), &result));
         const auto file = found ? TextOf(found, FC_FILE, 0) : std::nullopt;
         if (!file) return {};
 
@@ -524,7 +596,7 @@ private:
         TypefacePtr& typeface = m_faces[{*file, index}];
         if (!typeface) typeface = OpenFace(*file, index);
 
-        Match match{typeface};
+        Match match{typeface, FontFile{*file, index}};
         for (int n = 0; const auto name = TextOf(found, FC_FAMILY, n); ++n) {
             match.isWantedFamily |= EqualsNoCase(FromUtf8(*name), family);
         }
@@ -532,8 +604,10 @@ private:
     }
 
     std::mutex m_mutex;
-    std::optional<Config> m_folders;             // null where the folders could not be read alone
-    std::unordered_set<std::string> m_families;  // of the folders, by FamilyKey
+    std::optional<Config> m_folders;  // null where the folders could not be read alone
+    const FcFontSet* m_folderFonts = nullptr;
+    std::unordered_map<std::string, std::vector<int>> m_fontsOf;  // of the folders, by FamilyKey
+    std::vector<int> m_beyondAscii;                               // with a family name beyond ASCII
     Config m_whole;
     std::map<std::pair<String, String>, Match> m_matches;
     std::map<std::pair<std::string, int>, TypefacePtr> m_faces;
@@ -552,6 +626,10 @@ TypefacePtr FindTypeface(TextView family, TextView style) {
 
 bool IsInstalled(TextView family) {
     return Catalog::Shared().Find(family, StyleName(false, false)).isWantedFamily;
+}
+
+std::optional<FontFile> InstalledFontFile(TextView family, TextView style, Among among) {
+    return Catalog::Shared().FileOf(family, style, among);
 }
 
 TypefacePtr LoadTypeface(Bytes sfnt) {

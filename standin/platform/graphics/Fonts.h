@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +74,22 @@ TextView StyleName(bool bold, bool italic);
 // The nearest installed typeface, which is a substitute when the family is missing; null only without any
 // fonts.
 TypefacePtr FindTypeface(TextView family, TextView style = u"Regular");
+
+// Where a font lies: its file, and its number among the fonts of that file.
+struct FontFile {
+    std::string path;
+    int index = 0;
+    bool operator==(const FontFile&) const = default;
+};
+
+// Which fonts FindTypeface chooses among for an installed family: only those of that family where the font
+// library's choice among every font is known to be one of them, which spares it comparing every font; or
+// every font, as the library does.
+enum class Among { FamilyFonts, AllFonts };
+
+// The file of the typeface that FindTypeface gives, chosen among the fonts that `among` says; it is the same
+// file either way.
+std::optional<FontFile> InstalledFontFile(TextView family, TextView style, Among among = Among::FamilyFonts);
 
 // Whether the family itself is installed, whatever its case.
 bool IsInstalled(TextView family);
