@@ -45,8 +45,12 @@ TEST(Files, TheStartOfAFileIsAtMostTheFile) {
         ASSERT_EQ(ReadFileStart(path, count, start), S_OK);
         EXPECT_EQ(AsChars(start), expected) << count;
     }
-    Bytes start;
-    EXPECT_EQ(ReadFileStart(folder.Path(u"missing"), 2, start), STG_E_FILENOTFOUND);
+    // what is no regular file is not read, nor opened, since a pipe would wait for a writer
+    ASSERT_EQ(mkfifo(NativePath(folder.Path(u"pipe")).c_str(), 0600), 0);
+    for (const String& other : {folder.Path(u"missing"), folder.Path(u"pipe"), folder.Path()}) {
+        Bytes start;
+        EXPECT_EQ(ReadFileStart(other, 2, start), STG_E_FILENOTFOUND) << ToUtf8(other);
+    }
 }
 
 TEST(Files, AReplacementSaysWhyItFailsAndKeepsThePermissionsOfWhatItReplaces) {

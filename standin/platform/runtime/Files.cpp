@@ -1,5 +1,6 @@
 #include "platform/runtime/Files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,23 @@ ReadFiles& FilesRead() {
     static auto* files = new ReadFiles;
     return *files;
 }
+
+void Note(const FileIdentity& identity, TextView path) {
+    ReadFiles& files = FilesRead();
+    const std::lock_guard lock(files.mutex);
+    files.names.insert_or_assign(identity, String(path));
+}
+
+// Closed as it goes.
+struct OpenFile {
+    explicit OpenFile(int descriptor) : descriptor(descriptor) {}
+    OpenFile(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (descriptor >= 0) close(descriptor);
+    }
+
+    const int descriptor;
+};
 
 struct LivePaths {
     std::mutex mutex;
@@ -131,11 +149,7 @@ std::optional<String> ReadEarlier(TextView path) {
 }
 
 void NoteRead(TextView path) {
-    const auto identity = IdentityOf(path);
-    if (!identity) return;
-    ReadFiles& files = FilesRead();
-    const std::lock_guard lock(files.mutex);
-    files.names.insert_or_assign(*identity, String(path));
+    if (const auto identity = IdentityOf(path)) Note(*identity, path);
 }
 
 void KeepPermissions(TextView replaced, TextView replacement) {
@@ -170,16 +184,27 @@ HRESULT ReadFile(TextView path, Bytes& content) {
     return ReadFileStart(path, SIZE_MAX, content);
 }
 
+// In one read of the system, where a stream would check, buffer and copy: a run that draws text reads some
+// thirty files of the font configuration.
 HRESULT ReadFileStart(TextView path, size_t count, Bytes& content) {
-    const auto size = FileSize(path);
-    if (!size) return STG_E_FILENOTFOUND;
-    std::ifstream file(NativePath(path), std::ios::binary);
-    if (!file) return E_ACCESSDENIED;
-    NoteRead(path);
+    const std::string native = NativePath(path);
+    struct stat status {};
+    // a device or pipe is not opened at all, since opening one may wait for a writer
+    if (stat(native.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return STG_E_FILENOTFOUND;
+    const OpenFile file(open(native.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.descriptor < 0 || fstat(file.descriptor, &status) != 0) return E_ACCESSDENIED;
+    if (!S_ISREG(status.st_mode)) return STG_E_FILENOTFOUND;
+    Note({uint64_t(status.st_dev), uint64_t(status.st_ino)}, path);
     return Guarded([&] {
-        content.resize(std::min<uint64_t>(*size, count));
-        return file.read(reinterpret_cast<char*>(content.data()), std::ssize(content)) ? S_OK
-                                                                                       : STG_E_READFAULT;
+        content.resize(std::min<uint64_t>(uint64_t(status.st_size), count));
+        for (size_t done = 0; done < content.size();) {
+            const ssize_t read = ::read(file.descriptor, content.data() + done, content.size() - done);
+            if (read < 0 && errno == EINTR) continue;
+            // a file that shrank since is not read in part
+            if (read <= 0) return STG_E_READFAULT;
+            done += size_t(read);
+        }
+        return S_OK;
     });
 }
 
