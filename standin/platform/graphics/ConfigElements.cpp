@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "com/Text.h"
 
@@ -11,6 +12,15 @@ namespace {
 // Each character in the shortest of its forms, and none past U+10FFFF or among the surrogates.
 bool IsUtf8(std::string_view text) {
     for (size_t at = 0; at < text.size();) {
+        // most of a file is ASCII, which is taken eight bytes at a time
+        uint64_t eight = 0;
+        if (at + sizeof eight <= text.size()) {
+            std::memcpy(&eight, text.data() + at, sizeof eight);
+            if ((eight & 0x8080'8080'8080'8080) == 0) {
+                at += sizeof eight;
+                continue;
+            }
+        }
         const auto lead = static_cast<unsigned char>(text[at]);
         if (lead < 0x80) {
             ++at;
