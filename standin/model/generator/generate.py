@@ -252,7 +252,8 @@ class Generator:
             spans = []
             for number, (type, entries) in enumerate(tables.items()):
                 if entries:
-                    yield f"static {type} {klass.name}_{number}[] = {{{', '.join(entries)}}};"
+                    # constexpr, since GCC makes a table of string views that is only const at start-up.
+                    yield f"static constexpr {type} {klass.name}_{number}[] = {{{', '.join(entries)}}};"
                 spans.append(f"{{{klass.name}_{number}, {len(entries)}}}" if entries else "{}")
             is_list = any(interface.kind == "list" for interface in self.model.interfaces_of(klass))
             if is_list:
