@@ -16,6 +16,12 @@ add_compile_options(-Wall -Wextra -Werror -Wno-restrict -Wno-missing-field-initi
 # Results must not depend on whether the processor fuses a multiplication with an addition.
 add_compile_options(-ffp-contract=off -fno-semantic-interposition)
 
+# Each function in a section of its own, so that the program can be laid out with the code that commands run first
+# (standin/host/cli/UsedCode.ld).
+if(NOT MAPWEAVE_SANITIZE AND NOT MAPWEAVE_FUZZ)
+    add_compile_options(-ffunction-sections)
+endif()
+
 if(MAPWEAVE_SANITIZE OR MAPWEAVE_FUZZ)
     set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
     add_compile_options(${sanitizers} -fno-omit-frame-pointer)
