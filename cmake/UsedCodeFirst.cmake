@@ -1,9 +1,19 @@
-# Links the program `target` with the linker's own layout for a position-independent program, in which the code
-# sections that the list `order` names come first, at the start of its code: the kernel maps a program's code 64 KB
-# at a time around each page that runs, so the thousand functions of a small command, spread over the program,
-# kept most of it in memory. A linker that shows no layout of its own links the program as before.
+# Links the program `target` with the linker's own layout for it, in which the code sections that the list `order`
+# names come first, at the start of its code: the kernel maps a program's code 64 KB at a time around each page that
+# runs, so the thousand functions of a small command, spread over the program, kept most of it in memory. A linker
+# that shows no layout of its own links the program as before.
 function(mapweave_used_code_first target order)
-    execute_process(COMMAND ${CMAKE_LINKER} -pie --verbose OUTPUT_VARIABLE shown RESULT_VARIABLE status ERROR_QUIET)
+    # The layout is the one that the linker shows for a program linked as the build links its programs, with the
+    # same compiler and options: options such as -z now choose another of its layouts, and that of a plain link
+    # would keep them from having their effect (under -z now, the table of the functions' addresses would stay
+    # writable after start), and a compiler told to use another linker asks that one.
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+    separate_arguments(options NATIVE_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} \
+${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${config}}")
+    set(probe ${CMAKE_CURRENT_BINARY_DIR}/${target}-layout)
+    file(WRITE ${probe}.cpp "int main() {}\n")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${options} ${probe}.cpp -o ${probe} -Wl,--verbose
+        OUTPUT_VARIABLE shown RESULT_VARIABLE status ERROR_QUIET)
     string(REGEX MATCH "\n=+\n(.*)\n=+\n" layout "${shown}")
     set(first "    *(.text.unlikely .text.*_unlikely .text.unlikely.*)")
     string(FIND "${CMAKE_MATCH_1}" "${first}" place)
