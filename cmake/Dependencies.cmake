@@ -8,7 +8,6 @@ set(gif_LINK_LIBRARIES ${GIF_LIBRARIES})
 set(gif_INCLUDE_DIRS ${GIF_INCLUDE_DIRS})
 find_package(nlohmann_json REQUIRED)
 
-pkg_check_modules(clipper REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(crypto REQUIRED IMPORTED_TARGET libcrypto)
 pkg_check_modules(curl REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(fontconfig REQUIRED IMPORTED_TARGET fontconfig)

@@ -38,9 +38,12 @@ install(TARGETS ${libraries} MapweaveHost EXPORT MapweaveTargets
     INCLUDES DESTINATION ${header_dir})
 install(TARGETS Mapweave LIBRARY DESTINATION ${product_dir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/HTMLPopup DESTINATION ${product_dir})
-# The licence of the polygon tessellator, which the platform library holds, goes with every copy of it.
+# The licences of the polygon tessellator and the polygon clipper, which the platform library and the program hold,
+# go with every copy of them.
 install(FILES ${PROJECT_SOURCE_DIR}/standin/third_party/tess/LICENSE
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/mapweave RENAME LICENSE.tessellator)
+install(FILES ${PROJECT_SOURCE_DIR}/standin/third_party/clipper/LICENSE
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/mapweave RENAME LICENSE.clipper)
 
 # A host uses the interfaces and classes of the object models and the COM stand-in that they are built on, reads
 # and writes objects and web maps in their JSON form, opens the metafiles that it hands to the library by their

@@ -1,11 +1,11 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
-#include <polyclipping/clipper.hpp>
 #include <random>
 
 #include "platform/geometry/Arrangement.h"
 #include "support/Test.h"
+#include "third_party/clipper/clipper.hpp"
 
 namespace geometry {
 namespace {

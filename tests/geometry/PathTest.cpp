@@ -1,12 +1,12 @@
 #include <cmath>
 #include <numbers>
-#include <polyclipping/clipper.hpp>
 #include <random>
 
 #include "platform/geometry/Regions.h"
 #include "platform/geometry/Stroke.h"
 #include "platform/graphics/Path.h"
 #include "support/Test.h"
+#include "third_party/clipper/clipper.hpp"
 
 namespace geometry {
 namespace {

@@ -174,10 +174,12 @@ class InstallTest(unittest.TestCase):
             for entry in entries:
                 self.assertTrue(entry.startswith(("/", "$ORIGIN/")) or entry == "$ORIGIN", f"{file}: {entries}")
 
-    def test_the_licence_of_the_built_in_tessellator_goes_with_the_libraries(self):
-        # Its licence asks that every copy of the tessellator, built into the platform library, carry it.
-        licence = SOURCE / "standin/third_party/tess/LICENSE"
-        self.assertEqual((self.prefix / "share/doc/mapweave/LICENSE.tessellator").read_bytes(), licence.read_bytes())
+    def test_the_licences_of_the_outside_code_built_in_go_with_the_libraries(self):
+        # Their licences ask that every copy of the tessellator and of the clipper, built into the platform library
+        # and the program, carry them.
+        for folder, name in [("tess", "LICENSE.tessellator"), ("clipper", "LICENSE.clipper")]:
+            licence = SOURCE / "standin/third_party" / folder / "LICENSE"
+            self.assertEqual((self.prefix / "share/doc/mapweave" / name).read_bytes(), licence.read_bytes(), name)
 
     def test_program_runs_from_the_moved_tree(self):
         program = self.prefix / "bin/mapweave"

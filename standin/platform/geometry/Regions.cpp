@@ -4,12 +4,12 @@
 #include <cmath>
 #include <map>
 #include <numeric>
-#include <polyclipping/clipper.hpp>
 #include <random>
 
 #include "com/Limits.h"
 #include "platform/geometry/Arrangement.h"
 #include "platform/geometry/Sweep.h"
+#include "third_party/clipper/clipper.hpp"
 
 namespace geometry {
 namespace {

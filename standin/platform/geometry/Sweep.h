@@ -1,7 +1,8 @@
 #pragma once
 
 #include <optional>
-#include <polyclipping/clipper.hpp>
+
+#include "third_party/clipper/clipper.hpp"
 
 // What a sweep across rings of whole-number points tells without cutting them. Each ring is closed, and its
 // points lie within 31 bits, so that every product of two differences fits in 64.
