@@ -191,6 +191,14 @@ class InstallTest(unittest.TestCase):
         run(program, "webmap", Path(__file__).with_name("popup.json"), "--out", output / "photos.pld")
         self.assertIn("xsl:stylesheet", (output / "photos.pld").read_text())
 
+    def test_program_finds_the_host_files_where_its_run_path_leads_in_both_trees(self):
+        # The program links the stand-in in itself, and takes the folder that its run path names, rewritten when it
+        # is installed, for the product folder.
+        for program in [Path(BUILD, "bin/mapweave"), self.prefix / "bin/mapweave"]:
+            output = self.folder / f"pop-ups of {program.parts[-3]}.pld"
+            run(program, "webmap", Path(__file__).with_name("popup.json"), "--out", output)
+            self.assertIn("xsl:stylesheet", output.read_text(), program)
+
     def test_hosts_built_with_the_cmake_package(self):
         headers = self.prefix / "include/mapweave"
         includes = [f'#include "{header.relative_to(headers).as_posix()}"\n' for header in headers.rglob("*.h")]
