@@ -174,6 +174,18 @@ class InstallTest(unittest.TestCase):
             for entry in entries:
                 self.assertTrue(entry.startswith(("/", "$ORIGIN/")) or entry == "$ORIGIN", f"{file}: {entries}")
 
+    def test_program_shares_nothing_of_the_cxx_library_that_it_links_in(self):
+        # A library that the program opens later and that is built on the shared C++ library, such as PROJ, must bind
+        # to that one: with one of its symbols exported by the program, it would take some objects from each copy.
+        for program in [Path(BUILD, "bin/mapweave"), self.prefix / "bin/mapweave"]:
+            needed = re.findall(r"NEEDED +(\S+)", run("objdump", "-p", program).stdout)
+            self.assertTrue(needed, program)
+            self.assertFalse([name for name in needed if name.startswith("libstdc++")], program)
+            exported = [line.split()[-1] for line in run("nm", "-D", "--defined-only", program).stdout.splitlines()]
+            self.assertTrue(exported, program)
+            cxx = [name for name in exported if name.startswith("_Z") or re.search("GLIBCXX|CXXABI", name)]
+            self.assertFalse(cxx, program)
+
     def test_the_licences_of_the_outside_code_built_in_go_with_the_libraries(self):
         # Their licences ask that every copy of the tessellator and of the clipper, built into the platform library
         # and the program, carry them.
