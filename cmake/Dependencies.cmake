@@ -27,14 +27,22 @@ find_library(TINYOBJLOADER tinyobjloader REQUIRED)
 
 # An outside library that the stand-in opens when a command first calls it (platform/runtime/OutsideLibrary.h),
 # so that the others neither map nor relocate it and what it needs in turn. Only its headers are used; its name
-# is compiled in as the definition given.
+# is compiled in as the definition given. Those that need the shared C++ library, themselves or through another,
+# are listed in the global property MAPWEAVE_CXX_BUILT, and that library's name in MAPWEAVE_CXX_LIBRARY.
+find_program(LDD ldd REQUIRED)
 function(mapweave_opened_library target package definition)
     list(GET ${package}_LINK_LIBRARIES 0 file)
     execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
     if(NOT headers MATCHES "SONAME +([^\n ]+)")
         message(FATAL_ERROR "${file} names no shared object")
     endif()
+    set(soname ${CMAKE_MATCH_1})
     target_include_directories(${target} SYSTEM PRIVATE ${${package}_INCLUDE_DIRS})
     target_compile_options(${target} PRIVATE ${${package}_CFLAGS_OTHER})
-    target_compile_definitions(${target} PRIVATE ${definition}="${CMAKE_MATCH_1}")
+    target_compile_definitions(${target} PRIVATE ${definition}="${soname}")
+    execute_process(COMMAND ${LDD} ${file} OUTPUT_VARIABLE needed COMMAND_ERROR_IS_FATAL ANY)
+    if(needed MATCHES "(libstdc\\+\\+\\.so[.0-9]*) =>")
+        set_property(GLOBAL PROPERTY MAPWEAVE_CXX_LIBRARY ${CMAKE_MATCH_1})
+        set_property(GLOBAL APPEND PROPERTY MAPWEAVE_CXX_BUILT ${soname})
+    endif()
 endfunction()
