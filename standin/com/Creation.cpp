@@ -1,5 +1,7 @@
 #include "com/Creation.h"
 
+#include <array>
+#include <bit>
 #include <unordered_map>
 #include <vector>
 
@@ -7,16 +9,25 @@
 
 namespace {
 
+// Every object made looks its class up here; GUID's own comparison goes field by field, this one by two words.
+struct SameClassID {
+    bool operator()(const CLSID& a, const CLSID& b) const {
+        const auto first = std::bit_cast<std::array<uint64_t, 2>>(a);
+        const auto second = std::bit_cast<std::array<uint64_t, 2>>(b);
+        return ((first[0] ^ second[0]) | (first[1] ^ second[1])) == 0;
+    }
+};
+
 struct Classes {
     std::vector<const ClassOverride*> overrides;
-    std::unordered_map<CLSID, ObjectMaker, GuidHash> registered;
+    std::unordered_map<CLSID, ObjectMaker, GuidHash, SameClassID> registered;
     std::vector<ClassFinder> finders;
     std::vector<ClassObjectGetter> servers;
 
     // `found` holds what a finder gives.
     const ObjectMaker* FindMaker(const CLSID& classID, ObjectMaker& found) const {
         for (auto latest = overrides.rbegin(); latest != overrides.rend(); ++latest) {
-            if ((*latest)->classID == classID) return &(*latest)->maker;
+            if (SameClassID()((*latest)->classID, classID)) return &(*latest)->maker;
         }
         if (const auto registration = registered.find(classID); registration != registered.end())
             return &registration->second;

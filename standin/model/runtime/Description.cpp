@@ -8,6 +8,7 @@
 #include "com/ClassRegistry.h"
 #include "model/runtime/InterfaceIndex.h"
 #include "model/runtime/Object.h"
+#include "model/runtime/SameGuid.h"
 
 namespace model {
 namespace {
@@ -54,7 +55,7 @@ public:
         const size_t mask = m_slots.size() - 1;
         for (size_t slot = Hash(classID) & mask;; slot = (slot + 1) & mask) {
             if (m_slots[slot] == kEmpty) return nullptr;
-            if (classes[m_slots[slot]].classID == classID) return &classes[m_slots[slot]];
+            if (SameGuid(classes[m_slots[slot]].classID, classID)) return &classes[m_slots[slot]];
         }
     }
 
