@@ -119,9 +119,20 @@ private:
                 SurveyWeak(value);
             } else if (const auto* one = GetIf<Ref<IUnknown>>(&value)) {
                 if (*one && described->HasContent(entry)) Survey(*one);
+            } else if (const auto* elements = GetIf<Elements>(&value)) {
+                for (const Value& element : *elements) SurveyHeld(element);
             } else if (MayHoldObjects(value)) {
                 for (IUnknown* held : HeldObjects(value)) Survey(held);
             }
+        }
+    }
+
+    // Lists mostly hold objects, which are surveyed without gathering them first.
+    void SurveyHeld(const Value& element) {
+        if (const auto* one = GetIf<Ref<IUnknown>>(&element)) {
+            if (*one) Survey(*one);
+        } else if (MayHoldObjects(element)) {
+            for (IUnknown* held : HeldObjects(element)) Survey(held);
         }
     }
 
