@@ -21,13 +21,23 @@ protected:
     IGeometry& Shape() const { return *this->template As<IGeometry>(); }
     bool HasRings() const { return geometry::HasRings(Shape().GeometryType()); }
 
-    // As stored: a ring that is still being built is not closed.
-    Path Read() const { return geometry::ReadPath(*this->template As<IPathData>(), false); }
+    // As stored: a ring that is still being built is not closed. The values are the owner's, read and
+    // written in place as geometry::ReadPath and WritePath would through the interface, without copies.
+    Path Read() const { return geometry::Unpack(this->ViewDoubles(Data::kCoordinates), Commands(), false); }
 
     HRESULT Write(const Path& path) {
-        geometry::WritePath(*this->template As<IPathData>(), path, false);
+        geometry::PackedPath packed = geometry::Pack(path, false);
+        this->EditDoubles(Data::kCoordinates).swap(packed.coordinates);
+        const bool straight = geometry::AreStraight(packed.commands);
+        if (!straight || !Commands().empty())
+            model::Get<String>(this->Owner().Edit(Data::kCommands)) = straight ? String() : packed.commands;
         ForgetSimplicity();
         return S_OK;
+    }
+
+    TextView Commands() const {
+        const model::Value* commands = this->Owner().Find(Data::kCommands);
+        return commands ? TextView(model::Get<String>(*commands)) : TextView();
     }
 
     void ForgetSimplicity() { this->Owner().Unset(model::Stored<IPolygonSimplify>::kIsKnownSimple); }

@@ -14,12 +14,6 @@ void Append(PackedPath& packed, Verb verb, const WKSPoint* points, size_t count)
     }
 }
 
-// What StraightCommands gives for as many commands.
-bool AreStraight(TextView commands) {
-    return commands.empty() || (commands.front() == char16_t(Verb::Move) &&
-                                commands.find_first_not_of(char16_t(Verb::Line), 1) == TextView::npos);
-}
-
 bool IsVerb(char16_t letter) {
     return TextView(u"MLCAZ").find(letter) != TextView::npos;
 }
@@ -61,6 +55,11 @@ PackedPath Pack(const Path& path, bool rings) {
     return packed;
 }
 
+bool AreStraight(TextView commands) {
+    return commands.empty() || (commands.front() == char16_t(Verb::Move) &&
+                                commands.find_first_not_of(char16_t(Verb::Line), 1) == TextView::npos);
+}
+
 String StraightCommands(size_t pointCount) {
     String commands(pointCount, char16_t(Verb::Line));
     if (pointCount > 0) commands.front() = char16_t(Verb::Move);
@@ -72,8 +71,10 @@ PackedPath PackedOf(IPathData& data) {
 }
 
 Path Unpack(const PackedPath& packed, bool rings) {
-    const std::vector<double>& coordinates = packed.coordinates;
-    const String& commands = packed.commands;
+    return Unpack(packed.coordinates, packed.commands, rings);
+}
+
+Path Unpack(std::span<const double> coordinates, TextView commands, bool rings) {
     Path path;
     if (commands.empty()) {
         // A move and then lines, added at once.

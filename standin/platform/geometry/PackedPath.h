@@ -21,10 +21,14 @@ PackedPath Pack(const Path& path, bool rings);
 // The commands that no commands stand for: a move and then lines.
 String StraightCommands(size_t pointCount);
 
+// What StraightCommands gives for as many commands.
+bool AreStraight(TextView commands);
+
 PackedPath PackedOf(IPathData& data);
 
 // Reading stops at a letter that is no command or lacks its coordinates.
 Path Unpack(const PackedPath& packed, bool rings);
+Path Unpack(std::span<const double> coordinates, TextView commands, bool rings);
 Path ReadPath(IPathData& data, bool rings);
 
 // Whether reading uses every command and coordinate, so that figures appended as stored are read as they
