@@ -220,6 +220,12 @@ TEST(Object, EqualityWeighsWhatEitherSideSetAgainstTheOthersDefault) {
          R"({"$class":"PresetColorRamp","Colors":[{"$class":"RgbColor"},null]})", false},
         {std::string(map) + R"({"$class":"ScaleText","Map":{"$ref":"m"}}]}]})",
          std::string(map) + R"({"$class":"ScaleText"}]}]})", true},
+        // Set in the same order, so that each property stands where it stands in the other.
+        {R"({"$class":"RgbColor","Red":1,"Blue":2})", R"({"$class":"RgbColor","Red":1,"Blue":2})", true},
+        {R"({"$class":"RgbColor","Red":1,"Blue":2})", R"({"$class":"RgbColor","Red":1,"Blue":3})", false},
+        {R"({"$class":"RgbColor","Red":1,"Blue":2})", R"({"$class":"RgbColor","Blue":2,"Red":1})", true},
+        {std::string(map) + R"({"$class":"ScaleText","Map":{"$ref":"m"}}]}]})",
+         std::string(map) + R"({"$class":"ScaleText","Map":{"$ref":"m"}}]}]})", true},
     };
     for (const auto& [first, second, equal] : cases) {
         const auto a = FromJson(first);
@@ -233,6 +239,12 @@ TEST(Object, EqualityWeighsWhatEitherSideSetAgainstTheOthersDefault) {
     EXPECT_TRUE(asked->Colors());
     EXPECT_TRUE(AreEqualObjects(asked, Create<CIMPresetColorRamp>()));
     EXPECT_TRUE(AreEqualObjects(Create<CIMPresetColorRamp>(), asked));
+    const auto alsoAsked = Create<CIMPresetColorRamp>();
+    EXPECT_TRUE(alsoAsked->Colors());
+    EXPECT_TRUE(AreEqualObjects(asked, alsoAsked));
+    alsoAsked->Colors()->Add(Create<CIMGrayColor>());
+    EXPECT_FALSE(AreEqualObjects(asked, alsoAsked));
+    EXPECT_FALSE(AreEqualObjects(alsoAsked, asked));
 }
 
 TEST(Object, EveryInterfaceLeadsToOneIdentityAndARefusedOneToNone) {

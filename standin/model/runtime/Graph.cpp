@@ -221,6 +221,11 @@ size_t Hash(const Value& value, const Property& property) {
         value);
 }
 
+// Objects made alike hold their properties in the same order, as most that are compared do.
+bool HaveEntriesAlike(const Object& a, const Object& b) {
+    return std::ranges::equal(a.Entries(), b.Entries(), {}, &Object::Entry::property, &Object::Entry::property);
+}
+
 }  // namespace
 
 std::vector<IUnknown*> HeldObjects(const Value& value) {
@@ -243,6 +248,16 @@ bool AreEqualGraphs(Object& a, Object& b) {
         if (!value) value = other.Get(property);
         return value ? *value : unset = UnsetValue(property);
     };
+    if (HaveEntriesAlike(a, b)) {
+        // Each property is where it is in the other, so what either has set is read from the other's entry.
+        for (size_t i = 0; i < a.Entries().size(); ++i) {
+            const Object::Entry& first = a.Entries()[i];
+            const Object::Entry& second = b.Entries()[i];
+            if (first.property()->weak || (!a.HasContent(first) && !b.HasContent(second))) continue;
+            if (!Same(first.value, second.value)) return false;
+        }
+        return true;
+    }
     Value unset;
     // Only what one of them has set can differ. Get may add entries to the other of the two, so these go by
     // index.
