@@ -64,4 +64,9 @@ bool Draws(ICIMSymbol* symbol) {
     return std::ranges::any_of(PaintLayers(symbol), LayerDraws);
 }
 
+bool Draws(ICIMSymbol* symbol, std::span<const Ref<ICIMSymbolLayer>> layers) {
+    if (Answers<ICIMTextSymbol>(symbol)) return Draws(symbol);
+    return std::ranges::any_of(layers, LayerDraws);
+}
+
 }  // namespace Mirel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "model/cim/colors.h"
 #include "model/cim/symbols.h"
 
@@ -17,5 +19,8 @@ bool EqualColors(ICIMColor* a, ICIMColor* b);
 
 // False when every layer is switched off, transparent or empty.
 bool Draws(ICIMSymbol* symbol);
+
+// The same, given the layers of the symbol as GetSymbolLayers reads them.
+bool Draws(ICIMSymbol* symbol, std::span<const Ref<ICIMSymbolLayer>> layers);
 
 }  // namespace Mirel

@@ -157,9 +157,9 @@ bool MergeSymbolLayers(Entry& previous, Entry& current) {
     return true;
 }
 
-// Whether the symbol only strokes: the outline of a path that crosses itself would draw differently.
-bool OnlyStrokes(ICIMSymbol* symbol) {
-    const auto layers = Mirel::GetSymbolLayers(symbol);
+// Whether the symbol of these layers only strokes: the outline of a path that crosses itself would draw
+// differently.
+bool OnlyStrokes(std::span<const Ref<ICIMSymbolLayer>> layers) {
     return !layers.empty() &&
            std::ranges::all_of(layers, [](const auto& layer) { return Answers<ICIMStroke>(layer); });
 }
@@ -232,10 +232,12 @@ std::deque<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
     const std::vector<Ref<ICIMMarkerGraphic>> items = graphics.Items();
     std::deque<Entry> entries;
     for (const auto& graphic : items) {
-        if (!graphic || !Mirel::Draws(graphic->Symbol())) continue;
-        Entry& entry = entries.emplace_back(graphic->Geometry(), graphic->Symbol(), graphic->TextString());
+        Ref<ICIMSymbol> symbol = graphic ? graphic->Symbol() : nullptr;
+        const std::vector<Ref<ICIMSymbolLayer>> layers = Mirel::GetSymbolLayers(symbol);
+        if (!graphic || !Mirel::Draws(symbol, layers)) continue;
+        Entry& entry = entries.emplace_back(graphic->Geometry(), std::move(symbol), graphic->TextString());
         const auto polygon = Query<IPolygonSimplify>(entry.geometry);
-        entry.strokedAsDrawn = polygon && OnlyStrokes(entry.symbol);
+        entry.strokedAsDrawn = polygon && OnlyStrokes(layers);
         // A fill outlined on its way in is known to be simple, and to have area.
         const bool outlined = polygon && polygon->IsKnownSimple();
         if (polygon && !entry.strokedAsDrawn) polygon->Simplify();
