@@ -22,7 +22,7 @@ protected:
     bool HasRings() const { return geometry::HasRings(Shape().GeometryType()); }
 
     // As stored: a ring that is still being built is not closed. The values are the owner's, read and
-    // written in place as geometry::ReadPath and WritePath would through the interface, without copies.
+    // written in place as through IPathData, without copies.
     Path Read() const { return geometry::Unpack(this->ViewDoubles(Data::kCoordinates), Commands(), false); }
 
     HRESULT Write(const Path& path) {

@@ -118,8 +118,7 @@ bool IsWhole(const PackedPath& packed) {
 void WritePath(IPathData& data, const Path& path, bool rings) {
     const PackedPath packed = Pack(path, rings);
     data.SetCoordinates(packed.coordinates);
-    const bool straight = AreStraight(packed.commands);
-    if (!straight || !data.Commands().empty()) data.SetCommands(straight ? TextView() : packed.commands);
+    if (!AreStraight(packed.commands)) data.SetCommands(packed.commands);
 }
 
 }  // namespace geometry

@@ -34,6 +34,8 @@ Path ReadPath(IPathData& data, bool rings);
 // Whether reading uses every command and coordinate, so that figures appended as stored are read as they
 // would be alone.
 bool IsWhole(const PackedPath& packed);
+
+// Into a geometry whose figures were never set, which has no commands to clear.
 void WritePath(IPathData& data, const Path& path, bool rings);
 
 }  // namespace geometry
