@@ -208,6 +208,8 @@ const char* Object::NewClassOf(const Property& property) const {
 
 const Value* Object::Get(const Property& property) {
     if (const Value* value = Find(property)) return value;
+    // Only an object is declared `new`, and the values that are read unset are mostly numbers and flags.
+    if (property.kind != Kind::Object) return nullptr;
     const char* newClass = NewClassOf(property);
     if (!newClass) return nullptr;
 
