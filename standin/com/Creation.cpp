@@ -9,7 +9,8 @@
 
 namespace {
 
-// Every object made looks its class up here; GUID's own comparison goes field by field, this one by two words.
+// Every object made looks its class up here; GUID's own comparison goes field by field, this one by two
+// words.
 struct SameClassID {
     bool operator()(const CLSID& a, const CLSID& b) const {
         const auto first = std::bit_cast<std::array<uint64_t, 2>>(a);

@@ -223,7 +223,8 @@ size_t Hash(const Value& value, const Property& property) {
 
 // Objects made alike hold their properties in the same order, as most that are compared do.
 bool HaveEntriesAlike(const Object& a, const Object& b) {
-    return std::ranges::equal(a.Entries(), b.Entries(), {}, &Object::Entry::property, &Object::Entry::property);
+    return std::ranges::equal(a.Entries(), b.Entries(), {}, &Object::Entry::property,
+                              &Object::Entry::property);
 }
 
 }  // namespace

@@ -15,10 +15,27 @@
 namespace mapweave {
 namespace {
 
+// What the symbol of an entry is, for whether two can be united.
+enum class SymbolKind { Polygon, Line, Other };
+
 struct Entry {
+    Entry(Ref<IGeometry> geometry, Ref<ICIMSymbol> symbol, String text)
+        : geometry(std::move(geometry)),
+          symbol(std::move(symbol)),
+          text(std::move(text)),
+          type(this->geometry ? this->geometry->GeometryType() : olvanGeometryType::None),
+          pathData(Answers<IPathData>(this->geometry)),
+          symbolKind(Answers<ICIMPolygonSymbol>(this->symbol) ? SymbolKind::Polygon
+                     : Answers<ICIMLineSymbol>(this->symbol)  ? SymbolKind::Line
+                                                              : SymbolKind::Other) {}
+
     Ref<IGeometry> geometry;
     Ref<ICIMSymbol> symbol;
     String text;
+    // Asked once: every entry is compared with both its neighbours, and merging keeps the kind of geometry.
+    olvanGeometryType type;
+    bool pathData;  // the geometry answers IPathData
+    SymbolKind symbolKind;
     bool gathered = false;        // the geometry holds the parts of several graphics
     bool strokedAsDrawn = false;  // an area whose edges are stroked where they were drawn, not simplified
 
@@ -51,19 +68,19 @@ bool BothAnswer(const Pointer& a, const Pointer& b) {
     return Answers<I>(a) && Answers<I>(b);
 }
 
-bool HasRings(IGeometry* geometry) {
-    return geometry::HasRings(geometry->GeometryType());
+bool HasRings(const Entry& entry) {
+    return geometry::HasRings(entry.type);
 }
 
 const geometry::Path& FiguresOf(Entry& entry) {
     if (entry.figures) return *entry.figures;
-    const auto data = Query<IPathData>(entry.geometry);
+    const auto data = entry.pathData ? Query<IPathData>(entry.geometry) : nullptr;
     if (!data) {
         entry.figures = std::make_unique<geometry::Path>(geometry::PathOf(entry.geometry));
         return *entry.figures;
     }
     const geometry::PackedPath packed = geometry::PackedOf(*data);
-    entry.figures = std::make_unique<geometry::Path>(geometry::Unpack(packed, HasRings(entry.geometry)));
+    entry.figures = std::make_unique<geometry::Path>(geometry::Unpack(packed, HasRings(entry)));
     entry.wholeFigures = geometry::IsWhole(packed);
     return *entry.figures;
 }
@@ -80,7 +97,7 @@ size_t DrawnFigures(const geometry::Path& path) {
 // A polyline or polygon appends the figures that it takes as it would store them alone, so figures read whole
 // need only theirs added; reading the gathered geometry again at every merge would take quadratic time.
 void GrowFigures(Entry& gathering, Entry& part) {
-    const bool rings = HasRings(gathering.geometry);
+    const bool rings = HasRings(gathering);
     const geometry::Path taken = geometry::Unpack(geometry::Pack(FiguresOf(part), rings), rings);
     if (rings) gathering.partFigures.push_back(DrawnFigures(taken));
     if (!gathering.figures || !gathering.wholeFigures) return gathering.figures.reset();
@@ -89,8 +106,7 @@ void GrowFigures(Entry& gathering, Entry& part) {
 
 // A geometry of figures is compared by those read already.
 bool AreIdentical(Entry& current, Entry& previous) {
-    if (!BothAnswer<IPathData>(current.geometry, previous.geometry) ||
-        current.geometry->GeometryType() != previous.geometry->GeometryType())
+    if (!current.pathData || !previous.pathData || current.type != previous.type)
         return geometry::IsIdentical(current.geometry, previous.geometry, current.strokedAsDrawn);
     return geometry::IsIdentical(FiguresOf(current), FiguresOf(previous), current.strokedAsDrawn);
 }
@@ -119,14 +135,16 @@ bool FlattenSingleNestedMarker(ICIMVectorMarker& marker) {
 }
 
 // Uniting areas removes the outlines between them, which only goes unseen in the colour of the fill.
-bool ArePolygonSymbolsCompatible(ICIMSymbol* current, ICIMSymbol* previous) {
-    const bool polygons = BothAnswer<ICIMPolygonSymbol>(current, previous);
-    if (!polygons && !BothAnswer<ICIMLineSymbol>(current, previous)) return false;
-    if (!AreEqualObjects(current, previous)) return false;
+bool ArePolygonSymbolsCompatible(const Entry& current, const Entry& previous) {
+    if (current.symbolKind == SymbolKind::Other || current.symbolKind != previous.symbolKind) return false;
+    if (!AreEqualObjects(current.symbol, previous.symbol)) return false;
 
     // The symbol's size would not tell: a hairline has none, and shows all the same.
-    const auto outline = polygons ? Mirel::GetSymbolColor(current, Mirel::ColorRole::Outline) : nullptr;
-    return !outline || Mirel::EqualColors(Mirel::GetSymbolColor(current, Mirel::ColorRole::Fill), outline);
+    ICIMSymbol* const symbol = current.symbol;
+    const auto outline = current.symbolKind == SymbolKind::Polygon
+                             ? Mirel::GetSymbolColor(symbol, Mirel::ColorRole::Outline)
+                             : nullptr;
+    return !outline || Mirel::EqualColors(Mirel::GetSymbolColor(symbol, Mirel::ColorRole::Fill), outline);
 }
 
 bool MergeGeometries(IGeometry* previous, IGeometry* current) {
@@ -170,10 +188,9 @@ bool MergeByLayers(Entry& previous, Entry& current) {
 }
 
 bool MergeInto(Entry& previous, Entry& current) {
-    if (previous.above.empty() && current.above.empty() &&
-        ArePolygonSymbolsCompatible(current.symbol, previous.symbol) &&
-        BothAnswer<IPathData>(previous.geometry, current.geometry)) {
-        const bool first = !previous.gathered && HasRings(previous.geometry);
+    if (previous.above.empty() && current.above.empty() && ArePolygonSymbolsCompatible(current, previous) &&
+        previous.pathData && current.pathData) {
+        const bool first = !previous.gathered && HasRings(previous);
         const size_t own = first ? DrawnFigures(FiguresOf(previous)) : 0;
         if (!MergeGeometries(previous.geometry, current.geometry)) return MergeByLayers(previous, current);
         if (first) previous.partFigures.push_back(own);
