@@ -48,6 +48,12 @@ TEST(ConfigElements, ReadsTheElementsOfTheRootAsTheXmlLibraryDoes) {
               "<selectfont><rejectfont><!-- none --><glob>*/Noto Sans-*</glob></rejectfont></selectfont>");
     EXPECT_EQ((*elements)[5].markup, "<config/>");
     EXPECT_TRUE(ReadConfigElements("<fontconfig/>")->empty());
+    // the last element's content ends at its own end tag where the root's follows at once
+    const auto compact = ReadConfigElements("<fontconfig><dir>a</dir><include>b</include ></fontconfig>");
+    ASSERT_TRUE(compact && compact->size() == 2);
+    EXPECT_EQ((*compact)[0].content, "a");
+    EXPECT_EQ((*compact)[1].content, "b");
+    EXPECT_EQ((*compact)[1].markup, "<include>b</include >");
 }
 
 // Each of these the reader leaves to the XML library, or the library refuses.

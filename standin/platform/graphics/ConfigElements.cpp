@@ -262,7 +262,8 @@ private:
             const size_t content = m_at;
             if (!empty) {
                 if (!Content(element.name)) return false;
-                element.content = m_text.substr(content, m_text.rfind("</", m_at) - content);
+                // the end tag's "<" is the last before its ">", where the root's end tag may follow at once
+                element.content = m_text.substr(content, m_text.rfind("</", m_at - 1) - content);
             }
             element.markup = m_text.substr(start, m_at - start);
         }
