@@ -1,10 +1,18 @@
+#include <cstdlib>
+#include <iostream>
+#include <set>
+
 #include "platform/graphics/Fonts.h"
+#include "platform/runtime/Paths.h"
 #include "support/Test.h"
 
 namespace {
 
 using fonts::Among;
 using fonts::InstalledFontFile;
+using test::Folder;
+using test::ReadText;
+using test::SourcePath;
 
 // Chosen among the fonts of the family asked for, the font is the one that the font library chooses among
 // every font: for each family of the tests' fonts however it is written, in styles that its fonts have and
@@ -26,6 +34,200 @@ TEST(Fonts, ChoosesAmongTheFontsOfTheFamilyAsAmongEveryFont) {
             EXPECT_EQ(among->index, amongAll->index) << ToUtf8(family) << ", " << ToUtf8(style);
         }
     }
+}
+
+void Put16(std::string& bytes, size_t at, uint32_t value) {
+    bytes[at] = char(value >> 8);
+    bytes[at + 1] = char(value);
+}
+void Put32(std::string& bytes, size_t at, uint32_t value) {
+    Put16(bytes, at, value >> 16);
+    Put16(bytes, at + 2, value);
+}
+uint32_t Get32(std::string_view bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t n = 0; n < 4; ++n) value = value << 8 | uint8_t(bytes[at + n]);
+    return value;
+}
+
+size_t Tables(std::string_view font) {
+    return uint8_t(font[4]) << 8 | uint8_t(font[5]);
+}
+
+std::string_view TableOf(std::string_view font, std::string_view tag) {
+    for (size_t n = 0; n < Tables(font); ++n) {
+        const size_t record = 12 + 16 * n;
+        if (font.substr(record, 4) == tag)
+            return font.substr(Get32(font, record + 8), Get32(font, record + 12));
+    }
+    return {};
+}
+
+// A copy of a TrueType font with these tables in place of its own or beside them, each at an offset of four.
+std::string WithTables(std::string_view font, std::map<std::string, std::string> tables) {
+    for (size_t n = 0; n < Tables(font); ++n) {
+        const size_t record = 12 + 16 * n;
+        tables.try_emplace(std::string(font.substr(record, 4)),
+                           font.substr(Get32(font, record + 8), Get32(font, record + 12)));
+    }
+    std::string copy(font.substr(0, 12));
+    Put16(copy, 4, uint32_t(tables.size()));
+    copy.resize(12 + 16 * tables.size(), '\0');
+    size_t record = 12;
+    for (const auto& [tag, content] : tables) {
+        copy.replace(record, 4, tag);
+        Put32(copy, record + 8, uint32_t(copy.size()));
+        Put32(copy, record + 12, uint32_t(content.size()));
+        copy += content;
+        copy.resize((copy.size() + 3) / 4 * 4, '\0');
+        record += 16;
+    }
+    return copy;
+}
+
+struct Name {
+    uint16_t language;
+    uint16_t id;
+    std::string text;
+};
+
+// The names for Windows, in UTF-16.
+std::string NameTable(const std::vector<Name>& names) {
+    std::string table(6 + 12 * names.size(), '\0');
+    Put16(table, 2, uint32_t(names.size()));
+    Put16(table, 4, uint32_t(table.size()));
+    std::string strings;
+    for (size_t n = 0; n < names.size(); ++n) {
+        const std::u16string text = FromUtf8(names[n].text);
+        const size_t record = 6 + 12 * n;
+        Put16(table, record, 3);
+        Put16(table, record + 2, 1);
+        Put16(table, record + 4, names[n].language);
+        Put16(table, record + 6, names[n].id);
+        Put16(table, record + 8, uint32_t(text.size() * 2));
+        Put16(table, record + 10, uint32_t(strings.size()));
+        for (const char16_t c : text) strings += {char(c >> 8), char(c)};
+    }
+    return table + strings;
+}
+
+constexpr uint16_t kFamilyName = 1;
+constexpr uint16_t kStyleName = 2;
+constexpr uint16_t kFirstOwnName = 256;
+
+// A copy of a TrueType font whose names give it these families, each in a language of its own, and this
+// style.
+std::string Renamed(std::string_view font, const std::vector<std::string>& families,
+                    const std::string& style) {
+    const uint16_t languages[] = {0x409, 0x407, 0x40C, 0x410};
+    std::vector<Name> names;
+    for (size_t n = 0; n < families.size(); ++n) {
+        names.push_back({languages[n], kFamilyName, families[n]});
+        names.push_back({languages[n], kStyleName, style});
+    }
+    return WithTables(font, {{"name", NameTable(names)}});
+}
+
+// A copy of a TrueType font that varies in weight from 100 to 900, by 400 where it is as it was, with a named
+// instance for each style given, the first at 500 and each next 100 heavier. Its outlines stay as they are.
+std::string Variable(std::string_view font, const std::string& family,
+                     const std::vector<std::string>& styles) {
+    std::vector<Name> names = {
+        {0x409, kFamilyName, family}, {0x409, kStyleName, "Regular"}, {0x409, kFirstOwnName, "Weight"}};
+    std::string axes(16 + 20 + 8 * styles.size(), '\0');
+    const uint32_t header[] = {1, 0, 16, 2, 1, 20, uint32_t(styles.size()), 8};
+    for (size_t n = 0; n < std::size(header); ++n) Put16(axes, 2 * n, header[n]);
+    axes.replace(16, 4, "wght");
+    Put32(axes, 20, 100 << 16);
+    Put32(axes, 24, 400 << 16);
+    Put32(axes, 28, 900 << 16);
+    Put16(axes, 34, kFirstOwnName);
+    for (size_t n = 0; n < styles.size(); ++n) {
+        names.push_back({0x409, uint16_t(kFirstOwnName + 1 + n), styles[n]});
+        Put16(axes, 36 + 8 * n, kFirstOwnName + 1 + uint32_t(n));
+        Put32(axes, 36 + 8 * n + 4, uint32_t(500 + 100 * n) << 16);
+    }
+    // no glyph varies: a header, then an offset of nothing for each glyph and one after the last
+    const uint32_t glyphs = uint8_t(TableOf(font, "maxp")[4]) << 8 | uint8_t(TableOf(font, "maxp")[5]);
+    const uint32_t start = 20 + 2 * (glyphs + 1);
+    std::string variations(start, '\0');
+    const uint32_t fields[] = {
+        1, 0, 1, 0, start >> 16, start & 0xFFFF, glyphs, 0, start >> 16, start & 0xFFFF};
+    for (size_t n = 0; n < std::size(fields); ++n) Put16(variations, 2 * n, fields[n]);
+    return WithTables(font, {{"name", NameTable(names)}, {"fvar", axes}, {"gvar", variations}});
+}
+
+// A font of bitmaps, in the text form that the font library reads.
+std::string Bitmaps(const std::string& family) {
+    std::string font = "STARTFONT 2.1\nFONT -misc-" + family +
+                       "-medium-r-normal--12-120-75-75-c-60-iso10646-1\nSIZE 12 75 75\n"
+                       "FONTBOUNDINGBOX 6 12 0 -2\nSTARTPROPERTIES 7\nFAMILY_NAME \"" +
+                       family +
+                       "\"\nWEIGHT_NAME \"Medium\"\nPIXEL_SIZE 12\nFONT_ASCENT 10\nFONT_DESCENT 2\n"
+                       "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 1\n"
+                       "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 6 12 0 -2\nBITMAP\n";
+    for (int row = 0; row < 12; ++row) font += "FC\n";
+    return font + "ENDCHAR\nENDFONT\n";
+}
+
+// The same over fonts that the library takes for the family though the quick index might not: a family named
+// second, in other case and spacing, or beyond ASCII where the library's case folding makes it equal; a copy
+// of a file in a folder seen first; a variable font with named instances; fonts of bitmaps, in a family with
+// outlines and alone. Each is made from the tests' fonts, and each with outlines has a style that the
+// family's own fonts lack, so that it is the library's choice for that style. The catalog is the process's,
+// so this runs in a process of its own.
+TEST(Fonts, ChoosesAsAmongEveryFontWhereTheFamilysFontsAreNamedOtherwiseVaryOrAreBitmaps) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Folder folder;
+    const auto font = [](TextView name) {
+        return ReadText(SourcePath(u"tests/support/fonts/" + String(name)));
+    };
+    const std::map<String, std::string> made = {
+        {u"fonts/a-second.ttf", Renamed(font(u"DejaVuSerif.ttf"), {"Autre Famille", "Noto Sans"}, "Oblique")},
+        {u"fonts/b-case.ttf", Renamed(font(u"DejaVuSansMono.ttf"), {"LiberationSERIF"}, "Light")},
+        {u"fonts/c-folded.ttf", Renamed(font(u"DejaVuSans.ttf"), {"Liberation \u017Fans"}, "Book")},
+        {u"fonts/d-bitmaps.bdf", Bitmaps("DejaVu Sans")},
+        {u"fonts/e-bitmaps.bdf", Bitmaps("Pixel Only")},
+        {u"fonts/f-variable.ttf", Variable(font(u"DejaVuSans.ttf"), "DejaVu Sans", {"Medium", "Semibold"})},
+        {u"copy/LiberationSans-Bold.ttf", font(u"LiberationSans-Bold.ttf")},
+    };
+    for (const auto& [name, content] : made) folder.Write(name, content);
+    const String configuration =
+        folder.Write(u"fonts.conf", "<fontconfig><dir>" + NativePath(folder.Path(u"copy")) + "</dir><dir>" +
+                                        NativePath(folder.Path(u"fonts")) + "</dir><include>" +
+                                        NativePath(SourcePath(u"tests/support/fonts/fonts.conf")) +
+                                        "</include></fontconfig>");
+    const auto compare = [&] {
+        setenv("FONTCONFIG_FILE", NativePath(configuration).c_str(), 1);
+        const TextView families[] = {u"Noto Sans",  u"Liberation Serif", u"Liberation Sans", u"DejaVu Sans",
+                                     u"Pixel Only", u"Autre Famille",    u"liberation serif"};
+        const TextView styles[] = {u"Regular", u"Bold",   u"Oblique", u"Light",
+                                   u"Book",    u"Medium", u"Semibold"};
+        int different = 0;
+        std::set<std::string> chosen;
+        for (const TextView family : families) {
+            for (const TextView style : styles) {
+                const auto among = InstalledFontFile(family, style);
+                const auto amongAll = InstalledFontFile(family, style, Among::AllFonts);
+                if (among && amongAll && *among == *amongAll) {
+                    chosen.insert(among->path);
+                    continue;
+                }
+                ++different;
+                std::cerr << ToUtf8(family) << ", " << ToUtf8(style) << ": " << (among ? among->path : "none")
+                          << " in place of " << (amongAll ? amongAll->path : "none") << "\n";
+            }
+        }
+        // the fonts made are each the choice of some request, but for bitmaps where there are outlines
+        for (const auto& [name, content] : made) {
+            if (name.ends_with(u"d-bitmaps.bdf")) continue;
+            if (chosen.contains(NativePath(folder.Path(name)))) continue;
+            ++different;
+            std::cerr << ToUtf8(name) << " is never chosen\n";
+        }
+        std::exit(different == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(compare(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
