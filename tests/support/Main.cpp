@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
     const test::Folder home;
     for (const char* name : {"HOME", "TMPDIR"}) setenv(name, NativePath(home.Path()).c_str(), 1);
     unsetenv("MAPWEAVE_REGISTRY");
+    // What the program keeps between runs, such as the font configuration's answers, goes below that home
+    // too.
+    unsetenv("XDG_CACHE_HOME");
     // What a text measures depends on its font, and so on the fonts of the machine but for these.
     setenv("FONTCONFIG_FILE", NativePath(test::SourcePath(u"tests/support/fonts/fonts.conf")).c_str(), 1);
 

@@ -25,9 +25,13 @@
 #ifdef MAPWEAVE_LEAKS_CHECKED
 #include <sanitizer/lsan_interface.h>
 #endif
+#include <dlfcn.h>
 
 #include "platform/graphics/ConfigElements.h"
+#include "platform/graphics/FontAnswers.h"
 #include "platform/graphics/Shaping.h"
+#include "platform/registry/Registry.h"
+#include "platform/runtime/Debugging.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/OutsideLibrary.h"
 #include "platform/runtime/Paths.h"
@@ -59,6 +63,10 @@ const platform::OutsideLibrary kFontconfig{MAPWEAVE_FONTCONFIG_LIBRARY};
 OUTSIDE_FUNCTION(kFontconfig, FcConfigBuildFonts);
 OUTSIDE_FUNCTION(kFontconfig, FcConfigCreate);
 OUTSIDE_FUNCTION(kFontconfig, FcConfigDestroy);
+OUTSIDE_FUNCTION(kFontconfig, FcConfigGetCacheDirs);
+OUTSIDE_FUNCTION(kFontconfig, FcConfigGetConfigDirs);
+OUTSIDE_FUNCTION(kFontconfig, FcConfigGetConfigFiles);
+OUTSIDE_FUNCTION(kFontconfig, FcConfigGetFontDirs);
 OUTSIDE_FUNCTION(kFontconfig, FcConfigGetFonts);
 OUTSIDE_FUNCTION(kFontconfig, FcConfigParseAndLoadFromMemory);
 OUTSIDE_FUNCTION(kFontconfig, FcConfigSubstitute);
@@ -68,7 +76,9 @@ OUTSIDE_FUNCTION(kFontconfig, FcFontSetAdd);
 OUTSIDE_FUNCTION(kFontconfig, FcFontSetCreate);
 OUTSIDE_FUNCTION(kFontconfig, FcFontSetDestroy);
 OUTSIDE_FUNCTION(kFontconfig, FcFontSetMatch);
+OUTSIDE_FUNCTION(kFontconfig, FcGetVersion);
 OUTSIDE_FUNCTION(kFontconfig, FcInitLoadConfigAndFonts);
+OUTSIDE_FUNCTION(kFontconfig, FcNameUnparse);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternAddBool);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternAddInteger);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternAddString);
@@ -78,6 +88,9 @@ OUTSIDE_FUNCTION(kFontconfig, FcPatternGetBool);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternGetInteger);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternGetString);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternReference);
+OUTSIDE_FUNCTION(kFontconfig, FcStrFree);
+OUTSIDE_FUNCTION(kFontconfig, FcStrListDone);
+OUTSIDE_FUNCTION(kFontconfig, FcStrListNext);
 
 // Symbol fonts keep their characters in this private-use page.
 constexpr char32_t kSymbolPage = 0xF000;
@@ -288,24 +301,21 @@ private:
 #endif
 };
 
-FcConfig* LoadWholeConfiguration() {
-    const UnwatchedLoad unwatched;
-    return FcInitLoadConfigAndFonts();
-}
-
 // The folders and caches of fonts that the configuration names, with its selections of the fonts that may be
 // used, as a configuration of its own that has no other rule: reading it costs a fraction of reading every
 // rule, most of which only matter to a family that is not installed. It follows the files and folders that
 // the configuration includes as the library does. Nothing where the environment chooses where the
 // configuration lies, a folder is named in a way that this does not follow, a file that must be included is
 // missing, or the includes go past kIncludeDepth levels or kIncludedFiles files: the whole configuration is
-// read then.
+// read then. Every file that it reads, with the folder that it lies in, and every file or folder that it
+// looks for, found or not, is given in `looked`, stamped as it was when it was read or looked for: the whole
+// configuration reads no other, and changes with any of them.
 class FolderList {
 public:
     static constexpr size_t kIncludeDepth = 16;
     static constexpr size_t kIncludedFiles = 1'024;
 
-    static std::optional<std::string> Read() {
+    static std::optional<std::string> Read(std::vector<PathStamp>& looked) {
         if (std::getenv("FONTCONFIG_PATH") || std::getenv("FONTCONFIG_SYSROOT")) return std::nullopt;
         const char* named = std::getenv("FONTCONFIG_FILE");
         const String file = FromUtf8(named ? named : MAPWEAVE_FONTCONFIG_FILE);
@@ -318,6 +328,7 @@ public:
                 !list.Add(u"cachedir", JoinPath(Environment("XDG_CACHE_HOME", u".cache"), u"fontconfig")))
                 return std::nullopt;
         }
+        looked = std::move(list.m_looked);
         return list.m_xml + "</fontconfig>";
     }
 
@@ -340,6 +351,8 @@ private:
     bool ReadFile(const String& file, size_t depth) {
         if (!m_read.insert(file).second) return true;
         if (depth > kIncludeDepth || m_read.size() > kIncludedFiles) return false;
+        Look(file);
+        if (const String folder = FolderOf(file); m_folders.insert(folder).second) Look(folder);
         Bytes content;
         if (FAILED(::ReadFile(file, content))) return false;
         // most files hold only rules of matching, which are left to the whole configuration
@@ -385,7 +398,9 @@ private:
         } else {
             path = IsAbsolutePath(text) ? text : JoinPath(FolderOf(FromUtf8(MAPWEAVE_FONTCONFIG_FILE)), text);
         }
-        if (path.empty() || (!FileExists(path) && !FolderExists(path))) return mayBeMissing;
+        if (path.empty()) return mayBeMissing;
+        Look(path);
+        if (!FileExists(path) && !FolderExists(path)) return mayBeMissing;
         if (!FolderExists(path)) return ReadFile(path, depth + 1);
         std::error_code error;
         const std::filesystem::path native(NativePath(path));
@@ -428,7 +443,11 @@ private:
         return true;
     }
 
+    void Look(const String& path) { m_looked.push_back(StampOf(NativePath(path))); }
+
     std::set<String> m_read;
+    std::set<String> m_folders;  // of the files read
+    std::vector<PathStamp> m_looked;
     std::string m_xml = "<fontconfig>";
     bool m_hasCache = false;
 };
@@ -477,7 +496,8 @@ private:
     }
 
     // The installed family itself is found among the folders alone; the whole configuration, with the rules
-    // that choose a substitute, is read only for a family that is missing.
+    // that choose a substitute, is read only for a family that is missing, and only where its answer is not
+    // kept from an earlier run.
     Match Choose(TextView family, TextView style, Among among) {
         if (!m_folders) LoadFolders();
         const std::string name = ToUtf8(family);
@@ -485,17 +505,30 @@ private:
             const auto candidates =
                 among == Among::FamilyFonts ? FontsThatMayMatch(name) : std::optional<FontSet>();
             Match match =
-                Search(m_folders->get(), family, style, false, candidates ? candidates->get() : nullptr);
+                MatchOf(Ask(m_folders->get(), family, style, false, candidates ? candidates->get() : nullptr),
+                        family);
             // a family of bitmaps alone is left to the configuration, which may choose a substitute
             if (match.isWantedFamily && match.typeface) return match;
         }
-        if (!m_whole) m_whole.reset(LoadWholeConfiguration());
-        return Search(m_whole.get(), family, style, true, nullptr);
+        if (!m_keeping) m_keeping = *m_folders && KeepsAnswers() ? FontAnswersFile() : String();
+        const bool keeps = among == Among::FamilyFonts && !m_keeping->empty();
+        const std::string request = keeps ? RequestOf(family, style) : std::string();
+        if (keeps) {
+            if (const FontAnswer* kept = KeptAnswer(request)) {
+                OutputDebugStringW(u"the font of " + String(family) + u", " + String(style) +
+                                   u" is kept in " + *m_keeping + u"\n");
+                return MatchOf(*kept, family);
+            }
+        }
+        if (!m_whole) LoadWholeConfiguration();
+        const auto answer = Ask(m_whole.get(), family, style, true, nullptr);
+        if (keeps && answer) Keep(request, *answer);
+        return MatchOf(answer, family);
     }
 
     void LoadFolders() {
         m_folders.emplace();
-        const auto folders = FolderList::Read();
+        const auto folders = FolderList::Read(m_folderStamps);
         if (!folders) return;
         Config config;
         {
@@ -521,6 +554,100 @@ private:
             if (beyondAscii) m_beyondAscii.push_back(font);
         }
         *m_folders = std::move(config);
+    }
+
+    // Unless the user's setting KeepFontAnswers says 0.
+    static bool KeepsAnswers() {
+        const auto key = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\OLVAN\\Mapweave");
+        return !key || RegQueryValueExW(*key, u"KeepFontAnswers").AsLong().value_or(1) != 0;
+    }
+
+    // Where answers are kept, the paths that the whole configuration is read from are stamped before it is
+    // read, as the folders' list was read, and after; its answers are kept only where none changed meanwhile
+    // and it read no file or font folder that the folders' list had not looked at, so that the files and
+    // folders were, as it read them, as their stamps say.
+    void LoadWholeConfiguration() {
+        std::vector<PathStamp> before;
+        if (!m_keeping->empty()) {
+            std::set<std::string> paths;
+            Collect(FcConfigGetFontDirs(m_folders->get()), paths);
+            if (Dl_info library{}; dladdr(kFontconfig.Find("FcGetVersion"), &library) && library.dli_fname)
+                paths.insert(library.dli_fname);
+            before = StampsOf({paths.begin(), paths.end()});
+            before.insert(before.end(), m_folderStamps.begin(), m_folderStamps.end());
+        }
+        {
+            const UnwatchedLoad unwatched;
+            m_whole.reset(FcInitLoadConfigAndFonts());
+        }
+        if (before.empty() || !m_whole) return;
+        std::set<std::string> paths, read;
+        for (const PathStamp& stamp : before) paths.insert(stamp.path);
+        Collect(FcConfigGetConfigFiles(m_whole.get()), read);
+        Collect(FcConfigGetConfigDirs(m_whole.get()), read);
+        Collect(FcConfigGetFontDirs(m_whole.get()), read);
+        if (!std::ranges::includes(paths, read)) return;
+        // a cache that the configuration writes as it reads is of the fonts as they are
+        Collect(FcConfigGetCacheDirs(m_whole.get()), paths);
+        std::vector<PathStamp> after = StampsOf({paths.begin(), paths.end()});
+        for (const PathStamp& stamp : before) {
+            if (*std::ranges::lower_bound(after, stamp.path, {}, &PathStamp::path) != stamp) return;
+        }
+        m_wholeStamps = std::move(after);
+    }
+
+    static void Collect(FcStrList* list, std::set<std::string>& paths) {
+        while (const FcChar8* path = FcStrListNext(list)) paths.insert(reinterpret_cast<const char*>(path));
+        FcStrListDone(list);
+    }
+
+    // What answers depend on besides the files and folders that they were read from.
+    static std::string Context() {
+        static constexpr const char* kVariables[] = {"FONTCONFIG_FILE",
+                                                     "FONTCONFIG_PATH",
+                                                     "FONTCONFIG_SYSROOT",
+                                                     "HOME",
+                                                     "XDG_CONFIG_HOME",
+                                                     "XDG_DATA_HOME",
+                                                     "XDG_CACHE_HOME",
+                                                     "FC_LANG",
+                                                     "LC_ALL",
+                                                     "LC_CTYPE",
+                                                     "LANG",
+                                                     "XDG_CURRENT_DESKTOP"};
+        std::string context = "fontconfig " + std::to_string(FcGetVersion());
+        for (const char* name : kVariables) {
+            const char* value = std::getenv(name);
+            context += std::string("\n") + name + (value ? std::string("=") + value : " unset");
+        }
+        return context;
+    }
+
+    // The request as the configuration's rules see it, with what the library adds from the environment, such
+    // as the languages of the user and the program's name.
+    static std::string RequestOf(TextView family, TextView style) {
+        const Pattern wanted = Describe(family, style);
+        FcDefaultSubstitute(wanted.get());
+        FcChar8* text = FcNameUnparse(wanted.get());
+        if (!text) return {};
+        std::string request = reinterpret_cast<const char*>(text);
+        FcStrFree(text);
+        return request;
+    }
+
+    const FontAnswer* KeptAnswer(const std::string& request) {
+        if (request.empty()) return nullptr;
+        if (!m_keptRead) m_kept = FontAnswers::Read(*m_keeping, Context());
+        m_keptRead = true;
+        return m_kept ? m_kept->Find(request) : nullptr;
+    }
+
+    // Failing to write the answers changes nothing but the next run's time.
+    void Keep(const std::string& request, const FontAnswer& answer) {
+        if (request.empty() || !m_wholeStamps) return;
+        if (!m_kept || m_kept->Stamps() != *m_wholeStamps) m_kept.emplace(Context(), *m_wholeStamps);
+        m_kept->Add(request, answer);
+        m_kept->Write(*m_keeping);
     }
 
     static bool Says(const FcPattern* font, const char* property) {
@@ -581,7 +708,8 @@ private:
     }
 
     // Among the given fonts where there are any, else among every font of the configuration.
-    Match Search(FcConfig* config, TextView family, TextView style, bool substitutes, FcFontSet* among) {
+    static std::optional<FontAnswer> Ask(FcConfig* config, TextView family, TextView style, bool substitutes,
+                                         FcFontSet* among) {
         const Pattern wanted = Describe(family, style);
         if (substitutes) FcConfigSubstitute(config, wanted.get(), FcMatchPattern);
         FcDefaultSubstitute(wanted.get());
@@ -589,16 +717,22 @@ private:
         const Pattern found(among ? FcFontSetMatch(config, &among, 1, wanted.get(), &result)
                                   : FcFontMatch(config, wanted.get(), &result));
         const auto file = found ? TextOf(found, FC_FILE, 0) : std::nullopt;
-        if (!file) return {};
+        if (!file) return std::nullopt;
 
-        int index = 0;
-        FcPatternGetInteger(found.get(), FC_INDEX, 0, &index);
-        TypefacePtr& typeface = m_faces[{*file, index}];
-        if (!typeface) typeface = OpenFace(*file, index);
+        FontAnswer answer{*file};
+        FcPatternGetInteger(found.get(), FC_INDEX, 0, &answer.index);
+        for (int n = 0; const auto name = TextOf(found, FC_FAMILY, n); ++n) answer.families.push_back(*name);
+        return answer;
+    }
 
-        Match match{typeface, FontFile{*file, index}};
-        for (int n = 0; const auto name = TextOf(found, FC_FAMILY, n); ++n) {
-            match.isWantedFamily |= EqualsNoCase(FromUtf8(*name), family);
+    Match MatchOf(const std::optional<FontAnswer>& answer, TextView family) {
+        if (!answer) return {};
+        TypefacePtr& typeface = m_faces[{answer->file, answer->index}];
+        if (!typeface) typeface = OpenFace(answer->file, answer->index);
+
+        Match match{typeface, FontFile{answer->file, answer->index}};
+        for (const std::string& name : answer->families) {
+            match.isWantedFamily |= EqualsNoCase(FromUtf8(name), family);
         }
         return match;
     }
@@ -608,7 +742,13 @@ private:
     const FcFontSet* m_folderFonts = nullptr;
     std::unordered_map<std::string, std::vector<int>> m_fontsOf;  // of the folders, by FamilyKey
     std::vector<int> m_beyondAscii;                               // with a family name beyond ASCII
+    std::vector<PathStamp> m_folderStamps;  // of what the folders' list was read from or looked for
     Config m_whole;
+    std::optional<String> m_keeping;  // the file of the answers kept, empty where they are not
+    std::optional<FontAnswers> m_kept;
+    bool m_keptRead = false;
+    // of what the whole configuration was read from, where its answers may be kept
+    std::optional<std::vector<PathStamp>> m_wholeStamps;
     std::map<std::pair<String, String>, Match> m_matches;
     std::map<std::pair<std::string, int>, TypefacePtr> m_faces;
 };
