@@ -132,6 +132,13 @@ std::string ToUtf8(TextView text) {
     std::string result;
     result.reserve(text.size());
     while (!text.empty()) {
+        // A run of ASCII is copied as it stands, as FromUtf8 copies one.
+        const size_t ascii = std::ranges::find_if(text, [](char16_t c) { return c >= 0x80; }) - text.begin();
+        const size_t end = result.size();
+        result.resize(end + ascii);
+        std::copy_n(text.begin(), ascii, result.begin() + end);
+        text.remove_prefix(ascii);
+        if (text.empty()) break;
         const char32_t c = TakeUtf16(text);
         int trailing = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
         result += static_cast<char>(kLeads[trailing] | c >> (6 * trailing));
