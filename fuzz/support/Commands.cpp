@@ -12,6 +12,7 @@
 #include "platform/imaging/PictureBudget.h"
 #include "platform/mapping/MappingErrors.h"
 #include "platform/net/Http.h"
+#include "platform/registry/Registry.h"
 
 namespace fuzz {
 namespace {
@@ -37,6 +38,10 @@ public:
             setenv(name, kNowhere, 1);
         for (const char* name : {"no_proxy", "NO_PROXY", "MAPWEAVE_REGISTRY"}) unsetenv(name);
         setenv("TMPDIR", temporary.c_str(), 1);
+        // The font configuration's answers would be written into the user's cache folder again for each family
+        // that an input names and that is not installed.
+        if (const auto key = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\OLVAN\\Mapweave"))
+            RegSetValueExW(*key, u"KeepFontAnswers", Variant(int32_t(0)));
         Empty();
     }
 
