@@ -5,41 +5,47 @@
 
 #include <climits>
 #include <optional>
-#include <string_view>
+#include <vector>
 
 #include "model/older/web_content.stored.h"
 #include "model/runtime/Behaviour.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 
 namespace host {
 namespace {
 
-// The first folder that an object's run path names, as the loader reads it: `$ORIGIN` is the object's own folder.
-// Nothing when it has no run path.
-std::optional<String> RunPathFolder(link_map* object) {
+// The folders that an object's run path names, in order, as the loader reads them: `$ORIGIN` is the object's
+// own folder, and the older RPATH counts where there is no RUNPATH.
+std::vector<String> RunPathFolders(link_map* object) {
     const char* strings = nullptr;
-    std::optional<ElfW(Xword)> entry;
+    std::optional<ElfW(Xword)> runPath;
+    std::optional<ElfW(Xword)> olderRunPath;
     for (const ElfW(Dyn)* tag = object->l_ld; tag->d_tag != DT_NULL; ++tag) {
         if (tag->d_tag == DT_STRTAB) strings = reinterpret_cast<const char*>(tag->d_un.d_ptr);
-        if (tag->d_tag == DT_RUNPATH) entry = tag->d_un.d_val;
+        if (tag->d_tag == DT_RUNPATH) runPath = tag->d_un.d_val;
+        if (tag->d_tag == DT_RPATH) olderRunPath = tag->d_un.d_val;
     }
-    if (!strings || !entry) return std::nullopt;
+    const auto entry = runPath ? runPath : olderRunPath;
+    if (!strings || !entry) return {};
     // The loader moves the table's address by where it put the object, where the dynamic section is writable.
     if (reinterpret_cast<ElfW(Addr)>(strings) < object->l_addr) strings += object->l_addr;
-    std::string_view folder(strings + *entry);
-    folder = folder.substr(0, folder.find(':'));
-    for (const std::string_view name : {"$ORIGIN", "${ORIGIN}"}) {
-        if (!folder.starts_with(name)) continue;
-        char origin[PATH_MAX] = {};
-        if (dlinfo(object, RTLD_DI_ORIGIN, origin) != 0) return std::nullopt;
-        return ResolvePath(FromUtf8(origin + std::string(folder.substr(name.size()))));
+    char origin[PATH_MAX] = {};
+    const bool known = dlinfo(object, RTLD_DI_ORIGIN, origin) == 0;
+    std::vector<String> folders;
+    for (String folder : Split(FromUtf8(strings + *entry), u":")) {
+        for (const TextView name : {u"$ORIGIN", u"${ORIGIN}"}) {
+            if (folder.starts_with(name))
+                folder = known ? FromUtf8(origin) + folder.substr(name.size()) : String();
+        }
+        if (!folder.empty()) folders.push_back(ResolvePath(folder));
     }
-    return ResolvePath(FromUtf8(std::string(folder)));
+    return folders;
 }
 
-// The folder of the COM stand-in's library. A program that links the stand-in in itself answers where it would load
-// that library from: the first folder of its run path, the product folder in the build tree, which is written over
-// with the installed one when the program is installed.
+// The folder of the COM stand-in's library. A program that links the stand-in in itself answers where it
+// would load that library from: the first folder of its run path that holds it, the product folder in the
+// build tree, which is written over with the installed one when the program is installed.
 String HostFolder() {
     Dl_info own{};
     link_map* object = nullptr;
@@ -50,7 +56,9 @@ String HostFolder() {
         dlclose(handle);
     }
     if (object && object == program) {
-        if (auto folder = RunPathFolder(object)) return *folder;
+        for (const String& folder : RunPathFolders(object)) {
+            if (FileExists(JoinPath(folder, u"libStandinCom.so"))) return folder;
+        }
     }
     return FolderOf(ResolvePath(FromUtf8(own.dli_fname)));
 }

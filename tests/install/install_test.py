@@ -53,21 +53,28 @@ target_link_libraries(headers PRIVATE Mapweave::Mapweave)
 """
 
 
-def run_path(file):
-    """The entries of the run paths (RUNPATH and RPATH) of a 64-bit little-endian ELF file."""
-    data = file.read_bytes()
+def dynamic_entries(data):
+    """Each entry of the dynamic section of a 64-bit little-endian ELF file as its offset in the file, tag and value,
+    with the offset of the string table that the section names."""
     section_offset, = struct.unpack_from("<Q", data, 0x28)
     section_size, sections = struct.unpack_from("<HH", data, 0x3A)
     # Each as its type, offset in the file, size and linked section.
     headers = [struct.unpack_from("<4xI16xQQI", data, section_offset + n * section_size) for n in range(sections)]
-    entries = []
     for kind, offset, size, strings in headers:
         if kind != 6:  # the dynamic section
             continue
-        for tag, value in struct.iter_unpack("<qQ", data[offset:offset + size]):
-            if tag in (15, 29):
-                start = headers[strings][1] + value
-                entries += data[start:data.index(b"\0", start)].decode().split(":")
+        for start in range(offset, offset + size, 16):
+            yield start, *struct.unpack_from("<qQ", data, start), headers[strings][1]
+
+
+def run_path(file):
+    """The entries of the run paths (RUNPATH and RPATH) of a 64-bit little-endian ELF file."""
+    data = file.read_bytes()
+    entries = []
+    for _, tag, value, strings in dynamic_entries(data):
+        if tag in (15, 29):
+            start = strings + value
+            entries += data[start:data.index(b"\0", start)].decode().split(":")
     return entries
 
 
@@ -210,6 +217,28 @@ class InstallTest(unittest.TestCase):
             output = self.folder / f"pop-ups of {program.parts[-3]}.pld"
             run(program, "webmap", Path(__file__).with_name("popup.json"), "--out", output)
             self.assertIn("xsl:stylesheet", output.read_text(), program)
+
+    def test_program_finds_the_host_files_where_the_loader_would_find_the_stand_in(self):
+        # In a folder of its run path that is not the first, or in one of the older kind of run path (RPATH, as a
+        # linker given --disable-new-dtags writes it), as the loader found libStandinCom.so when the program loaded it.
+        built = Path(BUILD, "bin/mapweave").read_bytes()
+        [entry] = run_path(Path(BUILD, "bin/mapweave"))
+        another = f"/nowhere:{entry.rstrip('/')}".ljust(len(entry), "/")
+        self.assertEqual((len(another), built.count(f"{entry}\0".encode())), (len(entry), 1))
+        for case, path, tag in [("another folder first", another, 29), ("the older run path", entry, 15)]:
+            tree = self.folder / case
+            (tree / "bin").mkdir(parents=True)
+            (tree / "lib").symlink_to(Path(BUILD, "lib").resolve())
+            data = bytearray(built.replace(f"{entry}\0".encode(), f"{path}\0".encode()))
+            for start, kind, value, _ in dynamic_entries(data):
+                if kind == 29:
+                    struct.pack_into("<q", data, start, tag)
+            program = tree / "bin/mapweave"
+            program.write_bytes(data)
+            program.chmod(0o755)
+            self.assertEqual(run_path(program), path.split(":"), case)
+            run(program, "webmap", Path(__file__).with_name("popup.json"), "--out", tree / "pop-ups.pld")
+            self.assertIn("xsl:stylesheet", (tree / "pop-ups.pld").read_text(), case)
 
     def test_hosts_built_with_the_cmake_package(self):
         headers = self.prefix / "include/mapweave"
