@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,6 +224,59 @@ TEST_F(Files, AReadOnlyOutputIsRefusedAndLeftAsItWas) {
         ASSERT_EQ(stat(NativePath(file).c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0444u);
         std::filesystem::remove_all(NativePath(out));
+    }
+}
+
+// A file that the system lets nobody replace, root included, for as long as this lives; none where the file
+// system has no such mark.
+class Unreplaceable {
+public:
+    explicit Unreplaceable(TextView path) : m_descriptor(open(NativePath(path).c_str(), O_RDONLY)) {
+        if (m_descriptor >= 0 && ioctl(m_descriptor, FS_IOC_GETFLAGS, &m_flags) == 0) {
+            const int flags = m_flags | FS_IMMUTABLE_FL;
+            m_marked = ioctl(m_descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    Unreplaceable(const Unreplaceable&) = delete;
+    ~Unreplaceable() {
+        if (m_marked) ioctl(m_descriptor, FS_IOC_SETFLAGS, &m_flags);
+        if (m_descriptor >= 0) close(m_descriptor);
+    }
+
+    bool Marked() const { return m_marked; }
+
+private:
+    const int m_descriptor;
+    int m_flags = 0;
+    bool m_marked = false;
+};
+
+// Where the move into place fails, for the one file of a command or for any of those that a conversion
+// writes, every earlier output is as it was and nothing is left beside them.
+TEST_F(Files, AnOutputThatCannotBeReplacedLeavesEveryOutputAsItWas) {
+    std::vector<std::pair<const Command*, String>> cases;
+    for (const Command& command : kCommands) {
+        const String out = folder.Path(command.out);
+        ASSERT_EQ(Run(command, folder.Path(command.input), out).status, 0) << ToUtf8(command.name);
+        if (!FolderExists(out)) cases.emplace_back(&command, out);
+    }
+    // A conversion's log is written beside the earlier ones under a name of its own, and replaces none.
+    const String written = folder.Path(kCommands[0].out);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(NativePath(written))) {
+        if (entry.is_regular_file() && entry.path().parent_path().filename() != "ImportLog")
+            cases.emplace_back(&kCommands[0], FromUtf8(entry.path().string()));
+    }
+    ASSERT_GT(cases.size(), std::size(kCommands));
+    const auto before = FolderContents(folder.Path());
+
+    for (const auto& [command, file] : cases) {
+        const Unreplaceable kept(file);
+        if (!kept.Marked()) GTEST_SKIP() << "this file system cannot keep a file from being replaced";
+        const String out = folder.Path(command->out);
+        const auto result = Run(*command, folder.Path(command->input), out);
+        EXPECT_EQ(result.status, 1) << ToUtf8(file);
+        EXPECT_THAT(result.errors, HasSubstr(ToUtf8(file) + ": ")) << ToUtf8(file);
+        EXPECT_EQ(FolderContents(folder.Path()), before) << ToUtf8(file);
     }
 }
 

@@ -159,10 +159,20 @@ std::vector<String> StagedFiles::Commit() {
         RefuseLinkedFolders(FolderOf(entry.path));
     }
 
+    // Each file but the last sets aside the one that it replaces, to be put back if a later one fails. The
+    // last replaces its own in the one rename that commits them all, and a failed rename leaves it as it was.
     std::vector<Placed> placed;
     for (const Entry& entry : m_entries) {
-        auto earlier = SetAside(entry.path);
-        if (Exists(entry.path) && !earlier) {
+        const bool last = &entry == &m_entries.back();
+        if (last) {
+            SignalPoint("committing");
+            if (StopRequested()) {
+                PutBack(placed);
+                throw Failure(entry.path, Describe(E_ABORT));
+            }
+        }
+        auto earlier = last ? nullptr : SetAside(entry.path);
+        if (!last && !earlier && Exists(entry.path)) {
             PutBack(placed);
             WriteFailure(entry.path, STG_E_WRITEFAULT);
         }
@@ -173,11 +183,6 @@ std::vector<String> StagedFiles::Commit() {
         }
         entry.staged->Keep();
         placed.push_back({entry.path, std::move(earlier)});
-        SignalPoint("committing");
-    }
-    if (!m_entries.empty() && StopRequested()) {
-        PutBack(placed);
-        throw Failure(m_entries.back().path, Describe(E_ABORT));
     }
 
     std::vector<String> paths;
