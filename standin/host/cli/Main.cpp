@@ -1,5 +1,9 @@
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
+#include <iostream>
 
 #include "host/Library.h"
 #include "host/cli/Command.h"
@@ -7,6 +11,7 @@
 #include "host/cli/Summary.h"
 #include "platform/imaging/PictureBudget.h"
 #include "platform/net/Http.h"
+#include "platform/runtime/Files.h"
 
 #ifdef MAPWEAVE_MIMALLOC
 #include <mimalloc.h>
@@ -287,6 +292,19 @@ int RunProgram(int argc, char** argv) {
     }
 }
 
+#ifdef MAPWEAVE_LEAVE_TO_THE_END
+// The process's memory goes with it, so the statics are left as they are rather than destroyed one by one:
+// the font catalogue alone, with every face and pattern that it holds, costs a run of one text more than all
+// else at its end. What the end must still do is done here: the buffered lines written out, and the
+// temporary folder that the run made taken away.
+[[noreturn]] void EndWithoutFreeing(int status) {
+    std::cout.flush();
+    std::fflush(nullptr);
+    RemoveTemporaryPaths();
+    _exit(status);
+}
+#endif
+
 }  // namespace
 }  // namespace cli
 
@@ -295,5 +313,9 @@ int main(int argc, char** argv) {
     // A large drawing is millions of small blocks. This allocator, with large pages, halves its time.
     mi_option_enable(mi_option_large_os_pages);
 #endif
-    return cli::RunProgram(argc, argv);
+    const int status = cli::RunProgram(argc, argv);
+#ifdef MAPWEAVE_LEAVE_TO_THE_END
+    cli::EndWithoutFreeing(status);
+#endif
+    return status;
 }
