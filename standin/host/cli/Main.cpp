@@ -204,6 +204,9 @@ void RunCommand(const CLI::App& app) {
     RefuseOutputAsInput(invocation);
     RefuseOutputOfOtherKind(command, invocation);
     ListEveryFile(app.count("--verbose") > 0);
+    // Up to here the program has written and started nothing, so a signal that ends it has nothing to take
+    // away: the version, the help and a wrong command line end without the watching thread.
+    WatchSignals();
 #ifdef MAPWEAVE_MODULE_LOADED
     const host::Library library;
 #else
@@ -231,7 +234,6 @@ void RunCommand(const CLI::App& app) {
 }
 
 int RunProgram(int argc, char** argv) {
-    WatchSignals();
     CLI::App program("Converts the documents, symbols and pictures of an older GIS object model into CIM.",
                      "mapweave");
     const auto formatter = std::make_shared<HelpFormatter>();

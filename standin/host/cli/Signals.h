@@ -2,7 +2,7 @@
 
 #include <functional>
 
-// SIGINT, SIGTERM and SIGHUP are taken by a thread of their own, from the start of the program. The first of
+// SIGINT, SIGTERM and SIGHUP are taken by a thread of their own, from the start of a command. The first of
 // them ends the program, unless the command asked for it as a request to stop (StopOnFirstSignal); then the
 // second ends it. A program that a signal ends first removes every TemporaryPath and runs what its
 // Withdrawals hold, newest first, so that it leaves nothing half written. A signal that the program was
