@@ -140,8 +140,10 @@ Ref<IUnknown> ReadObject(TextView path) {
     return model::ReadJson(AsChars(ReadInput(path)), ToUtf8(path));
 }
 
-void RequireInput(TextView path) {
-    RefuseFolder(path, InputKind(path));
+PathKind RequireInput(TextView path) {
+    const PathKind kind = InputKind(path);
+    RefuseFolder(path, kind);
+    return kind;
 }
 
 void RequireFile(TextView path) {
@@ -209,11 +211,10 @@ void RefuseOutputOfOtherKind(const Command& command, const Invocation& invocatio
 
 void RefuseOutputAsInput(const Invocation& invocation) {
     // "new/../x" is x once the command has made the folder "new".
-    const auto output =
-        IdentityOf(invocation.out)
-            ? IdentityOf(invocation.out)
-            : IdentityOf(FromUtf8(
-                  std::filesystem::absolute(NativePath(invocation.out)).lexically_normal().string()));
+    auto output = IdentityOf(invocation.out);
+    if (!output)
+        output = IdentityOf(
+            FromUtf8(std::filesystem::absolute(NativePath(invocation.out)).lexically_normal().string()));
     if (!output) return;
     std::vector<String> inputs = invocation.inputs;
     for (const auto& [flag, values] : invocation.options)

@@ -68,8 +68,9 @@ Bytes ReadInput(TextView path);
 // held in memory for as long as the stream lives.
 Ref<IStream> OpenInput(TextView path);
 Ref<IUnknown> ReadObject(TextView path);
-// Refuses what ReadInput refuses before it reads: a path without a file, and a folder.
-void RequireInput(TextView path);
+// Refuses what ReadInput refuses before it reads: a path without a file, and a folder. Answers what the
+// input is.
+PathKind RequireInput(TextView path);
 // For an input that the library opens by its name, and may read more than once: a regular file.
 void RequireFile(TextView path);
 // Through StagedFiles: the folder is made, and an earlier file is replaced only by a whole new one.

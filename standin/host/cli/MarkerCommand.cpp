@@ -165,8 +165,7 @@ Ref<IUnknown> ConvertStream(const String& path, ICIMVectorMarker* marker) {
 }
 
 Ref<IUnknown> Convert(const String& path, ICIMVectorMarker* marker) {
-    RequireInput(path);
-    if (InputKind(path) == PathKind::Other) return ConvertStream(path, marker);
+    if (RequireInput(path) == PathKind::Other) return ConvertStream(path, marker);
     const auto file = OpenInput(path);
     const auto format = FormatOf(path, HeadOf(path, file));
     if (!format) RefuseFormat(path);
