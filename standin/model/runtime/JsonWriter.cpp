@@ -114,8 +114,13 @@ private:
             if (!first || !described) return;
         }
         for (const Object::Entry& entry : described->Entries()) {
+            // Numbers, texts and the like are most entries, and hold no objects.
+            const Property& property = *entry.property();
+            if (property.kind != Kind::Object && property.kind != Kind::Variant &&
+                property.kind != Kind::Dictionary)
+                continue;
             const Value& value = entry.value;
-            if (entry.property()->weak) {
+            if (property.weak) {
                 SurveyWeak(value);
             } else if (const auto* one = GetIf<Ref<IUnknown>>(&value)) {
                 if (*one && described->HasContent(entry)) Survey(*one);

@@ -86,7 +86,12 @@ Ref<Object> Object::New(const ClassInfo& info) {
 }
 
 Object* Object::From(IUnknown* object) {
-    return static_cast<Object*>(Query<IDescribedObject>(object).Get());
+    void* answer = nullptr;
+    if (!object || FAILED(object->QueryInterface(IDescribedObject::kIID, &answer))) return nullptr;
+    // Released as an Object, which is final, the count is dropped without a call through the interface.
+    auto* const found = static_cast<Object*>(static_cast<IDescribedObject*>(answer));
+    found->Release();
+    return found;
 }
 
 Object::Object(const ClassInfo& info) : m_class(info) {
