@@ -313,7 +313,8 @@ TEST(JsonForm, AStreamGetsTheSameTextInPiecesAsAStringDoesWhole) {
 TEST(JsonForm, NumbersThatRepeatReadBackAsThemselves) {
     std::vector<double> values = {0.0,  -0.0, 1.0,           -1.0,   0.1,    1e-5,
                                   1e-6, 1e16, 123456789.125, 5e-324, 1.5e300};
-    // Enough that many share a place in any table of those written lately.
+    // Enough that many share a place in any table of those written lately, and that the table grows on the
+    // way.
     for (int i = 0; i < 20'000; ++i) values.push_back(i / 7.0 - 300);
     values.insert(values.end(), values.rbegin(), values.rend());
     const auto item = Create<RasterBandItem>();

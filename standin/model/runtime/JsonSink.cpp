@@ -119,8 +119,9 @@ void JsonPrinter::Reals(std::span<const double> values) {
 
 void JsonPrinter::Number(double value) {
     const auto bits = std::bit_cast<uint64_t>(value);
-    if (!m_written) m_written = std::make_unique<std::array<Written, 1 << kWrittenBits>>();
-    Written& written = (*m_written)[bits * 0x9E3779B97F4A7C15u >> (64 - kWrittenBits)];
+    if (!m_written) [[unlikely]]
+        MakeWritten(kFewWrittenBits);
+    Written& written = m_written[bits * 0x9E3779B97F4A7C15u >> (64 - m_writtenBits)];
     if (written.bits == bits && written.size != 0) {
         std::memcpy(Room(sizeof written.text), written.text, sizeof written.text);
         m_used += written.size;
@@ -137,6 +138,12 @@ void JsonPrinter::Number(double value) {
         std::memcpy(written.text, at, sizeof written.text);
     }
     m_used += size;
+    if (++m_formatted == kFormattedBeforeGrowing) MakeWritten(kManyWrittenBits);
+}
+
+void JsonPrinter::MakeWritten(int bits) {
+    m_written = std::make_unique<Written[]>(size_t{1} << bits);
+    m_writtenBits = bits;
 }
 
 void JsonPrinter::AppendEscaped(std::string_view value) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstring>
 #include <iosfwd>
 #include <memory>
@@ -182,14 +181,19 @@ private:
 
     // The texts of numbers written lately, by a hash of their bits. A drawing's coordinates repeat (a ring
     // ends where it starts, neighbours share points), and a number takes far longer to format than to look
-    // up.
+    // up. The table starts small, as most texts are, and grows once when a text has formatted many numbers.
     struct Written {
         uint64_t bits;
         uint8_t size;  // 0 while the slot is empty
         char text[23];
     };
-    static constexpr int kWrittenBits = 10;
-    std::unique_ptr<std::array<Written, 1 << kWrittenBits>> m_written;
+    static constexpr int kFewWrittenBits = 10;
+    static constexpr int kManyWrittenBits = 12;
+    static constexpr size_t kFormattedBeforeGrowing = 1 << 14;
+    void MakeWritten(int bits);
+    std::unique_ptr<Written[]> m_written;
+    int m_writtenBits = 0;
+    size_t m_formatted = 0;
 };
 
 }  // namespace model
