@@ -1,6 +1,7 @@
 #include "com/Creation.h"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <unordered_map>
 #include <vector>
@@ -19,21 +20,47 @@ struct SameClassID {
     }
 };
 
+// What the finders answered lately on this thread, with the registrations as they were then: the objects of a
+// library's classes are made by the hundred thousand, of few classes, and looking past the registrations and
+// asking a finder took longer than making one.
+struct FoundMaker {
+    CLSID classID{};
+    uint64_t registrations = 0;  // 0 in an empty place
+    ObjectMaker maker;
+};
+
+FoundMaker& FoundPlace(const CLSID& classID) {
+    static thread_local std::array<FoundMaker, 32> found;
+    const auto halves = std::bit_cast<std::array<uint64_t, 2>>(classID);
+    return found[((halves[0] ^ halves[1]) * 0x9E3779B97F4A7C15u >> 32) % found.size()];
+}
+
 struct Classes {
     std::vector<const ClassOverride*> overrides;
     std::unordered_map<CLSID, ObjectMaker, GuidHash, SameClassID> registered;
     std::vector<ClassFinder> finders;
     std::vector<ClassObjectGetter> servers;
+    // Counts every registration and finder added, from 1, so that an answer of a finder found before one of
+    // them is asked again.
+    std::atomic<uint64_t> registrations = 1;
 
     // `found` holds what a finder gives.
     const ObjectMaker* FindMaker(const CLSID& classID, ObjectMaker& found) const {
         for (auto latest = overrides.rbegin(); latest != overrides.rend(); ++latest) {
             if (SameClassID()((*latest)->classID, classID)) return &(*latest)->maker;
         }
+        // A copy, as the maker may make objects of other classes that take its place.
+        const uint64_t now = registrations.load(std::memory_order_acquire);
+        FoundMaker& place = FoundPlace(classID);
+        if (place.registrations == now && SameClassID()(place.classID, classID))
+            return &(found = place.maker);
         if (const auto registration = registered.find(classID); registration != registered.end())
             return &registration->second;
         for (const ClassFinder finder : finders) {
-            if ((found = finder(classID))) return &found;
+            if ((found = finder(classID))) {
+                place = {classID, now, found};
+                return &found;
+            }
         }
         return nullptr;
     }
@@ -48,10 +75,12 @@ Classes& KnownClasses() {
 
 void RegisterClass(const CLSID& classID, ObjectMaker maker) {
     KnownClasses().registered[classID] = std::move(maker);
+    ++KnownClasses().registrations;
 }
 
 void AddClassFinder(ClassFinder finder) {
     KnownClasses().finders.push_back(finder);
+    ++KnownClasses().registrations;
 }
 
 ClassOverride::ClassOverride(const CLSID& classID, ObjectMaker maker)

@@ -1,0 +1,50 @@
+#include <thread>
+
+#include "com/ClassRegistry.h"
+#include "support/Test.h"
+
+namespace test {
+namespace {
+
+constexpr CLSID kFoundClass = MakeGuid("5B43BBDB-7C8F-4565-9F2D-F47603A568D3");
+
+// Says which maker made it.
+struct Made : ComObject<IUnknown> {
+    explicit Made(int maker) : maker(maker) {}
+    const int maker;
+};
+
+ObjectMaker MakerNumbered(int maker) {
+    return [maker] { return Query<IUnknown>(MakeObject<Made>(maker)); };
+}
+
+ObjectMaker FindTheFoundClass(const CLSID& classID) {
+    return classID == kFoundClass ? MakerNumbered(1) : nullptr;
+}
+
+int MakerOf(const CLSID& classID) {
+    const Ref<IUnknown> object = CreateRunning(classID);
+    return object ? static_cast<Made*>(object.Get())->maker : 0;
+}
+
+// What a finder answered is kept for the next objects of the class, on each thread, but an override and a
+// registration made later still come first.
+TEST(Creation, ALaterRegistrationOrOverrideComesBeforeWhatAFinderAnswered) {
+    EXPECT_EQ(MakerOf(kFoundClass), 0);
+    AddClassFinder(FindTheFoundClass);
+    EXPECT_EQ(MakerOf(kFoundClass), 1);
+    EXPECT_EQ(MakerOf(kFoundClass), 1);
+    {
+        const ClassOverride override(kFoundClass, MakerNumbered(2));
+        EXPECT_EQ(MakerOf(kFoundClass), 2);
+    }
+    EXPECT_EQ(MakerOf(kFoundClass), 1);
+    RegisterClass(kFoundClass, MakerNumbered(3));
+    EXPECT_EQ(MakerOf(kFoundClass), 3);
+    int other = 0;
+    std::thread([&] { other = MakerOf(kFoundClass); }).join();
+    EXPECT_EQ(other, 3);
+}
+
+}  // namespace
+}  // namespace test
