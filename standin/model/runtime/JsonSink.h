@@ -84,16 +84,18 @@ public:
     void Key(std::string_view name) override;
 
     // The text as Text prints it. Given to QuotedText, or followed by a colon and a space to QuotedKey, it
-    // saves the escaping.
+    // saves the escaping. Either reads kPadding bytes beyond what it is given, which are most keys and names
+    // whole, so that those are copied in a piece of fixed size.
     static std::string Quoted(std::string_view text);
+    static constexpr size_t kPadding = 32;
     void QuotedText(std::string_view, std::string_view quoted) {
         StartItem();
-        Put(quoted);
+        PutPadded(quoted);
     }
     void QuotedKey(std::string_view, std::string_view quoted) {
         StartItem();
         // The quoted name ends in the colon and space of the indented layout.
-        Put(quoted.substr(0, quoted.size() - (m_indented ? 0 : 1)));
+        PutPadded(quoted.substr(0, quoted.size() - (m_indented ? 0 : 1)));
         m_afterKey = true;
     }
 
@@ -125,6 +127,13 @@ private:
         std::memcpy(Room(text.size()), text.data(), text.size());
         m_used += text.size();
     }
+    // The text is followed by kPadding bytes that may be read.
+    void PutPadded(std::string_view text) {
+        if (text.size() > kPadding) [[unlikely]]
+            return Put(text);
+        std::memcpy(Room(kPadding), text.data(), kPadding);
+        m_used += text.size();
+    }
 
     void Open(char opener, char closer);
 
@@ -142,22 +151,22 @@ private:
     // Inline, with StartLine, since every item of a container starts here: a drawing's text has a million.
     void StartInContainer(bool number) {
         Container& container = m_open.back();
-        if (std::exchange(container.empty, false)) {
-            container.lines = m_indented && !number;
-        } else {
-            Put(m_indented && !container.lines ? ", " : ",");
-        }
-        if (container.lines) StartLine();
+        const bool first = std::exchange(container.empty, false);
+        if (first) container.lines = m_indented && !number;
+        if (container.lines) return StartLine(!first);
+        if (!first) Put(m_indented ? ", " : ",");
     }
     void Number(double value);
-    void StartLine() {
+    // After the comma that ends the item before, if asked.
+    void StartLine(bool comma = false) {
         const size_t indentation = 2 * m_open.size();
         // Most lines are indented less than a piece of fixed size, which is quicker to copy whole.
         if (indentation < kBreakPiece) [[likely]] {
-            std::memcpy(Room(kBreakPiece), kBreak, kBreakPiece);
-            m_used += 1 + indentation;
+            std::memcpy(Room(kBreakPiece + 1), kBreak + !comma, kBreakPiece + 1);
+            m_used += comma + 1 + indentation;
             return;
         }
+        if (comma) Put(',');
         StartDeepLine(indentation);
     }
     void StartDeepLine(size_t indentation);
@@ -167,9 +176,10 @@ private:
     // A stream gets the text in pieces of this size: few calls, and no copy of the whole.
     static constexpr size_t kPieceSize = 1 << 18;
 
-    // A line break and the indentation of most depths, to be appended in one piece.
+    // A comma, a line break and the indentation of most depths, to be appended in one piece with the comma
+    // or without.
     static constexpr size_t kBreakPiece = 32;
-    static constexpr char kBreak[kBreakPiece + 1] = "\n                               ";
+    static constexpr char kBreak[kBreakPiece + 2] = ",\n                               ";
 
     const bool m_indented;
     std::ostream* const m_stream;

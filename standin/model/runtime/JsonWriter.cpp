@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -28,25 +29,31 @@ double ShortestAsFloat(double value) {
 struct ClassPlan {
     struct Key {
         std::string_view name;
-        std::string quoted;
+        std::string_view quoted;
     };
 
     std::vector<Key> keys;  // by place; quoted with the colon and space that follow
     std::string_view name;
-    std::string quotedName;
+    std::string_view quotedName;
     const Property* items = nullptr;  // of a list
 
     explicit ClassPlan(const ClassInfo& info)
-        : name(info.name),
-          quotedName(JsonPrinter::Quoted(name)),
-          m_slots(std::bit_ceil(2 * info.members.count + 1)) {
-        keys.reserve(info.members.count);
+        : name(info.name), m_slots(std::bit_ceil(2 * info.members.count + 1)) {
+        // The quoted texts lie in one piece, followed by the padding that the printer reads.
+        std::vector<size_t> ends{(m_quoted = JsonPrinter::Quoted(name)).size()};
         for (const auto& [key, property] : info.members) {
             size_t slot = SlotOf(property);
             while (m_slots[slot].property) slot = (slot + 1) & (m_slots.size() - 1);
-            m_slots[slot] = {property, static_cast<uint32_t>(keys.size())};
-            keys.push_back({key, JsonPrinter::Quoted(key) + ": "});
+            m_slots[slot] = {property, static_cast<uint32_t>(ends.size() - 1)};
+            ends.push_back((m_quoted += JsonPrinter::Quoted(key) + ": ").size());
             if (info.isList && key == "Items") items = property;
+        }
+        m_quoted.append(JsonPrinter::kPadding, ' ');
+        quotedName = std::string_view(m_quoted).substr(0, ends.front());
+        keys.reserve(info.members.count);
+        for (size_t place = 0; place < info.members.count; ++place) {
+            keys.push_back({info.members.rows[place].key,
+                            std::string_view(m_quoted).substr(ends[place], ends[place + 1] - ends[place])});
         }
     }
 
@@ -71,7 +78,16 @@ private:
     }
 
     std::vector<Slot> m_slots;
+    std::string m_quoted;
 };
+
+// The key of the class as QuotedKey takes it, followed by the padding that the printer reads.
+constexpr std::string_view kClassKey = "\"$class\": ";
+constexpr auto kPaddedClassKey = [] {
+    std::array<char, kClassKey.size() + JsonPrinter::kPadding> text{};
+    std::ranges::copy(kClassKey, text.begin());
+    return text;
+}();
 
 // Plans live as long as the program, as the classes do; only those of classes that are written are made.
 const ClassPlan& PlanOf(const ClassInfo& info) {
@@ -359,7 +375,7 @@ private:
         const ClassInfo* info = described ? &described->Class() : FindClass(ClassIDOf(object));
         if (!info) throw JsonError("an object of an undeclared class cannot be written as JSON");
         m_out.OpenObject();
-        m_out.QuotedKey("$class", "\"$class\": ");
+        m_out.QuotedKey("$class", std::string_view(kPaddedClassKey.data(), kClassKey.size()));
         const ClassPlan& plan = PlanFor(*info);
         m_out.QuotedText(plan.name, plan.quotedName);
         if (shared) WriteId("$id", *occurrence);
