@@ -1,6 +1,7 @@
 #include "com/Creation.h"
 #include "com/Persistence.h"
 #include "model/older/layers.h"
+#include "model/runtime/Graph.h"
 #include "support/Test.h"
 
 namespace test {
@@ -24,10 +25,12 @@ TEST(GraphDepthTest, CopiesAndComparisonsStopAtTheDepth) {
     const auto copy = CloneOf(shallow);
     EXPECT_NE(copy, nullptr);
     EXPECT_TRUE(AreEqualObjects(shallow, copy));
+    EXPECT_TRUE(model::AreEqualGraphs(shallow, copy));
 
     const auto deep = Groups(2000);
     EXPECT_EQ(CloneOf(deep), nullptr);
     EXPECT_FALSE(AreEqualObjects(deep, Groups(2000)));
+    EXPECT_FALSE(model::AreEqualGraphs(deep, Groups(2000)));
 
     Ref<IUnknown> onSmallStack;
     RunOnStack(size_t{320} << 10, [&] { onSmallStack = CloneOf(shallow); });

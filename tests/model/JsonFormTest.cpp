@@ -226,12 +226,18 @@ TEST(Object, EqualityWeighsWhatEitherSideSetAgainstTheOthersDefault) {
         {R"({"$class":"RgbColor","Red":1,"Blue":2})", R"({"$class":"RgbColor","Blue":2,"Red":1})", true},
         {std::string(map) + R"({"$class":"ScaleText","Map":{"$ref":"m"}}]}]})",
          std::string(map) + R"({"$class":"ScaleText","Map":{"$ref":"m"}}]}]})", true},
+        // One that refuses IClone cannot be compared.
+        {R"({"$class":"RgbColor","$without":["IClone"]})", R"({"$class":"RgbColor"})", false},
+        {R"({"$class":"RgbColor","$without":["IRgbColor"]})", R"({"$class":"RgbColor"})", true},
     };
     for (const auto& [first, second, equal] : cases) {
         const auto a = FromJson(first);
         const auto b = FromJson(second);
         EXPECT_EQ(AreEqualObjects(a, b), equal) << first << " / " << second;
         EXPECT_EQ(AreEqualObjects(b, a), equal) << second << " / " << first;
+        // The same without asking for IClone.
+        EXPECT_EQ(model::AreEqualGraphs(a, b), equal) << first << " / " << second;
+        EXPECT_EQ(model::AreEqualGraphs(b, a), equal) << second << " / " << first;
     }
 
     // Asking for a sub-object makes it, but an empty one weighs nothing.

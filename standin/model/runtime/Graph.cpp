@@ -279,6 +279,15 @@ bool AreEqualGraphs(Object& a, Object& b) {
 }
 
 // What lies past the depth hashes to 0, which equal graphs share all the same.
+bool AreEqualGraphs(IUnknown* a, IUnknown* b) {
+    Object* first = Object::From(a);
+    Object* second = Object::From(b);
+    // An object may refuse IClone.
+    if (!first || !second || !first->Refused().empty() || !second->Refused().empty())
+        return AreEqualObjects(a, b);
+    return Guarded([&] { return AreEqualGraphs(*first, *second) ? S_OK : S_FALSE; }) == S_OK;
+}
+
 size_t HashGraph(IUnknown* root) {
     Object* object = Object::From(root);
     const Nesting level(ThreadNesting<GraphLevels>(), limits::kObjectWalkDepth);

@@ -15,6 +15,11 @@ Ref<Object> CopyGraph(Object& root);
 // By value: a property that was never set equals one set to what it reads as. Weak references do not count.
 bool AreEqualGraphs(Object& a, Object& b);
 
+// The same of two objects through any of their interfaces, as IClone::IsEqual answers, and false where that
+// fails; but objects of described classes are not asked for IClone, which each would answer by a part made
+// for it.
+bool AreEqualGraphs(IUnknown* a, IUnknown* b);
+
 // Equal for equal graphs. Null, and any object that is not of a described class, hashes to 0.
 size_t HashGraph(IUnknown* root);
 

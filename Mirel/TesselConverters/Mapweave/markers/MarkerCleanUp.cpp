@@ -5,6 +5,7 @@
 #include "com/Limits.h"
 #include "com/Persistence.h"
 #include "markers/MarkerGraphics.h"
+#include "model/runtime/Graph.h"
 #include "platform/geometry/Objects.h"
 #include "platform/geometry/PackedPath.h"
 #include "platform/geometry/Regions.h"
@@ -137,7 +138,7 @@ bool FlattenSingleNestedMarker(ICIMVectorMarker& marker) {
 // Uniting areas removes the outlines between them, which only goes unseen in the colour of the fill.
 bool ArePolygonSymbolsCompatible(const Entry& current, const Entry& previous) {
     if (current.symbolKind == SymbolKind::Other || current.symbolKind != previous.symbolKind) return false;
-    if (!AreEqualObjects(current.symbol, previous.symbol)) return false;
+    if (!model::AreEqualGraphs(current.symbol, previous.symbol)) return false;
 
     // The symbol's size would not tell: a hairline has none, and shows all the same.
     ICIMSymbol* const symbol = current.symbol;
