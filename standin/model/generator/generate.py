@@ -119,11 +119,13 @@ class Generator:
     def stored_header(self, topic, interfaces):
         yield from ["#pragma once", f'#include "model/{topic}.h"', '#include "model/runtime/Part.h"']
         for interface in interfaces:
+            stored = [(m, self.model.storage(m)) for m in interface.properties if m.mode != "computed"]
+            yield from dict.fromkeys(self.declare_property(storage) for _, storage in stored)
             yield f"template <> class model::Stored<::{interface.name}> : public model::PartOf<::{interface.name}> {{"
             yield "public:"
-            for member in interface.properties:
-                if member.mode != "computed":
-                    yield f"    static const model::Property& k{member.name};"
+            # constexpr, so that the reference is the description's address itself and no pointer is stored.
+            for member, storage in stored:
+                yield f"    static constexpr const model::Property& k{member.name} = model::{self.property_symbol(storage)};"
             for ancestor in self.model.lineage(interface):
                 yield from (f"    {f.signature()} override;" for f in self.functions[ancestor] if f.virtual)
             yield "};"
@@ -174,7 +176,6 @@ class Generator:
             yield self.declare_property(storage)
             if storage is member:
                 yield f"const model::Property model::{self.property_symbol(member)} = {self.describe(member)};"
-            yield f"const model::Property& {scope}k{member.name} = model::{self.property_symbol(storage)};"
         own = self.functions[interface]
         fields = [
             f'"{interface.name}"',
