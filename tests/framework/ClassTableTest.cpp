@@ -28,7 +28,7 @@ protected:
 TEST_F(ClassTable, EveryClassIsCreatedAndAnswersItsClassIDAndName) {
     EXPECT_EQ(m_classes.size(), 54U);
     for (const CLSID& classID : m_classes) {
-        const std::string name = model::FindClass(classID)->name;
+        const std::string name = model::FindClass(classID)->Name();
         const auto object = Create<IClassID>(classID);
         ASSERT_TRUE(object) << name;
         CLSID answered{};

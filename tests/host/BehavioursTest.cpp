@@ -10,8 +10,8 @@ TEST(Behaviours, EveryInterfaceWithOperationsHasOneInEveryClass) {
     for (const model::ClassInfo& info : model::DeclaredClasses()) {
         if (!info.described) continue;
         for (const model::InterfaceInfo* answered : info.interfaces) {
-            if (answered->needsBehaviour && model::FindPartMaker(info, *answered) == answered->makeStored)
-                missing += std::string(answered->name) + " of " + info.name + '\n';
+            if (answered->needsBehaviour && model::FindPartMaker(info, *answered) == answered->MakeStored())
+                missing += std::string(answered->Name()) + " of " + info.Name() + '\n';
         }
     }
     EXPECT_TRUE(missing.empty()) << missing;

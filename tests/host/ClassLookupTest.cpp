@@ -13,8 +13,8 @@ namespace {
 TEST(ClassLookup, EveryDeclaredClassIsFoundByItsNameAndItsIdentity) {
     std::string lost;
     for (const model::ClassInfo& info : model::DeclaredClasses()) {
-        if (model::FindClass(info.name) != &info) lost += std::string(info.name) + " by name\n";
-        if (model::FindClass(info.classID) != &info) lost += std::string(info.name) + " by identity\n";
+        if (model::FindClass(info.Name()) != &info) lost += std::string(info.Name()) + " by name\n";
+        if (model::FindClass(info.classID) != &info) lost += std::string(info.Name()) + " by identity\n";
     }
     EXPECT_TRUE(lost.empty()) << lost;
     EXPECT_EQ(model::FindClass("NoSuchClass"), nullptr);
@@ -29,7 +29,7 @@ TEST(ClassLookup, AnInterfaceLeadsToTheFirstListClassThatAnswersIt) {
         for (const model::InterfaceInfo* answered : info.interfaces) {
             const bool first = info.isList && seen.insert(answered).second;
             if (first && model::FindListClass(answered->iid) != &info)
-                wrong += std::string(answered->name) + " should lead to " + info.name + '\n';
+                wrong += std::string(answered->Name()) + " should lead to " + info.Name() + '\n';
         }
     }
     EXPECT_FALSE(seen.empty());

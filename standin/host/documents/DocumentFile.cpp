@@ -58,7 +58,7 @@ HRESULT RewriteCompoundFile(TextView path, IStorage* earlier, ByteView text) {
 Ref<IUnknown> ReadDocumentFile(TextView path, const CLSID& classID, TextView stream) {
     const auto document = model::ReadJson(AsChars(ReadDocumentText(path, stream)), ToUtf8(path));
     if (ClassIDOf(document) != classID)
-        Refuse(path, std::string("the file holds no ") + model::FindClass(classID)->name);
+        Refuse(path, std::string("the file holds no ") + model::FindClass(classID)->Name());
     return document;
 }
 

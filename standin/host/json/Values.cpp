@@ -25,7 +25,7 @@ class ReadFromJsonForm : public model::Stored<IJSONReadable> {
     HRESULT ReadFromJSON(IPropertySet*, IJSONReader* reader) override {
         if (!reader) return E_POINTER;
         Ref<IUnknown> read;
-        RETURN_IF_FAILED(ReadModelObject(reader, Owner().Class().name, read.Put()));
+        RETURN_IF_FAILED(ReadModelObject(reader, Owner().Class().Name(), read.Put()));
         model::Object* source = model::Object::From(read);
         if (!source || &source->Class() != &Owner().Class()) return E_FAIL;
         Owner().MoveValuesFrom(*source);

@@ -111,7 +111,7 @@ Ref<IUnknown> ObjectOf(const JsonNode& tree, int depth) {
 class SerializeProperties : public model::Stored<IXMLSerialize> {
     HRESULT Serialize(IXMLSerializeData* data) override {
         if (!data) return E_POINTER;
-        RETURN_IF_FAILED(data->SetTypeName(FromUtf8(Owner().Class().name)));
+        RETURN_IF_FAILED(data->SetTypeName(FromUtf8(Owner().Class().Name())));
         return data->AddProperties(Self());
     }
 

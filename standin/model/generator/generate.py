@@ -4,7 +4,8 @@
 usage: generate.py MODEL_FOLDER [OUTPUT_FOLDER]     without an output folder it only checks
 
 For each topic it writes TOPIC.h (interfaces, enumerations, class IDs), TOPIC.stored.h (the stored
-implementations, for hand-written behaviour to derive from) and TOPIC.cpp; and classes.cpp for all of them.
+implementations, for hand-written behaviour to derive from) and TOPIC.cpp; and classes.cpp for all of them:
+the descriptions of every class, interface and property, in arrays that hold no pointers.
 """
 import graphlib
 import json
@@ -45,6 +46,24 @@ class Generator:
         for klass in self.classes:
             for interface in model.interfaces_of(klass):
                 self.answering.setdefault(interface.name, []).append(klass)
+        # Places in the generated arrays, which the records and the stored parts refer to. The properties are in
+        # an array for each topic, so that a topic's files name places in its own alone.
+        self.interfaces = [i for i in self.functions if i.topic]
+        self.interface_places = {interface.name: place for place, interface in enumerate(self.interfaces)}
+        self.stored = {topic: [] for topic in model.topics}
+        for interface in self.interfaces:
+            self.stored[interface.topic] += (p for p in interface.properties if p.mode != "computed" and not p.same)
+        self.topic_places = {topic: place for place, topic in enumerate(self.stored)}
+        self.property_places = {self.property_key(p): place for stored in self.stored.values() for place, p in enumerate(stored)}
+        arrays = {}
+        for topic in self.stored:
+            if arrays.setdefault(self.topic_array(topic), topic) != topic:
+                raise ModelError(f"the topics {arrays[self.topic_array(topic)]} and {topic} have one array's name")
+        most = max([len(self.interfaces), len(self.stored), *(len(stored) for stored in self.stored.values())])
+        if most > 0xFFFF:
+            raise ModelError(f"{most} interfaces, topics or properties of a topic are more than the records' places can count")
+        self.names = Names()
+        self.texts = Texts()
 
     def files(self):
         self.check_topic_order()
@@ -118,14 +137,15 @@ class Generator:
 
     def stored_header(self, topic, interfaces):
         yield from ["#pragma once", f'#include "model/{topic}.h"', '#include "model/runtime/Part.h"']
+        members = [m for interface in interfaces for m in interface.properties if m.mode != "computed"]
+        for topic in dict.fromkeys(self.model.storage(member).owner.topic for member in members):
+            yield f"namespace model::topic {{ extern const Property {self.topic_array(topic)}[{len(self.stored[topic])}]; }}"
         for interface in interfaces:
-            stored = [(m, self.model.storage(m)) for m in interface.properties if m.mode != "computed"]
-            yield from dict.fromkeys(self.declare_property(storage) for _, storage in stored)
             yield f"template <> class model::Stored<::{interface.name}> : public model::PartOf<::{interface.name}> {{"
             yield "public:"
             # constexpr, so that the reference is the description's address itself and no pointer is stored.
-            for member, storage in stored:
-                yield f"    static constexpr const model::Property& k{member.name} = model::{self.property_symbol(storage)};"
+            for member in (m for m in interface.properties if m.mode != "computed"):
+                yield f"    static constexpr const model::Property& k{member.name} = {self.property(member)};"
             for ancestor in self.model.lineage(interface):
                 yield from (f"    {f.signature()} override;" for f in self.functions[ancestor] if f.virtual)
             yield "};"
@@ -136,7 +156,7 @@ class Generator:
         yield from includes([d for d in self.member_types(interfaces) if d.kind != "enum"], topic)
         for interface in interfaces:
             scope = f"model::Stored<::{interface.name}>::"
-            yield from self.descriptions(interface, scope)
+            yield self.stored_maker(interface)
             for function in self.functions[interface]:
                 if function.forwarding:
                     continue
@@ -156,46 +176,50 @@ class Generator:
         for member in ancestor.properties:
             if member.mode == "computed":
                 continue
-            storage = self.model.storage(member)
             for function in property_functions(self.model, member):
-                stored[function.name] = (storage, f"(k{member.name}", f"(model::{self.property_symbol(storage)}")
+                array = self.topic_array(self.model.storage(member).owner.topic)
+                stored[function.name] = (f"(k{member.name}", f"({self.property(member)}", array)
         for function in (f for f in self.functions[ancestor] if f.virtual):
             forwarded = f"As<::{ancestor.name}>()->{function.call()}"
             if function.name not in stored or not function.body:
                 yield f"{function.signature(scope)} {{ return {forwarded}; }}"
                 continue
-            storage, own, shared = stored[function.name]
-            yield self.declare_property(storage)
+            own, shared, array = stored[function.name]
+            yield f"namespace model::topic {{ extern const Property {array}[]; }}"
             body = function.body.replace(own, shared, 1)
             yield (f"{function.signature(scope)} {{ if (auto* base = Behaved<::{ancestor.name}>()) "
                    f"return base->{function.call()}; return {body}; }}")
 
-    def descriptions(self, interface, scope):
-        for member in (m for m in interface.properties if m.mode != "computed"):
-            storage = self.model.storage(member)
-            yield self.declare_property(storage)
-            if storage is member:
-                yield f"const model::Property model::{self.property_symbol(member)} = {self.describe(member)};"
-        own = self.functions[interface]
-        fields = [
-            f'"{interface.name}"',
-            f"::{interface.name}::kIID",
-            json.dumps(any(f.virtual and not f.body for f in own)),
-            f"model::MakePart<model::Stored<::{interface.name}>>",
-        ]
-        yield f"namespace model {{ extern const InterfaceInfo info_{interface.name}; }}"
-        yield f"const model::InterfaceInfo model::info_{interface.name} = {{{', '.join(fields)}}};"
+    @staticmethod
+    def stored_maker(interface):
+        stored = f"model::Stored<::{interface.name}>"
+        return f"template <> model::Part* model::MakeStored<::{interface.name}>() {{ return model::MakePart<{stored}>(); }}"
 
     @staticmethod
-    def property_symbol(member):
-        return f"property_{member.owner.name}_{member.name}"
+    def property_key(member):
+        return f"{member.owner.name}.{member.name}"
 
-    def declare_property(self, member):
-        return f"namespace model {{ extern const Property {self.property_symbol(member)}; }}"
+    @staticmethod
+    def topic_array(topic):
+        """The name of the array of the topic's stored properties."""
+        return re.sub(r"\W", "_", topic)
+
+    def property_place(self, member):
+        """The topic and the place in its array of the property that holds the member's value."""
+        storage = self.model.storage(member)
+        return storage.owner.topic, self.property_places[self.property_key(storage)]
+
+    def property(self, member):
+        topic, place = self.property_place(member)
+        return f"model::topic::{self.topic_array(topic)}[{place}]"
+
+    def property_row(self, member):
+        topic, place = self.property_place(member)
+        return f"{{{self.topic_places[topic]}, {place}}}"
 
     def describe(self, member):
         type = cpp_type(self.model, member.type)
-        fields = [f'.name = "{member.name}"', f".kind = model::Kind::{type.kind}"]
+        fields = [f".nameAt = {self.names.place(member.name)}", f".kind = Kind::{type.kind}"]
         if member.indexed:
             fields.append(".indexed = true")
         if member.mode == "weak":
@@ -205,7 +229,8 @@ class Generator:
         if type.kind == "Record":
             fields.append(f".fieldCount = {len(self.model.by_name[member.type].names)}")
         if type.kind == "Object":
-            fields += [f'.typeName = "{member.type}"', f".iid = {guid_value(self.model.by_name[member.type].guid)}"]
+            fields += [f".typeNameAt = {self.names.place(member.type)}",
+                       f".iid = {guid_value(self.model.by_name[member.type].guid)}"]
         if member.initial:
             fields.append(f".initial = {self.initial(member, member.place, member.initial)}")
         return f"{{{', '.join(fields)}}}"
@@ -213,9 +238,12 @@ class Generator:
     def initial(self, member, place, text):
         kind = cpp_type(self.model, member.type).kind
         if not member.indexed and kind == "Object" and re.fullmatch(r"new(\s+\w+)?", text):
-            return f'{{.newClass = "{self.new_class(member, place, text[3:].strip())}"}}'
+            return f"{{.newClassAt = {self.names.place(self.new_class(member, place, text[3:].strip()))}}}"
         if not member.indexed and kind == "Text" and re.fullmatch(r'".*"', text):
-            return f"{{.text = u{text}}}"
+            try:
+                return f"{{.textAt = {self.texts.place(json.loads(text))}}}"
+            except json.JSONDecodeError:
+                raise ModelError(f"{place}: {member.name} cannot start as {text}") from None
 
         constants = {"true": "-1", "false": "0"} if kind == "Flag" else {"nan": "kNaN", "inf": "kInfinity"}
         if member.type not in PLAIN_TYPES and kind == "Long":
@@ -234,43 +262,71 @@ class Generator:
 
     def class_source(self):
         yield '#include "model/runtime/Description.h"'
+        yield from (f"struct {interface.name};" for interface in self.interfaces)
         yield "namespace model {"
-        interfaces = [i for i in self.functions if i.topic]
-        yield from (f"extern const InterfaceInfo info_{interface.name};" for interface in interfaces)
-        stored = (p for i in interfaces for p in i.properties if p.mode != "computed" and not p.same)
-        yield from (f"extern const Property {self.property_symbol(member)};" for member in stored)
+        yield from (f"template <> Part* MakeStored<::{interface.name}>();" for interface in self.interfaces)
+        yield "constexpr PartMaker kPartMakers[] = {"
+        yield from (f"    MakeStored<::{interface.name}>," for interface in self.interfaces)
+        yield "};"
+        yield "constexpr InterfaceInfo kInterfaces[] = {"
+        for interface in self.interfaces:
+            needs_behaviour = any(f.virtual and not f.body for f in self.functions[interface])
+            name = self.names.place(interface.name)
+            yield f"    {{{name}, {guid_value(interface.guid)}, {json.dumps(needs_behaviour)}}},"
+        yield "};"
+        yield "namespace topic {"
+        for topic, stored in self.stored.items():
+            if stored:
+                yield f"extern const Property {self.topic_array(topic)}[{len(stored)}];"  # for the topics' own files
+                yield f"constexpr Property {self.topic_array(topic)}[{len(stored)}] = {{"
+                yield from (f"    {self.describe(member)}," for member in stored)
+                yield "};"
+        yield "}"
+        yield "constexpr const Property* kTopicProperties[] = {"
+        yield from (f"    {f'topic::{self.topic_array(t)}' if stored else 'nullptr'}," for t, stored in self.stored.items())
+        yield "};"
 
         rows, listed = [], []
+        tables = {"kAnsweredInterfaces": [], "kMembers": [], "kInitialisers": []}
         for klass in self.classes:
-            tables = {
-                "const InterfaceInfo* const": [f"&info_{i.name}" for i in self.model.interfaces_of(klass)],
-                "const Member": [f'{{"{k}", &{self.property_symbol(p)}}}' for k, p in self.model.keys_of(klass).items()],
-                "const Initialiser": [
-                    f"{{&{self.property_symbol(member)}, {self.initial(member, place, value)}}}"
+            entries = {
+                "kAnsweredInterfaces": [str(self.interface_places[i.name]) for i in self.model.interfaces_of(klass)],
+                "kMembers": [
+                    f"{{{self.names.place(k)}, {len(k.encode())}, {self.property_row(p)}}}"
+                    for k, p in self.model.keys_of(klass).items()
+                ],
+                "kInitialisers": [
+                    f"{{{self.property_row(member)}, {self.initial(member, place, value)}}}"
                     for member, place, value in self.model.initial_values(klass)
                 ],
             }
             spans = []
-            for number, (type, entries) in enumerate(tables.items()):
-                if entries:
-                    # constexpr, since GCC makes a table of string views that is only const at start-up.
-                    yield f"static constexpr {type} {klass.name}_{number}[] = {{{', '.join(entries)}}};"
-                spans.append(f"{{{klass.name}_{number}, {len(entries)}}}" if entries else "{}")
+            for table, added in entries.items():
+                spans.append(f"{{{len(tables[table])}, {len(added)}}}" if added else "{}")
+                tables[table] += added
             is_list = any(interface.kind == "list" for interface in self.model.interfaces_of(klass))
             if is_list:
-                listed += [(guid_bytes(i.guid), len(rows), i.name) for i in self.model.interfaces_of(klass)]
-            cell = f"&kClassCells[{len(rows)}]"
-            rows.append(f'{{"{klass.name}", {guid_value(klass.guid)}, true, {json.dumps(is_list)}, {", ".join(spans)}, {cell}}}')
+                listed += [(guid_bytes(i.guid), len(rows), i.guid) for i in self.model.interfaces_of(klass)]
+            name = self.names.place(klass.name)
+            rows.append(f"{{{name}, {guid_value(klass.guid)}, true, {json.dumps(is_list)}, {', '.join(spans)}}}")
         described = len(rows)
         coclasses = [d for d in self.model.by_name.values() if d.kind == "coclass"]
-        rows += [f'{{"{d.name}", {guid_value(d.guid)}}}' for d in coclasses]
+        rows += [f"{{{self.names.place(d.name)}, {guid_value(d.guid)}}}" for d in coclasses]
         everything = [*self.classes, *coclasses]
         if len(everything) > 0xFFFF:
             raise ModelError(f"{len(everything)} classes are more than the lookups' places can count")
 
-        yield f"static ClassCell kClassCells[{max(described, 1)}];"
+        yield "constexpr uint16_t kAnsweredInterfaces[] = {"
+        yield from (f"    {', '.join(tables['kAnsweredInterfaces'][i:i + 24])}," for i in range(0, len(tables["kAnsweredInterfaces"]), 24))
+        yield "};"
+        for table, type in (("kMembers", "MemberRow"), ("kInitialisers", "InitialiserRow")):
+            yield f"constexpr {type} {table}[] = {{"
+            yield from (f"    {entry}," for entry in tables[table] or ["{}"])
+            yield "};"
 
-        yield "static constexpr ClassInfo kClasses[] = {"
+        yield f"ClassCell kClassCells[{max(described, 1)}];"
+
+        yield "constexpr ClassInfo kClasses[] = {"
         yield from (f"    {row}," for row in rows)
         yield "};"
         yield "Table<ClassInfo> DeclaredClasses() { return {kClasses, std::size(kClasses)}; }"
@@ -282,11 +338,55 @@ class Generator:
         yield f"static constexpr uint16_t kByName[] = {{{places(lambda i: everything[i].name.encode())}}};"
         yield f"static constexpr uint16_t kByClassID[] = {{{places(lambda i: guid_bytes(everything[i].guid))}}};"
         lists = sorted(listed, key=lambda entry: entry[0])
-        yield f"static constexpr ListClass kLists[] = {{{', '.join(f'{{&info_{name}, {place}}}' for _, place, name in lists)}}};"
+        yield f"static constexpr ListClass kLists[] = {{{', '.join(f'{{{guid_value(guid)}, {place}}}' for _, place, guid in lists)}}};"
         yield "ClassOrders DeclaredOrders() {"
         yield "    return {{kByName, std::size(kByName)}, {kByClassID, std::size(kByClassID)}, {kLists, std::size(kLists)}};"
         yield "}"
+
+        # Last, once every name above has its place.
+        yield "constexpr char kDescribedNames[] ="
+        yield from (f"    {literal}" for literal in self.names.literals())
+        yield "    ;"
+        yield "constexpr char16_t kDescribedTexts[] = {"
+        yield from (f"    {line}," for line in self.texts.lines())
+        yield "};"
         yield "}"
+
+
+class Names:
+    """One block of names, each ended by a zero and written once; place 0 is the empty name."""
+
+    def __init__(self):
+        self.order, self.places, self.size = [], {}, 1
+
+    def place(self, name):
+        if name not in self.places:
+            self.places[name] = self.size
+            self.order.append(name)
+            self.size += len(name.encode()) + 1
+        return self.places[name]
+
+    def literals(self):
+        yield '"\\0"'
+        yield from (f'"{name}\\0"' for name in self.order)
+
+
+class Texts:
+    """The texts that properties start as, in UTF-16 code units, each ended by a zero; place 0 is no text."""
+
+    def __init__(self):
+        self.units, self.places = [0], {}
+
+    def place(self, text):
+        if text not in self.places:
+            self.places[text] = len(self.units)
+            encoded = text.encode("utf-16-le")
+            self.units += [*struct.unpack(f"<{len(encoded) // 2}H", encoded), 0]
+        return self.places[text]
+
+    def lines(self):
+        for start in range(0, len(self.units), 24):
+            yield ", ".join(str(unit) for unit in self.units[start:start + 24])
 
 
 def write_when_changed(path, text):

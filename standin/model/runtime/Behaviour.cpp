@@ -36,7 +36,7 @@ PartMaker FindPartMaker(const ClassInfo& info, const InterfaceInfo& answered) {
         if (const auto found = Behaviours().find({answered.iid, classID}); found != Behaviours().end())
             return found->second;
     }
-    return answered.makeStored;
+    return answered.MakeStored();
 }
 
 }  // namespace model

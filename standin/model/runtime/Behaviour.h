@@ -6,8 +6,6 @@
 
 namespace model {
 
-using PartMaker = Part* (*)();
-
 // GUID_NULL stands for every class that answers the interface.
 void RegisterBehaviour(const IID& iid, const CLSID& classID, PartMaker maker);
 

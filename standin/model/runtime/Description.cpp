@@ -86,12 +86,12 @@ const bool kFinderAdded = (AddClassFinder(DescribedMaker), true);
 const InterfaceInfo* ClassInfo::FindInterface(const IID& iid) const {
     if (interfaces.count == 0) return nullptr;  // a coclass, which has no index
     const int place = IndexOf(*this).Find(iid);
-    return place < 0 ? nullptr : interfaces.rows[place];
+    return place < 0 ? nullptr : interfaces[place];
 }
 
 const InterfaceInfo* ClassInfo::FindInterface(std::string_view interfaceName) const {
     for (const InterfaceInfo* answered : interfaces) {
-        if (answered->name == interfaceName) return answered;
+        if (answered->Name() == interfaceName) return answered;
     }
     return nullptr;
 }
@@ -107,9 +107,9 @@ const ClassInfo* FindClass(std::string_view name) {
     const auto& [classes, orders] = Searched();
     const uint16_t* found = std::lower_bound(orders.byName.begin(), orders.byName.end(), name,
                                              [classes](uint16_t place, std::string_view key) {
-                                                 return std::string_view(classes[place].name) < key;
+                                                 return std::string_view(classes[place].Name()) < key;
                                              });
-    return found != orders.byName.end() && classes[*found].name == name ? &classes[*found] : nullptr;
+    return found != orders.byName.end() && classes[*found].Name() == name ? &classes[*found] : nullptr;
 }
 
 const ClassInfo* FindClass(const CLSID& classID) {
@@ -119,10 +119,10 @@ const ClassInfo* FindClass(const CLSID& classID) {
 
 const ClassInfo* FindListClass(const IID& iid) {
     const auto& [classes, orders] = Searched();
-    const ListClass* found = std::lower_bound(
-        orders.lists.begin(), orders.lists.end(), iid,
-        [](const ListClass& list, const IID& key) { return Before(list.answered->iid, key); });
-    return found != orders.lists.end() && found->answered->iid == iid ? &classes[found->place] : nullptr;
+    const ListClass* found =
+        std::lower_bound(orders.lists.begin(), orders.lists.end(), iid,
+                         [](const ListClass& list, const IID& key) { return Before(list.answered, key); });
+    return found != orders.lists.end() && found->answered == iid ? &classes[found->place] : nullptr;
 }
 
 }  // namespace model

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "com/Guid.h"
@@ -48,29 +50,53 @@ struct Table {
     const T* end() const { return rows + count; }
 };
 
+// The generated records hold no pointers: a name is a place in one block of text, a cross reference a place
+// in one of the arrays below, so that the loader writes nothing into them as the program starts and their
+// pages stay those of the file. The arrays are in the generated classes.cpp.
+extern const char kDescribedNames[];      // each name ends with a zero
+extern const char16_t kDescribedTexts[];  // likewise; place 0 is no text
+
+inline const char* DescribedName(uint32_t place) {
+    return kDescribedNames + place;
+}
+
 struct InitialValue {
     double number = 0;
-    const char16_t* text = nullptr;
-    const char* newClass = nullptr;  // the sub-object, made when it is first asked for
+    uint32_t textAt = 0;      // in kDescribedTexts; 0 for none
+    uint32_t newClassAt = 0;  // the sub-object's class, made when it is first asked for; 0 for none
+
+    const char16_t* Text() const { return textAt ? kDescribedTexts + textAt : nullptr; }
+    const char* NewClass() const { return newClassAt ? DescribedName(newClassAt) : nullptr; }
 };
 
 struct Property {
-    const char* name;
+    uint32_t nameAt;
     Kind kind;
     bool indexed = false;
     bool weak = false;
-    size_t fieldCount = 0;           // of a record
-    const char* typeName = nullptr;  // of an object
-    IID iid{};                       // of an object
-    InitialValue initial{};          // what it reads as until it is set
+    uint32_t fieldCount = 0;  // of a record
+    uint32_t typeNameAt = 0;  // of an object
+    IID iid{};                // of an object
+    InitialValue initial{};   // what it reads as until it is set
+
+    const char* Name() const { return DescribedName(nameAt); }
+    const char* TypeName() const { return typeNameAt ? DescribedName(typeNameAt) : nullptr; }
 };
 
+using PartMaker = Part* (*)();
+
 struct InterfaceInfo {
-    const char* name;
+    uint32_t nameAt;
     IID iid;
     bool needsBehaviour;  // it declares operations or computed members
-    Part* (*makeStored)();
+
+    const char* Name() const { return DescribedName(nameAt); }
+    PartMaker MakeStored() const;
 };
+
+// The stored implementation's maker of interface I, defined beside it in the generated TOPIC.cpp.
+template <class I>
+Part* MakeStored();
 
 struct Member {
     std::string_view key;  // in the JSON form
@@ -82,15 +108,104 @@ struct Initialiser {
     InitialValue value;
 };
 
+// How the generated arrays hold them.
+struct PropertyPlace {
+    uint16_t topic;  // in kTopicProperties
+    uint16_t place;  // in the topic's array
+};
+
+struct MemberRow {
+    uint32_t keyAt;
+    uint16_t keyLength;
+    PropertyPlace property;
+};
+
+struct InitialiserRow {
+    PropertyPlace property;
+    InitialValue value;
+};
+
+struct ClassInfo;
+
+extern const Property* const kTopicProperties[];  // the stored properties of each topic, in model::topic
+extern const InterfaceInfo kInterfaces[];
+extern const PartMaker kPartMakers[];  // of kInterfaces, at the same places
+extern const uint16_t kAnsweredInterfaces[];
+extern const MemberRow kMembers[];
+extern const InitialiserRow kInitialisers[];
+extern const ClassInfo kClasses[];
+extern ClassCell kClassCells[];  // of the described classes, which come first in kClasses
+
+inline const Property* DescribedProperty(PropertyPlace at) {
+    return &kTopicProperties[at.topic][at.place];
+}
+
+inline PartMaker InterfaceInfo::MakeStored() const {
+    return kPartMakers[this - kInterfaces];
+}
+
+// Reads a row of a generated array as the record that the callers know.
+template <class T>
+T DescribedRow(uint32_t place);
+
+template <>
+inline const InterfaceInfo* DescribedRow(uint32_t place) {
+    return &kInterfaces[kAnsweredInterfaces[place]];
+}
+
+template <>
+inline Member DescribedRow(uint32_t place) {
+    const MemberRow& row = kMembers[place];
+    return {{DescribedName(row.keyAt), row.keyLength}, DescribedProperty(row.property)};
+}
+
+template <>
+inline Initialiser DescribedRow(uint32_t place) {
+    const InitialiserRow& row = kInitialisers[place];
+    return {DescribedProperty(row.property), row.value};
+}
+
+// A class's run of rows in one of the generated arrays, read as T.
+template <class T>
+struct Rows {
+    class Iterator {
+    public:
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+
+        Iterator() = default;
+        explicit Iterator(uint32_t place) : m_place(place) {}
+        T operator*() const { return DescribedRow<T>(m_place); }
+        Iterator& operator++() {
+            ++m_place;
+            return *this;
+        }
+        Iterator operator++(int) { return Iterator(m_place++); }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        uint32_t m_place = 0;
+    };
+
+    uint32_t start = 0;
+    uint32_t count = 0;
+
+    Iterator begin() const { return Iterator(start); }
+    Iterator end() const { return Iterator(start + count); }
+    T operator[](size_t place) const { return DescribedRow<T>(start + static_cast<uint32_t>(place)); }
+};
+
 struct ClassInfo {
-    const char* name;
+    uint32_t nameAt;
     CLSID classID;
     bool described = false;  // false for a coclass, which is written by hand
     bool isList = false;
-    Table<const InterfaceInfo*> interfaces{};
-    Table<Member> members{};
-    Table<Initialiser> initialisers{};
-    ClassCell* cell = nullptr;  // of a described class
+    Rows<const InterfaceInfo*> interfaces{};
+    Rows<Member> members{};
+    Rows<Initialiser> initialisers{};
+
+    const char* Name() const { return DescribedName(nameAt); }
+    ClassCell* Cell() const { return described ? &kClassCells[this - kClasses] : nullptr; }
 
     const InterfaceInfo* FindInterface(const IID& iid) const;
     const InterfaceInfo* FindInterface(std::string_view interfaceName) const;
@@ -101,7 +216,7 @@ Table<ClassInfo> DeclaredClasses();
 
 // A list class by an interface that it answers.
 struct ListClass {
-    const InterfaceInfo* answered;
+    IID answered;
     uint16_t place;  // in DeclaredClasses()
 };
 

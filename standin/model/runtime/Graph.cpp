@@ -208,7 +208,7 @@ size_t Hash(const Value& value, const Property& property) {
                 return plain ? 0 : std::hash<double>()(number);
             },
             [&](const Boxed<String>& text) {
-                return TextView(*text) == TextView(property.initial.text) ? 0 : std::hash<String>()(*text);
+                return TextView(*text) == TextView(property.initial.Text()) ? 0 : std::hash<String>()(*text);
             },
             [](const Ref<IUnknown>& object) { return HashGraph(object); },
             [&](const Boxed<Elements>& elements) {

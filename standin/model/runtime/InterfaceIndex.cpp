@@ -27,7 +27,7 @@ InterfaceIndex::InterfaceIndex(const ClassInfo& info, uint64_t behaviours) : m_b
     m_slots.resize(std::bit_ceil(2 * info.interfaces.count + 1), Slot{{0, 0}, -1});
     const size_t mask = m_slots.size() - 1;
     for (size_t place = 0; place < info.interfaces.count; ++place) {
-        const InterfaceInfo& answered = *info.interfaces.rows[place];
+        const InterfaceInfo& answered = *info.interfaces[place];
         m_makers.push_back(FindPartMaker(info, answered));
         if (Find(answered.iid) >= 0) continue;  // the first of two alike is the one that answers
         const IndexedIdentity identity(answered.iid);
@@ -41,7 +41,7 @@ const InterfaceIndex& MakeIndex(const ClassInfo& info) {
     Indexes& indexes = AllIndexes();
     const std::scoped_lock lock(indexes.guard);
     const uint64_t behaviours = BehavioursRegistered();
-    ClassCell* const cell = info.cell;
+    ClassCell* const cell = info.Cell();
     const InterfaceIndex*& cellless = indexes.cellless[cell ? nullptr : &info];
     const InterfaceIndex* index = cell ? cell->index.load(std::memory_order_relaxed) : cellless;
     if (!index || index->Behaviours() != behaviours) {

@@ -60,7 +60,8 @@ private:
 const InterfaceIndex& MakeIndex(const ClassInfo& info);
 
 inline const InterfaceIndex& IndexOf(const ClassInfo& info) {
-    const InterfaceIndex* index = info.cell ? info.cell->index.load(std::memory_order_acquire) : nullptr;
+    ClassCell* const cell = info.Cell();
+    const InterfaceIndex* index = cell ? cell->index.load(std::memory_order_acquire) : nullptr;
     if (index && index->Behaviours() == BehavioursRegistered()) [[likely]]
         return *index;
     return MakeIndex(info);

@@ -202,7 +202,7 @@ private:
         const Ref<IUnknown> object = ReadObject(node, FindListClass(property.iid));
         Ref<IUnknown> answer;
         if (object && FAILED(object->QueryInterface(property.iid, answer.PutVoid()))) {
-            Fail(node, std::string("expected an object that answers ") + property.typeName);
+            Fail(node, std::string("expected an object that answers ") + property.TypeName());
         }
         return answer;
     }
@@ -238,12 +238,12 @@ private:
             if (member.key == "$without") {
                 for (const JsonNode& name : ReadItems(member)) {
                     if (!object->Refuse(ReadText(name)))
-                        Fail(name, std::string(info.name) + " has no such interface");
+                        Fail(name, std::string(info.Name()) + " has no such interface");
                 }
                 continue;
             }
             const Property* property = info.FindMember(member.key);
-            if (!property) Fail(member, std::string(info.name) + " has no such property");
+            if (!property) Fail(member, std::string(info.Name()) + " has no such property");
             if (std::ranges::count(given, property) > 0) Fail(member, "the property is given twice");
             given.push_back(property);
             ReadMember(member, *object, *property);
@@ -253,10 +253,10 @@ private:
 
     Ref<IUnknown> ReadHandWritten(const JsonNode& node, const ClassInfo& info) {
         const auto object = Create<IPersistStream>(info.classID);
-        if (!object) Fail(node, std::string(info.name) + " cannot be read from JSON");
+        if (!object) Fail(node, std::string(info.Name()) + " cannot be read from JSON");
         for (const JsonNode& member : node.items) {
             if (member.key == "$class" || member.key == "$id") continue;
-            if (member.key != "$data") Fail(member, std::string(info.name) + " has no such property");
+            if (member.key != "$data") Fail(member, std::string(info.Name()) + " has no such property");
             if (FAILED(object->Load(CreateMemoryStream(ReadBytes(member)))))
                 Fail(member, "the data cannot be loaded");
         }

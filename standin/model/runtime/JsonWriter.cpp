@@ -38,7 +38,7 @@ struct ClassPlan {
     const Property* items = nullptr;  // of a list
 
     explicit ClassPlan(const ClassInfo& info)
-        : name(info.name), m_slots(std::bit_ceil(2 * info.members.count + 1)) {
+        : name(info.Name()), m_slots(std::bit_ceil(2 * info.members.count + 1)) {
         // The quoted texts lie in one piece, followed by the padding that the printer reads.
         std::vector<size_t> ends{(m_quoted = JsonPrinter::Quoted(name)).size()};
         for (const auto& [key, property] : info.members) {
@@ -52,7 +52,7 @@ struct ClassPlan {
         quotedName = std::string_view(m_quoted).substr(0, ends.front());
         keys.reserve(info.members.count);
         for (size_t place = 0; place < info.members.count; ++place) {
-            keys.push_back({info.members.rows[place].key,
+            keys.push_back({info.members[place].key,
                             std::string_view(m_quoted).substr(ends[place], ends[place + 1] - ends[place])});
         }
     }
@@ -331,7 +331,7 @@ private:
         const auto stream = CreateMemoryStream();
         Bytes data;
         if (!persisted || FAILED(persisted->Save(stream, false)) || FAILED(ReadWholeStream(stream, data))) {
-            throw JsonError(std::string(info.name) + " cannot be written as JSON");
+            throw JsonError(std::string(info.Name()) + " cannot be written as JSON");
         }
         m_out.Key("$data");
         m_out.Text(EncodeBase64(data));

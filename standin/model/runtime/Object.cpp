@@ -46,9 +46,9 @@ const ClassInfo* NewClassNamed(const char* name) {
     return slot.info;
 }
 
-// Stands for the common interfaces in an object's chain of parts.
-const InterfaceInfo kCommonInterfacesInfo = {"IPersistStream, IClone and IClassID", GUID_NULL, false,
-                                             nullptr};
+// Stands for the common interfaces (IPersistStream, IClone and IClassID) in an object's chain of parts: only
+// its address is read, so it has no name and no place among the generated interfaces.
+const InterfaceInfo kCommonInterfacesInfo = {0, GUID_NULL, false};
 
 class CommonPart final : public IPersistStream, public IClone, public IClassID, public Part {
 public:
@@ -96,11 +96,11 @@ Object* Object::From(IUnknown* object) {
 
 Object::Object(const ClassInfo& info) : m_class(info) {
     const auto initial = static_cast<size_t>(std::ranges::count_if(
-        info.initialisers, [](const Initialiser& each) { return !each.value.newClass; }));
+        info.initialisers, [](const Initialiser& each) { return !each.value.newClassAt; }));
     if (initial == 0) return;
     m_entries.reserve(std::max(initial, MostEntries()));
     for (const auto& [property, value] : info.initialisers) {
-        if (!value.newClass) m_entries.emplace_back(property, ElementValue(*property, value));
+        if (!value.newClassAt) m_entries.emplace_back(property, ElementValue(*property, value));
     }
 }
 
@@ -173,7 +173,8 @@ WeakRef Object::Weak() {
 }
 
 size_t Object::MostEntries() const {
-    return m_class.cell ? m_class.cell->entries.load(std::memory_order_relaxed) : 0;
+    const ClassCell* cell = m_class.Cell();
+    return cell ? cell->entries.load(std::memory_order_relaxed) : 0;
 }
 
 Object::Entry& Object::Append(const Property& property, Value&& value, bool implicit) {
@@ -185,7 +186,7 @@ Object::Entry& Object::Append(const Property& property, Value&& value, bool impl
         } else {
             // Racing threads may each lower it to their own count, which only makes it grow again.
             const auto bounded = static_cast<uint32_t>(std::min(needed, kMostReserved));
-            if (m_class.cell) m_class.cell->entries.store(bounded, std::memory_order_relaxed);
+            if (ClassCell* cell = m_class.Cell()) cell->entries.store(bounded, std::memory_order_relaxed);
             m_entries.reserve(std::max(needed, 2 * m_entries.size()));
         }
     }
@@ -206,9 +207,9 @@ const Value* Object::Find(const Property& property) const {
 
 const char* Object::NewClassOf(const Property& property) const {
     for (const Initialiser& initialiser : m_class.initialisers) {
-        if (initialiser.property == &property) return initialiser.value.newClass;
+        if (initialiser.property == &property) return initialiser.value.NewClass();
     }
-    return property.initial.newClass;
+    return property.initial.NewClass();
 }
 
 const Value* Object::Get(const Property& property) {
@@ -290,7 +291,7 @@ Part* Object::FindPart(const IID& iid) {
 Part* Object::FindBehavedPart(const IID& iid) {
     const InterfaceIndex& index = IndexOf(m_class);
     const int place = index.Find(iid);
-    if (place < 0 || index.MakerAt(place) == m_class.interfaces.rows[place]->makeStored) return nullptr;
+    if (place < 0 || index.MakerAt(place) == m_class.interfaces[place]->MakeStored()) return nullptr;
     return PartAt(index, place);
 }
 
@@ -309,7 +310,7 @@ IUnknown* Object::CommonInterface(const IID& iid) {
 }
 
 Part* Object::PartAt(const InterfaceIndex& index, int place) {
-    const InterfaceInfo* info = m_class.interfaces.rows[place];
+    const InterfaceInfo* info = m_class.interfaces[place];
     // The parts made so far are fewer than the interfaces of most classes.
     for (Part* part = m_parts.first; part; part = part->m_next) {
         if (part->m_info == info) return part;
@@ -347,7 +348,7 @@ HRESULT Object::GetClassID(CLSID* classID) {
 }
 
 HRESULT Object::GetProgID(BSTR* progID) {
-    return HandOut(FromUtf8(m_class.name), progID);
+    return HandOut(FromUtf8(m_class.Name()), progID);
 }
 
 HRESULT Object::IsDirty() {

@@ -12,7 +12,7 @@ Value ElementValue(const Property& property, const InitialValue& initial) {
         case Kind::Double:
             return initial.number;
         case Kind::Text:
-            return String(TextView(initial.text));
+            return String(TextView(initial.Text()));
         case Kind::Guid:
             return GUID_NULL;
         case Kind::Variant:

@@ -8,7 +8,7 @@ namespace {
 
 // A list of texts does not say what they are. The member "URI" is the definition's own.
 bool MayHoldReferences(const model::Property& property) {
-    const std::string_view name = property.name;
+    const std::string_view name = property.Name();
     return property.kind == model::Kind::Text && name != "URI" &&
            (property.indexed || name.ends_with("URI") || name.ends_with("Layer"));
 }
