@@ -54,14 +54,17 @@ class Generator:
         for interface in self.interfaces:
             self.stored[interface.topic] += (p for p in interface.properties if p.mode != "computed" and not p.same)
         self.topic_places = {topic: place for place, topic in enumerate(self.stored)}
-        self.property_places = {self.property_key(p): place for stored in self.stored.values() for place, p in enumerate(stored)}
+        self.property_places = {
+            self.property_key(member): place for stored in self.stored.values() for place, member in enumerate(stored)
+        }
         arrays = {}
         for topic in self.stored:
             if arrays.setdefault(self.topic_array(topic), topic) != topic:
                 raise ModelError(f"the topics {arrays[self.topic_array(topic)]} and {topic} have one array's name")
         most = max([len(self.interfaces), len(self.stored), *(len(stored) for stored in self.stored.values())])
         if most > 0xFFFF:
-            raise ModelError(f"{most} interfaces, topics or properties of a topic are more than the records' places can count")
+            raise ModelError(f"{most} interfaces, topics or properties of a topic are more than the records' places "
+                             "can count")
         self.names = Names()
         self.texts = Texts()
 
@@ -139,7 +142,8 @@ class Generator:
         yield from ["#pragma once", f'#include "model/{topic}.h"', '#include "model/runtime/Part.h"']
         members = [m for interface in interfaces for m in interface.properties if m.mode != "computed"]
         for topic in dict.fromkeys(self.model.storage(member).owner.topic for member in members):
-            yield f"namespace model::topic {{ extern const Property {self.topic_array(topic)}[{len(self.stored[topic])}]; }}"
+            array = f"{self.topic_array(topic)}[{len(self.stored[topic])}]"
+            yield f"namespace model::topic {{ extern const Property {array}; }}"
         for interface in interfaces:
             yield f"template <> class model::Stored<::{interface.name}> : public model::PartOf<::{interface.name}> {{"
             yield "public:"
@@ -193,7 +197,8 @@ class Generator:
     @staticmethod
     def stored_maker(interface):
         stored = f"model::Stored<::{interface.name}>"
-        return f"template <> model::Part* model::MakeStored<::{interface.name}>() {{ return model::MakePart<{stored}>(); }}"
+        return (f"template <> model::Part* model::MakeStored<::{interface.name}>() "
+                f"{{ return model::MakePart<{stored}>(); }}")
 
     @staticmethod
     def property_key(member):
@@ -283,7 +288,8 @@ class Generator:
                 yield "};"
         yield "}"
         yield "constexpr const Property* kTopicProperties[] = {"
-        yield from (f"    {f'topic::{self.topic_array(t)}' if stored else 'nullptr'}," for t, stored in self.stored.items())
+        for topic, stored in self.stored.items():
+            yield f"    topic::{self.topic_array(topic)}," if stored else "    nullptr,"
         yield "};"
 
         rows, listed = [], []
@@ -317,7 +323,8 @@ class Generator:
             raise ModelError(f"{len(everything)} classes are more than the lookups' places can count")
 
         yield "constexpr uint16_t kAnsweredInterfaces[] = {"
-        yield from (f"    {', '.join(tables['kAnsweredInterfaces'][i:i + 24])}," for i in range(0, len(tables["kAnsweredInterfaces"]), 24))
+        answered = tables["kAnsweredInterfaces"]
+        yield from (f"    {', '.join(answered[start:start + 24])}," for start in range(0, len(answered), 24))
         yield "};"
         for table, type in (("kMembers", "MemberRow"), ("kInitialisers", "InitialiserRow")):
             yield f"constexpr {type} {table}[] = {{"
@@ -338,7 +345,8 @@ class Generator:
         yield f"static constexpr uint16_t kByName[] = {{{places(lambda i: everything[i].name.encode())}}};"
         yield f"static constexpr uint16_t kByClassID[] = {{{places(lambda i: guid_bytes(everything[i].guid))}}};"
         lists = sorted(listed, key=lambda entry: entry[0])
-        yield f"static constexpr ListClass kLists[] = {{{', '.join(f'{{{guid_value(guid)}, {place}}}' for _, place, guid in lists)}}};"
+        list_rows = ", ".join(f"{{{guid_value(guid)}, {place}}}" for _, place, guid in lists)
+        yield f"static constexpr ListClass kLists[] = {{{list_rows}}};"
         yield "ClassOrders DeclaredOrders() {"
         yield "    return {{kByName, std::size(kByName)}, {kByClassID, std::size(kByClassID)}, {kLists, std::size(kLists)}};"
         yield "}"
