@@ -34,8 +34,9 @@ def metafile(records):
     return record(1, *bounds, *frame, 0x464D4520, 0x10000, 108 + len(body), len(records) + 1, handles, 0, 0, 0, *sizes) + body
 
 
-def shape(pick):
-    x, y, width, height = pick(SIDE - 40), pick(SIDE - 40), 8 + pick(32), 8 + pick(32)
+def shape(pick, across=SIDE, down=SIDE):
+    """A rectangle, ellipse or pentagon of 8 to 40 pixels a side, somewhere in the top left `across` x `down`."""
+    x, y, width, height = pick(across - 40), pick(down - 40), 8 + pick(32), 8 + pick(32)
     box = (x, y, x + width, y + height)
     corners = (x, y, x + width, y + 3, x + width - 4, y + height, x + width // 2, y + height // 2, x + 2, y + height)
     return (record(RECTANGLE, *box), record(ELLIPSE, *box), record(POLYGON, *box, 5, *corners))[pick(3)]

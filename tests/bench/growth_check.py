@@ -16,6 +16,7 @@ Usage: growth_check.py MAPWEAVE [WORD], where WORD picks the kinds whose title h
 import http.server
 import io
 import json
+import random
 import struct
 import threading
 import os
@@ -32,7 +33,7 @@ from typing import Callable
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
 from document_layers import write_document  # noqa: E402
-from emf_marker import metafile, record  # noqa: E402
+from emf_marker import metafile, record, shape  # noqa: E402
 from hostile_inputs import BORDERED, deep_groups, layout_document  # noqa: E402
 from marker_clean_up import lines_after_one  # noqa: E402
 from obj_to_glb import comb, star  # noqa: E402
@@ -73,6 +74,17 @@ def one_colour_rectangles(count):
     for i in range(count):
         x, y = i % 61 * 60, i // 61 % 61 * 60
         yield record(RECTANGLE, x, y, x + 40 + i % 3 * 15, y + 40)
+
+
+def one_colour_column(count, width=240):
+    """Shapes of one brush and no pen crowded in a column that grows with them, some 400 pixels each, which unite
+    into one area: the halves of each union meet along a seam as long as the column, whose edges a count of
+    crossings must not try against every edge of the other half beside them."""
+    height = max(width, count * 400 // width)
+    pick = random.Random(1).randrange
+    yield from (record(SELECTOBJECT, NULL_PEN), record(CREATEBRUSH, 2, 0, 0x2040C0, 0), record(SELECTOBJECT, 2))
+    for _ in range(count):
+        yield shape(pick, width, height)
 
 
 def words(count):
@@ -206,6 +218,8 @@ def web_map(layers, placemarks=1):
 KINDS = [
     Kind("EMF lines of one pen", "marker", ".emf", lambda n: metafile(list(pen_lines(n))), 1_000),
     Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
+    Kind("EMF shapes of one brush crowded in a column", "marker", ".emf",
+         lambda n: metafile(list(one_colour_column(n))), 500),
     Kind("EMF one line in one pen, then lines in another", "marker", ".emf",
          lambda n: metafile(list(pen_lines(1, 0xC04020)) + list(pen_lines(n))), 1_000),
     Kind("SVG text of many words", "marker", ".svg", text, 200),

@@ -115,6 +115,59 @@ TEST(Path, CrossingsAreCountedOrFairlySampled) {
     }
 }
 
+// Edges of two sets: every pair of one of each that crosses is counted once, however many cells of the count's
+// grid both meet, and only an estimate is given where there are too many pairs side by side to try each.
+TEST(Regions, CrossingsBetweenTwoSetsAreCountedOrFairlySampled) {
+    std::mt19937_64 random(7);
+    const auto edges = [&](size_t count, double side, double length) {
+        std::uniform_real_distribution<double> at(0, side), step(-length, length);
+        std::vector<Edge> edges;
+        for (size_t i = 0; i < count; ++i) {
+            const WKSPoint from{at(random), at(random)};
+            edges.push_back({from, from + WKSPoint{step(random), step(random)}});
+        }
+        return edges;
+    };
+    const auto lines = [](size_t count, bool upright, double length) {
+        std::vector<Edge> edges;
+        for (size_t i = 0; i < count; ++i) {
+            const double at = double(i) + 0.5;
+            edges.push_back(upright ? Edge{{at, 0}, {at, length}} : Edge{{0, at}, {length, at}});
+        }
+        return edges;
+    };
+    const auto pairs = [](const std::vector<Edge>& first, const std::vector<Edge>& second) {
+        double count = 0;
+        for (const Edge& a : first) {
+            for (const Edge& b : second) {
+                const auto side = [](const Edge& e, WKSPoint p) { return Cross(e.to - e.from, p - e.from); };
+                count += side(a, b.from) * side(a, b.to) < 0 && side(b, a.from) * side(b, a.to) < 0;
+            }
+        }
+        return count;
+    };
+    const struct {
+        std::vector<Edge> first, second;
+        double margin;  // of the count, as a share of it
+    } cases[] = {
+        {edges(2000, 800, 20), edges(2000, 800, 20), 0},
+        // Edges many times longer than the cells, one set on a single upright line.
+        {edges(500, 100, 60), edges(500, 100, 60), 0},
+        {lines(300, true, 10), {{{-1, 5}, {400, 5.5}}, {{-1, 1}, {400, 9}}}, 0},
+        {lines(200, true, 300), lines(200, false, 300), 0},
+        // Sets that lie apart, and one with nothing.
+        {edges(100, 10, 1), lines(100, true, 1000), 0},
+        {edges(100, 10, 1), {}, 0},
+        // Each of 1,500 lines crosses 1,500 others: too many pairs share cells to try each.
+        {lines(1500, true, 1500), lines(1500, false, 1500), 0.05},
+    };
+    for (const auto& [first, second, margin] : cases) {
+        SCOPED_TRACE(&first - &cases[0].first);
+        const double expected = pairs(first, second);
+        EXPECT_NEAR(CountCrossingsBetween(first, second), expected, expected * margin);
+    }
+}
+
 TEST(Regions, FollowTheFillRule) {
     const Path a = Rectangles({{0, 0, 4, 4}}), b = Rectangles({{2, 2, 6, 6}});
     const Path both = Rectangles({{0, 0, 4, 4}, {2, 2, 6, 6}});

@@ -146,22 +146,33 @@ bool Separates(WKSPoint from, WKSPoint to, WKSPoint a, WKSPoint b) {
     return Cross(to - from, a - from) * Cross(to - from, b - from) < 0;
 }
 
+// Tried for each of millions of pairs, and so left for the compiler to write in place.
+constexpr auto Crosses = [](const Edge& a, const Edge& b) {
+    return Separates(a.from, a.to, b.from, b.to) && Separates(b.from, b.to, a.from, a.to);
+};
+
+WKSEnvelope BoxOf(const Edge& edge) {
+    return {std::min(edge.from.X, edge.to.X), std::min(edge.from.Y, edge.to.Y), std::max(edge.from.X, edge.to.X),
+            std::max(edge.from.Y, edge.to.Y)};
+}
+
+// So many pairs of edges are tried one by one at most in a count of their crossings; beyond, as many are
+// sampled.
+constexpr size_t kTries = 1'000'000;
+
 // The budget of the operation under way on this thread, if it has one.
 thread_local const ClipWork* t_clipWork = nullptr;
 
 // Thrown where the budget refuses a call, and caught where it was set.
 struct ClipWorkRefused {};
 
-// The points are counted first, which costs little, so that a call far beyond the budget is refused before
-// its crossings are sought.
-void ChargeClipWork(const Rings& subject, const Rings& clip) {
-    if (!t_clipWork) return;
-    const double rings = double(subject.size() + clip.size());
-    const double points = double(PointCount(subject) + PointCount(clip));
-    if (!(*t_clipWork)(points * rings)) throw ClipWorkRefused{};
+// What the operands of a call may cut: anything, or, as two areas that Clip gave, only each other.
+enum class Cuts { Anything, OnlyEachOther };
+
+std::vector<Edge> EdgesOf(std::initializer_list<const Rings*> operands, size_t points) {
     std::vector<Edge> edges;
-    edges.reserve(size_t(points));
-    for (const Rings* each : {&subject, &clip}) {
+    edges.reserve(points);
+    for (const Rings* each : operands) {
         for (const Ring& ring : *each) {
             for (size_t i = 0; i < ring.size(); ++i) {
                 const IntPoint from = ring[i], to = ring[(i + 1) % ring.size()];
@@ -169,13 +180,27 @@ void ChargeClipWork(const Rings& subject, const Rings& clip) {
             }
         }
     }
-    const double crossings = CountCrossings(std::move(edges), 0);
+    return edges;
+}
+
+// The points are counted first, which costs little, so that a call far beyond the budget is refused before
+// its crossings are sought.
+void ChargeClipWork(const Rings& subject, const Rings& clip, Cuts cuts) {
+    if (!t_clipWork) return;
+    const double rings = double(subject.size() + clip.size());
+    const size_t subjectPoints = PointCount(subject), clipPoints = PointCount(clip);
+    const double points = double(subjectPoints + clipPoints);
+    if (!(*t_clipWork)(points * rings)) throw ClipWorkRefused{};
+    const double crossings =
+        cuts == Cuts::Anything
+            ? CountCrossings(EdgesOf({&subject, &clip}, subjectPoints + clipPoints), 0)
+            : CountCrossingsBetween(EdgesOf({&subject}, subjectPoints), EdgesOf({&clip}, clipPoints));
     if (!(*t_clipWork)(crossings * rings + crossings * crossings)) throw ClipWorkRefused{};
 }
 
 Rings Clip(const Rings& subject, const Rings& clip, ClipperLib::ClipType operation,
-           ClipperLib::PolyFillType fill) {
-    ChargeClipWork(subject, clip);
+           ClipperLib::PolyFillType fill, Cuts cuts = Cuts::Anything) {
+    ChargeClipWork(subject, clip, cuts);
     ClipperLib::Clipper clipper(ClipperLib::ioReverseSolution);
     bool mirror = false;
     const double work = PointCount(subject) + PointCount(clip) > kFewPoints
@@ -225,7 +250,7 @@ Rings UniteAreas(Rings first, Rings second) {
     const WKSEnvelope firstBounds = BoundsOf(first);
     setAside(first, BoundsOf(second));
     setAside(second, firstBounds);
-    std::ranges::move(Clip(first, second, ClipperLib::ctUnion, ClipperLib::pftNonZero),
+    std::ranges::move(Clip(first, second, ClipperLib::ctUnion, ClipperLib::pftNonZero, Cuts::OnlyEachOther),
                       std::back_inserter(result));
     return result;
 }
@@ -395,15 +420,11 @@ std::optional<Path> SimplifyWithin(const Path& path, double tolerance, const Cli
 double CountCrossings(std::vector<Edge> edges, size_t samplesPerEdge) {
     const auto left = [](const Edge& edge) { return std::min(edge.from.X, edge.to.X); };
     const auto right = [](const Edge& edge) { return std::max(edge.from.X, edge.to.X); };
-    const auto cross = [](const Edge& a, const Edge& b) {
-        return Separates(a.from, a.to, b.from, b.to) && Separates(b.from, b.to, a.from, a.to);
-    };
-    constexpr size_t kTries = 1'000'000;
     std::ranges::sort(edges, {}, left);
     size_t tries = 0, crossings = 0;
     for (size_t i = 0; i < edges.size() && tries <= kTries; ++i) {
         for (size_t j = i + 1; j < edges.size() && left(edges[j]) <= right(edges[i]); ++j, ++tries)
-            crossings += cross(edges[i], edges[j]);
+            crossings += Crosses(edges[i], edges[j]);
     }
     if (tries <= kTries) return double(crossings);
 
@@ -411,10 +432,98 @@ double CountCrossings(std::vector<Edge> edges, size_t samplesPerEdge) {
     const size_t samples = std::max(kTries, samplesPerEdge * edges.size());
     size_t hits = 0;
     for (size_t k = 0; k < samples; ++k)
-        hits += cross(edges[random() % edges.size()], edges[random() % edges.size()]);
+        hits += Crosses(edges[random() % edges.size()], edges[random() % edges.size()]);
     // Each pair that crosses is drawn in either order.
     const double count = edges.size();
     return double(hits) * count * count / 2 / double(samples);
+}
+
+double CountCrossingsBetween(std::vector<Edge> first, std::vector<Edge> second) {
+    const auto boundsOf = [](const std::vector<Edge>& edges) {
+        WKSEnvelope box = kEmptyEnvelope;
+        for (const Edge& edge : edges) box = Union(box, BoxOf(edge));
+        return box;
+    };
+    const auto keepWithin = [](std::vector<Edge>& edges, const WKSEnvelope& reach) {
+        if (IsEmpty(reach)) return edges.clear();
+        std::erase_if(edges, [&](const Edge& edge) { return !Overlap(BoxOf(edge), reach); });
+    };
+    keepWithin(first, boundsOf(second));
+    const WKSEnvelope firstBounds = boundsOf(first);
+    keepWithin(second, firstBounds);
+    if (first.empty() || second.empty()) return 0;
+
+    // Each edge of the second is listed in the cells of a grid over where both lie that its box meets, and each
+    // of the first is tried against those in its own cells: about one edge to a cell.
+    const WKSEnvelope secondBounds = boundsOf(second);
+    const WKSEnvelope area{std::max(firstBounds.XMin, secondBounds.XMin), std::max(firstBounds.YMin, secondBounds.YMin),
+                           std::min(firstBounds.XMax, secondBounds.XMax), std::min(firstBounds.YMax, secondBounds.YMax)};
+    const size_t side = size_t(std::ceil(std::sqrt(double(first.size() + second.size()))));
+    const size_t columns = Width(area) > 0 ? side : 1, rows = Height(area) > 0 ? side : 1;
+    const auto cell = [&](double at, double from, double length, size_t count) {
+        return count == 1 ? size_t(0)
+                          : size_t(std::clamp(std::floor((at - from) / length * double(count)), 0.0,
+                                              double(count - 1)));
+    };
+    struct Cells {
+        size_t left, bottom, right, top;
+    };
+    const auto cellsOf = [&](const WKSEnvelope& box) {
+        return Cells{cell(box.XMin, area.XMin, Width(area), columns), cell(box.YMin, area.YMin, Height(area), rows),
+                     cell(box.XMax, area.XMin, Width(area), columns), cell(box.YMax, area.YMin, Height(area), rows)};
+    };
+    const auto cellCount = [](const Cells& cells) {
+        return (cells.right - cells.left + 1) * (cells.top - cells.bottom + 1);
+    };
+
+    std::vector<Cells> firstCells, secondCells;
+    size_t listed = 0;
+    for (const auto& [edges, cells] : {std::pair{&first, &firstCells}, {&second, &secondCells}}) {
+        cells->reserve(edges->size());
+        for (const Edge& edge : *edges) listed += cellCount(cells->emplace_back(cellsOf(BoxOf(edge))));
+    }
+    // Long edges meet many cells each, as a stack of long lines does, and are sampled instead.
+    const bool sampled = listed > kTries + 4 * (first.size() + second.size());
+
+    size_t tries = 0, crossings = 0;
+    if (!sampled) {
+        std::vector<size_t> starts(columns * rows + 1, 0);
+        for (const Cells& cells : secondCells) {
+            for (size_t row = cells.bottom; row <= cells.top; ++row) {
+                for (size_t column = cells.left; column <= cells.right; ++column) ++starts[row * columns + column + 1];
+            }
+        }
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        std::vector<size_t> listedIn(starts.back()), next(starts.begin(), starts.end() - 1);
+        for (size_t j = 0; j < second.size(); ++j) {
+            const Cells& cells = secondCells[j];
+            for (size_t row = cells.bottom; row <= cells.top; ++row) {
+                for (size_t column = cells.left; column <= cells.right; ++column)
+                    listedIn[next[row * columns + column]++] = j;
+            }
+        }
+        for (size_t i = 0; i < first.size() && tries <= kTries; ++i) {
+            const Cells& cells = firstCells[i];
+            for (size_t row = cells.bottom; row <= cells.top; ++row) {
+                for (size_t column = cells.left; column <= cells.right; ++column) {
+                    const size_t at = row * columns + column;
+                    for (size_t k = starts[at]; k < starts[at + 1]; ++k, ++tries) {
+                        const Cells& other = secondCells[listedIn[k]];
+                        // A pair that shares several cells is tried in the first of them.
+                        if (std::max(cells.left, other.left) == column && std::max(cells.bottom, other.bottom) == row)
+                            crossings += Crosses(first[i], second[listedIn[k]]);
+                    }
+                }
+            }
+        }
+    }
+    if (!sampled && tries <= kTries) return double(crossings);
+
+    std::mt19937_64 random;
+    size_t hits = 0;
+    for (size_t k = 0; k < kTries; ++k)
+        hits += Crosses(first[random() % first.size()], second[random() % second.size()]);
+    return double(hits) * double(first.size()) * double(second.size()) / double(kTries);
 }
 
 bool IsCostlyToSimplify(const Path& path) {

@@ -40,6 +40,11 @@ struct Edge {
 // million pairs at least.
 double CountCrossings(std::vector<Edge> edges, size_t samplesPerEdge = 64);
 
+// How many pairs of an edge of the first and one of the second cross, where neither crosses its own: two areas
+// that a union gave, of which only the edges near the other's are tried. Where there are too many such pairs
+// to try each, a sample of all pairs is tried instead, as above.
+double CountCrossingsBetween(std::vector<Edge> first, std::vector<Edge> second);
+
 // Each operand is read by the even-odd rule, and the result is as Simplify's.
 Path Unite(std::span<const Path> areas);
 Path Intersect(const Path& a, const Path& b);
