@@ -191,6 +191,19 @@ TEST(Regions, ACrowdOfShapesKeepsItsHoles) {
     EXPECT_EQ(Area(Simplify(chain, FillRule::NonZero)), 301 * 4 - 101);
 }
 
+// Figures are united with those their boxes meet, found among the cells of a grid: squares apart, and a long bar
+// over many cells through the first row of them, which makes one figure of the row.
+TEST(Regions, FiguresAreUnitedWithAllThatTheyMeet) {
+    Path path;
+    path.AddRectangle({0, 0.25, 88, 0.75});
+    for (int i = 0; i < 30; ++i) {
+        for (int j = 0; j < 30; ++j) path.AddRectangle({3.0 * i, 3.0 * j, 3.0 * i + 1, 3.0 * j + 1});
+    }
+    const Path outline = Simplify(path, FillRule::NonZero);
+    EXPECT_EQ(outline.Figures().size(), 900u - 30 + 1);
+    EXPECT_EQ(Area(outline), 900 + (88 - 30) * 0.5);
+}
+
 TEST(Regions, UncutFiguresKeepTheirCurvesAndHolesAreTurned) {
     Path hole;
     hole.AddEllipse({1, 1, 3, 3});

@@ -73,6 +73,82 @@ void AddFigures(const Path& path, size_t operand, std::vector<Figure>& figures) 
     }
 }
 
+// Boxes listed in the cells of a grid over an area, in every cell that each meets, with about as many cells as
+// boxes: those near a box are found without passing all the others.
+class BoxGrid {
+public:
+    struct Cells {
+        size_t left, bottom, right, top;
+        size_t Count() const { return (right - left + 1) * (top - bottom + 1); }
+    };
+
+    BoxGrid(const WKSEnvelope& area, size_t boxes)
+        : m_area(area),
+          m_columns(Width(area) > 0 ? Side(boxes) : 1),
+          m_rows(Height(area) > 0 ? Side(boxes) : 1) {}
+
+    Cells CellsOf(const WKSEnvelope& box) const {
+        return {Cell(box.XMin - m_area.XMin, Width(m_area), m_columns),
+                Cell(box.YMin - m_area.YMin, Height(m_area), m_rows),
+                Cell(box.XMax - m_area.XMin, Width(m_area), m_columns),
+                Cell(box.YMax - m_area.YMin, Height(m_area), m_rows)};
+    }
+
+    // Long boxes meet many cells each, as the edges of a stack of long lines do: past so many cells in all,
+    // listing them would cost more than trying them otherwise.
+    static bool IsWorthListing(size_t cells, size_t boxes) { return cells <= 1'000'000 + 4 * boxes; }
+
+    // The box at each place of `boxes` is listed by that place.
+    void List(std::span<const Cells> boxes) {
+        m_cells.assign(boxes.begin(), boxes.end());
+        m_starts.assign(m_columns * m_rows + 1, 0);
+        for (const Cells& cells : boxes) ForEachCell(cells, [&](size_t at) { ++m_starts[at + 1]; });
+        std::partial_sum(m_starts.begin(), m_starts.end(), m_starts.begin());
+        m_listed.resize(m_starts.back());
+        std::vector<size_t> next(m_starts.begin(), m_starts.end() - 1);
+        for (size_t j = 0; j < boxes.size(); ++j) ForEachCell(boxes[j], [&](size_t at) { m_listed[next[at]++] = j; });
+    }
+
+    // Calls near(j) for each listed box j that meets a cell of `cells`, once: in the first cell that both meet.
+    // Gives how many listed boxes were passed on the way.
+    template <class Near>
+    size_t ForEachNear(const Cells& cells, Near near) const {
+        size_t passed = 0;
+        for (size_t row = cells.bottom; row <= cells.top; ++row) {
+            for (size_t column = cells.left; column <= cells.right; ++column) {
+                const size_t at = row * m_columns + column;
+                passed += m_starts[at + 1] - m_starts[at];
+                for (size_t k = m_starts[at]; k < m_starts[at + 1]; ++k) {
+                    const Cells& other = m_cells[m_listed[k]];
+                    if (std::max(cells.left, other.left) == column && std::max(cells.bottom, other.bottom) == row)
+                        near(m_listed[k]);
+                }
+            }
+        }
+        return passed;
+    }
+
+private:
+    static size_t Side(size_t boxes) { return size_t(std::ceil(std::sqrt(double(std::max<size_t>(boxes, 1))))); }
+
+    static size_t Cell(double offset, double length, size_t count) {
+        if (count == 1) return 0;
+        return size_t(std::clamp(std::floor(offset / length * double(count)), 0.0, double(count - 1)));
+    }
+
+    template <class Each>
+    void ForEachCell(const Cells& cells, Each each) const {
+        for (size_t row = cells.bottom; row <= cells.top; ++row) {
+            for (size_t column = cells.left; column <= cells.right; ++column) each(row * m_columns + column);
+        }
+    }
+
+    WKSEnvelope m_area;
+    size_t m_columns, m_rows;
+    std::vector<Cells> m_cells;  // of each box listed
+    std::vector<size_t> m_starts, m_listed;  // where each cell's boxes start among those listed
+};
+
 // Figures whose bounds overlap, directly or through others, in the order of their first members. Clipper's
 // time grows faster than its input, and a drawing is mostly many small groups.
 std::vector<std::vector<const Figure*>> Groups(const std::vector<Figure>& figures) {
@@ -83,14 +159,33 @@ std::vector<std::vector<const Figure*>> Groups(const std::vector<Figure>& figure
         return i;
     };
 
-    std::vector<size_t> fromLeft = leaders;
-    std::ranges::sort(fromLeft, {}, [&](size_t i) { return figures[i].bounds.XMin; });
-    for (auto i = fromLeft.begin(); i != fromLeft.end(); ++i) {
-        const WKSEnvelope& bounds = figures[*i].bounds;
-        for (auto j = i + 1; j != fromLeft.end() && figures[*j].bounds.XMin <= bounds.XMax; ++j) {
-            if (!Overlap(bounds, figures[*j].bounds)) continue;
-            const auto [first, second] = std::minmax({leaderOf(*i), leaderOf(*j)});
-            leaders[second] = first;
+    const auto unite = [&](size_t i, size_t j) {
+        const auto [first, second] = std::minmax({leaderOf(i), leaderOf(j)});
+        leaders[second] = first;
+    };
+
+    WKSEnvelope area = kEmptyEnvelope;
+    for (const Figure& figure : figures) area = Union(area, figure.bounds);
+    BoxGrid grid(area, figures.size());
+    std::vector<BoxGrid::Cells> cells;
+    cells.reserve(figures.size());
+    size_t listed = 0;
+    for (const Figure& figure : figures) listed += cells.emplace_back(grid.CellsOf(figure.bounds)).Count();
+    if (BoxGrid::IsWorthListing(listed, figures.size())) {
+        grid.List(cells);
+        for (size_t i = 0; i < figures.size(); ++i) {
+            grid.ForEachNear(cells[i], [&](size_t j) {
+                if (j > i && Overlap(figures[i].bounds, figures[j].bounds)) unite(i, j);
+            });
+        }
+    } else {
+        std::vector<size_t> fromLeft = leaders;
+        std::ranges::sort(fromLeft, {}, [&](size_t i) { return figures[i].bounds.XMin; });
+        for (auto i = fromLeft.begin(); i != fromLeft.end(); ++i) {
+            const WKSEnvelope& bounds = figures[*i].bounds;
+            for (auto j = i + 1; j != fromLeft.end() && figures[*j].bounds.XMin <= bounds.XMax; ++j) {
+                if (Overlap(bounds, figures[*j].bounds)) unite(*i, *j);
+            }
         }
     }
 
@@ -453,71 +548,25 @@ double CountCrossingsBetween(std::vector<Edge> first, std::vector<Edge> second) 
     keepWithin(second, firstBounds);
     if (first.empty() || second.empty()) return 0;
 
-    // Each edge of the second is listed in the cells of a grid over where both lie that its box meets, and each
-    // of the first is tried against those in its own cells: about one edge to a cell.
+    // Each edge of the second is listed in a grid over where both lie, and each of the first is tried against
+    // those that share its cells.
     const WKSEnvelope secondBounds = boundsOf(second);
     const WKSEnvelope area{std::max(firstBounds.XMin, secondBounds.XMin), std::max(firstBounds.YMin, secondBounds.YMin),
                            std::min(firstBounds.XMax, secondBounds.XMax), std::min(firstBounds.YMax, secondBounds.YMax)};
-    const size_t side = size_t(std::ceil(std::sqrt(double(first.size() + second.size()))));
-    const size_t columns = Width(area) > 0 ? side : 1, rows = Height(area) > 0 ? side : 1;
-    const auto cell = [&](double at, double from, double length, size_t count) {
-        return count == 1 ? size_t(0)
-                          : size_t(std::clamp(std::floor((at - from) / length * double(count)), 0.0,
-                                              double(count - 1)));
-    };
-    struct Cells {
-        size_t left, bottom, right, top;
-    };
-    const auto cellsOf = [&](const WKSEnvelope& box) {
-        return Cells{cell(box.XMin, area.XMin, Width(area), columns), cell(box.YMin, area.YMin, Height(area), rows),
-                     cell(box.XMax, area.XMin, Width(area), columns), cell(box.YMax, area.YMin, Height(area), rows)};
-    };
-    const auto cellCount = [](const Cells& cells) {
-        return (cells.right - cells.left + 1) * (cells.top - cells.bottom + 1);
-    };
-
-    std::vector<Cells> firstCells, secondCells;
+    BoxGrid grid(area, first.size() + second.size());
+    std::vector<BoxGrid::Cells> firstCells, secondCells;
     size_t listed = 0;
     for (const auto& [edges, cells] : {std::pair{&first, &firstCells}, {&second, &secondCells}}) {
         cells->reserve(edges->size());
-        for (const Edge& edge : *edges) listed += cellCount(cells->emplace_back(cellsOf(BoxOf(edge))));
+        for (const Edge& edge : *edges) listed += cells->emplace_back(grid.CellsOf(BoxOf(edge))).Count();
     }
-    // Long edges meet many cells each, as a stack of long lines does, and are sampled instead.
-    const bool sampled = listed > kTries + 4 * (first.size() + second.size());
-
-    size_t tries = 0, crossings = 0;
-    if (!sampled) {
-        std::vector<size_t> starts(columns * rows + 1, 0);
-        for (const Cells& cells : secondCells) {
-            for (size_t row = cells.bottom; row <= cells.top; ++row) {
-                for (size_t column = cells.left; column <= cells.right; ++column) ++starts[row * columns + column + 1];
-            }
-        }
-        std::partial_sum(starts.begin(), starts.end(), starts.begin());
-        std::vector<size_t> listedIn(starts.back()), next(starts.begin(), starts.end() - 1);
-        for (size_t j = 0; j < second.size(); ++j) {
-            const Cells& cells = secondCells[j];
-            for (size_t row = cells.bottom; row <= cells.top; ++row) {
-                for (size_t column = cells.left; column <= cells.right; ++column)
-                    listedIn[next[row * columns + column]++] = j;
-            }
-        }
-        for (size_t i = 0; i < first.size() && tries <= kTries; ++i) {
-            const Cells& cells = firstCells[i];
-            for (size_t row = cells.bottom; row <= cells.top; ++row) {
-                for (size_t column = cells.left; column <= cells.right; ++column) {
-                    const size_t at = row * columns + column;
-                    for (size_t k = starts[at]; k < starts[at + 1]; ++k, ++tries) {
-                        const Cells& other = secondCells[listedIn[k]];
-                        // A pair that shares several cells is tried in the first of them.
-                        if (std::max(cells.left, other.left) == column && std::max(cells.bottom, other.bottom) == row)
-                            crossings += Crosses(first[i], second[listedIn[k]]);
-                    }
-                }
-            }
-        }
+    if (BoxGrid::IsWorthListing(listed, first.size() + second.size())) {
+        grid.List(secondCells);
+        size_t tries = 0, crossings = 0;
+        for (size_t i = 0; i < first.size() && tries <= kTries; ++i)
+            tries += grid.ForEachNear(firstCells[i], [&](size_t j) { crossings += Crosses(first[i], second[j]); });
+        if (tries <= kTries) return double(crossings);
     }
-    if (!sampled && tries <= kTries) return double(crossings);
 
     std::mt19937_64 random;
     size_t hits = 0;
