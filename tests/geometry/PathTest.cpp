@@ -191,6 +191,16 @@ TEST(Regions, ACrowdOfShapesKeepsItsHoles) {
     EXPECT_EQ(Area(Simplify(chain, FillRule::NonZero)), 301 * 4 - 101);
 }
 
+// A ring that runs clockwise on the whole but meets itself at a corner, where a small loop turns the other way:
+// the loop cancels what a square far from the ring's first corner fills, which uniting neighbours first would
+// not see.
+TEST(Regions, ALoopTurnedBackCancelsWhatItLiesOver) {
+    Path path;
+    for (double x = 0; x < 300; x += 3) path.AddRectangle({x, 0, x + 4, 4});
+    path.Add(Lines({{290, 40}, {290, 20}, {1, 4}, {0, 4}, {0, 3}, {1, 3}, {1, 4}, {1, 40}}, true));
+    EXPECT_EQ(Area(Simplify(path, FillRule::NonZero)), 301 * 4 + 8092 - 1);
+}
+
 // Figures are united with those their boxes meet, found among the cells of a grid: squares apart, and a long bar
 // over many cells through the first row of them, which makes one figure of the row.
 TEST(Regions, FiguresAreUnitedWithAllThatTheyMeet) {

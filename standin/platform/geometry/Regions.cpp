@@ -278,24 +278,40 @@ std::vector<Edge> EdgesOf(std::initializer_list<const Rings*> operands, size_t p
     return edges;
 }
 
-// The points are counted first, which costs little, so that a call far beyond the budget is refused before
-// its crossings are sought.
-void ChargeClipWork(const Rings& subject, const Rings& clip, Cuts cuts) {
-    if (!t_clipWork) return;
+// The points are charged first, which costs little, so that a call far beyond the budget is refused before its
+// crossings are sought. Gives the crossings counted, for another call on the same rings to be charged alike.
+double ChargeClipWork(const Rings& subject, const Rings& clip, Cuts cuts) {
+    if (!t_clipWork) return 0;
     const double rings = double(subject.size() + clip.size());
     const size_t subjectPoints = PointCount(subject), clipPoints = PointCount(clip);
-    const double points = double(subjectPoints + clipPoints);
-    if (!(*t_clipWork)(points * rings)) throw ClipWorkRefused{};
+    if (!(*t_clipWork)(double(subjectPoints + clipPoints) * rings)) throw ClipWorkRefused{};
     const double crossings =
         cuts == Cuts::Anything
             ? CountCrossings(EdgesOf({&subject, &clip}, subjectPoints + clipPoints), 0)
             : CountCrossingsBetween(EdgesOf({&subject}, subjectPoints), EdgesOf({&clip}, clipPoints));
     if (!(*t_clipWork)(crossings * rings + crossings * crossings)) throw ClipWorkRefused{};
+    return crossings;
 }
+
+// The same for rings whose crossings are known.
+void ChargeClipWork(const Rings& rings, double crossings) {
+    if (!t_clipWork) return;
+    const double count = double(rings.size());
+    if (!(*t_clipWork)(double(PointCount(rings)) * count)) throw ClipWorkRefused{};
+    if (!(*t_clipWork)(crossings * count + crossings * crossings)) throw ClipWorkRefused{};
+}
+
+Rings ClipCharged(const Rings& subject, const Rings& clip, ClipperLib::ClipType operation,
+                  ClipperLib::PolyFillType fill);
 
 Rings Clip(const Rings& subject, const Rings& clip, ClipperLib::ClipType operation,
            ClipperLib::PolyFillType fill, Cuts cuts = Cuts::Anything) {
     ChargeClipWork(subject, clip, cuts);
+    return ClipCharged(subject, clip, operation, fill);
+}
+
+Rings ClipCharged(const Rings& subject, const Rings& clip, ClipperLib::ClipType operation,
+                  ClipperLib::PolyFillType fill) {
     ClipperLib::Clipper clipper(ClipperLib::ioReverseSolution);
     bool mirror = false;
     const double work = PointCount(subject) + PointCount(clip) > kFewPoints
@@ -353,14 +369,94 @@ Rings UniteAreas(Rings first, Rings second) {
 // A clockwise ring and the counter-clockwise ones after it, which usually are its holes.
 using Shape = std::span<const Ring>;
 
+// The turn from a to b to c: positive to the left, negative to the right, 0 on a line. Clipper's whole numbers
+// stay within 30 bits, so the products are exact.
+int Turn(IntPoint a, IntPoint b, IntPoint c) {
+    const ClipperLib::cInt turn = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+    return (turn > 0) - (turn < 0);
+}
+
+// Whether the closed segments ab and cd share a point.
+bool Meet(IntPoint a, IntPoint b, IntPoint c, IntPoint d) {
+    const int abc = Turn(a, b, c), abd = Turn(a, b, d), cda = Turn(c, d, a), cdb = Turn(c, d, b);
+    if (abc * abd < 0 && cda * cdb < 0) return true;
+    const auto within = [](IntPoint from, IntPoint to, IntPoint point) {
+        return std::min(from.X, to.X) <= point.X && point.X <= std::max(from.X, to.X) &&
+               std::min(from.Y, to.Y) <= point.Y && point.Y <= std::max(from.Y, to.Y);
+    };
+    return (abc == 0 && within(a, b, c)) || (abd == 0 && within(a, b, d)) || (cda == 0 && within(c, d, a)) ||
+           (cdb == 0 && within(c, d, b));
+}
+
+// Up to so many corners, a ring is tried pair of edges by pair of edges for whether it touches itself.
+constexpr size_t kFewCorners = 64;
+
+// Whether a ring goes round once without meeting itself, so that it winds only what it encloses, and only
+// once. Repeated points are no corners. A convex ring is told at once; others of few corners edge by edge; of
+// the rest, none is taken to.
+bool IsSimpleRing(Ring ring) {
+    ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
+    if (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
+    const size_t count = ring.size();
+    if (count < 3) return false;
+    const auto at = [&](size_t i) { return ring[i % count]; };
+
+    // Turning one way at every corner, a ring whose edges go left and right no more than once each way goes
+    // round once.
+    int side = 0, changes = 0, lastWay = 0;
+    bool convex = true;
+    for (size_t i = 0; i < count && convex; ++i) {
+        const int turn = Turn(at(i), at(i + 1), at(i + 2));
+        convex = turn != 0 && (side == 0 || turn == side);
+        side = turn;
+        const ClipperLib::cInt across = at(i + 1).X - at(i).X;
+        const int way = (across > 0) - (across < 0);
+        if (way == 0) continue;
+        changes += lastWay != 0 && way != lastWay;
+        lastWay = way;
+    }
+    if (convex) {
+        // The change from the last way to the first closes the count.
+        for (size_t i = 0; i < count; ++i) {
+            const ClipperLib::cInt across = at(i + 1).X - at(i).X;
+            if (across == 0) continue;
+            changes += (across > 0 ? 1 : -1) != lastWay;
+            break;
+        }
+        if (changes <= 2) return true;
+    }
+    if (count > kFewCorners) return false;
+
+    for (size_t i = 0; i < count; ++i) {
+        // An edge folds back over the one before it only where they lie on a line and turn about.
+        const IntPoint a = at(i + count - 1), b = at(i), c = at(i + 1);
+        if (Turn(a, b, c) == 0 && (b.X - a.X) * (c.X - b.X) + (b.Y - a.Y) * (c.Y - b.Y) < 0) return false;
+        for (size_t j = i + 2; j < count; ++j) {
+            if (i == 0 && j == count - 1) continue;
+            if (Meet(at(i), at(i + 1), at(j), at(j + 1))) return false;
+        }
+    }
+    return true;
+}
+
+// Whether no point is wound counter-clockwise: so where every ring runs clockwise without meeting itself.
+bool WindOnlyClockwise(const Rings& rings) {
+    return std::ranges::none_of(rings, ClipperLib::Orientation) && std::ranges::all_of(rings, IsSimpleRing);
+}
+
 // Unites neighbours first, so that edges inside a crowd of shapes drop out early. That equals the non-zero
 // rule only if no shape can cancel another; nothing is given when one winds counter-clockwise somewhere.
 std::optional<Rings> UniteByHalves(std::span<Shape> shapes, bool splitOnX) {
     if (shapes.size() <= kFewShapes) {
         Rings rings;
         for (const Shape shape : shapes) rings.insert(rings.end(), shape.begin(), shape.end());
-        if (!Clip(rings, {}, ClipperLib::ctUnion, ClipperLib::pftPositive).empty()) return std::nullopt;
-        return Clip(rings, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero);
+        // Both calls are charged, in turn, as if the first were always made.
+        const double crossings = ChargeClipWork(rings, {}, Cuts::Anything);
+        if (!WindOnlyClockwise(rings) &&
+            !ClipCharged(rings, {}, ClipperLib::ctUnion, ClipperLib::pftPositive).empty())
+            return std::nullopt;
+        ChargeClipWork(rings, crossings);
+        return ClipCharged(rings, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero);
     }
     const size_t half = shapes.size() / 2;
     std::ranges::nth_element(shapes, shapes.begin() + half, {},
