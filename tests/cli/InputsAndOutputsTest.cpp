@@ -227,8 +227,9 @@ TEST_F(Files, AReadOnlyOutputIsRefusedAndLeftAsItWas) {
     }
 }
 
-// A file that the system lets nobody replace, root included, for as long as this lives; none where the file
-// system has no such mark.
+// A file that the system lets nobody replace, root included, until Unmark or the end of this object; none where
+// the file system has no such mark. A marked file cannot be removed either, so the mark is kept no longer than
+// the run that it is for.
 class Unreplaceable {
 public:
     explicit Unreplaceable(TextView path) : m_descriptor(open(NativePath(path).c_str(), O_RDONLY)) {
@@ -239,11 +240,14 @@ public:
     }
     Unreplaceable(const Unreplaceable&) = delete;
     ~Unreplaceable() {
-        if (m_marked) ioctl(m_descriptor, FS_IOC_SETFLAGS, &m_flags);
+        Unmark();
         if (m_descriptor >= 0) close(m_descriptor);
     }
 
     bool Marked() const { return m_marked; }
+    void Unmark() {
+        if (m_marked) m_marked = ioctl(m_descriptor, FS_IOC_SETFLAGS, &m_flags) != 0;
+    }
 
 private:
     const int m_descriptor;
@@ -270,10 +274,12 @@ TEST_F(Files, AnOutputThatCannotBeReplacedLeavesEveryOutputAsItWas) {
     const auto before = FolderContents(folder.Path());
 
     for (const auto& [command, file] : cases) {
-        const Unreplaceable kept(file);
+        ASSERT_TRUE(FileExists(file)) << ToUtf8(file);
+        Unreplaceable kept(file);
         if (!kept.Marked()) GTEST_SKIP() << "this file system cannot keep a file from being replaced";
-        const String out = folder.Path(command->out);
-        const auto result = Run(*command, folder.Path(command->input), out);
+        const auto result = Run(*command, folder.Path(command->input), folder.Path(command->out));
+        kept.Unmark();
+        ASSERT_FALSE(kept.Marked()) << ToUtf8(file);
         EXPECT_EQ(result.status, 1) << ToUtf8(file);
         EXPECT_THAT(result.errors, HasSubstr(ToUtf8(file) + ": ")) << ToUtf8(file);
         EXPECT_EQ(FolderContents(folder.Path()), before) << ToUtf8(file);
