@@ -123,7 +123,7 @@ private:
         Value copy = value;
         std::visit(Overloaded{
                        [&](Ref<IUnknown>& object) { object = CopyInterface(object, property.iid); },
-                       [&](Variant& variant) { variant = CopyVariant(variant); },
+                       [&](Boxed<Variant>& variant) { variant = CopyVariant(*std::as_const(variant)); },
                        [&](Boxed<Dictionary>& dictionary) {
                            for (auto& entry : *dictionary) entry.second = CopyVariant(entry.second);
                        },

@@ -13,7 +13,7 @@
 
 namespace model {
 
-static_assert(sizeof(Object) == 56 && sizeof(Object::Entry) == 32, "the sizes that the layouts are made for");
+static_assert(sizeof(Object) == 56 && sizeof(Object::Entry) == 24, "the sizes that the layouts are made for");
 
 namespace {
 

@@ -115,7 +115,7 @@ Value Pack(const Property& property, const void* address) {
         case Kind::Guid:
             return Load<GUID>(address);
         case Kind::Variant:
-            return Value(std::in_place_type<Variant>, Load<VARIANT>(address));
+            return Variant(Load<VARIANT>(address));
         case Kind::Dictionary:
             return *static_cast<const Dictionary*>(address);
         case Kind::Bytes:

@@ -2,8 +2,8 @@
 
 namespace model {
 
-// What the boxes are for: an object's entry is a property and a value, four words.
-static_assert(sizeof(Value) == 3 * sizeof(void*));
+// What the boxes are for: an object's entry is a property and a value, three words.
+static_assert(sizeof(Value) == 2 * sizeof(void*));
 
 Value ElementValue(const Property& property, const InitialValue& initial) {
     switch (property.kind) {
@@ -16,7 +16,7 @@ Value ElementValue(const Property& property, const InitialValue& initial) {
         case Kind::Guid:
             return GUID_NULL;
         case Kind::Variant:
-            return Value(std::in_place_type<Variant>);
+            return Variant();
         case Kind::Dictionary:
             return Dictionary();
         case Kind::Bytes:

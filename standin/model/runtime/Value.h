@@ -13,18 +13,32 @@ class Object;
 // Points to an object without keeping it alive; the object empties the cell when it dies.
 using WeakRef = std::shared_ptr<Object*>;
 
-// A value of a kind wider than two words, held apart so that every Value stays three words: drawings hold
-// values by the million, and most are numbers and objects. An empty one holds nothing.
+// Whether a value is what a box that holds nothing reads as.
+template <class T>
+bool IsEmptyValue(const T& value) {
+    if constexpr (requires { value.empty(); })
+        return value.empty();
+    else if constexpr (std::is_same_v<T, Variant>)
+        return value.IsEmpty();
+    else if constexpr (std::is_same_v<T, WeakRef>)
+        return !value;
+    else
+        return value == T{};
+}
+
+// A value of a kind wider than one word, held apart so that every Value stays two words and an object's entry
+// three: documents and drawings hold values by the million, and most are numbers, texts and objects. An empty
+// one holds nothing.
 template <class T>
 class Boxed {
 public:
     Boxed() = default;
     // Out of line, where GCC 12 takes the moved-from value's release for that of a pointer into it.
     [[gnu::noinline]] Boxed(T&& value) {
-        if (!value.empty()) m_value = std::make_unique<T>(std::move(value));
+        if (!IsEmptyValue(value)) m_value = std::make_unique<T>(std::move(value));
     }
     [[gnu::noinline]] Boxed(const T& value) {
-        if (!value.empty()) m_value = std::make_unique<T>(value);
+        if (!IsEmptyValue(value)) m_value = std::make_unique<T>(value);
     }
     Boxed(const Boxed& other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
     Boxed(Boxed&&) noexcept = default;
@@ -43,7 +57,7 @@ public:
 
 private:
     static const T& Empty() {
-        static const T empty;
+        static const T empty{};
         return empty;
     }
 
@@ -58,9 +72,10 @@ struct HeldAs {
     using Type = T;
 };
 template <class T>
-    requires std::is_same_v<T, String> || std::is_same_v<T, Dictionary> || std::is_same_v<T, Bytes> ||
+    requires std::is_same_v<T, String> || std::is_same_v<T, GUID> || std::is_same_v<T, Variant> ||
+             std::is_same_v<T, Dictionary> || std::is_same_v<T, Bytes> ||
              std::is_same_v<T, std::vector<int32_t>> || std::is_same_v<T, std::vector<double>> ||
-             std::is_same_v<T, Elements>
+             std::is_same_v<T, WeakRef> || std::is_same_v<T, Elements>
 struct HeldAs<T> {
     using Type = Boxed<T>;
 };
@@ -68,11 +83,14 @@ struct HeldAs<T> {
 // What a property holds. Flags and every integer kind are int64_t, both real kinds double, a record its
 // fields in order, and an indexed property Elements. An object is held as the interface of its property.
 // Read and change one through Get and GetIf, which see through the boxes.
-struct Value : std::variant<int64_t, double, Boxed<String>, GUID, Variant, Boxed<Dictionary>, Boxed<Bytes>,
-                            Boxed<std::vector<int32_t>>, Boxed<std::vector<double>>, Ref<IUnknown>, WeakRef,
-                            Boxed<Elements>> {
+struct Value : std::variant<int64_t, double, Boxed<String>, Boxed<GUID>, Boxed<Variant>, Boxed<Dictionary>,
+                            Boxed<Bytes>, Boxed<std::vector<int32_t>>, Boxed<std::vector<double>>, Ref<IUnknown>,
+                            Boxed<WeakRef>, Boxed<Elements>> {
     using variant::variant;
     Value(String text) : variant(std::in_place_type<Boxed<String>>, std::move(text)) {}
+    Value(const GUID& guid) : variant(std::in_place_type<Boxed<GUID>>, guid) {}
+    Value(Variant value) : variant(std::in_place_type<Boxed<Variant>>, std::move(value)) {}
+    Value(WeakRef weak) : variant(std::in_place_type<Boxed<WeakRef>>, std::move(weak)) {}
     Value(Dictionary entries) : variant(std::in_place_type<Boxed<Dictionary>>, std::move(entries)) {}
     Value(Bytes bytes) : variant(std::in_place_type<Boxed<Bytes>>, std::move(bytes)) {}
     Value(std::vector<int32_t> numbers)
