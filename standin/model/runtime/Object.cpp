@@ -13,7 +13,8 @@
 
 namespace model {
 
-static_assert(sizeof(Object) == 56 && sizeof(Object::Entry) == 24, "the sizes that the layouts are made for");
+static_assert(sizeof(Object) == 56 && sizeof(Object::Entry) == 24 && sizeof(Part) == 3 * sizeof(void*),
+              "the sizes that the layouts are made for");
 
 namespace {
 
@@ -45,10 +46,6 @@ const ClassInfo* NewClassNamed(const char* name) {
     if (slot.name != name) slot = {name, FindClass(name)};
     return slot.info;
 }
-
-// Stands for the common interfaces (IPersistStream, IClone and IClassID) in an object's chain of parts: only
-// its address is read, so it has no name and no place among the generated interfaces.
-const InterfaceInfo kCommonInterfacesInfo = {0, GUID_NULL, false};
 
 class CommonPart final : public IPersistStream, public IClone, public IClassID, public Part {
 public:
@@ -150,11 +147,41 @@ void Object::EntryStore::swap(EntryStore& other) noexcept {
     std::swap(m_capacity, other.m_capacity);
 }
 
+namespace {
+
+// User addresses of x86-64 and AArch64 Linux lie below 2^48; a part's key rides above them.
+constexpr int kKeyShift = 48;
+constexpr uintptr_t kAddressBits = (uintptr_t{1} << kKeyShift) - 1;
+
+Part* NextOf(uintptr_t link) {
+    return reinterpret_cast<Part*>(link & kAddressBits);
+}
+
+}  // namespace
+
 Object::Parts::~Parts() {
     while (Part* part = first) {
-        first = part->m_next;
+        first = NextOf(part->m_link);
         delete part;
     }
+}
+
+Part* Object::Parts::Find(uint32_t key) const {
+    for (Part* part = first; part; part = NextOf(part->m_link)) {
+        if (part->m_link >> kKeyShift == key) return part;
+    }
+    return nullptr;
+}
+
+void Object::Parts::Add(Part* part, Object* owner, uint32_t key) {
+    const auto next = reinterpret_cast<uintptr_t>(first);
+    if (next > kAddressBits || key > UINT16_MAX) {
+        delete part;
+        throw std::length_error("a part of an object lies beyond what its chain can hold");
+    }
+    part->m_owner = owner;
+    part->m_link = next | uintptr_t{key} << kKeyShift;
+    first = part;
 }
 
 Object::Rare& Object::EditRare() {
@@ -298,28 +325,18 @@ Part* Object::FindBehavedPart(const IID& iid) {
 IUnknown* Object::CommonInterface(const IID& iid) {
     if (std::ranges::none_of(kCommonInterfaces, [&](const auto& common) { return common.second == iid; }))
         return nullptr;
-    for (Part* part = m_parts.first; part; part = part->m_next) {
-        if (part->m_info == &kCommonInterfacesInfo) return static_cast<CommonPart*>(part)->Match(iid);
-    }
+    if (Part* part = m_parts.Find(Parts::kCommonKey)) return static_cast<CommonPart*>(part)->Match(iid);
     auto* part = new CommonPart();
-    part->m_owner = this;
-    part->m_info = &kCommonInterfacesInfo;
-    part->m_next = m_parts.first;
-    m_parts.first = part;
+    m_parts.Add(part, this, Parts::kCommonKey);
     return part->Match(iid);
 }
 
 Part* Object::PartAt(const InterfaceIndex& index, int place) {
-    const InterfaceInfo* info = m_class.interfaces[place];
     // The parts made so far are fewer than the interfaces of most classes.
-    for (Part* part = m_parts.first; part; part = part->m_next) {
-        if (part->m_info == info) return part;
-    }
+    const auto key = static_cast<uint32_t>(place) + 1;
+    if (Part* part = m_parts.Find(key)) return part;
     Part* part = index.MakerAt(place)();
-    part->m_owner = this;
-    part->m_info = info;
-    part->m_next = m_parts.first;
-    m_parts.first = part;
+    m_parts.Add(part, this, key);
     return part;
 }
 

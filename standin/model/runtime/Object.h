@@ -129,12 +129,19 @@ private:
     bool IsUntouched() const;
     bool Refuses(const IID& iid) const;
 
-    // Owns a chain of parts.
+    // Owns a chain of parts, each of which knows the place of its interface in the class's table.
     struct Parts {
         Parts() = default;
         Parts(const Parts&) = delete;
         Parts& operator=(const Parts&) = delete;
         ~Parts();
+
+        // The key of the common interfaces' part; that of the part of the class's interface at place p is p + 1.
+        static constexpr uint32_t kCommonKey = 0;
+
+        Part* Find(uint32_t key) const;
+        void Add(Part* part, Object* owner, uint32_t key);
+
         Part* first = nullptr;
     };
 

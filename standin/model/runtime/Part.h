@@ -82,8 +82,10 @@ private:
     IUnknown* FindBehaved(const IID& iid) const;
 
     Object* m_owner = nullptr;
-    const InterfaceInfo* m_info = nullptr;
-    Part* m_next = nullptr;  // of the same owner, which owns them all
+    // The next part of the same owner, which owns them all, with the place of this part's interface among its
+    // class's in the bits above the address: parts are made by the million, and a word of their five is a
+    // fifth of them.
+    uintptr_t m_link = 0;
 };
 
 template <class I>
