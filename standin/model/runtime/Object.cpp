@@ -13,7 +13,7 @@
 
 namespace model {
 
-static_assert(sizeof(Object) == 56 && sizeof(Object::Entry) == 24 && sizeof(Part) == 3 * sizeof(void*),
+static_assert(sizeof(Object) == 48 && sizeof(Object::Entry) == 24 && sizeof(Part) == 3 * sizeof(void*),
               "the sizes that the layouts are made for");
 
 namespace {
@@ -78,6 +78,13 @@ public:
 
 }  // namespace
 
+struct Object::Rare final : Part {
+    IUnknown* InterfacePointer() override { return nullptr; }
+
+    std::vector<std::string> refused;
+    WeakRef weak;
+};
+
 Ref<Object> Object::New(const ClassInfo& info) {
     return MakeObject<Object>(info);
 }
@@ -102,7 +109,7 @@ Object::Object(const ClassInfo& info) : m_class(info) {
 }
 
 Object::~Object() {
-    if (m_rare && m_rare->weak) *m_rare->weak = nullptr;
+    if (Rare* rare = FindRare(); rare && rare->weak) *rare->weak = nullptr;
 }
 
 Object::EntryStore::~EntryStore() {
@@ -184,13 +191,26 @@ void Object::Parts::Add(Part* part, Object* owner, uint32_t key) {
     first = part;
 }
 
+Object::Rare* Object::FindRare() const {
+    return m_hasRare ? static_cast<Rare*>(m_parts.Find(Parts::kRareKey)) : nullptr;
+}
+
+bool Object::IsReferredWeakly() const {
+    const Rare* rare = FindRare();
+    return rare && rare->weak;
+}
+
 Object::Rare& Object::EditRare() {
-    if (!m_rare) m_rare = std::make_unique<Rare>();
-    return *m_rare;
+    if (Rare* rare = FindRare()) return *rare;
+    auto* rare = new Rare();
+    m_parts.Add(rare, this, Parts::kRareKey);
+    m_hasRare = true;
+    return *rare;
 }
 
 std::span<const std::string> Object::Refused() const {
-    return m_rare ? m_rare->refused : std::span<const std::string>();
+    const Rare* rare = FindRare();
+    return rare ? rare->refused : std::span<const std::string>();
 }
 
 WeakRef Object::Weak() {
@@ -334,6 +354,7 @@ IUnknown* Object::CommonInterface(const IID& iid) {
 Part* Object::PartAt(const InterfaceIndex& index, int place) {
     // The parts made so far are fewer than the interfaces of most classes.
     const auto key = static_cast<uint32_t>(place) + 1;
+    if (key >= Parts::kRareKey) throw std::length_error("a class has more interfaces than its objects can hold");
     if (Part* part = m_parts.Find(key)) return part;
     Part* part = index.MakerAt(place)();
     m_parts.Add(part, this, key);
@@ -349,7 +370,7 @@ HRESULT Object::QueryInterface(const IID& iid, void** out) {
         return S_OK;
     }
     *out = nullptr;
-    if (m_rare && Refuses(iid)) return E_NOINTERFACE;
+    if (m_hasRare && Refuses(iid)) return E_NOINTERFACE;
     return Guarded([&] {
         Part* part = FindPart(iid);
         IUnknown* answer = part ? part->InterfacePointer() : CommonInterface(iid);

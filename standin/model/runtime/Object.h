@@ -31,7 +31,7 @@ public:
     WeakRef Weak();
 
     // Whether a single reference leads here, and no weak one.
-    bool HasOneReferrer() const { return ReferenceCount() == 1 && !(m_rare && m_rare->weak); }
+    bool HasOneReferrer() const { return ReferenceCount() == 1 && !(m_hasRare && IsReferredWeakly()); }
 
     // Null while the property is not set.
     const Value* Find(const Property& property) const;
@@ -106,13 +106,13 @@ public:
     bool HasContent(const Entry& entry) const;
 
 private:
-    // A drawing makes objects by the hundred thousand, so what few of them need is kept apart.
-    struct Rare {
-        std::vector<std::string> refused;
-        WeakRef weak;
-    };
-
+    // A drawing makes objects by the hundred thousand, so what few of them need is kept apart, in a part of
+    // their chain that answers no interface.
+    struct Rare;
+    // Null unless m_hasRare.
+    Rare* FindRare() const;
     Rare& EditRare();
+    bool IsReferredWeakly() const;
 
     // Objects of a class mostly hold as many values as each other, so the store is made as large as the most
     // that one of them has held at once, not grown a step at a time; within a bound, for a class of few
@@ -136,8 +136,10 @@ private:
         Parts& operator=(const Parts&) = delete;
         ~Parts();
 
-        // The key of the common interfaces' part; that of the part of the class's interface at place p is p + 1.
+        // The key of the common interfaces' part, and of the rare things; that of the part of the class's
+        // interface at place p is p + 1.
         static constexpr uint32_t kCommonKey = 0;
+        static constexpr uint32_t kRareKey = UINT16_MAX;
 
         Part* Find(uint32_t key) const;
         void Add(Part* part, Object* owner, uint32_t key);
@@ -173,10 +175,10 @@ private:
 
     bool m_touched = false;
     bool m_dirty = false;
+    bool m_hasRare = false;
     const ClassInfo& m_class;
     EntryStore m_entries;
     Parts m_parts;
-    std::unique_ptr<Rare> m_rare;
 };
 
 }  // namespace model
