@@ -137,7 +137,7 @@ Ref<IStream> OpenInput(TextView path) {
 }
 
 Ref<IUnknown> ReadObject(TextView path) {
-    return model::ReadJson(AsChars(ReadInput(path)), ToUtf8(path));
+    return model::ReadJson(ReadInput(path), ToUtf8(path));
 }
 
 PathKind RequireInput(TextView path) {

@@ -56,7 +56,7 @@ HRESULT RewriteCompoundFile(TextView path, IStorage* earlier, ByteView text) {
 }  // namespace
 
 Ref<IUnknown> ReadDocumentFile(TextView path, const CLSID& classID, TextView stream) {
-    const auto document = model::ReadJson(AsChars(ReadDocumentText(path, stream)), ToUtf8(path));
+    const auto document = model::ReadJson(ReadDocumentText(path, stream), ToUtf8(path));
     if (ClassIDOf(document) != classID)
         Refuse(path, std::string("the file holds no ") + model::FindClass(classID)->Name());
     return document;

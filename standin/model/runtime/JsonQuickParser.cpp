@@ -79,9 +79,12 @@ private:
         node.type = type;
         SkipSpace();
         if (!Take(closer)) {
+            // The items wait on a stack that every level shares, and move into a vector of their own number
+            // at the end: grown a step at a time, the vectors of a document held a fifth more nodes than it has.
+            const size_t first = m_waiting.size();
             do {
                 SkipSpace();
-                JsonNode& item = node.items.emplace_back();
+                JsonNode item;
                 if (type == JsonNode::Type::Object) {
                     if (!ReadText(item.key)) return false;
                     SkipSpace();
@@ -89,9 +92,13 @@ private:
                     SkipSpace();
                 }
                 if (!ReadValue(item)) return false;
+                m_waiting.push_back(std::move(item));
                 SkipSpace();
             } while (Take(','));
             if (!Take(closer)) return false;
+            const auto items = m_waiting.begin() + static_cast<std::ptrdiff_t>(first);
+            node.items.assign(std::make_move_iterator(items), std::make_move_iterator(m_waiting.end()));
+            m_waiting.erase(items, m_waiting.end());
         }
         --m_depth;
         return true;
@@ -251,6 +258,7 @@ private:
     const char* m_at;
     const char* const m_end;
     int m_depth = 0;
+    std::vector<JsonNode> m_waiting;  // the items read so far of the containers that are open
 };
 
 }  // namespace

@@ -321,13 +321,25 @@ Ref<IUnknown> ReadJson(const JsonNode& root, std::string_view source) {
     return Reader(root, source).Run();
 }
 
-Ref<IUnknown> ReadJson(std::string_view text, std::string_view source) {
-    JsonNode root;
+namespace {
+
+JsonNode ParseNamed(std::string_view text, std::string_view source) {
     try {
-        root = ParseJson(text);
+        return ParseJson(text);
     } catch (const JsonError& error) {
         throw JsonError(std::string(source) + ": " + error.what());
     }
+}
+
+}  // namespace
+
+Ref<IUnknown> ReadJson(std::string_view text, std::string_view source) {
+    return ReadJson(ParseNamed(text, source), source);
+}
+
+Ref<IUnknown> ReadJson(Bytes text, std::string_view source) {
+    const JsonNode root = ParseNamed(AsChars(text), source);
+    Bytes().swap(text);
     return ReadJson(root, source);
 }
 
