@@ -406,6 +406,12 @@ TEST(Object, AnswersTheCommonInterfacesAsItself) {
     ASSERT_TRUE(refusing->Refuse("IClone"));
     EXPECT_FALSE(Query<IClone>(refusing->AsUnknown()));
     EXPECT_TRUE(Query<IPersistStream>(refusing->AsUnknown()));
+
+    // The object answers IPersistStream itself, and still refuses it when told to.
+    const auto unsaved = model::Object::New(*model::FindClass(CIMRGBColor::kClassID));
+    ASSERT_TRUE(unsaved->Refuse("IPersistStream"));
+    EXPECT_FALSE(Query<IPersistStream>(Query<ICIMColor>(unsaved->AsUnknown())));
+    EXPECT_TRUE(Query<IClone>(unsaved->AsUnknown()));
 }
 
 }  // namespace

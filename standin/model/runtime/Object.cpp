@@ -47,20 +47,15 @@ const ClassInfo* NewClassNamed(const char* name) {
     return slot.info;
 }
 
-class CommonPart final : public IPersistStream, public IClone, public IClassID, public Part {
+class CommonPart final : public IClone, public IClassID, public Part {
 public:
     HRESULT QueryInterface(const IID& iid, void** out) override { return OwnerQueryInterface(iid, out); }
     uint32_t AddRef() override { return OwnerAddRef(); }
     uint32_t Release() override { return OwnerRelease(); }
-    IUnknown* InterfacePointer() override { return static_cast<IPersistStream*>(this); }
+    IUnknown* InterfacePointer() override { return static_cast<IClone*>(this); }
 
     HRESULT GetClassID(CLSID* classID) override { return Owner().GetClassID(classID); }
     HRESULT GetProgID(BSTR* progID) override { return Owner().GetProgID(progID); }
-
-    HRESULT IsDirty() override { return Owner().IsDirty(); }
-    HRESULT Load(IStream* stream) override { return Owner().Load(stream); }
-    HRESULT Save(IStream* stream, bool clearDirty) override { return Owner().Save(stream, clearDirty); }
-    HRESULT GetSizeMax(uint64_t* size) override { return Owner().GetSizeMax(size); }
 
     HRESULT Clone(IClone** copy) override { return Owner().Clone(copy); }
     HRESULT Assign(IClone* source) override { return Owner().Assign(source); }
@@ -70,8 +65,7 @@ public:
     }
 
     IUnknown* Match(const IID& iid) {
-        IUnknown* found = MatchInterface<IPersistStream>(this, iid);
-        if (!found) found = MatchInterface<IClone>(this, iid);
+        IUnknown* found = MatchInterface<IClone>(this, iid);
         return found ? found : MatchInterface<IClassID>(this, iid);
     }
 };
@@ -343,6 +337,8 @@ Part* Object::FindBehavedPart(const IID& iid) {
 }
 
 IUnknown* Object::CommonInterface(const IID& iid) {
+    if (SameGuid(iid, IPersistStream::kIID) || SameGuid(iid, IPersist::kIID))
+        return static_cast<IPersistStream*>(this);
     if (std::ranges::none_of(kCommonInterfaces, [&](const auto& common) { return common.second == iid; }))
         return nullptr;
     if (Part* part = m_parts.Find(Parts::kCommonKey)) return static_cast<CommonPart*>(part)->Match(iid);

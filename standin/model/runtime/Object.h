@@ -8,15 +8,17 @@ namespace model {
 
 class InterfaceIndex;
 
-// Lets generic code find the Object behind any of its interfaces.
-struct IDescribedObject : IUnknown {
-    using Base = IUnknown;
+// Lets generic code find the Object behind any of its interfaces. It is the object's IPersistStream as well.
+struct IDescribedObject : IPersistStream {
+    using Base = IPersistStream;
     static constexpr IID kIID = MakeGuid("E3A1B7C4-0F62-4D19-8B7E-52C90D64A1F8");
 };
 
 // An object of any described class: a store of values, and one Part for each interface that was asked for.
-// IPersistStream, IClone and IClassID, which every object answers besides, are one part more, made when first
-// asked for: most objects are never asked for them, and each held in the object took a word of every one.
+// It answers IPersistStream and IPersist itself, in the word of its own interface, since nearly every object
+// that is converted is asked its class through them. IClone and IClassID, which every object answers besides,
+// are one part more, made when first asked for: most objects are never asked for them, and each held in the
+// object took a word of every one.
 class Object final : public ComObject<IDescribedObject> {
 public:
     static Ref<Object> New(const ClassInfo& info);
@@ -63,14 +65,14 @@ public:
 
     HRESULT QueryInterface(const IID& iid, void** out) override;
 
-    // What the part of the common interfaces answers.
-    HRESULT GetClassID(CLSID* classID);
+    // IPersistStream's, and what the part of the other common interfaces answers.
+    HRESULT GetClassID(CLSID* classID) override;
     HRESULT GetProgID(BSTR* progID);
 
-    HRESULT IsDirty();
-    HRESULT Load(IStream* stream);
-    HRESULT Save(IStream* stream, bool clearDirty);
-    HRESULT GetSizeMax(uint64_t* size);
+    HRESULT IsDirty() override;
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, bool clearDirty) override;
+    HRESULT GetSizeMax(uint64_t* size) override;
 
     HRESULT Clone(IClone** copy);
     HRESULT Assign(IClone* source);
