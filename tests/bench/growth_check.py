@@ -263,8 +263,9 @@ KINDS = [
 
 def launched(command, temporary, terminal=False):
     """The status and the error output of a command run with a temporary folder of its own, on a pseudo-terminal
-    with `terminal`."""
-    environment = {**os.environ, "TMPDIR": temporary}
+    with `terminal`. Its cache folder is in that folder too, so that no run finds the fonts that another chose kept
+    there, and each pays for finding them as the others do."""
+    environment = {**os.environ, "TMPDIR": temporary, "XDG_CACHE_HOME": str(Path(temporary, "cache"))}
     if not terminal:
         process = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.PIPE, env=environment, text=True)

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 #include "support/Emf.h"
@@ -39,11 +41,11 @@ TEST(EmfMarkerTest, AMetafileOfWhichNothingComesOutFailsAndLeavesTheOutputAlone)
     EXPECT_EQ(ReadText(out), "earlier");
 }
 
-// The font that the configuration chooses for a family that is not installed is kept between runs, and asked
-// of the configuration again once one of its files, a font folder, a file that it looks for in vain or a
-// variable that it reads has changed: the text is drawn as by a run that keeps nothing, each time with another
-// font.
-TEST(EmfMarkerTest, TheFontOfAMissingFamilyIsKeptUntilWhatTheConfigurationReadsChanges) {
+// The font chosen for a family, installed or not, is kept between runs, which then open no font library to
+// find it, and is asked for again once a configuration file, a font folder, a font cache, a file that the
+// configuration looks for in vain or a variable that it reads has changed: the texts are drawn as by a run
+// that keeps nothing, and an SVG text in the first of its families that is installed names that family.
+TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
     const Folder folder;
     const std::string base = NativePath(folder.Path());
     const auto copy = [&](TextView name) {
@@ -51,12 +53,13 @@ TEST(EmfMarkerTest, TheFontOfAMissingFamilyIsKeptUntilWhatTheConfigurationReadsC
         ASSERT_TRUE(CopyFileW(SourcePath(u"tests/support/fonts/" + String(name)),
                               folder.Path(u"fonts/" + String(name))));
     };
-    copy(u"DejaVuSans.ttf");
-    copy(u"LiberationSerif-Regular.ttf");
+    for (const TextView name :
+         {u"DejaVuSans.ttf", u"LiberationSerif-Regular.ttf", u"LiberationSerif-Italic.ttf"})
+        copy(name);
     const auto configure = [&](const std::string& family) {
         folder.Write(u"conf/fonts.conf",
-                     "<fontconfig><dir>" + base +
-                         "/fonts</dir>"
+                     "<fontconfig><dir>" + base + "/fonts</dir><cachedir>" + base +
+                         "/fontcache</cachedir>"
                          "<include ignore_missing='yes' prefix='xdg'>fontconfig/fonts.conf</include>"
                          "<alias binding='same'><family>Arial</family><accept><family>Liberation "
                          "Sans</family><family>" +
@@ -67,61 +70,126 @@ TEST(EmfMarkerTest, TheFontOfAMissingFamilyIsKeptUntilWhatTheConfigurationReadsC
                  "<family>DejaVu Sans</family></prefer></alias></fontconfig>");
     const String off = folder.Write(
         u"run/off.json", R"({"HKEY_CURRENT_USER\\Software\\OLVAN\\Mapweave": {"KeepFontAnswers": 0}})");
-    std::u16string face = u"Arial";
-    face.resize(32);
-    Emf::Record font = {EXTCREATEFONTINDIRECTW, 1, -20, 0, 0, 0, 400, 0, 0};
-    for (size_t i = 0; i < face.size(); i += 2) font.push_back(face[i] | face[i + 1] << 16);
-    const String input = folder.Write(
-        u"run/text.emf",
-        AsChars(Emf({font,
-                     {SELECTOBJECT, 1},
-                     {EXTTEXTOUTW, 0, 0, 0, 0, 1, 0, 0, 10, 30, 2, 76, 0, 10, 5, 30, 25, 0, 'A' | 'b' << 16}})
-                    .File()));
-    const String out = folder.Path(u"run/m.json");
+
+    // Arial is never installed, Liberation Sans only for a while, Liberation Serif always, in two styles
+    const auto text = [](uint32_t handle, std::u16string face, bool italic) {
+        face.resize(32);
+        Emf::Record font = {EXTCREATEFONTINDIRECTW, handle, -20, 0, 0, 0, 400, italic ? 1 : 0, 0};
+        for (size_t i = 0; i < face.size(); i += 2) font.push_back(face[i] | face[i + 1] << 16);
+        return std::vector<Emf::Record>{
+            font,
+            {SELECTOBJECT, handle},
+            {EXTTEXTOUTW, 0, 0, 0, 0, 1, 0, 0, 10, 30, 2, 76, 0, 10, 5, 30, 25, 0, 'A' | 'b' << 16}};
+    };
+    std::vector<Emf::Record> records;
+    for (const auto& [handle, face] :
+         {std::pair(1u, u"Arial"), {2u, u"Liberation Sans"}, {3u, u"Liberation Serif"}})
+        std::ranges::copy(text(handle, face, false), std::back_inserter(records));
+    const auto write = [&] { folder.Write(u"run/text.emf", AsChars(Emf(records).File())); };
+    write();
+    const String svg =
+        folder.Write(u"run/text.svg",
+                     "<svg xmlns='http://www.w3.org/2000/svg' width='90' height='40'><text x='5' "
+                     "y='30' font-family='Liberation Sans, Liberation Serif'>Ab</text></svg>");
     std::string configurations = base + "/config";
-    const auto run = [&](bool keeping) {
+
+    struct Run {
+        std::string drawn;
+        size_t kept = 0;      // texts whose font was kept
+        bool opened = false;  // the font library
+    };
+    // each input keeps its answers in a cache folder of its own
+    const std::pair<String, std::string> inputs[] = {{folder.Path(u"run/text.emf"), "/emf"}, {svg, "/svg"}};
+    const auto runOne = [&](bool keeping, const String& input, const std::string& cache) {
         std::vector<std::string> environment = {
-            "HOME=" + base, "XDG_CACHE_HOME=" + base + "/cache", "XDG_CONFIG_HOME=" + configurations,
+            "HOME=" + base, "XDG_CACHE_HOME=" + base + cache, "XDG_CONFIG_HOME=" + configurations,
             "FONTCONFIG_FILE=" + base + "/conf/fonts.conf", "MAPWEAVE_DEBUG=1"};
         if (!keeping) environment.push_back("MAPWEAVE_REGISTRY=" + NativePath(off));
+        const String out = folder.Path(u"run/m.json");
         const ProgramResult converted =
             RunProgram({u"marker", input, u"--out", out}, {.environment = environment});
         EXPECT_EQ(converted.status, 0) << converted.errors;
-        return std::pair(ReadText(out),
-                         converted.errors.find("the font of Arial, Regular is kept in " + base +
-                                               "/cache/mapweave/font-answers\n") != std::string::npos);
+        Run result{ReadText(out)};
+        const std::string kept = " is kept in " + base + cache + "/mapweave/font-answers\n";
+        for (size_t at = 0; (at = converted.errors.find(kept, at)) != std::string::npos; ++at) ++result.kept;
+        result.opened = converted.errors.find("opened libfontconfig") != std::string::npos;
+        return result;
     };
-    std::string earlier;
-    const auto expectKept = [&](const char* step) {
-        const auto [drawn, keptWhenOff] = run(false);
-        EXPECT_NE(drawn, earlier) << step;
-        const auto [asked, keptAtFirst] = run(true);
-        const auto [again, kept] = run(true);
-        EXPECT_EQ(asked, drawn) << step;
-        EXPECT_EQ(again, drawn) << step;
-        EXPECT_FALSE(keptWhenOff || keptAtFirst) << step;
-        EXPECT_TRUE(kept) << step;
-        earlier = drawn;
+    const auto run = [&](bool keeping) {
+        Run both;
+        for (const auto& [input, cache] : inputs) {
+            const Run one = runOne(keeping, input, cache);
+            both.drawn += one.drawn;
+            both.kept += one.kept;
+            both.opened |= one.opened;
+        }
+        return both;
+    };
+    const auto names = [](const std::string& drawn, const char* family) {
+        return drawn.find(std::string("\"FontFamilyName\": \"") + family + "\"") != std::string::npos;
+    };
+
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        bool drawsAnother;
+        bool keptAtFirst;  // the fonts of the texts asked for before
+        const char* svgFamily;
+    };
+    const Step steps[] = {
+        {"at first", [] {}, true, false, "Liberation Serif"},
+        {"with a configuration file changed", [&] { configure("Liberation Serif"); }, true, false,
+         "Liberation Serif"},
+        {"with a font added, so that a family becomes installed",
+         [&] { copy(u"LiberationSans-Regular.ttf"); }, true, false, "Liberation Sans"},
+        {"with a missing file that it includes made",
+         [&] {
+             folder.Write(u"config/fontconfig/fonts.conf",
+                          "<fontconfig><alias binding='same'><family>Arial</family><prefer>"
+                          "<family>Liberation Serif</family></prefer></alias></fontconfig>");
+         },
+         true, false, "Liberation Sans"},
+        {"with a variable changed", [&] { configurations = base + "/other"; }, true, false,
+         "Liberation Sans"},
+        {"with a font taken away, so that a family is no longer installed",
+         [&] { DeleteFileW(folder.Path(u"fonts/LiberationSans-Regular.ttf")); }, true, false,
+         "Liberation Serif"},
+        {"with another style of an installed family asked for",
+         [&] {
+             std::ranges::copy(text(4, u"Liberation Serif", true), std::back_inserter(records));
+             write();
+         },
+         true, true, "Liberation Serif"},
+        {"with the font caches made again",
+         [&] {
+             std::error_code error;
+             std::filesystem::remove_all(base + "/fontcache", error);
+         },
+         false, false, "Liberation Serif"},
     };
     configure("DejaVu Sans");
-    expectKept("at first");
-    configure("Liberation Serif");
-    expectKept("with a configuration file changed");
-    copy(u"LiberationSans-Regular.ttf");
-    expectKept("with a font added");
-    folder.Write(u"config/fontconfig/fonts.conf",
-                 "<fontconfig><alias binding='same'><family>Arial</family><prefer>"
-                 "<family>Liberation Serif</family></prefer></alias></fontconfig>");
-    expectKept("with a missing file that it includes made");
-    configurations = base + "/other";
-    expectKept("with a variable changed");
+    std::string earlier;
+    for (const auto& [change, make, drawsAnother, keptAtFirst, svgFamily] : steps) {
+        make();
+        const Run drawn = run(false), asked = run(true), again = run(true);
+        EXPECT_EQ(drawn.drawn != earlier, drawsAnother) << change;
+        EXPECT_TRUE(names(drawn.drawn, svgFamily)) << change;
+        EXPECT_EQ(asked.drawn, drawn.drawn) << change;
+        EXPECT_EQ(again.drawn, drawn.drawn) << change;
+        EXPECT_EQ(drawn.kept, 0u) << change;
+        EXPECT_EQ(asked.kept > 0, keptAtFirst) << change;
+        EXPECT_TRUE(asked.opened) << change;
+        EXPECT_GT(again.kept, 0u) << change;
+        EXPECT_FALSE(again.opened) << change;
+        earlier = drawn.drawn;
+    }
 
     // a file of answers cut short is no file of them
-    const String answers = folder.Path(u"cache/mapweave/font-answers");
-    folder.Write(u"cache/mapweave/font-answers", ReadText(answers).substr(0, 100));
-    const auto [drawn, kept] = run(true);
-    EXPECT_EQ(drawn, earlier);
-    EXPECT_FALSE(kept);
+    const String answers = folder.Path(u"emf/mapweave/font-answers");
+    folder.Write(u"emf/mapweave/font-answers", ReadText(answers).substr(0, 100));
+    const Run cut = runOne(true, inputs[0].first, inputs[0].second);
+    EXPECT_EQ(cut.drawn + runOne(false, inputs[1].first, inputs[1].second).drawn, earlier);
+    EXPECT_EQ(cut.kept, 0u);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(FontAnswersTest, AFileCutShortMalformedOrNotTheUsersOwnIsIgnored) {
     const std::string malformed[] = {
         whole + "x",
         whole.substr(0, stamps) + std::string(4, '\xFF') + whole.substr(stamps + 4),
-        "mapweave font answers 2" + whole.substr(23),
+        "mapweave font answers 1" + whole.substr(23),
     };
     for (const std::string& content : malformed) {
         m_folder.Write(u"cache/font-answers", content);

@@ -15,7 +15,7 @@ namespace fonts {
 namespace {
 
 // Of the format, whose every change gives it a new number.
-constexpr std::string_view kSignature = "mapweave font answers 1\n";
+constexpr std::string_view kSignature = "mapweave font answers 2\n";
 
 int64_t Nanoseconds(const timespec& time) {
     return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;

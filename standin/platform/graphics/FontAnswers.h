@@ -8,11 +8,12 @@
 #include "com/Result.h"
 #include "com/Text.h"
 
-// The answers of the whole font configuration, kept in a file of the user's between runs: reading every rule
-// of the configuration costs a run that draws a text in a family that is not installed more than all the rest
-// of it. An answer holds only while every file and folder that the configuration was read from, and every
-// font folder, is as it was when the answer was given, in the same context (the font library's version and
-// the variables of the environment that it reads).
+// The fonts that the font configuration chose, kept in a file of the user's between runs: opening the font
+// library and reading its configuration costs a run that draws a text more than all the rest of it, and
+// reading every rule of it, for a family that is not installed, several times that. An answer holds only
+// while every file and folder that the configuration was read from, and every font and cache folder, is as it
+// was when the answer was given, in the same context (the variables of the environment that the library
+// reads, and what chooses the library itself).
 namespace fonts {
 
 // What the configuration answers to a request: the font's file, its number among the fonts of that file, and

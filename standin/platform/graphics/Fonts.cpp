@@ -76,7 +76,6 @@ OUTSIDE_FUNCTION(kFontconfig, FcFontSetAdd);
 OUTSIDE_FUNCTION(kFontconfig, FcFontSetCreate);
 OUTSIDE_FUNCTION(kFontconfig, FcFontSetDestroy);
 OUTSIDE_FUNCTION(kFontconfig, FcFontSetMatch);
-OUTSIDE_FUNCTION(kFontconfig, FcGetVersion);
 OUTSIDE_FUNCTION(kFontconfig, FcInitLoadConfigAndFonts);
 OUTSIDE_FUNCTION(kFontconfig, FcNameUnparse);
 OUTSIDE_FUNCTION(kFontconfig, FcPatternAddBool);
@@ -91,6 +90,9 @@ OUTSIDE_FUNCTION(kFontconfig, FcPatternReference);
 OUTSIDE_FUNCTION(kFontconfig, FcStrFree);
 OUTSIDE_FUNCTION(kFontconfig, FcStrListDone);
 OUTSIDE_FUNCTION(kFontconfig, FcStrListNext);
+
+// The loader's list of the libraries that it finds by name.
+constexpr const char* kLoaderCache = "/etc/ld.so.cache";
 
 // Symbol fonts keep their characters in this private-use page.
 constexpr char32_t kSymbolPage = 0xF000;
@@ -309,13 +311,15 @@ private:
 // missing, or the includes go past kIncludeDepth levels or kIncludedFiles files: the whole configuration is
 // read then. Every file that it reads, with the folder that it lies in, and every file or folder that it
 // looks for, found or not, is given in `looked`, stamped as it was when it was read or looked for: the whole
-// configuration reads no other, and changes with any of them.
+// configuration reads no other, and changes with any of them. The font folders that it names are given in
+// `fontFolders`, as the system names them.
 class FolderList {
 public:
     static constexpr size_t kIncludeDepth = 16;
     static constexpr size_t kIncludedFiles = 1'024;
 
-    static std::optional<std::string> Read(std::vector<PathStamp>& looked) {
+    static std::optional<std::string> Read(std::vector<PathStamp>& looked,
+                                           std::vector<std::string>& fontFolders) {
         if (std::getenv("FONTCONFIG_PATH") || std::getenv("FONTCONFIG_SYSROOT")) return std::nullopt;
         const char* named = std::getenv("FONTCONFIG_FILE");
         const String file = FromUtf8(named ? named : MAPWEAVE_FONTCONFIG_FILE);
@@ -329,6 +333,7 @@ public:
                 return std::nullopt;
         }
         looked = std::move(list.m_looked);
+        fontFolders = std::move(list.m_fontFolders);
         return list.m_xml + "</fontconfig>";
     }
 
@@ -440,6 +445,7 @@ private:
         if (!IsAbsolutePath(path) || path.find_first_of(u"&<>") != String::npos) return false;
         const std::string tag = ToUtf8(element);
         m_xml += "<" + tag + ">" + ToUtf8(path) + "</" + tag + ">";
+        if (element == u"dir") m_fontFolders.push_back(NativePath(path));
         return true;
     }
 
@@ -448,6 +454,7 @@ private:
     std::set<String> m_read;
     std::set<String> m_folders;  // of the files read
     std::vector<PathStamp> m_looked;
+    std::vector<std::string> m_fontFolders;
     std::string m_xml = "<fontconfig>";
     bool m_hasCache = false;
 };
@@ -495,23 +502,12 @@ private:
         return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
 
-    // The installed family itself is found among the folders alone; the whole configuration, with the rules
-    // that choose a substitute, is read only for a family that is missing, and only where its answer is not
-    // kept from an earlier run.
+    // A request answered in an earlier run, whatever answered it, is answered from the answers kept while
+    // everything that they depend on is as it was, without opening the font library at all. Else the
+    // installed family itself is found among the folders alone; the whole configuration, with the rules that
+    // choose a substitute, is read only for a family that is missing.
     Match Choose(TextView family, TextView style, Among among) {
-        if (!m_folders) LoadFolders();
-        const std::string name = ToUtf8(family);
-        if (*m_folders && m_fontsOf.contains(FamilyKey(name))) {
-            const auto candidates =
-                among == Among::FamilyFonts ? FontsThatMayMatch(name) : std::optional<FontSet>();
-            Match match =
-                MatchOf(Ask(m_folders->get(), family, style, false, candidates ? candidates->get() : nullptr),
-                        family);
-            // a family of bitmaps alone is left to the configuration, which may choose a substitute
-            if (match.isWantedFamily && match.typeface) return match;
-        }
-        if (!m_keeping) m_keeping = *m_folders && KeepsAnswers() ? FontAnswersFile() : String();
-        const bool keeps = among == Among::FamilyFonts && !m_keeping->empty();
+        const bool keeps = among == Among::FamilyFonts && Keeping();
         const std::string request = keeps ? RequestOf(family, style) : std::string();
         if (keeps) {
             if (const FontAnswer* kept = KeptAnswer(request)) {
@@ -520,16 +516,38 @@ private:
                 return MatchOf(*kept, family);
             }
         }
+        if (!m_folders) LoadFolders();
+        const std::string name = ToUtf8(family);
+        if (*m_folders && m_fontsOf.contains(FamilyKey(name))) {
+            const auto candidates =
+                among == Among::FamilyFonts ? FontsThatMayMatch(name) : std::optional<FontSet>();
+            const auto answer =
+                Ask(m_folders->get(), family, style, false, candidates ? candidates->get() : nullptr);
+            Match match = MatchOf(answer, family);
+            // a family of bitmaps alone is left to the configuration, which may choose a substitute
+            if (match.isWantedFamily && match.typeface) {
+                if (keeps) Keep(request, *answer, false);
+                return match;
+            }
+        }
         if (!m_whole) LoadWholeConfiguration();
         const auto answer = Ask(m_whole.get(), family, style, true, nullptr);
-        if (keeps && answer) Keep(request, *answer);
+        if (keeps && answer) Keep(request, *answer, true);
         return MatchOf(answer, family);
     }
 
+    // Where answers are kept, every font folder that the folders' list names is stamped with every folder in
+    // it before the library reads them, and again after, with the library's caches and its own file; the
+    // answers are kept only where none changed meanwhile and the library read no font folder that was not
+    // stamped, so that the fonts were, as it read them, as their stamps say.
     void LoadFolders() {
         m_folders.emplace();
-        const auto folders = FolderList::Read(m_folderStamps);
+        std::vector<PathStamp> looked;
+        std::vector<std::string> fontFolders;
+        const auto folders = FolderList::Read(looked, fontFolders);
         if (!folders) return;
+        bool stamped = Keeping();
+        for (const std::string& folder : fontFolders) stamped = stamped && StampTree(folder, looked);
         Config config;
         {
             const UnwatchedLoad unwatched;
@@ -553,47 +571,75 @@ private:
             }
             if (beyondAscii) m_beyondAscii.push_back(font);
         }
+        if (stamped) m_stamps = StampsAfter(config.get(), looked);
         *m_folders = std::move(config);
     }
 
-    // Unless the user's setting KeepFontAnswers says 0.
-    static bool KeepsAnswers() {
-        const auto key = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\OLVAN\\Mapweave");
-        return !key || RegQueryValueExW(*key, u"KeepFontAnswers").AsLong().value_or(1) != 0;
+    // A folder with the folders in it, through links, as the library walks a font folder; false past
+    // kMostStamps of them.
+    static bool StampTree(const std::string& folder, std::vector<PathStamp>& stamps) {
+        namespace fs = std::filesystem;
+        stamps.push_back(StampOf(folder));
+        std::error_code error;
+        constexpr auto kWalk = fs::directory_options::follow_directory_symlink;
+        for (fs::recursive_directory_iterator entry(folder, kWalk, error), end; !error && entry != end;
+             entry.increment(error)) {
+            if (stamps.size() > FontAnswers::kMostStamps) return false;
+            std::error_code kind;
+            if (entry->is_directory(kind)) stamps.push_back(StampOf(entry->path().string()));
+        }
+        return !error || error == std::errc::no_such_file_or_directory;
     }
 
-    // Where answers are kept, the paths that the whole configuration is read from are stamped before it is
-    // read, as the folders' list was read, and after; its answers are kept only where none changed meanwhile
-    // and it read no file or font folder that the folders' list had not looked at, so that the files and
-    // folders were, as it read them, as their stamps say.
-    void LoadWholeConfiguration() {
-        std::vector<PathStamp> before;
-        if (!m_keeping->empty()) {
-            std::set<std::string> paths;
-            Collect(FcConfigGetFontDirs(m_folders->get()), paths);
-            if (Dl_info library{}; dladdr(kFontconfig.Find("FcGetVersion"), &library) && library.dli_fname)
-                paths.insert(library.dli_fname);
-            before = StampsOf({paths.begin(), paths.end()});
-            before.insert(before.end(), m_folderStamps.begin(), m_folderStamps.end());
+    // Of every path stamped before, with the configuration's cache folders and the library's own file and
+    // the loader's list of libraries: nothing where one that was stamped before changed or the library read
+    // a font folder that was not stamped. A cache that the library writes as it reads is of the fonts as
+    // they are, so its folder is stamped after only.
+    static std::optional<std::vector<PathStamp>> StampsAfter(FcConfig* config,
+                                                             const std::vector<PathStamp>& before) {
+        std::set<std::string> paths, read;
+        for (const PathStamp& stamp : before) paths.insert(stamp.path);
+        Collect(FcConfigGetFontDirs(config), read);
+        if (!std::ranges::includes(paths, read)) return std::nullopt;
+        Collect(FcConfigGetCacheDirs(config), paths);
+        if (Dl_info library{}; dladdr(kFontconfig.Find("FcGetVersion"), &library) && library.dli_fname)
+            paths.insert(library.dli_fname);
+        paths.insert(kLoaderCache);
+        if (paths.size() > FontAnswers::kMostStamps) return std::nullopt;
+        std::vector<PathStamp> after = StampsOf({paths.begin(), paths.end()});
+        for (const PathStamp& stamp : before) {
+            if (*std::ranges::lower_bound(after, stamp.path, {}, &PathStamp::path) != stamp)
+                return std::nullopt;
         }
+        return after;
+    }
+
+    // Unless the user's setting KeepFontAnswers says 0.
+    bool Keeping() {
+        if (!m_keeping) {
+            const auto key = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\OLVAN\\Mapweave");
+            const bool keeps = !key || RegQueryValueExW(*key, u"KeepFontAnswers").AsLong().value_or(1) != 0;
+            m_keeping = keeps ? FontAnswersFile() : String();
+        }
+        return !m_keeping->empty();
+    }
+
+    // The answers of the whole configuration are kept only where it read no file and no font or cache folder
+    // that the folders' list had not stamped, and none of those changed while it was read.
+    void LoadWholeConfiguration() {
         {
             const UnwatchedLoad unwatched;
             m_whole.reset(FcInitLoadConfigAndFonts());
         }
-        if (before.empty() || !m_whole) return;
+        if (!m_stamps || !m_whole) return;
         std::set<std::string> paths, read;
-        for (const PathStamp& stamp : before) paths.insert(stamp.path);
+        for (const PathStamp& stamp : *m_stamps) paths.insert(stamp.path);
         Collect(FcConfigGetConfigFiles(m_whole.get()), read);
         Collect(FcConfigGetConfigDirs(m_whole.get()), read);
         Collect(FcConfigGetFontDirs(m_whole.get()), read);
-        if (!std::ranges::includes(paths, read)) return;
-        // a cache that the configuration writes as it reads is of the fonts as they are
-        Collect(FcConfigGetCacheDirs(m_whole.get()), paths);
-        std::vector<PathStamp> after = StampsOf({paths.begin(), paths.end()});
-        for (const PathStamp& stamp : before) {
-            if (*std::ranges::lower_bound(after, stamp.path, {}, &PathStamp::path) != stamp) return;
-        }
-        m_wholeStamps = std::move(after);
+        Collect(FcConfigGetCacheDirs(m_whole.get()), read);
+        m_wholeAgrees =
+            std::ranges::includes(paths, read) && StampsOf({paths.begin(), paths.end()}) == *m_stamps;
     }
 
     static void Collect(FcStrList* list, std::set<std::string>& paths) {
@@ -601,7 +647,10 @@ private:
         FcStrListDone(list);
     }
 
-    // What answers depend on besides the files and folders that they were read from.
+    // What answers depend on besides the files and folders that they were read from: the variables that the
+    // library reads, among them those from which it completes a request with the user's languages, the
+    // program's name that it adds to it too, and what chooses the library's file that the loader opens (not
+    // what is preloaded, as a tool that watches the program preloads its own).
     static std::string Context() {
         static constexpr const char* kVariables[] = {"FONTCONFIG_FILE",
                                                      "FONTCONFIG_PATH",
@@ -614,8 +663,11 @@ private:
                                                      "LC_ALL",
                                                      "LC_CTYPE",
                                                      "LANG",
-                                                     "XDG_CURRENT_DESKTOP"};
-        std::string context = "fontconfig " + std::to_string(FcGetVersion());
+                                                     "XDG_CURRENT_DESKTOP",
+                                                     "LD_LIBRARY_PATH"};
+        std::string context = std::string("program ") + program_invocation_short_name;
+        if (Dl_info opener{}; dladdr(reinterpret_cast<void*>(&FindTypeface), &opener) && opener.dli_fname)
+            context += std::string("\nopened by ") + opener.dli_fname;
         for (const char* name : kVariables) {
             const char* value = std::getenv(name);
             context += std::string("\n") + name + (value ? std::string("=") + value : " unset");
@@ -623,33 +675,25 @@ private:
         return context;
     }
 
-    // The request as the configuration's rules see it, with what the library adds from the environment, such
-    // as the languages of the user and the program's name.
+    // The family and the style as asked for, whole.
     static std::string RequestOf(TextView family, TextView style) {
-        const Pattern wanted = Describe(family, style);
-        FcDefaultSubstitute(wanted.get());
-        FcChar8* text = FcNameUnparse(wanted.get());
-        if (!text) return {};
-        std::string request = reinterpret_cast<const char*>(text);
-        FcStrFree(text);
-        return request;
+        const std::string name = ToUtf8(family);
+        return std::to_string(name.size()) + ":" + name + ToUtf8(style);
     }
 
     const FontAnswer* KeptAnswer(const std::string& request) {
-        if (request.empty()) return nullptr;
         if (!m_keptRead) m_kept = FontAnswers::Read(*m_keeping, Context());
         m_keptRead = true;
         return m_kept ? m_kept->Find(request) : nullptr;
     }
 
     // Failing to write the answers changes nothing but the next run's time.
-    void Keep(const std::string& request, const FontAnswer& answer) {
-        if (request.empty() || !m_wholeStamps) return;
-        if (!m_kept || m_kept->Stamps() != *m_wholeStamps) m_kept.emplace(Context(), *m_wholeStamps);
+    void Keep(const std::string& request, const FontAnswer& answer, bool ofWholeConfiguration) {
+        if (!m_stamps || (ofWholeConfiguration && !m_wholeAgrees)) return;
+        if (!m_kept || m_kept->Stamps() != *m_stamps) m_kept.emplace(Context(), *m_stamps);
         m_kept->Add(request, answer);
         m_kept->Write(*m_keeping);
     }
-
     static bool Says(const FcPattern* font, const char* property) {
         FcBool value = FcFalse;
         return FcPatternGetBool(font, property, 0, &value) == FcResultMatch && value;
@@ -742,13 +786,13 @@ private:
     const FcFontSet* m_folderFonts = nullptr;
     std::unordered_map<std::string, std::vector<int>> m_fontsOf;  // of the folders, by FamilyKey
     std::vector<int> m_beyondAscii;                               // with a family name beyond ASCII
-    std::vector<PathStamp> m_folderStamps;  // of what the folders' list was read from or looked for
     Config m_whole;
     std::optional<String> m_keeping;  // the file of the answers kept, empty where they are not
     std::optional<FontAnswers> m_kept;
     bool m_keptRead = false;
-    // of what the whole configuration was read from, where its answers may be kept
-    std::optional<std::vector<PathStamp>> m_wholeStamps;
+    // of what the folders' list and the folders were read from, where answers may be kept
+    std::optional<std::vector<PathStamp>> m_stamps;
+    bool m_wholeAgrees = false;  // the whole configuration read nothing else, and nothing changed meanwhile
     std::map<std::pair<String, String>, Match> m_matches;
     std::map<std::pair<std::string, int>, TypefacePtr> m_faces;
 };

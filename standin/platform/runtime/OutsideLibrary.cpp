@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/Debugging.h"
+
 namespace platform {
 namespace {
 
@@ -42,6 +44,7 @@ void* OutsideLibrary::Handle() const {
     if (IsBuiltOnCxx(m_soname)) dlopen(MAPWEAVE_CXX_LIBRARY, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     auto* handle = dlopen(m_soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) Stop(std::string("cannot load ") + m_soname + ": " + dlerror());
+    OutputDebugStringW(u"opened " + FromUtf8(m_soname) + u"\n");
     m_handle.store(handle, std::memory_order_release);
     return handle;
 }
