@@ -38,11 +38,14 @@ bool IsBuiltOnCxx(const char* soname) {
 // library in itself, and a library built on the shared one brings that in: opened with it, the shared one would be
 // bound in full at once, and its own lookups would search the libraries opened with it before itself. Opened by
 // itself first and bound as it is called, as when the program loaded it at its start, it costs what it did then:
-// libxml2 with it 2.5 M instructions, where it took 4.3 M.
+// libxml2 with it 2.5 M instructions, where it took 4.3 M. The library and those that it needs are bound as the
+// program itself is, each function at its first call, but for those built to be bound in full as they load: the
+// loader stops the program at a call that it cannot bind with the status 127, as at the start of a program that
+// links them. Binding FreeType and HarfBuzz with theirs at once took 0.1 M instructions more for one text.
 void* OutsideLibrary::Handle() const {
     if (auto* handle = m_handle.load(std::memory_order_acquire)) return handle;
     if (IsBuiltOnCxx(m_soname)) dlopen(MAPWEAVE_CXX_LIBRARY, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
-    auto* handle = dlopen(m_soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    auto* handle = dlopen(m_soname, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) Stop(std::string("cannot load ") + m_soname + ": " + dlerror());
     OutputDebugStringW(u"opened " + FromUtf8(m_soname) + u"\n");
     m_handle.store(handle, std::memory_order_release);
