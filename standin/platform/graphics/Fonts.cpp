@@ -25,7 +25,9 @@
 #ifdef MAPWEAVE_LEAKS_CHECKED
 #include <sanitizer/lsan_interface.h>
 #endif
+#include <dirent.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include "platform/graphics/ConfigElements.h"
 #include "platform/graphics/FontAnswers.h"
@@ -575,20 +577,31 @@ private:
         *m_folders = std::move(config);
     }
 
-    // A folder with the folders in it, through links, as the library walks a font folder; false past
-    // kMostStamps of them.
+    // A folder with the folders in it, through links, as the library walks a font folder; false where one
+    // cannot be read, or past kMostStamps of them.
     static bool StampTree(const std::string& folder, std::vector<PathStamp>& stamps) {
-        namespace fs = std::filesystem;
-        stamps.push_back(StampOf(folder));
-        std::error_code error;
-        constexpr auto kWalk = fs::directory_options::follow_directory_symlink;
-        for (fs::recursive_directory_iterator entry(folder, kWalk, error), end; !error && entry != end;
-             entry.increment(error)) {
+        std::vector<std::string> pending = {folder};
+        while (!pending.empty()) {
+            const std::string path = std::move(pending.back());
+            pending.pop_back();
+            const PathStamp& stamp = stamps.emplace_back(StampOf(path));
             if (stamps.size() > FontAnswers::kMostStamps) return false;
-            std::error_code kind;
-            if (entry->is_directory(kind)) stamps.push_back(StampOf(entry->path().string()));
+            if (stamp.error || !S_ISDIR(stamp.mode)) continue;
+            DIR* const entries = opendir(path.c_str());
+            if (!entries) return false;
+            while (const dirent* entry = readdir(entries)) {
+                const std::string_view name = entry->d_name;
+                if (name == "." || name == "..") continue;
+                std::string inner = path + "/" + entry->d_name;
+                struct stat status {};
+                const bool mayBeFolder = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+                if (entry->d_type == DT_DIR ||
+                    (mayBeFolder && stat(inner.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+                    pending.push_back(std::move(inner));
+            }
+            closedir(entries);
         }
-        return !error || error == std::errc::no_such_file_or_directory;
+        return true;
     }
 
     // Of every path stamped before, with the configuration's cache folders and the library's own file and
