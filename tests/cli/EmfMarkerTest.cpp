@@ -1,3 +1,6 @@
+#include <dlfcn.h>
+#include <link.h>
+
 #include <filesystem>
 
 #include "platform/runtime/Files.h"
@@ -91,7 +94,7 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
         folder.Write(u"run/text.svg",
                      "<svg xmlns='http://www.w3.org/2000/svg' width='90' height='40'><text x='5' "
                      "y='30' font-family='Liberation Sans, Liberation Serif'>Ab</text></svg>");
-    std::string configurations = base + "/config";
+    std::string configurations = base + "/config", libraries = base + "/nothing";
 
     struct Run {
         std::string drawn;
@@ -103,7 +106,7 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
     const auto runOne = [&](bool keeping, const String& input, const std::string& cache) {
         std::vector<std::string> environment = {
             "HOME=" + base, "XDG_CACHE_HOME=" + base + cache, "XDG_CONFIG_HOME=" + configurations,
-            "FONTCONFIG_FILE=" + base + "/conf/fonts.conf", "MAPWEAVE_DEBUG=1"};
+            "FONTCONFIG_FILE=" + base + "/conf/fonts.conf", "LD_LIBRARY_PATH=" + libraries, "MAPWEAVE_DEBUG=1"};
         if (!keeping) environment.push_back("MAPWEAVE_REGISTRY=" + NativePath(off));
         const String out = folder.Path(u"run/m.json");
         const ProgramResult converted =
@@ -160,6 +163,17 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
              write();
          },
          true, true, "Liberation Serif"},
+        {"with the font library found in another folder",
+         [&] {
+             // a copy of the library where the loader looks first
+             link_map* library = nullptr;
+             void* const opened = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
+             ASSERT_TRUE(opened && dlinfo(opened, RTLD_DI_LINKMAP, &library) == 0);
+             CreateFolder(folder.Path(u"lib"));
+             ASSERT_TRUE(CopyFileW(FromUtf8(library->l_name), folder.Path(u"lib/libfontconfig.so.1")));
+             libraries = base + "/lib";
+         },
+         false, false, "Liberation Serif"},
         {"with the font caches made again",
          [&] {
              std::error_code error;

@@ -7,6 +7,8 @@
 #include <freetype/tttables.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -27,6 +29,7 @@
 #endif
 #include <dirent.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include "platform/graphics/ConfigElements.h"
@@ -95,6 +98,26 @@ OUTSIDE_FUNCTION(kFontconfig, FcStrListNext);
 
 // The loader's list of the libraries that it finds by name.
 constexpr const char* kLoaderCache = "/etc/ld.so.cache";
+
+// Where the loader looks for the font library, opened by name from this file's object, before its list: the
+// folders of LD_LIBRARY_PATH, the object's run path and the loader's own folders.
+std::vector<std::string> LibraryPlaces() {
+    Dl_info found{};
+    link_map* opener = nullptr;
+    Dl_serinfo size{};
+    if (!dladdr1(reinterpret_cast<void*>(&LibraryPlaces), &found, reinterpret_cast<void**>(&opener),
+                 RTLD_DL_LINKMAP) ||
+        !opener || dlinfo(opener, RTLD_DI_SERINFOSIZE, &size) != 0)
+        return {};
+    std::vector<std::max_align_t> buffer(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* const info = reinterpret_cast<Dl_serinfo*>(buffer.data());
+    *info = size;
+    if (dlinfo(opener, RTLD_DI_SERINFO, info) != 0) return {};
+    std::vector<std::string> places;
+    for (unsigned n = 0; n < info->dls_cnt; ++n)
+        places.push_back(std::string(info->dls_serpath[n].dls_name) + "/" + MAPWEAVE_FONTCONFIG_LIBRARY);
+    return places;
+}
 
 // Symbol fonts keep their characters in this private-use page.
 constexpr char32_t kSymbolPage = 0xF000;
@@ -604,10 +627,10 @@ private:
         return true;
     }
 
-    // Of every path stamped before, with the configuration's cache folders and the library's own file and
-    // the loader's list of libraries: nothing where one that was stamped before changed or the library read
-    // a font folder that was not stamped. A cache that the library writes as it reads is of the fonts as
-    // they are, so its folder is stamped after only.
+    // Of every path stamped before, with the configuration's cache folders, the library's own file, every
+    // place where the loader looks for it and the loader's list of libraries: nothing where one that was
+    // stamped before changed or the library read a font folder that was not stamped. A cache that the library
+    // writes as it reads is of the fonts as they are, so its folder is stamped after only.
     static std::optional<std::vector<PathStamp>> StampsAfter(FcConfig* config,
                                                              const std::vector<PathStamp>& before) {
         std::set<std::string> paths, read;
@@ -617,6 +640,7 @@ private:
         Collect(FcConfigGetCacheDirs(config), paths);
         if (Dl_info library{}; dladdr(kFontconfig.Find("FcGetVersion"), &library) && library.dli_fname)
             paths.insert(library.dli_fname);
+        for (std::string& place : LibraryPlaces()) paths.insert(std::move(place));
         paths.insert(kLoaderCache);
         if (paths.size() > FontAnswers::kMostStamps) return std::nullopt;
         std::vector<PathStamp> after = StampsOf({paths.begin(), paths.end()});
@@ -662,8 +686,9 @@ private:
 
     // What answers depend on besides the files and folders that they were read from: the variables that the
     // library reads, among them those from which it completes a request with the user's languages, the
-    // program's name that it adds to it too, and what chooses the library's file that the loader opens (not
-    // what is preloaded, as a tool that watches the program preloads its own).
+    // program's name that it adds to it too, and the file that opens the library, whose run path is among the
+    // places where the loader looks for it (what is preloaded is not, as a tool that watches the program
+    // preloads its own).
     static std::string Context() {
         static constexpr const char* kVariables[] = {"FONTCONFIG_FILE",
                                                      "FONTCONFIG_PATH",
@@ -676,8 +701,7 @@ private:
                                                      "LC_ALL",
                                                      "LC_CTYPE",
                                                      "LANG",
-                                                     "XDG_CURRENT_DESKTOP",
-                                                     "LD_LIBRARY_PATH"};
+                                                     "XDG_CURRENT_DESKTOP"};
         std::string context = std::string("program ") + program_invocation_short_name;
         if (Dl_info opener{}; dladdr(reinterpret_cast<void*>(&FindTypeface), &opener) && opener.dli_fname)
             context += std::string("\nopened by ") + opener.dli_fname;
@@ -695,9 +719,21 @@ private:
     }
 
     const FontAnswer* KeptAnswer(const std::string& request) {
-        if (!m_keptRead) m_kept = FontAnswers::Read(*m_keeping, Context());
+        if (!m_keptRead) {
+            m_kept = FontAnswers::Read(*m_keeping, Context());
+            if (m_kept && !FindsTheSameLibrary(*m_kept)) m_kept.reset();
+        }
         m_keptRead = true;
         return m_kept ? m_kept->Find(request) : nullptr;
+    }
+
+    // The loader would open the library that the answers were given by: every place where it looks now is
+    // missing or as it was then, whatever LD_LIBRARY_PATH says now.
+    static bool FindsTheSameLibrary(const FontAnswers& answers) {
+        return std::ranges::all_of(LibraryPlaces(), [&](const std::string& place) {
+            const PathStamp now = StampOf(place);
+            return now.error == ENOENT || std::ranges::find(answers.Stamps(), now) != answers.Stamps().end();
+        });
     }
 
     // Failing to write the answers changes nothing but the next run's time.
