@@ -132,37 +132,38 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
         return drawn.find(std::string("\"FontFamilyName\": \"") + family + "\"") != std::string::npos;
     };
 
+    enum class Kept { None, Others, All };  // of the texts' fonts: those asked for before are the others
     struct Step {
         const char* change;
         std::function<void()> make;
         bool drawsAnother;
-        bool keptAtFirst;  // the fonts of the texts asked for before
+        Kept keptAtFirst;  // by the first run after the change
         const char* svgFamily;
     };
     const Step steps[] = {
-        {"at first", [] {}, true, false, "Liberation Serif"},
-        {"with a configuration file changed", [&] { configure("Liberation Serif"); }, true, false,
+        {"at first", [] {}, true, Kept::None, "Liberation Serif"},
+        {"with a configuration file changed", [&] { configure("Liberation Serif"); }, true, Kept::None,
          "Liberation Serif"},
         {"with a font added, so that a family becomes installed",
-         [&] { copy(u"LiberationSans-Regular.ttf"); }, true, false, "Liberation Sans"},
+         [&] { copy(u"LiberationSans-Regular.ttf"); }, true, Kept::None, "Liberation Sans"},
         {"with a missing file that it includes made",
          [&] {
              folder.Write(u"config/fontconfig/fonts.conf",
                           "<fontconfig><alias binding='same'><family>Arial</family><prefer>"
                           "<family>Liberation Serif</family></prefer></alias></fontconfig>");
          },
-         true, false, "Liberation Sans"},
-        {"with a variable changed", [&] { configurations = base + "/other"; }, true, false,
+         true, Kept::None, "Liberation Sans"},
+        {"with a variable changed", [&] { configurations = base + "/other"; }, true, Kept::None,
          "Liberation Sans"},
         {"with a font taken away, so that a family is no longer installed",
-         [&] { DeleteFileW(folder.Path(u"fonts/LiberationSans-Regular.ttf")); }, true, false,
+         [&] { DeleteFileW(folder.Path(u"fonts/LiberationSans-Regular.ttf")); }, true, Kept::None,
          "Liberation Serif"},
         {"with another style of an installed family asked for",
          [&] {
              std::ranges::copy(text(4, u"Liberation Serif", true), std::back_inserter(records));
              write();
          },
-         true, true, "Liberation Serif"},
+         true, Kept::Others, "Liberation Serif"},
         {"with the font library found in another folder",
          [&] {
              // a copy of the library where the loader looks first
@@ -173,13 +174,16 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
              ASSERT_TRUE(CopyFileW(FromUtf8(library->l_name), folder.Path(u"lib/libfontconfig.so.1")));
              libraries = base + "/lib";
          },
-         false, false, "Liberation Serif"},
+         false, Kept::None, "Liberation Serif"},
+        {"with a cache written for another folder",
+         [&] { folder.Write(u"fontcache/0123456789abcdef0123456789abcdef-le64.cache-9", "elsewhere"); },
+         false, Kept::All, "Liberation Serif"},
         {"with the font caches made again",
          [&] {
              std::error_code error;
              std::filesystem::remove_all(base + "/fontcache", error);
          },
-         false, false, "Liberation Serif"},
+         false, Kept::None, "Liberation Serif"},
     };
     configure("DejaVu Sans");
     std::string earlier;
@@ -191,8 +195,8 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
         EXPECT_EQ(asked.drawn, drawn.drawn) << change;
         EXPECT_EQ(again.drawn, drawn.drawn) << change;
         EXPECT_EQ(drawn.kept, 0u) << change;
-        EXPECT_EQ(asked.kept > 0, keptAtFirst) << change;
-        EXPECT_TRUE(asked.opened) << change;
+        EXPECT_EQ(asked.kept > 0, keptAtFirst != Kept::None) << change;
+        EXPECT_EQ(asked.opened, keptAtFirst != Kept::All) << change;
         EXPECT_GT(again.kept, 0u) << change;
         EXPECT_FALSE(again.opened) << change;
         earlier = drawn.drawn;

@@ -76,6 +76,8 @@ OUTSIDE_FUNCTION(kFontconfig, FcConfigGetFonts);
 OUTSIDE_FUNCTION(kFontconfig, FcConfigParseAndLoadFromMemory);
 OUTSIDE_FUNCTION(kFontconfig, FcConfigSubstitute);
 OUTSIDE_FUNCTION(kFontconfig, FcDefaultSubstitute);
+OUTSIDE_FUNCTION(kFontconfig, FcDirCacheLoad);
+OUTSIDE_FUNCTION(kFontconfig, FcDirCacheUnload);
 OUTSIDE_FUNCTION(kFontconfig, FcFontMatch);
 OUTSIDE_FUNCTION(kFontconfig, FcFontSetAdd);
 OUTSIDE_FUNCTION(kFontconfig, FcFontSetCreate);
@@ -600,6 +602,31 @@ private:
         *m_folders = std::move(config);
     }
 
+    // The file that the library read the cache of each font folder from, by its name in every cache folder,
+    // so that a cache made again, or one made where the library looks before, is a change, while caches
+    // written for other folders are not; the cache folders themselves, which change with any cache written in
+    // them, where it read a folder without a cache.
+    static std::vector<std::string> CachePlaces(FcConfig* config, const std::set<std::string>& fontFolders,
+                                                const std::set<std::string>& cacheFolders) {
+        std::vector<std::string> places;
+        for (const std::string& folder : fontFolders) {
+            FcChar8* file = nullptr;
+            FcCache* const cache =
+                FcDirCacheLoad(reinterpret_cast<const FcChar8*>(folder.c_str()), config, &file);
+            const std::string name = file ? std::string(FileNameOf(reinterpret_cast<const char*>(file))) : "";
+            if (file) FcStrFree(file);
+            if (cache) FcDirCacheUnload(cache);
+            for (const std::string& cacheFolder : cacheFolders)
+                places.push_back(cache && !name.empty() ? cacheFolder + "/" + name : cacheFolder);
+        }
+        return places;
+    }
+
+    static std::string_view FileNameOf(std::string_view path) {
+        const size_t slash = path.rfind('/');
+        return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    }
+
     // A folder with the folders in it, through links, as the library walks a font folder; false where one
     // cannot be read, or past kMostStamps of them.
     static bool StampTree(const std::string& folder, std::vector<PathStamp>& stamps) {
@@ -627,17 +654,18 @@ private:
         return true;
     }
 
-    // Of every path stamped before, with the configuration's cache folders, the library's own file, every
-    // place where the loader looks for it and the loader's list of libraries: nothing where one that was
-    // stamped before changed or the library read a font folder that was not stamped. A cache that the library
-    // writes as it reads is of the fonts as they are, so its folder is stamped after only.
-    static std::optional<std::vector<PathStamp>> StampsAfter(FcConfig* config,
-                                                             const std::vector<PathStamp>& before) {
+    // Of every path stamped before, with the places of the font folders' caches, the library's own file,
+    // every place where the loader looks for it and the loader's list of libraries: nothing where one that
+    // was stamped before changed or the library read a font folder that was not stamped. A cache that the
+    // library writes as it reads is of the fonts as they are, so it is stamped after only.
+    std::optional<std::vector<PathStamp>> StampsAfter(FcConfig* config,
+                                                      const std::vector<PathStamp>& before) {
         std::set<std::string> paths, read;
         for (const PathStamp& stamp : before) paths.insert(stamp.path);
         Collect(FcConfigGetFontDirs(config), read);
         if (!std::ranges::includes(paths, read)) return std::nullopt;
-        Collect(FcConfigGetCacheDirs(config), paths);
+        Collect(FcConfigGetCacheDirs(config), m_cacheFolders);
+        for (std::string& place : CachePlaces(config, read, m_cacheFolders)) paths.insert(std::move(place));
         if (Dl_info library{}; dladdr(kFontconfig.Find("FcGetVersion"), &library) && library.dli_fname)
             paths.insert(library.dli_fname);
         for (std::string& place : LibraryPlaces()) paths.insert(std::move(place));
@@ -661,8 +689,9 @@ private:
         return !m_keeping->empty();
     }
 
-    // The answers of the whole configuration are kept only where it read no file and no font or cache folder
-    // that the folders' list had not stamped, and none of those changed while it was read.
+    // The answers of the whole configuration are kept only where it read no file and no font folder that the
+    // folders' list had not stamped, and no cache folder beside the folders' own, and none of those changed
+    // while it was read.
     void LoadWholeConfiguration() {
         {
             const UnwatchedLoad unwatched;
@@ -674,9 +703,10 @@ private:
         Collect(FcConfigGetConfigFiles(m_whole.get()), read);
         Collect(FcConfigGetConfigDirs(m_whole.get()), read);
         Collect(FcConfigGetFontDirs(m_whole.get()), read);
-        Collect(FcConfigGetCacheDirs(m_whole.get()), read);
-        m_wholeAgrees =
-            std::ranges::includes(paths, read) && StampsOf({paths.begin(), paths.end()}) == *m_stamps;
+        std::set<std::string> caches;
+        Collect(FcConfigGetCacheDirs(m_whole.get()), caches);
+        m_wholeAgrees = std::ranges::includes(paths, read) && std::ranges::includes(m_cacheFolders, caches) &&
+                        StampsOf({paths.begin(), paths.end()}) == *m_stamps;
     }
 
     static void Collect(FcStrList* list, std::set<std::string>& paths) {
@@ -841,6 +871,7 @@ private:
     bool m_keptRead = false;
     // of what the folders' list and the folders were read from, where answers may be kept
     std::optional<std::vector<PathStamp>> m_stamps;
+    std::set<std::string> m_cacheFolders;  // of the folders' configuration
     bool m_wholeAgrees = false;  // the whole configuration read nothing else, and nothing changed meanwhile
     std::map<std::pair<String, String>, Match> m_matches;
     std::map<std::pair<std::string, int>, TypefacePtr> m_faces;
