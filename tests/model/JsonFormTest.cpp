@@ -182,7 +182,13 @@ TEST(Object, ASubObjectIsAlwaysThereButWrittenOnlyOnceItHasContent) {
     colors->Add(Create<CIMGrayColor>());
     EXPECT_EQ(Compact(ramp), R"({"$class":"CIMPresetColorRamp","Colors":[{"$class":"CIMGrayColor"}]})");
     EXPECT_EQ(colors->Insert(2, nullptr), E_INVALIDARG);
+    EXPECT_EQ(colors->Insert(-2, nullptr), E_INVALIDARG);
     EXPECT_FALSE(colors->Item(1));
+    EXPECT_EQ(colors->Insert(-1, Create<CIMRGBColor>()), S_OK);
+    EXPECT_EQ(colors->Insert(2, Create<CIMHSVColor>()), S_OK);
+    EXPECT_EQ(colors->Insert(0, Create<CIMCMYKColor>()), S_OK);
+    EXPECT_TRUE(Matches(ramp, R"({"Colors": [{"$class": "CIMCMYKColor"}, {"$class": "CIMGrayColor"},
+                                             {"$class": "CIMRGBColor"}, {"$class": "CIMHSVColor"}]})"));
 }
 
 TEST(Object, EqualityAndHashGoByValueAndACloneSharesNothing) {

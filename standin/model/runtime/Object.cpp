@@ -281,9 +281,12 @@ void Object::Unset(const Property& property) {
 }
 
 Value& Object::Edit(const Property& property) {
-    if (!Get(property)) Set(property, UnsetValue(property));
     m_touched = m_dirty = true;
-    return FindEntry(property)->value;
+    if (Entry* entry = FindEntry(property)) return entry->value;
+    // Lists and coordinates are edited by the hundred thousand, each looked for once.
+    if (const Value* made = property.kind == Kind::Object ? Get(property) : nullptr)
+        return const_cast<Value&>(*made);
+    return Append(property, UnsetValue(property)).value;
 }
 
 bool Object::HasContent(const Entry& entry) const {

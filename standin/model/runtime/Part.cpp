@@ -218,7 +218,8 @@ HRESULT Part::WriteElement(const Property& property, int32_t index, Argument val
 }
 
 HRESULT Part::InsertElement(const Property& property, int32_t index, Argument value) {
-    if (index < -1 || index > CountOf(*m_owner, property)) return E_INVALIDARG;
+    // Most elements are appended, which needs no count.
+    if (index < -1 || (index >= 0 && index > CountOf(*m_owner, property))) return E_INVALIDARG;
     return Guarded([&] {
         auto& elements = Get<Elements>(m_owner->Edit(property));
         elements.insert(index == -1 ? elements.end() : elements.begin() + index,
