@@ -41,8 +41,9 @@ if(MAPWEAVE_FUZZ)
     set(link_checks "")
 endif()
 # A library's references to what it defines itself are bound when it is linked, not looked up at every start:
-# that halves the symbol lookups of a run. No library exports writable data, so nothing is left with two copies
-# whose changes would have to meet; the read-only tables and type names they share compare by value.
+# that halves the symbol lookups of a run. The read-only tables and type names that the libraries share compare
+# by value; the model's descriptions, which compare by address and hold the class cells that are written, are
+# left to the loader (standin/model/dynamic.list), so that a program that copies them and the library read one.
 foreach(kind SHARED MODULE)
     string(APPEND CMAKE_${kind}_LINKER_FLAGS " ${link_checks}-Wl,-Bsymbolic")
 endforeach()

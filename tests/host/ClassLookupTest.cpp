@@ -1,6 +1,8 @@
 #include <set>
 
 #include "com/Creation.h"
+#include "model/cim/colors.h"
+#include "model/cim/colors.stored.h"
 #include "model/runtime/Description.h"
 #include "model/runtime/Object.h"
 #include "support/Test.h"
@@ -50,6 +52,32 @@ TEST(ClassLookup, EveryDescribedClassIsMadeByItsIdentity) {
     }
     EXPECT_NE(described, 0u);
     EXPECT_EQ(made, described);
+}
+
+// A host program that reads the descriptions holds a copy of their arrays of its own, made by the loader. The
+// library must read that same copy, or an interface or a property that the program reads is not the one that
+// the library answers, and a place reckoned from one copy's address lands outside the other.
+TEST(ClassLookup, TheProgramAndTheLibraryReadTheSameDescriptions) {
+    std::string apart;
+    for (const model::ClassInfo& info : model::DeclaredClasses()) {
+        for (const model::InterfaceInfo* answered : info.interfaces) {
+            if (info.FindInterface(answered->iid) != answered || info.FindInterface(answered->Name()) != answered)
+                apart += std::string(answered->Name()) + " of " + info.Name() + '\n';
+        }
+        for (const auto& [key, property] : info.members) {
+            if (info.FindMember(key) != property) apart += std::string(key) + " of " + info.Name() + '\n';
+        }
+    }
+    EXPECT_TRUE(apart.empty()) << apart;
+
+    // What a behaviour names as kAlpha is what the stored part keeps the value under.
+    const Ref<model::Object> color = model::Object::New(*model::FindClass(CIMRGBColor::kClassID));
+    const auto asColor = Query<ICIMColor>(color->AsUnknown());
+    ASSERT_TRUE(asColor);
+    ASSERT_EQ(asColor->put_Alpha(50), S_OK);
+    const model::Value* alpha = color->Find(model::Stored<ICIMColor>::kAlpha);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(std::get<double>(*alpha), 50);
 }
 
 }  // namespace
