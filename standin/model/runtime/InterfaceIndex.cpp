@@ -28,7 +28,8 @@ InterfaceIndex::InterfaceIndex(const ClassInfo& info, uint64_t behaviours) : m_b
     const size_t mask = m_slots.size() - 1;
     for (size_t place = 0; place < info.interfaces.count; ++place) {
         const InterfaceInfo& answered = *info.interfaces[place];
-        m_makers.push_back(FindPartMaker(info, answered));
+        const PartMaker maker = FindPartMaker(info, answered);
+        m_answered.push_back({maker, maker != answered.MakeStored()});
         if (Find(answered.iid) >= 0) continue;  // the first of two alike is the one that answers
         const IndexedIdentity identity(answered.iid);
         size_t slot = identity.Hash(mask);

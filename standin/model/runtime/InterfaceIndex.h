@@ -40,7 +40,9 @@ public:
         }
     }
 
-    PartMaker MakerAt(int place) const { return m_makers[place]; }
+    PartMaker MakerAt(int place) const { return m_answered[place].maker; }
+    // Whether a behaviour makes the part, rather than the stored implementation.
+    bool BehavedAt(int place) const { return m_answered[place].behaved; }
 
     // How many behaviours had been registered when the makers were looked up.
     uint64_t Behaviours() const { return m_behaviours; }
@@ -51,8 +53,15 @@ private:
         int place;  // -1 in an empty slot
     };
 
+    // What makes each interface's part, in the class's order, with whether that is a behaviour: told once here
+    // rather than from the generated arrays on every part found.
+    struct Answered {
+        PartMaker maker;
+        bool behaved;
+    };
+
     std::vector<Slot> m_slots;  // open addressing, at most half full
-    std::vector<PartMaker> m_makers;
+    std::vector<Answered> m_answered;
     uint64_t m_behaviours;
 };
 

@@ -335,7 +335,7 @@ Part* Object::FindPart(const IID& iid) {
 Part* Object::FindBehavedPart(const IID& iid) {
     const InterfaceIndex& index = IndexOf(m_class);
     const int place = index.Find(iid);
-    if (place < 0 || index.MakerAt(place) == m_class.interfaces[place]->MakeStored()) return nullptr;
+    if (place < 0 || !index.BehavedAt(place)) return nullptr;
     return PartAt(index, place);
 }
 
