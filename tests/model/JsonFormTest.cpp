@@ -136,24 +136,31 @@ TEST(JsonForm, DeepNestingAndExponentialSharingAreRefused) {
 
 TEST(JsonForm, EachLineIsIndentedByItsDepthHoweverDeep) {
     // Deeper than any piece in which the printer copies indentation. The containers alternate, outermost an
-    // array, and what an object holds goes under a key.
+    // array, and what an object holds goes under a key; each holds a text after the container within, so that
+    // every depth also starts a line after a comma.
     const auto isObject = [](int level) { return level % 2 == 1; };
-    const auto key = [&](int level) {
-        return level > 0 && isObject(level - 1) ? std::string("\"k\": ") : "";
+    const auto key = [&](int level, std::string_view name) {
+        return level > 0 && isObject(level - 1) ? "\"" + std::string(name) + "\": " : "";
     };
     for (const int depth : {1, 15, 16, 17, 40, 63, 64, 65, 90}) {
         model::JsonNode node = model::JsonNode::Text("x");
-        std::string expected = std::string(2 * depth, ' ') + key(depth) + "\"x\"\n";
+        std::string expected = std::string(2 * depth, ' ') + key(depth, "k") + "\"x\"";
         for (int level = depth - 1; level >= 0; --level) {
             model::JsonNode outer = isObject(level) ? model::JsonNode::Object() : model::JsonNode::Array();
-            if (isObject(level)) node.key = "k";
+            model::JsonNode after = model::JsonNode::Text("y");
+            if (isObject(level)) {
+                node.key = "k";
+                after.key = "l";
+            }
             outer.items.push_back(std::move(node));
+            outer.items.push_back(std::move(after));
             node = std::move(outer);
             const std::string indentation(2 * level, ' ');
-            expected = indentation + key(level) + (isObject(level) ? "{" : "[") + "\n" + expected +
-                       indentation + (isObject(level) ? "}" : "]") + "\n";
+            expected = indentation + key(level, "k") + (isObject(level) ? "{" : "[") + "\n" + expected + ",\n" +
+                       indentation + "  " + key(level + 1, "l") + "\"y\"\n" + indentation +
+                       (isObject(level) ? "}" : "]");
         }
-        EXPECT_EQ(model::PrintJson(node, model::JsonLayout::Indented), expected) << depth;
+        EXPECT_EQ(model::PrintJson(node, model::JsonLayout::Indented), expected + "\n") << depth;
     }
 }
 
