@@ -13,7 +13,9 @@ void RegisterClass(const CLSID& classID, ObjectMaker maker);
 
 // The maker of a class that no registration names, or an empty one where the finder does not know the class.
 // A finder stands for a library's many classes, so that a program's start does not register them one by one;
-// registrations come first, and finders are asked in the order they were added.
+// registrations come first, and finders are asked in the order they were added. What a finder answered for a
+// class is kept, and asked for again only once a class or a finder has been registered since: a finder gives
+// the same answer for a class however often it is asked.
 using ClassFinder = ObjectMaker (*)(const CLSID& classID);
 void AddClassFinder(ClassFinder finder);
 

@@ -278,7 +278,6 @@ bool AreEqualGraphs(Object& a, Object& b) {
     return true;
 }
 
-// What lies past the depth hashes to 0, which equal graphs share all the same.
 bool AreEqualGraphs(IUnknown* a, IUnknown* b) {
     Object* first = Object::From(a);
     Object* second = Object::From(b);
@@ -288,6 +287,7 @@ bool AreEqualGraphs(IUnknown* a, IUnknown* b) {
     return Guarded([&] { return AreEqualGraphs(*first, *second) ? S_OK : S_FALSE; }) == S_OK;
 }
 
+// What lies past the depth hashes to 0, which equal graphs share all the same.
 size_t HashGraph(IUnknown* root) {
     Object* object = Object::From(root);
     const Nesting level(ThreadNesting<GraphLevels>(), limits::kObjectWalkDepth);
