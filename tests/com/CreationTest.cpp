@@ -1,3 +1,4 @@
+#include <semaphore>
 #include <thread>
 
 #include "com/ClassRegistry.h"
@@ -28,12 +29,21 @@ int MakerOf(const CLSID& classID) {
 }
 
 // What a finder answered is kept for the next objects of the class, on each thread, but an override and a
-// registration made later still come first.
+// registration made later still come first, also on a thread that the finder answered before.
 TEST(Creation, ALaterRegistrationOrOverrideComesBeforeWhatAFinderAnswered) {
     EXPECT_EQ(MakerOf(kFoundClass), 0);
     AddClassFinder(FindTheFoundClass);
     EXPECT_EQ(MakerOf(kFoundClass), 1);
     EXPECT_EQ(MakerOf(kFoundClass), 1);
+    std::binary_semaphore asked(0), registered(0);
+    int before = 0, after = 0;
+    std::thread other([&] {
+        before = MakerOf(kFoundClass);
+        asked.release();
+        registered.acquire();
+        after = MakerOf(kFoundClass);
+    });
+    asked.acquire();
     {
         const ClassOverride override(kFoundClass, MakerNumbered(2));
         EXPECT_EQ(MakerOf(kFoundClass), 2);
@@ -41,9 +51,10 @@ TEST(Creation, ALaterRegistrationOrOverrideComesBeforeWhatAFinderAnswered) {
     EXPECT_EQ(MakerOf(kFoundClass), 1);
     RegisterClass(kFoundClass, MakerNumbered(3));
     EXPECT_EQ(MakerOf(kFoundClass), 3);
-    int other = 0;
-    std::thread([&] { other = MakerOf(kFoundClass); }).join();
-    EXPECT_EQ(other, 3);
+    registered.release();
+    other.join();
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 3);
 }
 
 }  // namespace
