@@ -9,6 +9,7 @@
 #include "model/runtime/Graph.h"
 #include "model/runtime/InterfaceIndex.h"
 #include "model/runtime/JsonForm.h"
+#include "model/runtime/PartLink.h"
 #include "model/runtime/SameGuid.h"
 
 namespace model {
@@ -148,40 +149,29 @@ void Object::EntryStore::swap(EntryStore& other) noexcept {
     std::swap(m_capacity, other.m_capacity);
 }
 
-namespace {
-
-// User addresses of x86-64 and AArch64 Linux lie below 2^48; a part's key rides above them.
-constexpr int kKeyShift = 48;
-constexpr uintptr_t kAddressBits = (uintptr_t{1} << kKeyShift) - 1;
-
-Part* NextOf(uintptr_t link) {
-    return reinterpret_cast<Part*>(link & kAddressBits);
-}
-
-}  // namespace
-
 Object::Parts::~Parts() {
     while (Part* part = first) {
-        first = NextOf(part->m_link);
+        first = reinterpret_cast<Part*>(part_link::NextOf(part->m_link));
         delete part;
     }
 }
 
 Part* Object::Parts::Find(uint32_t key) const {
-    for (Part* part = first; part; part = NextOf(part->m_link)) {
-        if (part->m_link >> kKeyShift == key) return part;
+    for (Part* part = first; part; part = reinterpret_cast<Part*>(part_link::NextOf(part->m_link))) {
+        if (part_link::KeyOf(part->m_link) == key) return part;
     }
     return nullptr;
 }
 
 void Object::Parts::Add(Part* part, Object* owner, uint32_t key) {
+    static_assert(kRareKey == part_link::kMostKey, "the rare part's key is the last that a link holds");
     const auto next = reinterpret_cast<uintptr_t>(first);
-    if (next > kAddressBits || key > UINT16_MAX) {
+    if (!part_link::CanLink(next, key)) {
         delete part;
         throw std::length_error("a part of an object lies beyond what its chain can hold");
     }
     part->m_owner = owner;
-    part->m_link = next | uintptr_t{key} << kKeyShift;
+    part->m_link = part_link::Link(next, key);
     first = part;
 }
 

@@ -141,7 +141,7 @@ private:
         // The key of the common interfaces' part, and of the rare things; that of the part of the class's
         // interface at place p is p + 1.
         static constexpr uint32_t kCommonKey = 0;
-        static constexpr uint32_t kRareKey = UINT16_MAX;
+        static constexpr uint32_t kRareKey = UINT8_MAX;
 
         Part* Find(uint32_t key) const;
         void Add(Part* part, Object* owner, uint32_t key);
