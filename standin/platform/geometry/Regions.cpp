@@ -82,10 +82,11 @@ public:
         size_t Count() const { return (right - left + 1) * (top - bottom + 1); }
     };
 
+    // The cells are about square, however long the area: those of a line of text are as wide as they are tall.
     BoxGrid(const WKSEnvelope& area, size_t boxes)
         : m_area(area),
-          m_columns(Width(area) > 0 ? Side(boxes) : 1),
-          m_rows(Height(area) > 0 ? Side(boxes) : 1) {}
+          m_columns(Count(boxes, Width(area), Height(area))),
+          m_rows(Count(boxes, Height(area), Width(area))) {}
 
     Cells CellsOf(const WKSEnvelope& box) const {
         return {Cell(box.XMin - m_area.XMin, Width(m_area), m_columns),
@@ -129,7 +130,13 @@ public:
     }
 
 private:
-    static size_t Side(size_t boxes) { return size_t(std::ceil(std::sqrt(double(std::max<size_t>(boxes, 1))))); }
+    // Of cells along a side of this length beside the other.
+    static size_t Count(size_t boxes, double length, double other) {
+        if (!(length > 0)) return 1;
+        const double cells = double(std::max<size_t>(boxes, 1));
+        if (!(other > 0)) return size_t(cells);
+        return size_t(std::clamp(std::ceil(std::sqrt(cells * length / other)), 1.0, cells));
+    }
 
     static size_t Cell(double offset, double length, size_t count) {
         if (count == 1) return 0;
