@@ -87,6 +87,16 @@ def one_colour_column(count, width=240):
         yield shape(pick, width, height)
 
 
+def one_colour_far_apart(count):
+    """Small squares of one brush in a row, none touching another, and one square far away, so that a grid over
+    the whole drawing holds the row in one of its cells: finding which boxes overlap must not try each against
+    every other there."""
+    yield from (record(SELECTOBJECT, NULL_PEN), record(CREATEBRUSH, 2, 0, 0x2040C0, 0), record(SELECTOBJECT, 2))
+    for i in range(count):
+        yield record(RECTANGLE, i * 3, 0, i * 3 + 2, 2)
+    yield record(RECTANGLE, 2_000_000_000, 2_000_000_000, 2_000_000_010, 2_000_000_010)
+
+
 def words(count):
     return " ".join(("harbour", "quay", "lighthouse", "pier")[i % 4] for i in range(count))
 
@@ -220,6 +230,8 @@ KINDS = [
     Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
     Kind("EMF shapes of one brush crowded in a column", "marker", ".emf",
          lambda n: metafile(list(one_colour_column(n))), 500),
+    Kind("EMF squares of one brush far apart", "marker", ".emf",
+         lambda n: metafile(list(one_colour_far_apart(n))), 2_000),
     Kind("EMF one line in one pen, then lines in another", "marker", ".emf",
          lambda n: metafile(list(pen_lines(1, 0xC04020)) + list(pen_lines(n))), 1_000),
     Kind("SVG text of many words", "marker", ".svg", text, 200),

@@ -212,6 +212,15 @@ TEST(Regions, FiguresAreUnitedWithAllThatTheyMeet) {
     const Path outline = Simplify(path, FillRule::NonZero);
     EXPECT_EQ(outline.Figures().size(), 900u - 30 + 1);
     EXPECT_EQ(Area(outline), 900 + (88 - 30) * 0.5);
+
+    // A chain of squares each over the next, and one far away, which puts the chain in one cell of the grid:
+    // the sweep that takes over part way must still join the whole chain.
+    Path chain;
+    for (int i = 0; i < 3000; ++i) chain.AddRectangle({2.0 * i, 0, 2.0 * i + 3, 3});
+    chain.AddRectangle({1e6, 1e6, 1e6 + 1, 1e6 + 1});
+    const Path joined = Simplify(chain, FillRule::NonZero);
+    EXPECT_EQ(joined.Figures().size(), 2u);
+    EXPECT_EQ(Area(joined), (2.0 * 2999 + 3) * 3 + 1);
 }
 
 TEST(Regions, UncutFiguresKeepTheirCurvesAndHolesAreTurned) {

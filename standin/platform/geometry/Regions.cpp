@@ -178,15 +178,20 @@ std::vector<std::vector<const Figure*>> Groups(const std::vector<Figure>& figure
     cells.reserve(figures.size());
     size_t listed = 0;
     for (const Figure& figure : figures) listed += cells.emplace_back(grid.CellsOf(figure.bounds)).Count();
+    // Boxes crowded in a few cells, as where one lies far from the rest, would be tried each against every
+    // other there: past as many as listing may cost, the sweep takes over. The groups found so far stay.
+    size_t tried = 0, next = 0;
     if (BoxGrid::IsWorthListing(listed, figures.size())) {
         grid.List(cells);
-        for (size_t i = 0; i < figures.size(); ++i) {
-            grid.ForEachNear(cells[i], [&](size_t j) {
-                if (j > i && Overlap(figures[i].bounds, figures[j].bounds)) unite(i, j);
+        for (; next < figures.size() && BoxGrid::IsWorthListing(tried, figures.size()); ++next) {
+            tried += grid.ForEachNear(cells[next], [&](size_t j) {
+                if (j > next && Overlap(figures[next].bounds, figures[j].bounds)) unite(next, j);
             });
         }
-    } else {
-        std::vector<size_t> fromLeft = leaders;
+    }
+    if (next < figures.size()) {
+        std::vector<size_t> fromLeft(figures.size());
+        std::iota(fromLeft.begin(), fromLeft.end(), 0);
         std::ranges::sort(fromLeft, {}, [&](size_t i) { return figures[i].bounds.XMin; });
         for (auto i = fromLeft.begin(); i != fromLeft.end(); ++i) {
             const WKSEnvelope& bounds = figures[*i].bounds;
