@@ -175,6 +175,9 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
              libraries = base + "/lib";
          },
          false, Kept::None, "Liberation Serif"},
+        // the copy is still there, as it was, but the loader no longer finds it
+        {"with the font library found where it was before",
+         [&] { libraries = base + "/nothing"; }, false, Kept::None, "Liberation Serif"},
         {"with a cache written for another folder",
          [&] { folder.Write(u"fontcache/0123456789abcdef0123456789abcdef-le64.cache-9", "elsewhere"); },
          false, Kept::All, "Liberation Serif"},

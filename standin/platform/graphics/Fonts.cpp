@@ -121,6 +121,15 @@ std::vector<std::string> LibraryPlaces() {
     return places;
 }
 
+// The first of those places that holds the library, where the loader finds it before its list; empty where
+// none does.
+std::string LibraryFound() {
+    for (std::string& place : LibraryPlaces()) {
+        if (!StampOf(place).error) return std::move(place);
+    }
+    return {};
+}
+
 // Symbol fonts keep their characters in this private-use page.
 constexpr char32_t kSymbolPage = 0xF000;
 
@@ -666,8 +675,13 @@ private:
         if (!std::ranges::includes(paths, read)) return std::nullopt;
         Collect(FcConfigGetCacheDirs(config), m_cacheFolders);
         for (std::string& place : CachePlaces(config, read, m_cacheFolders)) paths.insert(std::move(place));
-        if (Dl_info library{}; dladdr(kFontconfig.Find("FcGetVersion"), &library) && library.dli_fname)
-            paths.insert(library.dli_fname);
+        // the library opened is the one that a later run of the same context would find first
+        Dl_info library{};
+        if (!dladdr(kFontconfig.Find("FcGetVersion"), &library) || !library.dli_fname) return std::nullopt;
+        const PathStamp opened = StampOf(library.dli_fname), found = StampOf(LibraryFound());
+        if (opened.error || found.error || opened.device != found.device || opened.inode != found.inode)
+            return std::nullopt;
+        paths.insert(library.dli_fname);
         for (std::string& place : LibraryPlaces()) paths.insert(std::move(place));
         paths.insert(kLoaderCache);
         if (paths.size() > FontAnswers::kMostStamps) return std::nullopt;
@@ -716,9 +730,10 @@ private:
 
     // What answers depend on besides the files and folders that they were read from: the variables that the
     // library reads, among them those from which it completes a request with the user's languages, the
-    // program's name that it adds to it too, and the file that opens the library, whose run path is among the
-    // places where the loader looks for it (what is preloaded is not, as a tool that watches the program
-    // preloads its own).
+    // program's name that it adds to it too, the file that opens the library, whose run path is among the
+    // places where the loader looks for it, and the first of those places that holds the library, which
+    // LD_LIBRARY_PATH may change (what is preloaded is not, as a tool that watches the program preloads its
+    // own).
     static std::string Context() {
         static constexpr const char* kVariables[] = {"FONTCONFIG_FILE",
                                                      "FONTCONFIG_PATH",
@@ -735,6 +750,7 @@ private:
         std::string context = std::string("program ") + program_invocation_short_name;
         if (Dl_info opener{}; dladdr(reinterpret_cast<void*>(&FindTypeface), &opener) && opener.dli_fname)
             context += std::string("\nopened by ") + opener.dli_fname;
+        context += "\nlibrary " + LibraryFound();
         for (const char* name : kVariables) {
             const char* value = std::getenv(name);
             context += std::string("\n") + name + (value ? std::string("=") + value : " unset");
