@@ -273,16 +273,23 @@ TEST_F(Files, AnOutputThatCannotBeReplacedLeavesEveryOutputAsItWas) {
     ASSERT_GT(cases.size(), std::size(kCommands));
     const auto before = FolderContents(folder.Path());
 
+    // Each file is refused by the system where the file system can mark it, and by the program's test hook
+    // everywhere, so that the case runs on every file system.
     for (const auto& [command, file] : cases) {
         ASSERT_TRUE(FileExists(file)) << ToUtf8(file);
-        Unreplaceable kept(file);
-        if (!kept.Marked()) GTEST_SKIP() << "this file system cannot keep a file from being replaced";
-        const auto result = Run(*command, folder.Path(command->input), folder.Path(command->out));
-        kept.Unmark();
-        ASSERT_FALSE(kept.Marked()) << ToUtf8(file);
-        EXPECT_EQ(result.status, 1) << ToUtf8(file);
-        EXPECT_THAT(result.errors, HasSubstr(ToUtf8(file) + ": ")) << ToUtf8(file);
-        EXPECT_EQ(FolderContents(folder.Path()), before) << ToUtf8(file);
+        for (const bool marked : {true, false}) {
+            Unreplaceable kept(marked ? file : String());
+            if (marked && !kept.Marked()) continue;
+            const auto result =
+                Run(*command, folder.Path(command->input), folder.Path(command->out),
+                    {.environment = marked ? std::vector<std::string>{}
+                                           : std::vector<std::string>{"MAPWEAVE_TEST_UNREPLACEABLE=" + ToUtf8(file)}});
+            kept.Unmark();
+            ASSERT_FALSE(kept.Marked()) << ToUtf8(file);
+            EXPECT_EQ(result.status, 1) << ToUtf8(file) << (marked ? " marked" : " held");
+            EXPECT_THAT(result.errors, HasSubstr(ToUtf8(file) + ": ")) << ToUtf8(file);
+            EXPECT_EQ(FolderContents(folder.Path()), before) << ToUtf8(file);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "host/cli/Command.h"
 #include "host/cli/Run.h"
@@ -33,6 +34,13 @@ bool Exists(TextView path) {
 
 bool Rename(TextView from, TextView to) {
     return rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+// The output that a test names in MAPWEAVE_TEST_UNREPLACEABLE is refused its move into place, as the system
+// refuses a file marked so that nobody may replace it, which not every file system can mark.
+bool IsHeldInPlace(TextView path) {
+    static const char* const held = std::getenv("MAPWEAVE_TEST_UNREPLACEABLE");
+    return held && FromUtf8(held) == path;
 }
 
 // Where the file is staged: in its folder, as it is named, so that the move into place is one rename.
@@ -176,7 +184,7 @@ std::vector<String> StagedFiles::Commit() {
             PutBack(placed);
             WriteFailure(entry.path, STG_E_WRITEFAULT);
         }
-        if (!Rename(entry.staged->Path(), entry.path)) {
+        if (IsHeldInPlace(entry.path) || !Rename(entry.staged->Path(), entry.path)) {
             if (earlier) Rename(earlier->Path(), entry.path);
             PutBack(placed);
             WriteFailure(entry.path, STG_E_WRITEFAULT);
