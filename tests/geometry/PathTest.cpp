@@ -406,6 +406,37 @@ TEST(Regions, SurviveDegenerateFigures) {
     EXPECT_EQ(Simplify(path, FillRule::NonZero), Rectangles({{0, 0, 1, 1}}));
 }
 
+// Figures near both ends of the numbers, whose area is wider than any number, so that no grid over it can be
+// cut by its width, and squares further apart than the products of their coordinates reach. Figures with so
+// little area beside their width are too thin for the grid that the union snaps them to, so only their
+// direction is asked of the union; the squares keep theirs and their areas.
+TEST(Regions, FiguresNearTheEndsOfTheNumbersKeepTheirDirection) {
+    const Path thin = Rectangles({{-1e308, 0, -0.9e308, 1}, {0.9e308, 0, 1e308, 1}});
+    const Path squares = Rectangles({{-1e154, 0, -0.9e154, 0.1e154}, {0.9e154, 0, 1e154, 0.1e154}});
+    const auto expectClockwise = [](const Path& outline, const char* how) {
+        for (const Path& figure : outline.Figures()) EXPECT_GT(Area(figure), 0) << how;
+    };
+    for (const auto& [name, path] : {std::pair{"thin", &thin}, {"squares", &squares}}) {
+        SCOPED_TRACE(name);
+        expectClockwise(Simplify(*path, FillRule::NonZero), "non-zero");
+        expectClockwise(Simplify(*path, FillRule::EvenOdd), "even-odd");
+        expectClockwise(SimplifyWithin(*path, 0, [](double) { return true; }).value_or(Path()), "within");
+        expectClockwise(Unite(std::vector{*path, *path}), "united");
+        expectClockwise(Intersect(*path, *path), "intersected");
+        EXPECT_FALSE(IsCostlyToSimplify(*path));
+    }
+    // Each square's own: they lie too far apart to be measured from a point of one.
+    const Path outline = Simplify(squares, FillRule::NonZero);
+    ASSERT_EQ(outline.Figures().size(), 2u);
+    for (const Path& figure : outline.Figures()) EXPECT_NEAR(Area(figure), 1e306, 1e294);
+
+    // Edges from one end to the other, and edges whose ends lie beyond any number.
+    for (const double end : {1e308, kInfinity}) {
+        const std::vector<Edge> rising = {{{-end, 0}, {end, 1}}}, falling = {{{-end, 1}, {end, 0}}};
+        EXPECT_LE(CountCrossingsBetween(rising, falling), 1) << end;
+    }
+}
+
 TEST(Stroke, CapsAndJoinsAddTheirAreas) {
     const Path corner = Lines({{0, 0}, {10, 0}, {10, 10}});
     const std::pair<Pen, double> cases[] = {

@@ -19,6 +19,11 @@ constexpr double kTooClose = 1e-9;
 
 constexpr size_t kNone = size_t(-1);
 
+// A turn multiplies two differences of coordinates, which must stay below the largest number: the figures lie
+// within a square of this side, about 3e153. Those that reach further are left to the union, which snaps them
+// to a grid of their own.
+constexpr double kLongestSide = 0x1p510;
+
 // The turn from a through b to c: positive to the left, negative to the right, 0 where too close to tell.
 double Turn(WKSPoint a, WKSPoint b, WKSPoint c) {
     const double left = (b.X - a.X) * (c.Y - a.Y), right = (b.Y - a.Y) * (c.X - a.X);
@@ -94,6 +99,7 @@ private:
     std::optional<int> WindingRightOf(size_t edge, WKSPoint start) const;
 
     FillRule m_rule;
+    WKSEnvelope m_reach{kInfinity, kInfinity, -kInfinity, -kInfinity};  // of the figures
     std::vector<Figure> m_figures;
     std::vector<Edge> m_edges;
     std::vector<Crossing> m_crossings;
@@ -140,6 +146,9 @@ bool Arrangement::AddFigure(Figure figure, std::vector<WKSPoint>& corners, const
     const auto isFinite = [](WKSPoint point) { return std::isfinite(point.X) && std::isfinite(point.Y); };
     if (!std::isnormal(Width(bounds) * Height(bounds)) || !std::ranges::all_of(corners, isFinite))
         return true;
+    m_reach = {std::min(m_reach.XMin, bounds.XMin), std::min(m_reach.YMin, bounds.YMin),
+               std::max(m_reach.XMax, bounds.XMax), std::max(m_reach.YMax, bounds.YMax)};
+    if (!(std::max(Width(m_reach), Height(m_reach)) <= kLongestSide)) return false;
     corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
     while (corners.size() > 1 && corners.front() == corners.back()) corners.pop_back();
     const size_t first = m_edges.size(), count = corners.size();

@@ -130,17 +130,21 @@ public:
     }
 
 private:
-    // Of cells along a side of this length beside the other.
+    // Of cells along a side of this length beside the other. A side longer than any number, as between figures
+    // near both ends of the numbers, cannot be cut by its length and is one cell, where the sweep takes over.
     static size_t Count(size_t boxes, double length, double other) {
-        if (!(length > 0)) return 1;
+        if (!(length > 0) || std::isinf(length)) return 1;
         const double cells = double(std::max<size_t>(boxes, 1));
         if (!(other > 0)) return size_t(cells);
         return size_t(std::clamp(std::ceil(std::sqrt(cells * length / other)), 1.0, cells));
     }
 
+    // An offset that is not a number, which no caller gives now, falls in the first cell.
     static size_t Cell(double offset, double length, size_t count) {
         if (count == 1) return 0;
-        return size_t(std::clamp(std::floor(offset / length * double(count)), 0.0, double(count - 1)));
+        const double cell = std::floor(offset / length * double(count));
+        if (!(cell > 0)) return 0;
+        return cell < double(count - 1) ? size_t(cell) : count - 1;
     }
 
     template <class Each>
