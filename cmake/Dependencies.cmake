@@ -27,8 +27,9 @@ find_library(TINYOBJLOADER tinyobjloader REQUIRED)
 
 # An outside library that the stand-in opens when a command first calls it (platform/runtime/OutsideLibrary.h),
 # so that the others neither map nor relocate it and what it needs in turn. Only its headers are used; its name
-# is compiled in as the definition given. Those that need the shared C++ library, themselves or through another,
-# are listed in the global property MAPWEAVE_CXX_BUILT, and that library's name in MAPWEAVE_CXX_LIBRARY.
+# is compiled in as the definition given, and kept in the global property MAPWEAVE_SONAME_<package>. Those
+# that need the shared C++ library, themselves or through another, are listed in the global property
+# MAPWEAVE_CXX_BUILT, and that library's name in MAPWEAVE_CXX_LIBRARY.
 find_program(LDD ldd REQUIRED)
 function(mapweave_opened_library target package definition)
     list(GET ${package}_LINK_LIBRARIES 0 file)
@@ -40,6 +41,7 @@ function(mapweave_opened_library target package definition)
     target_include_directories(${target} SYSTEM PRIVATE ${${package}_INCLUDE_DIRS})
     target_compile_options(${target} PRIVATE ${${package}_CFLAGS_OTHER})
     target_compile_definitions(${target} PRIVATE ${definition}="${soname}")
+    set_property(GLOBAL PROPERTY MAPWEAVE_SONAME_${package} ${soname})
     execute_process(COMMAND ${LDD} ${file} OUTPUT_VARIABLE needed COMMAND_ERROR_IS_FATAL ANY)
     if(needed MATCHES "(libstdc\\+\\+\\.so[.0-9]*) =>")
         set_property(GLOBAL PROPERTY MAPWEAVE_CXX_LIBRARY ${CMAKE_MATCH_1})

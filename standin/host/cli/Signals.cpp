@@ -56,10 +56,12 @@ void Taken() {
     g_taken.notify_all();
 }
 
-// Once the sections that must not be cut are over, and with the rest of the program held at the next one.
-[[noreturn]] void End(int signal) {
+// Once the sections that must not be cut are over, and with the rest of the program held at the next one
+// until it ends.
+void Withdraw() {
     Work().mutex.lock();
-    // The staged files first, which may fill folders that a withdrawal takes away.
+    // The staged files first, which may fill folders that a withdrawal takes away, and the private temporary
+    // folder again last, which a withdrawal may have emptied.
     RemoveTemporaryPaths();
     for (auto undo = Work().undos.rbegin(); undo != Work().undos.rend(); ++undo) {
         try {
@@ -67,6 +69,11 @@ void Taken() {
         } catch (...) {
         }
     }
+    RemoveTemporaryPaths();
+}
+
+[[noreturn]] void End(int signal) {
+    Withdraw();
 
     // Ended by the signal itself, as a shell expects of a program that was interrupted.
     std::signal(signal, SIG_DFL);
@@ -103,6 +110,8 @@ void HoldIfEnding() {
 }  // namespace
 
 void WatchSignals() {
+    // As an outside library that is missing ends the program.
+    std::at_quick_exit(Withdraw);
     const sigset_t set = Watched();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread watcher(Watch);

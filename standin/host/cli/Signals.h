@@ -5,8 +5,9 @@
 // SIGINT, SIGTERM and SIGHUP are taken by a thread of their own, from the start of a command. The first of
 // them ends the program, unless the command asked for it as a request to stop (StopOnFirstSignal); then the
 // second ends it. A program that a signal ends first removes every TemporaryPath and runs what its
-// Withdrawals hold, newest first, so that it leaves nothing half written. A signal that the program was
-// started to ignore stays ignored.
+// Withdrawals hold, newest first, so that it leaves nothing half written; so does one that std::quick_exit
+// ends, as an outside library that is missing does. A signal that the program was started to ignore stays
+// ignored.
 namespace cli {
 
 // Before any other thread starts, so that none of them takes a signal in the old way.

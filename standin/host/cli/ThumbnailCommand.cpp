@@ -16,16 +16,18 @@ void MakeThumbnail(const Invocation& invocation) {
         throw UsageError("--out must name a .png or a .jpg file");
 
     // The library writes beside its source, and hands back unchanged one whose extension is that of the
-    // format.
+    // format. The copy has a folder of its own, which goes whole with what the library writes there, however
+    // the program ends.
     const String& input = invocation.inputs.front();
-    const TemporaryPath copy(u".image");
-    if (FAILED(ReplaceFile(copy.Path(), ReadInput(input))))
+    const TemporaryPath folder;
+    const String copy = JoinPath(folder.Path(), u"copy.image");
+    if (folder.Path().empty() || !CreateFolder(folder.Path()) || FAILED(ReplaceFile(copy, ReadInput(input))))
         throw Failure(input, u"no temporary copy can be made");
 
     const auto helper = Create<IThumbnailHelper>(CLSID_ThumbnailHelper);
     Ref<IStream> stream;
     Bytes image;
-    HRESULT result = helper->CreateThumbnailFromFile(copy.Path(), format, nullptr, stream.Put());
+    HRESULT result = helper->CreateThumbnailFromFile(copy, format, nullptr, stream.Put());
     if (result == E_FAIL && imaging::CurrentPictureBudget()->Refused())
         throw Failure(input, u"the image needs more decoding than one command may do");
     if (result == E_FAIL) throw Failure(input, u"not a sound PNG, JPEG, BMP, GIF or TIFF image");

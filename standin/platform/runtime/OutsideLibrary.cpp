@@ -19,11 +19,12 @@ constexpr int kUnloadable = 127;
 // Linked, the library would have kept the program from starting at all. Opened late, it stops the program
 // at the first call in the same way: an exception would reach a barrier that answers only E_FAIL, which
 // many callers take for "no answer" and go on without, so that a command would succeed with a coordinate
-// system or a text symbol missing from what it writes.
+// system or a text symbol missing from what it writes. Since the program has run, and may have begun to write
+// by then, what the host gave std::at_quick_exit takes its files away, and nothing else runs.
 [[noreturn]] void Stop(const std::string& reason) {
     std::fflush(nullptr);
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, reason.c_str());
-    std::_Exit(kUnloadable);
+    std::quick_exit(kUnloadable);
 }
 
 // Whether the library needs the shared C++ library, itself or through another, as the build found it.

@@ -7,7 +7,7 @@ namespace platform {
 // An outside library that few commands need, with the libraries that it needs in turn. It is opened on the
 // first call into it, so that every other command starts without mapping and relocating it. A library that
 // cannot be opened, or lacks a function, stops the program at that call as the loader would have at its
-// start: the reason on the standard error, and the status 127.
+// start: the reason on the standard error, and the status 127, through std::quick_exit.
 class OutsideLibrary {
 public:
     explicit constexpr OutsideLibrary(const char* soname) : m_soname(soname) {}
