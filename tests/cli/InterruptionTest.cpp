@@ -110,6 +110,13 @@ TEST_F(Interruption, ACommandEndedWhileItWritesLeavesNothingBesideItsOutput) {
         EXPECT_EQ(Run({u"marker", folder.Path(u"buoy.svg"), u"--out", made}, plan).status, kEndedBySignal);
         EXPECT_EQ(FolderContents(folder.Path()), before) << plan;
     }
+
+    // The document that the library wrote into the temporary folder is withdrawn, and the folder after it.
+    const auto result = Run(
+        {u"webmap", SourcePath(u"examples/webmap.json"), u"--out", folder.Path(u"web.pld")}, "staging:TERM");
+    EXPECT_EQ(result.status, kEndedBySignal) << result.errors;
+    EXPECT_EQ(FolderContents(folder.Path()), before);
+    EXPECT_THAT(LeftInTemporaryFolder(), testing::IsEmpty());
 }
 
 // As nohup leaves SIGHUP, and a shell SIGINT for a command that it starts in the background.
