@@ -31,6 +31,31 @@ def guid_bytes(guid):
         bytes.fromhex(digits[16:])
 
 
+IDENTITY_EMPTY = 0xFFFF
+
+
+def identity_hash(memory):
+    """The hash of a GUID as it lies in memory, as the class lookup reckons it: a few bits of both halves."""
+    first, second = struct.unpack("<QQ", memory)
+    return ((first ^ second) * 0x9E3779B97F4A7C15 % 2**64) >> 32
+
+
+def identity_slots(identities):
+    """The places of the classes by identity in open addressing, at most half full and a power of two long, so
+    that a lookup by identity probes from its hash on. The first of two alike is the one found."""
+    size = 1 << (2 * len(identities)).bit_length()
+    slots, taken = [IDENTITY_EMPTY] * size, set()
+    for place in sorted(range(len(identities)), key=lambda i: identities[i]):
+        if identities[place] in taken:
+            continue
+        taken.add(identities[place])
+        slot = identity_hash(identities[place]) & (size - 1)
+        while slots[slot] != IDENTITY_EMPTY:
+            slot = (slot + 1) & (size - 1)
+        slots[slot] = place
+    return slots
+
+
 def includes(declarations, own_topic, suffix=".h"):
     headers = {f"model/{d.topic}{suffix}" if d.topic else COM_INTERFACES[d.name][0] for d in declarations}
     return [f'#include "{header}"' for header in sorted(headers - {f"model/{own_topic}{suffix}"})]
@@ -350,6 +375,9 @@ class Generator:
         yield "ClassOrders DeclaredOrders() {"
         yield "    return {{kByName, std::size(kByName)}, {kByClassID, std::size(kByClassID)}, {kLists, std::size(kLists)}};"
         yield "}"
+        slots = identity_slots([guid_bytes(d.guid) for d in everything])
+        yield f"static constexpr uint16_t kIdentitySlots[] = {{{', '.join(map(str, slots))}}};"
+        yield "Table<uint16_t> DeclaredIdentitySlots() { return {kIdentitySlots, std::size(kIdentitySlots)}; }"
 
         # Last, once every name above has its place.
         yield "constexpr char kDescribedNames[] ="

@@ -1,9 +1,7 @@
 #include "model/runtime/Description.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-#include <vector>
 
 #include "com/ClassRegistry.h"
 #include "model/runtime/InterfaceIndex.h"
@@ -11,6 +9,12 @@
 #include "model/runtime/SameGuid.h"
 
 namespace model {
+
+// The classes by identity in open addressing, at most half full: objects are made by the million, each found
+// by its class's identity. In the generated classes.cpp, reckoned as the program is built, so that the
+// program neither builds it nor reads every class's identity as it starts.
+Table<uint16_t> DeclaredIdentitySlots();
+
 namespace {
 
 // As the bytes compare, in memory's order: each half read as a big-endian number. Objects are made by the
@@ -34,43 +38,15 @@ const Tables& Searched() {
     return tables;
 }
 
-// The classes by identity in open addressing, at most half full: objects are made by the million, each found
-// by its class's identity. Made at the first lookup, from the sorted table, in a few microseconds.
-class IdentityIndex {
-public:
-    IdentityIndex() {
-        const auto& [classes, orders] = Searched();
-        m_slots.assign(std::bit_ceil(2 * orders.byClassID.count + 1), kEmpty);
-        const size_t mask = m_slots.size() - 1;
-        for (const uint16_t place : orders.byClassID) {
-            if (Find(classes[place].classID)) continue;  // the first of two alike is the one found
-            size_t slot = Hash(classes[place].classID) & mask;
-            while (m_slots[slot] != kEmpty) slot = (slot + 1) & mask;
-            m_slots[slot] = place;
-        }
-    }
+constexpr uint16_t kNoClass = 0xFFFF;
 
-    const ClassInfo* Find(const CLSID& classID) const {
-        const ClassInfo* classes = Searched().classes;
-        const size_t mask = m_slots.size() - 1;
-        for (size_t slot = Hash(classID) & mask;; slot = (slot + 1) & mask) {
-            if (m_slots[slot] == kEmpty) return nullptr;
-            if (SameGuid(classes[m_slots[slot]].classID, classID)) return &classes[m_slots[slot]];
-        }
-    }
-
-private:
-    static constexpr uint16_t kEmpty = 0xFFFF;
-
-    // Identities are random or digests, so a few bits of both halves spread them well.
-    static size_t Hash(const GUID& guid) {
-        uint64_t halves[2];
-        std::memcpy(halves, &guid, sizeof halves);
-        return (halves[0] ^ halves[1]) * 0x9E3779B97F4A7C15u >> 32;
-    }
-
-    std::vector<uint16_t> m_slots;
-};
+// Identities are random or digests, so a few bits of both halves spread them well. The generator reckons
+// the same.
+size_t IdentityHash(const GUID& guid) {
+    uint64_t halves[2];
+    std::memcpy(halves, &guid, sizeof halves);
+    return (halves[0] ^ halves[1]) * 0x9E3779B97F4A7C15u >> 32;
+}
 
 // Objects of the described classes come from here, once no registration names the class.
 ObjectMaker DescribedMaker(const CLSID& classID) {
@@ -113,8 +89,14 @@ const ClassInfo* FindClass(std::string_view name) {
 }
 
 const ClassInfo* FindClass(const CLSID& classID) {
-    static const IdentityIndex index;
-    return index.Find(classID);
+    static const Table<uint16_t> slots = DeclaredIdentitySlots();
+    const ClassInfo* classes = Searched().classes;
+    const size_t mask = slots.count - 1;
+    for (size_t slot = IdentityHash(classID) & mask;; slot = (slot + 1) & mask) {
+        const uint16_t place = slots.rows[slot];
+        if (place == kNoClass) return nullptr;
+        if (SameGuid(classes[place].classID, classID)) return &classes[place];
+    }
 }
 
 const ClassInfo* FindListClass(const IID& iid) {
