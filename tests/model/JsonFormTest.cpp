@@ -1,5 +1,6 @@
 #include <bit>
 #include <sstream>
+#include <stdexcept>
 #include <tuple>
 
 #include "com/Persistence.h"
@@ -391,6 +392,32 @@ TEST(Object, AnInheritedMemberIsTheOneOfTheInterfaceThatDeclaresIt) {
     const auto behaved = Create<CIMLABColor>();
     EXPECT_EQ(behaved->Alpha(), 12.5);
     EXPECT_EQ(Query<ICIMColor>(behaved)->Alpha(), 12.5);
+}
+
+class HueOfHslColors : public model::Stored<ICIMHSLColor> {
+    HRESULT get_Hue(double* out) override { return HandOut(30.0, out); }
+};
+
+class BlackOfCmykColors : public model::Stored<ICIMCMYKColor> {
+    HRESULT get_Black(double* out) override { return HandOut(50.0, out); }
+};
+
+// Far more than the program registers, so that the table of behaviours grows past its first block with
+// one registered before that and one after.
+TEST(Object, EveryBehaviourKeepsItsPlaceAmongManyAndASecondOneForItsClassIsRefused) {
+    const model::Behaviour<HueOfHslColors, CIMHSLColor> hue;
+    GUID classID = MakeGuid("5E7A0000-0000-4000-8000-000000000000");
+    for (int n = 0; n < 1'000; ++n, ++classID.Data1)
+        model::RegisterBehaviour(ICIMHSLColor::kIID, classID, model::MakePart<HueOfHslColors>);
+    const model::Behaviour<BlackOfCmykColors, CIMCMYKColor> black;
+
+    EXPECT_EQ(Create<CIMHSLColor>()->Hue(), 30);
+    EXPECT_EQ(Create<CIMCMYKColor>()->Black(), 50);
+    EXPECT_THROW((model::Behaviour<HueOfHslColors, CIMHSLColor>()), std::logic_error);
+    constexpr CLSID kSecond = MakeGuid("5E7A0001-0000-4000-8000-000000000000");
+    EXPECT_THROW(model::RegisterBehaviour(ICIMHSLColor::kIID, kSecond, model::MakePart<HueOfHslColors>),
+                 std::logic_error);
+    EXPECT_EQ(Create<CIMHSLColor>()->Hue(), 30);
 }
 
 // Every object answers the common interfaces, each leading back to it, unless it refuses one.
