@@ -177,10 +177,20 @@ void JsonPrinter::Text16(TextView value) {
     Put('"');
 }
 
+// Made for each key of each class that a command writes, as a run starts, so without a printer of its own.
 std::string JsonPrinter::Quoted(std::string_view name) {
-    JsonPrinter printer(JsonLayout::Compact);
-    printer.AppendEscaped(name);
-    return printer.TakeText();
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += '"';
+    for (auto plain = name.begin();; ++plain) {
+        const auto special = std::find_if(plain, name.end(), [](char c) { return NeedsEscape(c); });
+        quoted.append(plain, special);
+        if (special == name.end()) break;
+        quoted += Escape(*special);
+        plain = special;
+    }
+    quoted += '"';
+    return quoted;
 }
 
 void JsonPrinter::Key(std::string_view name) {

@@ -40,12 +40,15 @@ struct ClassPlan {
     explicit ClassPlan(const ClassInfo& info)
         : name(info.Name()), m_slots(std::bit_ceil(2 * info.members.count + 1)) {
         // The quoted texts lie in one piece, followed by the padding that the printer reads.
-        std::vector<size_t> ends{(m_quoted = JsonPrinter::Quoted(name)).size()};
+        std::vector<size_t> ends;
+        ends.reserve(info.members.count + 1);
+        ends.push_back((m_quoted = JsonPrinter::Quoted(name)).size());
         for (const auto& [key, property] : info.members) {
             size_t slot = SlotOf(property);
             while (m_slots[slot].property) slot = (slot + 1) & (m_slots.size() - 1);
             m_slots[slot] = {property, static_cast<uint32_t>(ends.size() - 1)};
-            ends.push_back((m_quoted += JsonPrinter::Quoted(key) + ": ").size());
+            m_quoted += JsonPrinter::Quoted(key);
+            ends.push_back((m_quoted += ": ").size());
             if (info.isList && key == "Items") items = property;
         }
         m_quoted.append(JsonPrinter::kPadding, ' ');
