@@ -16,26 +16,34 @@
 namespace mapweave {
 namespace {
 
-// What the symbol of an entry is, for whether two can be united.
-enum class SymbolKind { Polygon, Line, Other };
+// What the symbol of an entry is, for whether two can be united, and whether it holds nested markers.
+enum class SymbolKind { Polygon, Line, Point, Other };
+
+SymbolKind KindOf(ICIMSymbol* symbol) {
+    if (Answers<ICIMPolygonSymbol>(symbol)) return SymbolKind::Polygon;
+    if (Answers<ICIMLineSymbol>(symbol)) return SymbolKind::Line;
+    return Answers<ICIMPointSymbol>(symbol) ? SymbolKind::Point : SymbolKind::Other;
+}
 
 struct Entry {
-    Entry(Ref<IGeometry> geometry, Ref<ICIMSymbol> symbol, String text)
-        : geometry(std::move(geometry)),
+    Entry(Ref<ICIMMarkerGraphic> graphic, Ref<IGeometry> geometry, Ref<ICIMSymbol> symbol)
+        : graphic(std::move(graphic)),
+          geometry(std::move(geometry)),
           symbol(std::move(symbol)),
-          text(std::move(text)),
           type(this->geometry ? this->geometry->GeometryType() : olvanGeometryType::None),
-          pathData(Answers<IPathData>(this->geometry)),
-          symbolKind(Answers<ICIMPolygonSymbol>(this->symbol) ? SymbolKind::Polygon
-                     : Answers<ICIMLineSymbol>(this->symbol)  ? SymbolKind::Line
-                                                              : SymbolKind::Other) {}
+          data(Query<IPathData>(this->geometry)),
+          simplify(Query<IPolygonSimplify>(this->geometry)),
+          symbolKind(KindOf(this->symbol)) {}
 
+    // The graphic as drawn, whose geometry and symbol these are: merging changes them in place, so it is
+    // what a graphic made again of them would be, and is kept. Its text is read only for graphics made again.
+    Ref<ICIMMarkerGraphic> graphic;
     Ref<IGeometry> geometry;
     Ref<ICIMSymbol> symbol;
-    String text;
     // Asked once: every entry is compared with both its neighbours, and merging keeps the kind of geometry.
     olvanGeometryType type;
-    bool pathData;  // the geometry answers IPathData
+    Ref<IPathData> data;
+    Ref<IPolygonSimplify> simplify;
     SymbolKind symbolKind;
     bool gathered = false;        // the geometry holds the parts of several graphics
     bool strokedAsDrawn = false;  // an area whose edges are stroked where they were drawn, not simplified
@@ -75,15 +83,23 @@ bool HasRings(const Entry& entry) {
 
 const geometry::Path& FiguresOf(Entry& entry) {
     if (entry.figures) return *entry.figures;
-    const auto data = entry.pathData ? Query<IPathData>(entry.geometry) : nullptr;
-    if (!data) {
+    if (!entry.data) {
         entry.figures = std::make_unique<geometry::Path>(geometry::PathOf(entry.geometry));
         return *entry.figures;
     }
-    const geometry::PackedPath packed = geometry::PackedOf(*data);
+    const geometry::PackedPath packed = geometry::PackedOf(*entry.data);
     entry.figures = std::make_unique<geometry::Path>(geometry::Unpack(packed, HasRings(entry)));
     entry.wholeFigures = geometry::IsWhole(packed);
     return *entry.figures;
+}
+
+// Whether the bounds of the path are not empty: once one segment has bounds, their union keeps them.
+bool HasExtent(const geometry::Path& path) {
+    bool extent = false;
+    path.ForEachSegment([&](const geometry::Segment& segment) {
+        extent = extent || !geometry::IsEmpty(segment.Bounds());
+    });
+    return extent;
 }
 
 // Those that have a segment, as Path::Figures counts them.
@@ -107,7 +123,7 @@ void GrowFigures(Entry& gathering, Entry& part) {
 
 // A geometry of figures is compared by those read already.
 bool AreIdentical(Entry& current, Entry& previous) {
-    if (!current.pathData || !previous.pathData || current.type != previous.type)
+    if (!current.data || !previous.data || current.type != previous.type)
         return geometry::IsIdentical(current.geometry, previous.geometry, current.strokedAsDrawn);
     return geometry::IsIdentical(FiguresOf(current), FiguresOf(previous), current.strokedAsDrawn);
 }
@@ -137,7 +153,8 @@ bool FlattenSingleNestedMarker(ICIMVectorMarker& marker) {
 
 // Uniting areas removes the outlines between them, which only goes unseen in the colour of the fill.
 bool ArePolygonSymbolsCompatible(const Entry& current, const Entry& previous) {
-    if (current.symbolKind == SymbolKind::Other || current.symbolKind != previous.symbolKind) return false;
+    const bool unites = current.symbolKind == SymbolKind::Polygon || current.symbolKind == SymbolKind::Line;
+    if (!unites || current.symbolKind != previous.symbolKind) return false;
     if (!model::AreEqualGraphs(current.symbol, previous.symbol)) return false;
 
     // The symbol's size would not tell: a hairline has none, and shows all the same.
@@ -190,7 +207,7 @@ bool MergeByLayers(Entry& previous, Entry& current) {
 
 bool MergeInto(Entry& previous, Entry& current) {
     if (previous.above.empty() && current.above.empty() && ArePolygonSymbolsCompatible(current, previous) &&
-        previous.pathData && current.pathData) {
+        previous.data && current.data) {
         const bool first = !previous.gathered && HasRings(previous);
         const size_t own = first ? DrawnFigures(FiguresOf(previous)) : 0;
         if (!MergeGeometries(previous.geometry, current.geometry)) return MergeByLayers(previous, current);
@@ -253,14 +270,14 @@ std::deque<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
         Ref<ICIMSymbol> symbol = graphic ? graphic->Symbol() : nullptr;
         const std::vector<Ref<ICIMSymbolLayer>> layers = Mirel::GetSymbolLayers(symbol);
         if (!graphic || !Mirel::Draws(symbol, layers)) continue;
-        Entry& entry = entries.emplace_back(graphic->Geometry(), std::move(symbol), graphic->TextString());
-        const auto polygon = Query<IPolygonSimplify>(entry.geometry);
+        Entry& entry = entries.emplace_back(graphic, graphic->Geometry(), std::move(symbol));
+        IPolygonSimplify* const polygon = entry.simplify;
         entry.strokedAsDrawn = polygon && OnlyStrokes(layers);
         // A fill outlined on its way in is known to be simple, and to have area.
         const bool outlined = polygon && polygon->IsKnownSimple();
         if (polygon && !entry.strokedAsDrawn) polygon->Simplify();
         // An area that simplifies to nothing draws nothing.
-        if (!outlined && Answers<IPolygon>(entry.geometry) && geometry::IsEmpty(FiguresOf(entry).Bounds())) {
+        if (!outlined && Answers<IPolygon>(entry.geometry) && !HasExtent(FiguresOf(entry))) {
             entries.pop_back();
             continue;
         }
@@ -274,14 +291,24 @@ std::deque<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
 
 void ForgetOutlines(ICIMVectorMarker& marker);
 
-// That a fill was outlined on its way in matters only to the clean-up, which does not merge nested markers.
-void ForgetOutline(IGeometry* geometry, ICIMSymbol* symbol) {
-    if (const auto polygon = Query<IPolygonSimplify>(geometry)) polygon->SetIsKnownSimple(false);
-    // Nested markers are the layers of point symbols.
-    if (!Answers<ICIMPointSymbol>(symbol)) return;
+// Nested markers are the layers of point symbols.
+void ForgetNestedOutlines(ICIMSymbol* symbol) {
     for (const auto& layer : Mirel::GetSymbolLayers(symbol)) {
         if (const auto nested = Query<ICIMVectorMarker>(layer)) ForgetOutlines(*nested);
     }
+}
+
+// That a fill was outlined on its way in matters only to the clean-up, which does not merge nested markers.
+void ForgetOutline(IGeometry* geometry, ICIMSymbol* symbol) {
+    if (const auto polygon = Query<IPolygonSimplify>(geometry)) polygon->SetIsKnownSimple(false);
+    if (Answers<ICIMPointSymbol>(symbol)) ForgetNestedOutlines(symbol);
+}
+
+// Of a geometry that the entry holds, by what was asked of it already.
+void ForgetOutline(const Entry& entry, IGeometry* geometry) {
+    if (geometry != entry.geometry) return ForgetOutline(geometry, entry.symbol);
+    if (entry.simplify) entry.simplify->SetIsKnownSimple(false);
+    if (entry.symbolKind == SymbolKind::Point) ForgetNestedOutlines(entry.symbol);
 }
 
 void ForgetOutlines(ICIMVectorMarker& marker) {
@@ -311,11 +338,16 @@ int32_t MergeIdenticalGraphics(ICIMVectorMarker& marker) {
         const std::vector<Ref<IGeometry>> geometries = FinalGeometries(entry, tolerance, budget, refused);
         apart += refused;
         for (const Ref<IGeometry>& geometry : geometries) {
-            ForgetOutline(geometry, entry.symbol);
+            ForgetOutline(entry, geometry);
+            // The graphic as drawn holds this geometry and symbol, and is what a new one would be.
+            if (geometry == entry.geometry) {
+                merged->Add(entry.graphic);
+                continue;
+            }
             // Each graphic has a symbol of its own, as it had when it was drawn.
             const Ref<ICIMSymbol> symbol =
                 &geometry == &geometries.front() ? entry.symbol : CloneOf(entry.symbol);
-            AddMarkerGraphic(merged, geometry, symbol, entry.text);
+            AddMarkerGraphic(merged, geometry, symbol, entry.graphic->TextString());
         }
     }
     return apart;
