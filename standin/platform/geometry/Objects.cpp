@@ -100,13 +100,9 @@ Path PathOf(IGeometry* geometry) {
     return path;
 }
 
-namespace {
-
 bool Coincide(WKSPoint p, WKSPoint q) {
     return p == q || Length(p - q) <= 1e-12 * Length(p);
 }
-
-}  // namespace
 
 bool IsIdentical(IGeometry* a, IGeometry* b, bool eitherWay) {
     if (!a || !b || a->GeometryType() != b->GeometryType()) return false;

@@ -28,6 +28,9 @@ WKSEnvelope BoundsOf(IGeometry* geometry);
 // The figures of a segment, path, polyline, polygon, envelope or bag; those of an area are closed.
 Path PathOf(IGeometry* geometry);
 
+// Whether two points are one, rounding errors aside.
+bool Coincide(WKSPoint p, WKSPoint q);
+
 // Whether both are of one type and run through the same points in the same order, rounding errors aside; with
 // `eitherWay`, also in the opposite order.
 bool IsIdentical(IGeometry* a, IGeometry* b, bool eitherWay = false);

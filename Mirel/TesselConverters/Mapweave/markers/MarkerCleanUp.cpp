@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "com/Limits.h"
 #include "com/Persistence.h"
@@ -16,13 +17,12 @@
 namespace mapweave {
 namespace {
 
-// What the symbol of an entry is, for whether two can be united, and whether it holds nested markers.
-enum class SymbolKind { Polygon, Line, Point, Other };
+// What the symbol of an entry is, for whether two can be united.
+enum class SymbolKind { Polygon, Line, Other };
 
-SymbolKind KindOf(ICIMSymbol* symbol) {
-    if (Answers<ICIMPolygonSymbol>(symbol)) return SymbolKind::Polygon;
-    if (Answers<ICIMLineSymbol>(symbol)) return SymbolKind::Line;
-    return Answers<ICIMPointSymbol>(symbol) ? SymbolKind::Point : SymbolKind::Other;
+std::optional<WKSPoint> PointOf(IGeometry* geometry) {
+    const auto point = Query<IPoint>(geometry);
+    return point ? std::optional(geometry::CoordinatesOf(point)) : std::nullopt;
 }
 
 struct Entry {
@@ -33,7 +33,10 @@ struct Entry {
           type(this->geometry ? this->geometry->GeometryType() : olvanGeometryType::None),
           data(Query<IPathData>(this->geometry)),
           simplify(Query<IPolygonSimplify>(this->geometry)),
-          symbolKind(KindOf(this->symbol)) {}
+          point(this->data ? std::nullopt : PointOf(this->geometry)),
+          symbolKind(Answers<ICIMPolygonSymbol>(this->symbol) ? SymbolKind::Polygon
+                     : Answers<ICIMLineSymbol>(this->symbol)  ? SymbolKind::Line
+                                                              : SymbolKind::Other) {}
 
     // The graphic as drawn, whose geometry and symbol these are: merging changes them in place, so it is
     // what a graphic made again of them would be, and is kept. Its text is read only for graphics made again.
@@ -44,6 +47,7 @@ struct Entry {
     olvanGeometryType type;
     Ref<IPathData> data;
     Ref<IPolygonSimplify> simplify;
+    std::optional<WKSPoint> point;  // of a geometry that answers IPoint, which merging leaves as it is
     SymbolKind symbolKind;
     bool gathered = false;        // the geometry holds the parts of several graphics
     bool strokedAsDrawn = false;  // an area whose edges are stroked where they were drawn, not simplified
@@ -121,8 +125,10 @@ void GrowFigures(Entry& gathering, Entry& part) {
     gathering.figures->Add(taken);
 }
 
-// A geometry of figures is compared by those read already.
+// A geometry of figures is compared by those read already, and a point by where it was read.
 bool AreIdentical(Entry& current, Entry& previous) {
+    if (current.point && previous.point && current.type == previous.type)
+        return geometry::Coincide(*current.point, *previous.point);
     if (!current.data || !previous.data || current.type != previous.type)
         return geometry::IsIdentical(current.geometry, previous.geometry, current.strokedAsDrawn);
     return geometry::IsIdentical(FiguresOf(current), FiguresOf(previous), current.strokedAsDrawn);
@@ -153,8 +159,7 @@ bool FlattenSingleNestedMarker(ICIMVectorMarker& marker) {
 
 // Uniting areas removes the outlines between them, which only goes unseen in the colour of the fill.
 bool ArePolygonSymbolsCompatible(const Entry& current, const Entry& previous) {
-    const bool unites = current.symbolKind == SymbolKind::Polygon || current.symbolKind == SymbolKind::Line;
-    if (!unites || current.symbolKind != previous.symbolKind) return false;
+    if (current.symbolKind == SymbolKind::Other || current.symbolKind != previous.symbolKind) return false;
     if (!model::AreEqualGraphs(current.symbol, previous.symbol)) return false;
 
     // The symbol's size would not tell: a hairline has none, and shows all the same.
@@ -308,7 +313,8 @@ void ForgetOutline(IGeometry* geometry, ICIMSymbol* symbol) {
 void ForgetOutline(const Entry& entry, IGeometry* geometry) {
     if (geometry != entry.geometry) return ForgetOutline(geometry, entry.symbol);
     if (entry.simplify) entry.simplify->SetIsKnownSimple(false);
-    if (entry.symbolKind == SymbolKind::Point) ForgetNestedOutlines(entry.symbol);
+    if (entry.symbolKind == SymbolKind::Other && Answers<ICIMPointSymbol>(entry.symbol))
+        ForgetNestedOutlines(entry.symbol);
 }
 
 void ForgetOutlines(ICIMVectorMarker& marker) {
