@@ -48,6 +48,10 @@ struct Entry {
     Ref<IPathData> data;
     Ref<IPolygonSimplify> simplify;
     std::optional<WKSPoint> point;  // of a geometry that answers IPoint, which merging leaves as it is
+    // Whether the geometry answers IPolygon and IPolyline, asked where first needed: the one that others
+    // join is asked at every merge.
+    std::optional<bool> area, lines;
+    Ref<IGeometryParts> parts;
     SymbolKind symbolKind;
     bool gathered = false;        // the geometry holds the parts of several graphics
     bool strokedAsDrawn = false;  // an area whose edges are stroked where they were drawn, not simplified
@@ -76,9 +80,18 @@ constexpr int32_t kPromptLayers = 16;
 constexpr double kStrayPerFrameSide = 1e-4;
 constexpr double kMostStray = 0.1;  // in the picture's pixels
 
-template <class I, class Pointer>
-bool BothAnswer(const Pointer& a, const Pointer& b) {
-    return Answers<I>(a) && Answers<I>(b);
+template <class I>
+bool AnswersOnce(std::optional<bool>& answer, IGeometry* geometry) {
+    if (!answer) answer = Answers<I>(geometry);
+    return *answer;
+}
+
+bool IsArea(Entry& entry) {
+    return AnswersOnce<IPolygon>(entry.area, entry.geometry);
+}
+
+bool IsLines(Entry& entry) {
+    return AnswersOnce<IPolyline>(entry.lines, entry.geometry);
 }
 
 bool HasRings(const Entry& entry) {
@@ -170,10 +183,10 @@ bool ArePolygonSymbolsCompatible(const Entry& current, const Entry& previous) {
     return !outline || Mirel::EqualColors(Mirel::GetSymbolColor(symbol, Mirel::ColorRole::Fill), outline);
 }
 
-bool MergeGeometries(IGeometry* previous, IGeometry* current) {
-    if (!BothAnswer<IPolyline>(previous, current) && !BothAnswer<IPolygon>(previous, current)) return false;
-    const auto parts = Query<IGeometryParts>(previous);
-    return parts && SUCCEEDED(parts->AddGeometry(current));
+bool MergeGeometries(Entry& previous, Entry& current) {
+    if (!(IsLines(previous) && IsLines(current)) && !(IsArea(previous) && IsArea(current))) return false;
+    if (!previous.parts) previous.parts = Query<IGeometryParts>(previous.geometry);
+    return previous.parts && SUCCEEDED(previous.parts->AddGeometry(current.geometry));
 }
 
 // Layers are listed topmost first, so those of later graphics go in front.
@@ -215,7 +228,7 @@ bool MergeInto(Entry& previous, Entry& current) {
         previous.data && current.data) {
         const bool first = !previous.gathered && HasRings(previous);
         const size_t own = first ? DrawnFigures(FiguresOf(previous)) : 0;
-        if (!MergeGeometries(previous.geometry, current.geometry)) return MergeByLayers(previous, current);
+        if (!MergeGeometries(previous, current)) return MergeByLayers(previous, current);
         if (first) previous.partFigures.push_back(own);
         GrowFigures(previous, current);
         return previous.gathered = true;
@@ -252,9 +265,9 @@ std::vector<Ref<IGeometry>> Parts(const Entry& entry) {
 // Every polygon was simplified on its way in, so gathered rings overlap only where the winding rule unites
 // them. Where the budget refuses the union, the graphics are kept apart, as they were drawn: of one colour,
 // they look the same.
-std::vector<Ref<IGeometry>> FinalGeometries(const Entry& entry, double tolerance, UnionBudget& budget,
+std::vector<Ref<IGeometry>> FinalGeometries(Entry& entry, double tolerance, UnionBudget& budget,
                                             bool& refused) {
-    if (!entry.gathered || !Answers<IPolygon>(entry.geometry)) return {entry.geometry};
+    if (!entry.gathered || !IsArea(entry)) return {entry.geometry};
     const auto united = geometry::SimplifyWithin(
         geometry::PathOf(entry.geometry), tolerance,
         [&](double work) { return budget.Take(uint64_t(std::min(work, 1e19)), {UnionWork::Clipper}); });
@@ -282,7 +295,7 @@ std::deque<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
         const bool outlined = polygon && polygon->IsKnownSimple();
         if (polygon && !entry.strokedAsDrawn) polygon->Simplify();
         // An area that simplifies to nothing draws nothing.
-        if (!outlined && Answers<IPolygon>(entry.geometry) && !HasExtent(FiguresOf(entry))) {
+        if (!outlined && IsArea(entry) && !HasExtent(FiguresOf(entry))) {
             entries.pop_back();
             continue;
         }
