@@ -97,6 +97,29 @@ TEST(GeometryObjects, APolygonKnownToBeSimpleIsLeftAsItIsUntilThatIsForgotten) {
     EXPECT_EQ(Query<IGeometryParts>(polygon)->GeometryCount(), 2);
 }
 
+// A ring of straight lines is simplified where it is stored, to what its path would simplify to: turned or not,
+// ending on its first point or not, and with a coordinate left over; those that do not evidently keep clear of
+// themselves go the long way.
+TEST(GeometryObjects, ARingOfStraightLinesSimplifiesAsItsPathWould) {
+    const std::vector<double> rings[] = {
+        {0, 0, 0, 2, 2, 2, 2, 0, 0, 0}, {0, 0, 2, 0, 2, 2, 0, 2, 0, 0}, {0, 0, 2, 0, 2, 2, 0, 2},
+        {0, 0, 0, 2, 2, 2, 2, 0},       {0, 0, 2, 0, 2, 2, 0, 2, 0, 0, 7}, {-0.0, 0, 2, 0, 2, 2, 0, 2, 0, 0},
+        {0, 0, 2, 0, 1, 1, 2, 2, 0, 2}, {0, 0, 2, 2, 2, 0, 0, 2, 0, 0}, {0, 0, 2, 2}, {1, 1}, {},
+    };
+    for (const std::vector<double>& coordinates : rings) {
+        const auto polygon = Create<Polygon>();
+        Query<IPathData>(polygon)->SetCoordinates(coordinates);
+        Query<IPolygonSimplify>(polygon)->Simplify();
+        const PackedPath expected = Pack(Simplify(Unpack(coordinates, u"", false), FillRule::EvenOdd), false);
+        const std::vector<double> simplified = Query<IPathData>(polygon)->Coordinates();
+        // The sign of a zero counts.
+        EXPECT_TRUE(simplified.size() == expected.coordinates.size() &&
+                    std::memcmp(simplified.data(), expected.coordinates.data(), 8 * simplified.size()) == 0)
+            << testing::PrintToString(coordinates) << " gives " << testing::PrintToString(simplified);
+        EXPECT_EQ(Query<IPathData>(polygon)->Commands(), AreStraight(expected.commands) ? u"" : expected.commands);
+    }
+}
+
 TEST(GeometryObjects, PartsAreAppendedAndHandedOut) {
     const auto parts = FromJson<IGeometryParts>(R"({"$class": "Polyline", "Coordinates": [0,0, 1,1]})");
     parts->AddGeometry(FromJson<IGeometry>(

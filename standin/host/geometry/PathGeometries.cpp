@@ -251,7 +251,15 @@ class PolylineOperations : public WithPath<model::Stored<IGeometryOperations>> {
 class PolygonOperations : public WithPath<model::Stored<IGeometryOperations>> {
     HRESULT Simplify() override {
         if (As<IPolygonSimplify>()->IsKnownSimple()) return S_OK;
-        return Guarded([&] { return Write(geometry::Simplify(Read(), geometry::FillRule::EvenOdd)); });
+        return Guarded([&] {
+            // Most shapes are one ring of straight lines, which need not be read as a path and written again.
+            auto ring = Commands().empty() ? geometry::SimplifiedStraightRing(ViewDoubles(Data::kCoordinates))
+                                           : std::nullopt;
+            if (!ring) return Write(geometry::Simplify(Read(), geometry::FillRule::EvenOdd));
+            EditDoubles(Data::kCoordinates).swap(*ring);
+            ForgetSimplicity();
+            return S_OK;
+        });
     }
 
     HRESULT ConstructUnion(IGeometryEnumeration* geometries) override {

@@ -612,6 +612,22 @@ Path Simplify(const Path& path, FillRule rule, double tolerance) {
                    [](const Rings& rings, const Rings&) { return OutlineOfArea(rings, FillRule::EvenOdd); });
 }
 
+// As Simplify closes and turns the figure, and as Pack ends it on its first point. A ring that ends on its first
+// point already starts, turned, at its last one, which may differ from the first in the sign of a zero.
+std::optional<std::vector<double>> SimplifiedStraightRing(std::span<const double> coordinates) {
+    std::vector<WKSPoint> points(coordinates.size() / 2);
+    for (size_t i = 0; i < points.size(); ++i) points[i] = {coordinates[2 * i], coordinates[2 * i + 1]};
+    const double turn = points.size() < 2 ? 0 : TurnAboutMean(points);
+    if (turn == 0) return std::nullopt;
+    const bool ends = points.back() == points.front();
+    if (turn > 0) std::reverse(points.begin() + (ends ? 0 : 1), points.end());
+    if (!ends) points.push_back(points.front());
+    std::vector<double> ring;
+    ring.reserve(2 * points.size());
+    for (const WKSPoint point : points) ring.insert(ring.end(), {point.X, point.Y});
+    return ring;
+}
+
 std::optional<Path> SimplifyWithin(const Path& path, double tolerance, const ClipWork& work) {
     struct Scope {
         const ClipWork* outer;

@@ -16,6 +16,10 @@ enum class FillRule { EvenOdd, NonZero };
 // dropped.
 Path Simplify(const Path& path, FillRule rule, double tolerance = 0);
 
+// What Simplify gives for the figure of straight lines through `coordinates`, x and y of each point in turn,
+// packed as a ring without commands: none where that figure does not evidently keep clear of itself.
+std::optional<std::vector<double>> SimplifiedStraightRing(std::span<const double> coordinates);
+
 // Whether Simplify would take too long: figures cut each other where a scan across them meets so many edges
 // that its work grows with the square of their size. An estimate, from curves followed coarsely.
 bool IsCostlyToSimplify(const Path& path);
