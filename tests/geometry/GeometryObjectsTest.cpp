@@ -97,26 +97,40 @@ TEST(GeometryObjects, APolygonKnownToBeSimpleIsLeftAsItIsUntilThatIsForgotten) {
     EXPECT_EQ(Query<IGeometryParts>(polygon)->GeometryCount(), 2);
 }
 
-// A ring of straight lines is simplified where it is stored, to what its path would simplify to: turned or not,
-// ending on its first point or not, and with a coordinate left over; those that do not evidently keep clear of
-// themselves go the long way.
-TEST(GeometryObjects, ARingOfStraightLinesSimplifiesAsItsPathWould) {
-    const std::vector<double> rings[] = {
-        {0, 0, 0, 2, 2, 2, 2, 0, 0, 0}, {0, 0, 2, 0, 2, 2, 0, 2, 0, 0}, {0, 0, 2, 0, 2, 2, 0, 2},
-        {0, 0, 0, 2, 2, 2, 2, 0},       {0, 0, 2, 0, 2, 2, 0, 2, 0, 0, 7}, {-0.0, 0, 2, 0, 2, 2, 0, 2, 0, 0},
-        {0, 0, 2, 0, 1, 1, 2, 2, 0, 2}, {0, 0, 2, 2, 2, 0, 0, 2, 0, 0}, {0, 0, 2, 2}, {1, 1}, {},
+// A ring of lines or a lone arc is simplified as it is stored, to what its path would simplify to: turned or not,
+// ending on its first point or not, and with coordinates left over or missing. Others go the long way.
+TEST(GeometryObjects, ARingSimplifiesAsItsPathWould) {
+    const std::vector<double> ellipse = {0, 1, 0, 2, 2, 2, 2, 1, 2, 0, 0, 0, 0, 1};
+    const std::vector<double> turned = {0, 1, 0, 0, 2, 0, 2, 1, 2, 2, 0, 2, 0, 1};
+    const struct {
+        std::vector<double> coordinates;
+        String commands;
+    } rings[] = {
+        {{0, 0, 0, 2, 2, 2, 2, 0, 0, 0}}, {{0, 0, 2, 0, 2, 2, 0, 2, 0, 0}}, {{0, 0, 2, 0, 2, 2, 0, 2}},
+        {{0, 0, 0, 2, 2, 2, 2, 0}}, {{0, 0, 2, 0, 2, 2, 0, 2, 0, 0, 7}}, {{-0.0, 0, 2, 0, 2, 2, 0, 2, 0, 0}},
+        {{0, 0, 2, 0, 1, 1, 2, 2, 0, 2}}, {{0, 0, 2, 2, 2, 0, 0, 2, 0, 0}}, {{0, 0, 2, 2}}, {{1, 1}}, {},
+        {ellipse, u"MCC"}, {turned, u"MCC"}, {ellipse, u"MCL"}, {turned, u"MCL"}, {turned, u"MLC"},
+        {{0, 1, 0, 0, 2, 0, 2, 1, 2, 2, 0, 2, 0, 1.5}, u"MCC"},
+        {{0, 1, 0, 2, 2, 2, 2, 1, 2, 0, 0, 0, 0, 0.5, 3}, u"MCC"}, {{0, 1, 0, 2, 2, 2, 2, 1, 2, 0}, u"MCC"},
+        {{0, 0, 2, 0, 2, 2, 0, 2, 0, 0}, u"MLLLL"}, {{0, 0, 2, 0, 2, 2, 0, 2, 0, 0}, u"MLLML"},
+        {{0, 0, 2, 0, 2, 2}, u"MLA"}, {{0, 2, 0, 0, 2, 0, 0, 2}, u"MA"}, {{0, 2, 0, 0, -2, 0, 0, 2, 5}, u"MA"},
+        {{0, 2, 0, 0, 2, 0, 0, 2.5}, u"MA"}, {{0, 2, 0, 0, 0, 4, 0, 2}, u"MA"}, {{0, 2, 0, 0, 2, 0}, u"MA"},
+        {{-0.0, 2, 0, 0, 2, 0, 0, 2}, u"MA"}, {{-0.0, 2, 0, 0, -2, 0, 0, 2}, u"MA"}, {{0, 2, 0, 0, -2, 0, 0, 2}, u"MA"},
     };
-    for (const std::vector<double>& coordinates : rings) {
+    for (const auto& [coordinates, commands] : rings) {
         const auto polygon = Create<Polygon>();
         Query<IPathData>(polygon)->SetCoordinates(coordinates);
+        if (!commands.empty()) Query<IPathData>(polygon)->SetCommands(commands);
         Query<IPolygonSimplify>(polygon)->Simplify();
-        const PackedPath expected = Pack(Simplify(Unpack(coordinates, u"", false), FillRule::EvenOdd), false);
+        const PackedPath expected =
+            Pack(Simplify(Unpack(coordinates, commands, false), FillRule::EvenOdd), false);
         const std::vector<double> simplified = Query<IPathData>(polygon)->Coordinates();
         // The sign of a zero counts.
         EXPECT_TRUE(simplified.size() == expected.coordinates.size() &&
                     std::memcmp(simplified.data(), expected.coordinates.data(), 8 * simplified.size()) == 0)
             << testing::PrintToString(coordinates) << " gives " << testing::PrintToString(simplified);
-        EXPECT_EQ(Query<IPathData>(polygon)->Commands(), AreStraight(expected.commands) ? u"" : expected.commands);
+        EXPECT_EQ(Query<IPathData>(polygon)->Commands(), AreStraight(expected.commands) ? u"" : expected.commands)
+            << testing::PrintToString(coordinates);
     }
 }
 

@@ -25,8 +25,9 @@ protected:
     // written in place as through IPathData, without copies.
     Path Read() const { return geometry::Unpack(this->ViewDoubles(Data::kCoordinates), Commands(), false); }
 
-    HRESULT Write(const Path& path) {
-        geometry::PackedPath packed = geometry::Pack(path, false);
+    HRESULT Write(const Path& path) { return Write(geometry::Pack(path, false)); }
+
+    HRESULT Write(geometry::PackedPath packed) {
         this->EditDoubles(Data::kCoordinates).swap(packed.coordinates);
         const bool straight = geometry::AreStraight(packed.commands);
         if (!straight || !Commands().empty())
@@ -252,13 +253,9 @@ class PolygonOperations : public WithPath<model::Stored<IGeometryOperations>> {
     HRESULT Simplify() override {
         if (As<IPolygonSimplify>()->IsKnownSimple()) return S_OK;
         return Guarded([&] {
-            // Most shapes are one ring of straight lines, which need not be read as a path and written again.
-            auto ring = Commands().empty() ? geometry::SimplifiedStraightRing(ViewDoubles(Data::kCoordinates))
-                                           : std::nullopt;
-            if (!ring) return Write(geometry::Simplify(Read(), geometry::FillRule::EvenOdd));
-            EditDoubles(Data::kCoordinates).swap(*ring);
-            ForgetSimplicity();
-            return S_OK;
+            // Most shapes are one ring, which need not be read as a path and packed again.
+            auto ring = geometry::SimplifiedRing(ViewDoubles(Data::kCoordinates), Commands());
+            return ring ? Write(std::move(*ring)) : Write(geometry::Simplify(Read(), geometry::FillRule::EvenOdd));
         });
     }
 

@@ -8,6 +8,7 @@
 
 #include "com/Limits.h"
 #include "platform/geometry/Arrangement.h"
+#include "platform/geometry/PackedPath.h"
 #include "platform/geometry/Sweep.h"
 #include "third_party/clipper/clipper.hpp"
 
@@ -612,19 +613,28 @@ Path Simplify(const Path& path, FillRule rule, double tolerance) {
                    [](const Rings& rings, const Rings&) { return OutlineOfArea(rings, FillRule::EvenOdd); });
 }
 
-// As Simplify closes and turns the figure, and as Pack ends it on its first point. A ring that ends on its first
-// point already starts, turned, at its last one, which may differ from the first in the sign of a zero.
-std::optional<std::vector<double>> SimplifiedStraightRing(std::span<const double> coordinates) {
-    std::vector<WKSPoint> points(coordinates.size() / 2);
+// As Simplify closes and turns the figure, and as Pack ends it on its first point. Turned, a ring of lines that
+// ends there starts at its last point, which may differ from the first in the sign of a zero; one that does not
+// begins with the line that closes it. A lone arc ends where it starts, or is no ring.
+std::optional<PackedPath> SimplifiedRing(std::span<const double> coordinates, TextView commands) {
+    const bool arc = commands == u"MA";
+    if (!arc && !commands.empty()) return std::nullopt;
+    std::vector<WKSPoint> points(arc ? std::min<size_t>(coordinates.size() / 2, 4) : coordinates.size() / 2);
     for (size_t i = 0; i < points.size(); ++i) points[i] = {coordinates[2 * i], coordinates[2 * i + 1]};
-    const double turn = points.size() < 2 ? 0 : TurnAboutMean(points);
-    if (turn == 0) return std::nullopt;
-    const bool ends = points.back() == points.front();
-    if (turn > 0) std::reverse(points.begin() + (ends ? 0 : 1), points.end());
-    if (!ends) points.push_back(points.front());
-    std::vector<double> ring;
-    ring.reserve(2 * points.size());
-    for (const WKSPoint point : points) ring.insert(ring.end(), {point.X, point.Y});
+    const bool ends = points.size() > 1 && points.back() == points.front();
+    if (arc) {
+        const double turn = points.size() == 4 && ends ? Cross(points[0] - points[1], points[2] - points[1]) : 0;
+        if (!std::isnormal(turn)) return std::nullopt;
+        if (turn > 0) points = {points[3], points[1], points[1] * 2 - points[2], points[0]};
+    } else {
+        const double turn = points.size() < 2 ? 0 : TurnAboutMean(points);
+        if (turn == 0) return std::nullopt;
+        if (turn > 0) std::reverse(points.begin() + (ends ? 0 : 1), points.end());
+        if (!ends) points.push_back(points.front());
+    }
+    PackedPath ring{{}, String(commands)};
+    ring.coordinates.reserve(2 * points.size());
+    for (const WKSPoint point : points) ring.coordinates.insert(ring.coordinates.end(), {point.X, point.Y});
     return ring;
 }
 

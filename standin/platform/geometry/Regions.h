@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/geometry/Path.h"
+#include "platform/geometry/PackedPath.h"
 
 // Operations on the areas that paths fill. Open figures count as closed.
 namespace geometry {
@@ -16,9 +16,10 @@ enum class FillRule { EvenOdd, NonZero };
 // dropped.
 Path Simplify(const Path& path, FillRule rule, double tolerance = 0);
 
-// What Simplify gives for the figure of straight lines through `coordinates`, x and y of each point in turn,
-// packed as a ring without commands: none where that figure does not evidently keep clear of itself.
-std::optional<std::vector<double>> SimplifiedStraightRing(std::span<const double> coordinates);
+// What Simplify gives, packed as a ring, for a figure of straight lines or a lone arc, stored as IPathData holds
+// it (straight lines without commands, which then stay without): none for any other figure, or one that does not
+// evidently keep clear of itself.
+std::optional<PackedPath> SimplifiedRing(std::span<const double> coordinates, TextView commands);
 
 // Whether Simplify would take too long: figures cut each other where a scan across them meets so many edges
 // that its work grows with the square of their size. An estimate, from curves followed coarsely.
