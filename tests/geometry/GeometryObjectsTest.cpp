@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstring>
 #include <numbers>
 
@@ -124,11 +125,14 @@ TEST(GeometryObjects, ARingSimplifiesAsItsPathWould) {
         Query<IPolygonSimplify>(polygon)->Simplify();
         const PackedPath expected =
             Pack(Simplify(Unpack(coordinates, commands, false), FillRule::EvenOdd), false);
-        const std::vector<double> simplified = Query<IPathData>(polygon)->Coordinates();
         // The sign of a zero counts.
-        EXPECT_TRUE(simplified.size() == expected.coordinates.size() &&
-                    std::memcmp(simplified.data(), expected.coordinates.data(), 8 * simplified.size()) == 0)
-            << testing::PrintToString(coordinates) << " gives " << testing::PrintToString(simplified);
+        const auto bits = [](const std::vector<double>& values) {
+            std::vector<uint64_t> each;
+            for (const double value : values) each.push_back(std::bit_cast<uint64_t>(value));
+            return each;
+        };
+        EXPECT_EQ(bits(Query<IPathData>(polygon)->Coordinates()), bits(expected.coordinates))
+            << testing::PrintToString(coordinates);
         EXPECT_EQ(Query<IPathData>(polygon)->Commands(), AreStraight(expected.commands) ? u"" : expected.commands)
             << testing::PrintToString(coordinates);
     }
