@@ -44,6 +44,41 @@ TEST(EmfMarkerTest, AMetafileOfWhichNothingComesOutFailsAndLeavesTheOutputAlone)
     EXPECT_EQ(ReadText(out), "earlier");
 }
 
+// A text that stays a text graphic takes only the ascent of its font, for which the shaping library is not
+// opened, unless an alignment to the right or the centre needs the width of the line; a text drawn as
+// outlines is shaped.
+TEST(EmfMarkerTest, ATextIsShapedOnlyWhereItsWidthOrItsGlyphsAreNeeded) {
+    constexpr uint32_t kClipped = 0x4;
+    constexpr uint32_t kBottom = 0x8, kBaseline = 0x18, kRight = 0x2, kCenter = 0x6;
+    const Folder folder;
+    std::u16string face = u"Liberation Sans";
+    face.resize(32);
+    Emf::Record font = {EXTCREATEFONTINDIRECTW, 1, -20, 0, 0, 0, 400, 0, 0};
+    for (size_t i = 0; i < face.size(); i += 2) font.push_back(face[i] | face[i + 1] << 16);
+    const auto shapes = [&](uint32_t alignment, uint32_t options) {
+        const Emf emf(
+            {font,
+             {SELECTOBJECT, 1},
+             {SETTEXTALIGN, alignment},
+             {EXTTEXTOUTW, 0, 0, 0, 0, 1, 0, 0, 10, 30, 2, 76, options, 10, 5, 30, 25, 0, 'A' | 'b' << 16}});
+        const String input = folder.Write(u"text.emf", AsChars(emf.File()));
+        const ProgramResult converted =
+            RunProgram({u"marker", input, u"--out", folder.Path(u"m.json")},
+                       {.environment = {"XDG_CACHE_HOME=" + NativePath(folder.Path()), "MAPWEAVE_DEBUG=1"}});
+        EXPECT_EQ(converted.status, 0) << converted.errors;
+        return converted.errors.find("opened libharfbuzz") != std::string::npos;
+    };
+    const struct {
+        uint32_t alignment, options;
+        bool shaped;
+    } cases[] = {
+        {0, 0, false},     {kBaseline, 0, false},          {kBottom, 0, false},
+        {kRight, 0, true}, {kCenter | kBaseline, 0, true}, {0, kClipped, true},
+    };
+    for (const auto& [alignment, options, shaped] : cases)
+        EXPECT_EQ(shapes(alignment, options), shaped) << alignment << " " << options;
+}
+
 // The font chosen for a family, installed or not, is kept between runs, which then open no font library to
 // find it, and is asked for again once a configuration file, a font folder, a font cache, a file that the
 // configuration looks for in vain or a variable that it reads has changed: the texts are drawn as by a run
@@ -176,8 +211,8 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
          },
          false, Kept::None, "Liberation Serif"},
         // the copy is still there, as it was, but the loader no longer finds it
-        {"with the font library found where it was before",
-         [&] { libraries = base + "/nothing"; }, false, Kept::None, "Liberation Serif"},
+        {"with the font library found where it was before", [&] { libraries = base + "/nothing"; }, false,
+         Kept::None, "Liberation Serif"},
         {"with a cache written for another folder",
          [&] { folder.Write(u"fontcache/0123456789abcdef0123456789abcdef-le64.cache-9", "elsewhere"); },
          false, Kept::All, "Liberation Serif"},

@@ -486,7 +486,7 @@ void SVGFunctions::DrawPlacedText(const TextElement& element, const StyleValue* 
 void SVGFunctions::DrawDecorations(Vollat::DPoint start, const Text& text, const Paint& paint) {
     if (paint.operations == 0 || !(text.font.size > 0)) return;
     for (IPraxPath& outline : text.DecorationOutlines()) {
-        outline.Transform(Translation(start.X, start.Y - text.Extent().baseline));
+        outline.Transform(Translation(start.X, start.Y - text.VerticalExtent().baseline));
         impDrawPath(outline, paint.operations);
     }
 }

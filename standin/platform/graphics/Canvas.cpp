@@ -34,7 +34,8 @@ HRESULT IPraxCanvas::CloseBracket(int32_t handle) {
 
 void IPraxCanvas::LayOutText(const Prax::Text& text) {
     m_layout = {text, TextTransformation()};
-    if (IsYFlipped()) Prax::LeftMultiply(m_layout.placement, {1, 0, 0, 0, -1, text.Extent().box.YMax});
+    if (IsYFlipped())
+        Prax::LeftMultiply(m_layout.placement, {1, 0, 0, 0, -1, text.VerticalExtent().box.YMax});
 }
 
 // The path is already in the player's coordinates.

@@ -50,6 +50,15 @@ std::u32string Characters(TextView text) {
     return characters;
 }
 
+// The font's own, which need no shaping.
+double AscentOf(const IPraxFont& font, const fonts::Typeface* typeface) {
+    return typeface ? typeface->Ascent() * font.size : 0;
+}
+
+double DescentOf(const IPraxFont& font, const fonts::Typeface* typeface) {
+    return typeface ? typeface->Descent() * font.size : 0;
+}
+
 // The glyphs of a text as its font shapes them, on a baseline that runs from (0, 0) along x, with y down.
 class Line {
 public:
@@ -78,8 +87,8 @@ public:
 
     const std::vector<Placed>& Glyphs() const { return m_glyphs; }
     double Width() const { return m_width; }
-    double Ascent() const { return m_typeface ? m_typeface->Ascent() * m_font.size : 0; }
-    double Descent() const { return m_typeface ? m_typeface->Descent() * m_font.size : 0; }
+    double Ascent() const { return AscentOf(m_font, m_typeface.get()); }
+    double Descent() const { return DescentOf(m_font, m_typeface.get()); }
 
     void AddOutline(const Placed& placed, const AffineMatrix& placement, IPraxMultiPath& outlines) const {
         if (placed.glyph->outline.IsEmpty()) return;
@@ -228,6 +237,12 @@ namespace Prax {
 TextExtent Text::Extent() const {
     const Line line(*this);
     return {{0, 0, line.Width(), line.Ascent() + line.Descent()}, line.Ascent()};
+}
+
+TextExtent Text::VerticalExtent() const {
+    const fonts::TypefacePtr typeface = font.Typeface();
+    const double ascent = AscentOf(font, typeface.get());
+    return {{0, 0, 0, ascent + DescentOf(font, typeface.get())}, ascent};
 }
 
 IPraxMultiPath Text::Outlines() const {

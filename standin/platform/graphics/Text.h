@@ -63,7 +63,10 @@ struct TextExtent {
 double LengthAlong(const IPraxPath& baseline);
 
 struct Text {
+    // The width is that of the line as shaped.
     TextExtent Extent() const;
+    // The same in a box of no width, which the font's metrics give without shaping the line.
+    TextExtent VerticalExtent() const;
 
     // A path for each glyph and decoration, in the text's box with y down.
     IPraxMultiPath Outlines() const;

@@ -42,10 +42,13 @@ String ReadString(ENHMETARECORD_LE& record, const EMREXTTEXTOUTA_LE& fields) {
     return String(units.begin(), std::ranges::find(units, u'\0'));
 }
 
-// Where the reference point lies in the text's box.
-Vollat::DPoint AnchorInBox(const TextExtent& extent, uint32_t alignment, bool yFlipped) {
+// Where the reference point lies in the text's box, whose width only an alignment to the right or the centre
+// needs the line shaped for.
+Vollat::DPoint AnchorInBox(const Text& text, uint32_t alignment, bool yFlipped) {
     const uint32_t horizontal = alignment & kHorizontalMask;
     const uint32_t vertical = alignment & kVerticalMask;
+    const TextExtent extent =
+        horizontal == kRight || horizontal == kCenter ? text.Extent() : text.VerticalExtent();
     const double width = Width(extent.box);
     const double height = Height(extent.box);
     const double x = horizontal == kRight ? width : horizontal == kCenter ? width / 2 : 0;
@@ -84,7 +87,7 @@ HRESULT EMFFunctions::EMREXTTEXTOUTInternal(Record& record) {
     if (m_inPath) DrawRectangle(RectLToDRect(fields.rclBounds));
 
     const ScopedCanvasState state(*m_canvas);
-    const Vollat::DPoint anchor = AnchorInBox(text.Extent(), m_dc.textAlign, m_canvas->IsYFlipped());
+    const Vollat::DPoint anchor = AnchorInBox(text, m_dc.textAlign, m_canvas->IsYFlipped());
     m_canvas->Fill().pattern = IPraxSolidPattern{m_dc.textColor};
     m_canvas->SetTextTransformation(Translation(fields.ptlReference.x, fields.ptlReference.y) *
                                     Rotation(m_dc.font->escapement * -std::numbers::pi / 1800) *

@@ -80,7 +80,8 @@ HRESULT BaseToVMFunctions::DrawText(const IPraxCanvas& canvas, const Prax::Text&
 
     if (geometry::Determinant(placement) == 0) return S_OK;
     // The symbol's top is an em above the baseline, below the top of the box, in the text's own direction.
-    const Vollat::DPoint corner = placement * Vollat::DPoint{0, text.font.size - text.Extent().baseline};
+    const Vollat::DPoint corner =
+        placement * Vollat::DPoint{0, text.font.size - text.VerticalExtent().baseline};
     if (!Prax::IsFinite(placement) || !Prax::IsFinite(corner)) return Unsupported(u"text out of range");
 
     const auto symbol = Create<CIMTextSymbol>();
