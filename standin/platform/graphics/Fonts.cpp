@@ -247,22 +247,30 @@ public:
         return entry->second;
     }
 
+    const Glyph& GlyphAt(uint32_t index) const override {
+        const std::lock_guard lock(m_engine->mutex);
+        const auto [entry, isNew] = m_indexed.try_emplace(index);
+        if (isNew) entry->second = LoadIndexed(index);
+        return entry->second;
+    }
+
     double Kerning(const Glyph& left, const Glyph& right) const override {
         const std::lock_guard lock(m_engine->mutex);
-        return KerningOf(left, right);
+        return KerningOf(left.index, right.index);
     }
 
     std::vector<ShapedGlyph> Shape(std::u32string_view text, const Shaping& shaping) const override {
         if (IsSymbolFont()) return ShapeCharacters(text, shaping);
         const std::lock_guard lock(m_engine->mutex);
+        if (m_lastShaped && m_lastShaped->text == text && m_lastShaped->shaping == shaping)
+            return m_lastShaped->glyphs;
         if (!m_shaper) m_shaper = std::make_unique<Shaper>(m_face);
         std::vector<ShapedGlyph> shaped;
         for (const Shaper::Placed& placed : m_shaper->Shape(text, shaping)) {
-            const auto [entry, isNew] = m_indexed.try_emplace(placed.index);
-            if (isNew) entry->second = LoadIndexed(placed.index);
-            shaped.push_back({&entry->second, placed.cluster, placed.advance * Scale(), placed.x * Scale(),
+            shaped.push_back({placed.index, placed.cluster, placed.advance * Scale(), placed.x * Scale(),
                               placed.y * Scale()});
         }
+        m_lastShaped = {std::u32string(text), shaping, shaped};
         return shaped;
     }
 
@@ -274,9 +282,9 @@ private:
         if (m_face->num_charmaps > 0) FT_Set_Charmap(m_face, m_face->charmaps[0]);
     }
 
-    double KerningOf(const Glyph& left, const Glyph& right) const {
+    double KerningOf(uint32_t left, uint32_t right) const {
         FT_Vector kerning{};
-        FT_Get_Kerning(m_face, left.index, right.index, FT_KERNING_UNSCALED, &kerning);
+        FT_Get_Kerning(m_face, left, right, FT_KERNING_UNSCALED, &kerning);
         return kerning.x * Scale();
     }
 
@@ -287,8 +295,8 @@ private:
             const Glyph& glyph = GlyphOf(text[at]);
             const std::lock_guard lock(m_engine->mutex);
             if (shaping.kerning && !shaped.empty())
-                shaped.back().advance += KerningOf(*shaped.back().glyph, glyph);
-            shaped.push_back({&glyph, at, glyph.advance, 0, 0});
+                shaped.back().advance += KerningOf(shaped.back().glyph, glyph.index);
+            shaped.push_back({glyph.index, at, glyph.advance, 0, 0});
         }
         return shaped;
     }
@@ -313,6 +321,13 @@ private:
     mutable std::map<char32_t, Glyph> m_glyphs;
     mutable std::map<uint32_t, Glyph> m_indexed;  // by glyph index, as shaping gives them
     mutable std::unique_ptr<Shaper> m_shaper;
+    // The line shaped last, which a text asks for as it is measured and again as it is drawn.
+    struct Shaped {
+        std::u32string text;
+        Shaping shaping;
+        std::vector<ShapedGlyph> glyphs;
+    };
+    mutable std::optional<Shaped> m_lastShaped;
 };
 
 template <class... Source>

@@ -23,10 +23,11 @@ struct Glyph {
 struct Shaping {
     bool kerning = true;
     bool ligatures = false;  // the common ones, which a text may go without
+    bool operator==(const Shaping&) const = default;
 };
 
 struct ShapedGlyph {
-    const Glyph* glyph;
+    uint32_t glyph;    // its index, by which GlyphAt gives its outline
     uint32_t cluster;  // the offset in the text of the first character that the glyph shows
     double advance;
     double x, y;  // from the pen to the glyph's origin
@@ -59,10 +60,13 @@ public:
 
     // Lives as long as the typeface.
     virtual const Glyph& GlyphOf(char32_t character) const = 0;
+    // The same by its index in the typeface, as shaping gives it.
+    virtual const Glyph& GlyphAt(uint32_t index) const = 0;
     virtual double Kerning(const Glyph& left, const Glyph& right) const = 0;
 
     // One line of text as the font shapes it, in visual order; the glyphs of one cluster follow each other.
-    // A symbol font gives a glyph for each character, kerned by its kerning table.
+    // A symbol font gives a glyph for each character, kerned by its kerning table; only it reads the outlines
+    // of the glyphs that it gives here.
     virtual std::vector<ShapedGlyph> Shape(std::u32string_view text, const Shaping& shaping) const = 0;
 };
 

@@ -63,7 +63,7 @@ double DescentOf(const IPraxFont& font, const fonts::Typeface* typeface) {
 class Line {
 public:
     struct Placed {
-        const fonts::Glyph* glyph;
+        uint32_t glyph;  // its index in the typeface
         double size;
         double x;        // where its cluster begins; the cluster turns about it
         double advance;  // of its cluster
@@ -91,8 +91,9 @@ public:
     double Descent() const { return DescentOf(m_font, m_typeface.get()); }
 
     void AddOutline(const Placed& placed, const AffineMatrix& placement, IPraxMultiPath& outlines) const {
-        if (placed.glyph->outline.IsEmpty()) return;
-        outlines.emplace_back(placed.glyph->outline, Prax::FillRule::NonZero)
+        const geometry::Path& outline = m_typeface->GlyphAt(placed.glyph).outline;
+        if (outline.IsEmpty()) return;
+        outlines.emplace_back(outline, Prax::FillRule::NonZero)
             .Transform(placement * Prax::Translation(placed.x, 0) * Prax::Rotation(-m_font.rotation) *
                        Prax::Translation(placed.dx, placed.dy) *
                        Prax::Scaling(placed.size * m_font.stretch, -placed.size));
