@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
@@ -177,6 +180,26 @@ TEST(JsonForm, MembersGoOutInDeclarationOrderHoweverTheyWereSet) {
 
     color->SetBlue(4);
     EXPECT_EQ(Compact(color), R"({"$class":"RgbColor","Transparency":0,"NullColor":true,"Red":1,"Blue":4})");
+
+    // Objects of one class set in each of more orders than a text keeps, some of them again.
+    const std::array<std::function<void(IRgbColor*)>, 4> setters{
+        [](IRgbColor* each) { each->SetBlue(3); }, [](IRgbColor* each) { each->SetNullColor(true); },
+        [](IRgbColor* each) { each->SetRed(1); }, [](IRgbColor* each) { each->SetTransparency(0); }};
+    std::array<size_t, 4> order{0, 1, 2, 3};
+    const auto ramp = Create<PresetColorRamp>();
+    std::string colors;
+    do {
+        for (const size_t repeat : {0, 1}) {
+            const auto each = Create<RgbColor>();
+            for (const size_t setter : order) setters[setter](each);
+            if (repeat) each->SetGreen(2);
+            ramp->AddColor(each);
+            colors += std::string(colors.empty() ? "" : ",") +
+                      (repeat ? R"({"$class":"RgbColor","Transparency":0,"NullColor":true,"Red":1,"Green":2,"Blue":3})"
+                              : R"({"$class":"RgbColor","Transparency":0,"NullColor":true,"Red":1,"Blue":3})");
+        }
+    } while (std::ranges::next_permutation(order).found);
+    EXPECT_EQ(Compact(ramp), R"({"$class":"PresetColorRamp","Colors":[)" + colors + "]}");
 
     // A text of plain characters takes the same escapes as any other.
     EXPECT_EQ(Compact(FromJson(R"({"$class":"PresetColorRamp","Name":"tab\t, \"quoted\" \\ \u001f"})")),

@@ -98,12 +98,6 @@ void JsonPrinter::Integer(int64_t value) {
     m_used += std::to_chars(at, at + 24, value).ptr - at;
 }
 
-void JsonPrinter::Real(double value) {
-    StartItem(true);
-    if (!std::isfinite(value)) return Put("null");
-    Number(value);
-}
-
 void JsonPrinter::Reals(std::span<const double> values) {
     // An array that begins with a number stays on one line, so no item starts a line of its own.
     Open('[', ']');
@@ -204,17 +198,8 @@ void JsonPrinter::EndKey() {
     m_afterKey = true;
 }
 
-void JsonPrinter::Open(char opener, char closer) {
-    StartItem();
-    Put(opener);
-    m_open.push_back({closer});
-}
-
-void JsonPrinter::Close() {
-    const Container container = m_open.back();
-    m_open.pop_back();
-    if (container.lines) StartLine();
-    Put(container.closer);
+void JsonPrinter::StartInArray(bool number) {
+    StartInContainer(number);
 }
 
 void JsonPrinter::Flush() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstring>
 #include <iosfwd>
 #include <memory>
@@ -76,11 +77,21 @@ public:
     void Null() override;
     void Bool(bool value) override;
     void Integer(int64_t value) override;
-    void Real(double value) override;
+    void Real(double value) override {
+        StartItem(true);
+        if (!std::isfinite(value)) [[unlikely]]
+            return Put("null");
+        Number(value);
+    }
     void Text(std::string_view value) override;
     void OpenArray() override { Open('[', ']'); }
     void OpenObject() override { Open('{', '}'); }
-    void Close() override;
+    void Close() override {
+        const Container container = m_open.back();
+        m_open.pop_back();
+        if (container.lines) StartLine();
+        Put(container.closer);
+    }
     void Key(std::string_view name) override;
 
     // The text as Text prints it. Given to QuotedText, or followed by a colon and a space to QuotedKey, it
@@ -88,14 +99,35 @@ public:
     // whole, so that those are copied in a piece of fixed size.
     static std::string Quoted(std::string_view text);
     static constexpr size_t kPadding = 32;
-    void QuotedText(std::string_view, std::string_view quoted) {
+    [[gnu::always_inline]] void QuotedText(std::string_view, std::string_view quoted) {
         StartItem();
         PutPadded(quoted);
     }
-    void QuotedKey(std::string_view, std::string_view quoted) {
-        StartItem();
+    // Members' keys are a drawing's million items, so each starts its member as StartItem would, and its
+    // line and the key are mostly copied into one room.
+    [[gnu::always_inline]] void QuotedKey(std::string_view, std::string_view quoted) {
         // The quoted name ends in the colon and space of the indented layout.
-        PutPadded(quoted.substr(0, quoted.size() - (m_indented ? 0 : 1)));
+        const std::string_view key = quoted.substr(0, quoted.size() - (m_indented ? 0 : 1));
+        if (m_used >= m_flushAt) [[unlikely]]
+            Flush();
+        Container& container = m_open.back();
+        const bool first = std::exchange(container.empty, false);
+        if (first) container.lines = m_indented;
+        const size_t indentation = 2 * m_open.size();
+        if (container.lines && indentation < kBreakPiece && key.size() <= kPadding) [[likely]] {
+            char* const at = Room(kBreakPiece + 1 + kPadding);
+            std::memcpy(at, kBreak + first, kBreakPiece + 1);
+            const size_t line = !first + 1 + indentation;
+            std::memcpy(at + line, key.data(), kPadding);
+            m_used += line + key.size();
+        } else {
+            if (container.lines) {
+                StartLine(!first);
+            } else if (!first) {
+                Put(m_indented ? ", " : ",");
+            }
+            PutPadded(key);
+        }
         m_afterKey = true;
     }
 
@@ -135,20 +167,25 @@ private:
         m_used += text.size();
     }
 
-    void Open(char opener, char closer);
+    [[gnu::always_inline]] void Open(char opener, char closer) {
+        StartItem();
+        Put(opener);
+        m_open.push_back({closer});
+    }
 
-    // Every item starts here, most of them right after their key.
-    void StartItem(bool number = false) {
+    // Every item but a member's key starts here, most of them right after their key.
+    [[gnu::always_inline]] void StartItem(bool number = false) {
         if (m_used >= m_flushAt) [[unlikely]]
             Flush();
         if (m_afterKey) {
             m_afterKey = false;
             return;
         }
-        if (!m_open.empty()) StartInContainer(number);
+        if (!m_open.empty()) StartInArray(number);
     }
     void Flush();
-    // Inline, with StartLine, since every item of a container starts here: a drawing's text has a million.
+    // StartInContainer out of line, for the items of arrays and a value without a key.
+    void StartInArray(bool number);
     void StartInContainer(bool number) {
         Container& container = m_open.back();
         const bool first = std::exchange(container.empty, false);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <compare>
 #include <mutex>
 #include <ostream>
 #include <stdexcept>
@@ -36,6 +37,7 @@ struct ClassPlan {
     std::string_view name;
     std::string_view quotedName;
     const Property* items = nullptr;  // of a list
+    bool holdsObjects = false;        // whether a member may hold an object, directly or in a variant
 
     explicit ClassPlan(const ClassInfo& info)
         : name(info.Name()), m_slots(std::bit_ceil(2 * info.members.count + 1)) {
@@ -50,6 +52,8 @@ struct ClassPlan {
             m_quoted += JsonPrinter::Quoted(key);
             ends.push_back((m_quoted += ": ").size());
             if (info.isList && key == "Items") items = property;
+            holdsObjects |= property->kind == Kind::Object || property->kind == Kind::Variant ||
+                            property->kind == Kind::Dictionary;
         }
         m_quoted.append(JsonPrinter::kPadding, ' ');
         quotedName = std::string_view(m_quoted).substr(0, ends.front());
@@ -84,13 +88,42 @@ private:
     std::string m_quoted;
 };
 
-// The key of the class as QuotedKey takes it, followed by the padding that the printer reads.
-constexpr std::string_view kClassKey = "\"$class\": ";
-constexpr auto kPaddedClassKey = [] {
-    std::array<char, kClassKey.size() + JsonPrinter::kPadding> text{};
-    std::ranges::copy(kClassKey, text.begin());
-    return text;
-}();
+// A key of the form's own as QuotedKey takes it, followed by the padding that the printer reads.
+class FormKey {
+public:
+    constexpr FormKey(std::string_view name, std::string_view quoted) : m_name(name), m_size(quoted.size()) {
+        std::ranges::copy(quoted, m_quoted.begin());
+    }
+    std::string_view Name() const { return m_name; }
+    std::string_view Quoted() const { return {m_quoted.data(), m_size}; }
+
+private:
+    std::string_view m_name;
+    size_t m_size;
+    std::array<char, 16 + JsonPrinter::kPadding> m_quoted{};
+};
+
+constexpr FormKey kClassKey("$class", "\"$class\": ");
+constexpr FormKey kIdKey("$id", "\"$id\": ");
+constexpr FormKey kReferenceKey("$ref", "\"$ref\": ");
+
+// The order in which the members of an object are written, for each object whose entries name the same
+// properties in the same order: objects of a class are mostly made alike, so most are written in an order
+// worked out for one of them before.
+struct MemberOrder {
+    std::vector<const Property*> properties;  // of the entries, in their order
+    struct Written {
+        uint32_t place;  // of the member in its class
+        uint32_t entry;  // in the object's entries
+
+        auto operator<=>(const Written&) const = default;
+    };
+    std::vector<Written> written;  // in declaration order
+
+    bool Fits(std::span<const Object::Entry> entries) const {
+        return std::ranges::equal(properties, entries, {}, {}, &Object::Entry::property);
+    }
+};
 
 // Plans live as long as the program, as the classes do; only those of classes that are written are made.
 const ClassPlan& PlanOf(const ClassInfo& info) {
@@ -128,10 +161,12 @@ private:
     void Survey(IUnknown* object) {
         Object* described = Object::From(object);
         if (!described || !described->HasOneReferrer()) {
-            const auto [occurrence, first] = m_objects.try_emplace(Identity(object));
+            const auto [occurrence, first] =
+                m_objects.try_emplace(described ? described->AsUnknown() : Identity(object));
             occurrence->second.shared = !first;
             if (!first || !described) return;
         }
+        if (!WritingOf(described->Class()).plan->holdsObjects) return;
         for (const Object::Entry& entry : described->Entries()) {
             // Numbers, texts and the like are most entries, and hold no objects.
             const Property& property = *entry.property();
@@ -184,16 +219,20 @@ private:
         return weak && *weak ? FindOccurrence((*weak)->AsUnknown()) : nullptr;
     }
 
-    void WriteId(std::string_view key, Occurrence& occurrence) {
+    void WriteId(const FormKey& key, Occurrence& occurrence) {
         if (occurrence.id == 0) occurrence.id = ++m_lastId;
-        m_out.Key(key);
-        m_out.Text(std::to_string(occurrence.id));
+        m_out.QuotedKey(key.Name(), key.Quoted());
+        // The number in quotes, followed by the padding that the printer reads.
+        char quoted[16 + JsonPrinter::kPadding] = {'"'};
+        char* const end = std::to_chars(quoted + 1, quoted + 16, occurrence.id).ptr;
+        *end = '"';
+        m_out.QuotedText(std::string_view(quoted + 1, end), std::string_view(quoted, end + 1));
     }
 
     void WriteReference(Occurrence* occurrence) {
         if (!occurrence) return m_out.Null();
         m_out.OpenObject();
-        WriteId("$ref", *occurrence);
+        WriteId(kReferenceKey, *occurrence);
         m_out.Close();
     }
 
@@ -272,8 +311,8 @@ private:
     }
 
     void WriteValue(const Value& value, const Property& property) {
-        if (const auto* elements = GetIf<Elements>(&value)) {
-            return WriteEach(*elements, [&](const Value& element) { WriteValue(element, property); });
+        if (Holds<Elements>(value)) {
+            return WriteEach(Get<Elements>(value), [&](const Value& element) { WriteValue(element, property); });
         }
         switch (property.kind) {
             case Kind::Flag:
@@ -311,22 +350,47 @@ private:
             m_out.Key("$without");
             WriteEach(object.Refused(), [&](const std::string& name) { m_out.Text(name); });
         }
-        const ClassPlan& plan = PlanFor(object.Class());
-        const size_t start = m_written.size();
-        for (const Object::Entry& entry : object.Entries()) {
+        ClassWriting& writing = WritingOf(object.Class());
+        const std::span<const Object::Entry> entries = object.Entries();
+        MemberOrder unkept;
+        const MemberOrder& order = OrderFor(writing, entries, unkept);
+        for (const auto [place, at] : order.written) {
+            const Object::Entry& entry = entries[at];
             if (entry.implicit() && !object.HasContent(entry)) continue;
             if (const auto* weak = GetIf<WeakRef>(&entry.value); weak && !TargetOf(*weak)) continue;
-            m_written.push_back({plan.PlaceOf(entry.property()), &entry});
+            m_out.QuotedKey(writing.plan->keys[place].name, writing.plan->keys[place].quoted);
+            WriteValue(entry.value, *entry.property());
         }
-        // Members go out in declaration order; a nested object uses the tail of the same list.
-        if (!std::is_sorted(m_written.begin() + start, m_written.end()))
-            std::sort(m_written.begin() + start, m_written.end());
-        for (size_t i = start; i < m_written.size(); ++i) {
-            const auto [place, entry] = m_written[i];
-            m_out.QuotedKey(plan.keys[place].name, plan.keys[place].quoted);
-            WriteValue(entry->value, *entry->property());
+    }
+
+    // What a writer keeps of a class: its plan, and the orders of members met so far, each for as long as the
+    // writer lives, since a nested object of the class may add one while another's is being followed.
+    struct ClassWriting {
+        const ClassPlan* plan = nullptr;
+        std::vector<std::unique_ptr<MemberOrder>> orders;
+        size_t last = 0;  // of orders, which the next object of the class most likely fits
+    };
+
+    // A class whose objects hold their properties in more orders than this has each order worked out anew.
+    static constexpr size_t kKeptOrders = 16;
+
+    const MemberOrder& OrderFor(ClassWriting& writing, std::span<const Object::Entry> entries,
+                                MemberOrder& unkept) {
+        if (writing.last < writing.orders.size() && writing.orders[writing.last]->Fits(entries))
+            return *writing.orders[writing.last];
+        for (size_t i = 0; i < writing.orders.size(); ++i) {
+            if (writing.orders[i]->Fits(entries)) return *writing.orders[writing.last = i];
         }
-        m_written.resize(start);
+        MemberOrder order;
+        for (const Object::Entry& entry : entries) {
+            order.written.push_back({writing.plan->PlaceOf(entry.property()),
+                                     static_cast<uint32_t>(order.properties.size())});
+            order.properties.push_back(entry.property());
+        }
+        std::ranges::sort(order.written);
+        if (writing.orders.size() == kKeptOrders) return unkept = std::move(order);
+        writing.last = writing.orders.size();
+        return *writing.orders.emplace_back(std::make_unique<MemberOrder>(std::move(order)));
     }
 
     void WriteData(IUnknown* object, const ClassInfo& info) {
@@ -340,11 +404,13 @@ private:
         m_out.Text(EncodeBase64(data));
     }
 
-    // Plans are looked up for nearly every object, as classes alternate; a few recent ones are at hand.
-    const ClassPlan& PlanFor(const ClassInfo& info) {
-        auto& [planned, plan] = m_plans[(reinterpret_cast<uintptr_t>(&info) >> 4) % std::size(m_plans)];
-        if (planned != &info) plan = &PlanOf(*(planned = &info));
-        return *plan;
+    // Classes are looked up for nearly every object, as they alternate; a few recent ones are at hand.
+    ClassWriting& WritingOf(const ClassInfo& info) {
+        auto& [known, writing] = m_recent[(reinterpret_cast<uintptr_t>(&info) >> 4) % std::size(m_recent)];
+        if (known == &info) return *writing;
+        writing = &m_classes[known = &info];
+        if (!writing->plan) writing->plan = &PlanOf(info);
+        return *writing;
     }
 
     // A list is written as its items when reading them for the property would give the same.
@@ -353,7 +419,7 @@ private:
         if (!info.isList || !object.Refused().empty()) return false;
         if (m_listHolder != &holder) m_holderList = FindListClass((m_listHolder = &holder)->iid);
         if (&info != m_holderList) return false;
-        const Property* items = PlanFor(info).items;
+        const Property* items = WritingOf(info).plan->items;
         return std::ranges::none_of(info.members, [&](const Member& member) {
             return member.property != items && object.FindContent(*member.property);
         });
@@ -370,7 +436,7 @@ private:
 
         const bool shared = occurrence && occurrence->shared;
         if (described && holder && !shared && IsBareList(*described, *holder)) {
-            const Property& items = *PlanFor(described->Class()).items;
+            const Property& items = *WritingOf(described->Class()).plan->items;
             const Value* value = described->Find(items);
             return value ? WriteValue(*value, items) : WriteValue(Elements(), items);
         }
@@ -378,19 +444,19 @@ private:
         const ClassInfo* info = described ? &described->Class() : FindClass(ClassIDOf(object));
         if (!info) throw JsonError("an object of an undeclared class cannot be written as JSON");
         m_out.OpenObject();
-        m_out.QuotedKey("$class", std::string_view(kPaddedClassKey.data(), kClassKey.size()));
-        const ClassPlan& plan = PlanFor(*info);
+        m_out.QuotedKey(kClassKey.Name(), kClassKey.Quoted());
+        const ClassPlan& plan = *WritingOf(*info).plan;
         m_out.QuotedText(plan.name, plan.quotedName);
-        if (shared) WriteId("$id", *occurrence);
+        if (shared) WriteId(kIdKey, *occurrence);
         described ? WriteMembers(*described) : WriteData(object, *info);
         m_out.Close();
     }
 
     Sink& m_out;
-    std::pair<const ClassInfo*, const ClassPlan*> m_plans[64]{};
+    std::unordered_map<const ClassInfo*, ClassWriting> m_classes;  // whose places stay where they are
+    std::pair<const ClassInfo*, ClassWriting*> m_recent[64]{};
     const Property* m_listHolder = nullptr;
     const ClassInfo* m_holderList = nullptr;  // what a bare array stands for in that property
-    std::vector<std::pair<uint32_t, const Object::Entry*>> m_written;  // of the objects being written
     std::unordered_map<IUnknown*, Occurrence> m_objects;
     std::vector<Object*> m_weakTargets;
     int m_lastId = 0;
