@@ -114,7 +114,7 @@ void JsonPrinter::Reals(std::span<const double> values) {
 void JsonPrinter::Number(double value) {
     const auto bits = std::bit_cast<uint64_t>(value);
     if (!m_written) [[unlikely]]
-        MakeWritten(kFewWrittenBits);
+        MakeWritten(kFewestWrittenBits);
     Written& written = m_written[bits * 0x9E3779B97F4A7C15u >> (64 - m_writtenBits)];
     if (written.bits == bits && written.size != 0) {
         std::memcpy(Room(sizeof written.text), written.text, sizeof written.text);
@@ -132,7 +132,8 @@ void JsonPrinter::Number(double value) {
         std::memcpy(written.text, at, sizeof written.text);
     }
     m_used += size;
-    if (++m_formatted == kFormattedBeforeGrowing) MakeWritten(kManyWrittenBits);
+    if (++m_formatted == kFormattedPerSlot << m_writtenBits && m_writtenBits < kMostWrittenBits)
+        MakeWritten(m_writtenBits + 2);
 }
 
 void JsonPrinter::MakeWritten(int bits) {

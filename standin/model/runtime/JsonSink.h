@@ -228,15 +228,17 @@ private:
 
     // The texts of numbers written lately, by a hash of their bits. A drawing's coordinates repeat (a ring
     // ends where it starts, neighbours share points), and a number takes far longer to format than to look
-    // up. The table starts small, as most texts are, and grows once when a text has formatted many numbers.
+    // up. The table starts small, as most texts are, and each of its every few thousand texts that an export
+    // writes makes it anew; it grows fourfold, up to a bound, whenever a text has formatted 16 numbers for
+    // each of its slots.
     struct Written {
         uint64_t bits;
         uint8_t size;  // 0 while the slot is empty
         char text[23];
     };
-    static constexpr int kFewWrittenBits = 10;
-    static constexpr int kManyWrittenBits = 12;
-    static constexpr size_t kFormattedBeforeGrowing = 1 << 14;
+    static constexpr int kFewestWrittenBits = 6;
+    static constexpr int kMostWrittenBits = 12;
+    static constexpr size_t kFormattedPerSlot = 16;
     void MakeWritten(int bits);
     std::unique_ptr<Written[]> m_written;
     int m_writtenBits = 0;

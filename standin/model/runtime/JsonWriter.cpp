@@ -417,8 +417,9 @@ private:
     bool IsBareList(const Object& object, const Property& holder) {
         const ClassInfo& info = object.Class();
         if (!info.isList || !object.Refused().empty()) return false;
-        if (m_listHolder != &holder) m_holderList = FindListClass((m_listHolder = &holder)->iid);
-        if (&info != m_holderList) return false;
+        auto& [known, list] = m_holderLists[(reinterpret_cast<uintptr_t>(&holder) >> 3) % std::size(m_holderLists)];
+        if (known != &holder) list = FindListClass((known = &holder)->iid);
+        if (&info != list) return false;
         const Property* items = WritingOf(info).plan->items;
         return std::ranges::none_of(info.members, [&](const Member& member) {
             return member.property != items && object.FindContent(*member.property);
@@ -455,8 +456,8 @@ private:
     Sink& m_out;
     std::unordered_map<const ClassInfo*, ClassWriting> m_classes;  // whose places stay where they are
     std::pair<const ClassInfo*, ClassWriting*> m_recent[64]{};
-    const Property* m_listHolder = nullptr;
-    const ClassInfo* m_holderList = nullptr;  // what a bare array stands for in that property
+    // What a bare array stands for in a property of a few recent ones, which alternate as much as classes do.
+    std::pair<const Property*, const ClassInfo*> m_holderLists[32]{};
     std::unordered_map<IUnknown*, Occurrence> m_objects;
     std::vector<Object*> m_weakTargets;
     int m_lastId = 0;
