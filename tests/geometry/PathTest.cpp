@@ -100,6 +100,27 @@ TEST(Path, ShapesRunClockwise) {
     EXPECT_NEAR(Area(ellipse.Reversed()), -15 * pi, 0.1);
 }
 
+// A path emptied to be built again, as a player does for every record, equals a new one, before and after
+// the same figures are added to both, so that a shape drawn again is still known as the same.
+TEST(Path, AResetPathIsBuiltAsANewOne) {
+    IPraxPath reused;
+    reused.SetFillRule(Prax::FillRule::NonZero);
+    reused.AddRectangle({0, 0, 4, 4});
+    reused.AddEllipse({10, 10}, {2, 1}, 0);
+    reused.Reset();
+    IPraxPath fresh;
+    EXPECT_EQ(reused.Figures(), fresh.Figures());
+    for (IPraxPath* path : {&reused, &fresh}) {
+        path->MoveTo({1, 1});
+        path->LineTo({3, 1});
+        path->LineTo({2, 3});
+        path->CloseFigure();
+        path->LineTo({5, 5});
+    }
+    EXPECT_EQ(reused.Figures(), fresh.Figures());
+    EXPECT_EQ(reused.GetFillRule(), fresh.GetFillRule());
+}
+
 // A regular star that joins every `step`th of its points crosses itself points * (step - 1) times.
 TEST(Path, CrossingsAreCountedOrFairlySampled) {
     for (const auto& [points, step] : {std::pair{7, 3}, {1003, 33}, {4001, 20}}) {

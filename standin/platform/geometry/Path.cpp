@@ -118,6 +118,12 @@ void Path::Reserve(size_t verbs, size_t points) {
     m_points.reserve(m_points.size() + points);
 }
 
+void Path::Clear() {
+    m_verbs.clear();
+    m_points.clear();
+    m_figureStart = 0;
+}
+
 void Path::Add(const Segment& segment) {
     if (!HasOpenFigure() || CurrentPoint() != segment.from) MoveTo(segment.from);
     if (segment.verb == Verb::Line) return LineTo(segment.to);

@@ -38,6 +38,9 @@ public:
     // Room for so many more verbs and points, for a path whose size is known before it is built.
     void Reserve(size_t verbs, size_t points);
 
+    // Empty again, keeping the room of the verbs and points for a path that is built anew for each record.
+    void Clear();
+
     // The segment continues the open figure when it starts at its end, and else begins a new one.
     void Add(const Segment& segment);
     void Add(const Path& other);

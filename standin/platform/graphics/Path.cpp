@@ -70,6 +70,8 @@ double IPraxPath::Crossings() const {
     // The order of edges along x means nothing for such points, and the path is refused for them anyway.
     if (!IsFinite()) return 0;
     std::vector<geometry::Edge> edges;
+    // A figure has as many edges as points.
+    edges.reserve(m_figures.Points().size());
     // A fill closes every figure.
     ForEachFigure(m_figures, [&](std::span<const WKSPoint> points, bool) {
         for (size_t i = 0; i < points.size(); ++i)

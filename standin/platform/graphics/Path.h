@@ -41,7 +41,11 @@ public:
     bool IsTangled() const { return IsTangled(Crossings()); }
     bool IsTangled(double crossings) const;
 
-    void Reset() { *this = {}; }
+    // As a new path, keeping the room of the figures.
+    void Reset() {
+        m_figures.Clear();
+        m_rule = Prax::FillRule::EvenOdd;
+    }
     void MoveTo(Vollat::DPoint point) { m_figures.MoveTo(point); }
     void LineTo(Vollat::DPoint end) { m_figures.LineTo(end); }
     void BezierTo(Vollat::DPoint first, Vollat::DPoint second, Vollat::DPoint end) {
