@@ -21,10 +21,13 @@ HRESULT OleRun(IUnknown* object);
 
 Ref<IUnknown> CreateRunning(const CLSID& classID);
 
-// A new object of the class as interface I; null when any step fails.
+// A new object of the class as interface I; null when any step fails. The maker is asked for I itself, since
+// objects are made by the hundred thousand and each asked for its identity first was asked twice.
 template <class I>
 Ref<I> Create(const CLSID& classID) {
-    return Query<I>(CreateRunning(classID));
+    Ref<I> object;
+    if (FAILED(QoCreateInstance(classID, nullptr, CLSCTX_ALL, I::kIID, object.PutVoid()))) return nullptr;
+    return SUCCEEDED(OleRun(object.Get())) ? object : nullptr;
 }
 
 // The same for a class declared in the model, by default as the first interface that it lists.
