@@ -22,10 +22,9 @@ constexpr int32_t kKeepInside = 0;
 constexpr int32_t kKeepOutside = 1;
 
 // A marker's centre lies on its point. With the point at (0, 0), these offsets make both frames coincide.
-void initNestedMarker(ICIMVectorMarker& nested, IEnvelope* frame) {
+void initNestedMarker(ICIMVectorMarker& nested, IEnvelope* frame, const WKSEnvelope& box) {
     nested.SetFrameOption(true);
     if (!frame) return;
-    const WKSEnvelope box = frame->Coords();
     nested.SetSize(Prax::Height(box));
     nested.SetOffsetX(Prax::Width(box) / 2);
     nested.SetOffsetY(Prax::Height(box) / 2);
@@ -130,13 +129,23 @@ bool BaseToVMFunctions::IsClippingActive() const {
 HRESULT BaseToVMFunctions::OpenNestedMarker(int32_t handle, ICIMClippingPath* clip) {
     const auto nested = Create<CIMVectorMarker>();
     if (!nested) return E_FAIL;
-    initNestedMarker(*nested, m_level.marker->Frame());
+    const Framed& frame = FrameOf(m_level);
+    initNestedMarker(*nested, frame.envelope, frame.box);
     if (clip) nested->SetClippingPath(clip);
     RETURN_IF_FAILED(AddMarkerAtOrigin(nested));
 
     m_stateStack.push_back({m_level, handle});
     m_level = {nested, m_level.depth + 1};
     return S_OK;
+}
+
+const BaseToVMFunctions::Framed& BaseToVMFunctions::FrameOf(Level& level) {
+    if (!level.frame) {
+        Ref<IEnvelope> envelope = level.marker->Frame();
+        const WKSEnvelope box = envelope ? envelope->Coords() : WKSEnvelope{};
+        level.frame = Framed{std::move(envelope), box};
+    }
+    return *level.frame;
 }
 
 void BaseToVMFunctions::PopState() {
@@ -286,7 +295,9 @@ HRESULT BaseToVMFunctions::AddMarkerAtOrigin(ICIMMarker* marker) {
 }
 
 HRESULT BaseToVMFunctions::AppendGraphic(IGeometry* geometry, ICIMSymbol* symbol, TextView text) {
-    return geometry ? AddMarkerGraphic(m_level.marker->MarkerGraphics(), geometry, symbol, text) : E_FAIL;
+    if (!geometry) return E_FAIL;
+    if (!m_level.graphics) m_level.graphics = m_level.marker->MarkerGraphics();
+    return AddMarkerGraphic(m_level.graphics, geometry, symbol, text);
 }
 
 Dictionary LeftOutByKind(const BaseToVMFunctions& builder) {

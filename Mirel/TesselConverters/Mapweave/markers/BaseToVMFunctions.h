@@ -57,9 +57,18 @@ public:
     bool DrawTextAsPaths = false;
 
 private:
+    struct Framed {
+        Ref<IEnvelope> envelope;  // null where the marker has no frame
+        WKSEnvelope box;
+    };
+
+    // The marker's list of graphics and its frame are read once: a level receives graphics and nested markers
+    // by the thousand, and nothing else changes either of them while it is played into.
     struct Level {
         Ref<ICIMVectorMarker> marker;
         size_t depth = 0;
+        Ref<ICIMMarkerGraphicArray> graphics;
+        std::optional<Framed> frame;
     };
 
     struct StateEntry {
@@ -80,6 +89,7 @@ private:
 
     // BaseToVMFunctions.cpp
     HRESULT OpenNestedMarker(int32_t handle, ICIMClippingPath* clip);
+    const Framed& FrameOf(Level& level);
     void PopState();
     Crossings JudgeCrossings(const IPraxPath& path);
     bool IsTooTangled(const Crossings& crossings);
