@@ -228,9 +228,8 @@ private:
 
     // The texts of numbers written lately, by a hash of their bits. A drawing's coordinates repeat (a ring
     // ends where it starts, neighbours share points), and a number takes far longer to format than to look
-    // up. The table starts small, as most texts are, and each of its every few thousand texts that an export
-    // writes makes it anew; it grows fourfold, up to a bound, whenever a text has formatted 16 numbers for
-    // each of its slots.
+    // up. The table starts small, as most texts are and as each of the thousands of texts of an export makes
+    // one anew, and grows fourfold, up to a bound, whenever a text has formatted 16 numbers for each slot.
     struct Written {
         uint64_t bits;
         uint8_t size;  // 0 while the slot is empty
