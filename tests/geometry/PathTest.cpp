@@ -430,26 +430,30 @@ TEST(Regions, SurviveDegenerateFigures) {
 // Figures near both ends of the numbers, whose area is wider than any number, so that no grid over it can be
 // cut by its width, and squares further apart than the products of their coordinates reach. Figures with so
 // little area beside their width are too thin for the grid that the union snaps them to, so only their
-// direction is asked of the union; the squares keep theirs and their areas.
+// direction is asked of the union; the squares keep theirs and their areas, whichever way they are outlined.
 TEST(Regions, FiguresNearTheEndsOfTheNumbersKeepTheirDirection) {
     const Path thin = Rectangles({{-1e308, 0, -0.9e308, 1}, {0.9e308, 0, 1e308, 1}});
     const Path squares = Rectangles({{-1e154, 0, -0.9e154, 0.1e154}, {0.9e154, 0, 1e154, 0.1e154}});
-    const auto expectClockwise = [](const Path& outline, const char* how) {
-        for (const Path& figure : outline.Figures()) EXPECT_GT(Area(figure), 0) << how;
+    const auto outlines = [](const Path& path) {
+        return std::vector<std::pair<const char*, Path>>{
+            {"non-zero", Simplify(path, FillRule::NonZero)},
+            {"even-odd", Simplify(path, FillRule::EvenOdd)},
+            {"within", SimplifyWithin(path, 0, [](double) { return true; }).value_or(Path())},
+            {"united", Unite(std::vector{path, path})},
+            {"intersected", Intersect(path, path)}};
     };
     for (const auto& [name, path] : {std::pair{"thin", &thin}, {"squares", &squares}}) {
         SCOPED_TRACE(name);
-        expectClockwise(Simplify(*path, FillRule::NonZero), "non-zero");
-        expectClockwise(Simplify(*path, FillRule::EvenOdd), "even-odd");
-        expectClockwise(SimplifyWithin(*path, 0, [](double) { return true; }).value_or(Path()), "within");
-        expectClockwise(Unite(std::vector{*path, *path}), "united");
-        expectClockwise(Intersect(*path, *path), "intersected");
+        for (const auto& [how, outline] : outlines(*path)) {
+            for (const Path& figure : outline.Figures()) EXPECT_GT(Area(figure), 0) << how;
+        }
         EXPECT_FALSE(IsCostlyToSimplify(*path));
     }
     // Each square's own: they lie too far apart to be measured from a point of one.
-    const Path outline = Simplify(squares, FillRule::NonZero);
-    ASSERT_EQ(outline.Figures().size(), 2u);
-    for (const Path& figure : outline.Figures()) EXPECT_NEAR(Area(figure), 1e306, 1e294);
+    for (const auto& [how, outline] : outlines(squares)) {
+        ASSERT_EQ(outline.Figures().size(), 2u) << how;
+        for (const Path& figure : outline.Figures()) EXPECT_NEAR(Area(figure), 1e306, 1e294) << how;
+    }
 
     // Edges from one end to the other, and edges whose ends lie beyond any number.
     for (const double end : {1e308, kInfinity}) {
