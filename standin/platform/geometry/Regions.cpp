@@ -143,9 +143,7 @@ private:
     // An offset that is not a number, which no caller gives now, falls in the first cell.
     static size_t Cell(double offset, double length, size_t count) {
         if (count == 1) return 0;
-        const double cell = std::floor(offset / length * double(count));
-        if (!(cell > 0)) return 0;
-        return cell < double(count - 1) ? size_t(cell) : count - 1;
+        return std::min(Truncate<size_t>(std::floor(offset / length * double(count))), count - 1);
     }
 
     template <class Each>
