@@ -87,6 +87,17 @@ def one_colour_column(count, width=240):
         yield shape(pick, width, height)
 
 
+def one_colour_square(count):
+    """Shapes of one brush and no pen spread over a square that grows with them, as crowded as the bench's 40,000
+    shapes of one colour, which meet across the square in one area with holes: each union of halves meets the other
+    along a seam as long as a side, and is united again as the halves grow."""
+    side = max(200, round(20 * count**0.5))
+    pick = random.Random(1).randrange
+    yield from (record(SELECTOBJECT, NULL_PEN), record(CREATEBRUSH, 2, 0, 0x2040C0, 0), record(SELECTOBJECT, 2))
+    for _ in range(count):
+        yield shape(pick, side, side)
+
+
 def one_colour_far_apart(count):
     """Small squares of one brush in a row, none touching another, and one square far away, so that a grid over
     the whole drawing holds the row in one of its cells: finding which boxes overlap must not try each against
@@ -230,6 +241,8 @@ KINDS = [
     Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
     Kind("EMF shapes of one brush crowded in a column", "marker", ".emf",
          lambda n: metafile(list(one_colour_column(n))), 500),
+    Kind("EMF shapes of one brush spread over a square", "marker", ".emf",
+         lambda n: metafile(list(one_colour_square(n))), 500),
     Kind("EMF squares of one brush far apart", "marker", ".emf",
          lambda n: metafile(list(one_colour_far_apart(n))), 2_000),
     Kind("EMF one line in one pen, then lines in another", "marker", ".emf",
