@@ -483,17 +483,15 @@ std::optional<Rings> UniteByHalves(std::span<Shape> shapes, bool splitOnX) {
 }
 
 // Rings that nothing cuts are their own outline: what is left is to find which of them bound the area, and
-// to turn them. Nothing when some meet.
-std::optional<Rings> UncutOutline(const Rings& rings, FillRule rule) {
-    const auto windings = sweep::WindingsOutside(rings);
-    if (!windings) return std::nullopt;
+// to turn them.
+Rings UncutOutline(const Rings& rings, const std::vector<int>& windings, FillRule rule) {
     const auto fills = [&](int winding) {
         return rule == FillRule::NonZero ? winding != 0 : winding % 2 != 0;
     };
     Rings result;
     for (size_t i = 0; i < rings.size(); ++i) {
         const bool counterClockwise = ClipperLib::Orientation(rings[i]);
-        const int outside = (*windings)[i], inside = outside + (counterClockwise ? 1 : -1);
+        const int outside = windings[i], inside = outside + (counterClockwise ? 1 : -1);
         if (fills(inside) == fills(outside)) continue;
         Ring& ring = result.emplace_back(rings[i]);
         if (fills(inside) == counterClockwise) std::ranges::reverse(ring);
@@ -512,9 +510,11 @@ Rings UniteNonZero(const Rings& rings) {
     return united ? std::move(*united) : Clip(rings, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero);
 }
 
+// Whether rings meet is told first: in a crowd of shapes, at a small part of the cost of weighing the scan.
 Rings OutlineOfArea(const Rings& rings, FillRule rule) {
-    if (PointCount(rings) > kFewPoints && sweep::ScanWork(rings) > kShortScan) {
-        if (auto uncut = UncutOutline(rings, rule)) return std::move(*uncut);
+    if (PointCount(rings) > kFewPoints) {
+        const auto windings = sweep::WindingsOutside(rings);
+        if (windings && sweep::ScanWork(rings) > kShortScan) return UncutOutline(rings, *windings, rule);
     }
     if (rule == FillRule::NonZero) return UniteNonZero(rings);
     return Clip(rings, {}, ClipperLib::ctUnion, ClipperLib::pftEvenOdd);
