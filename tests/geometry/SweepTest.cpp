@@ -151,32 +151,39 @@ TEST(Sweep, ARowOfRingsMeetsWhereverTwoOfThemDo) {
 }
 
 // Counted edge by edge: for every level and every local minimum, the edges that start at or below it and end
-// above it. Enough points that the count sorts them the fast way.
+// above it. Enough points that the count sorts them the fast way, over levels that span a million, some 2^32
+// and some 2^60, which the fast way cannot hold.
 TEST(Sweep, ScanWorkCountsTheEdgesThatEachLevelPasses) {
-    std::mt19937 random(3);
-    Paths rings;
-    for (int i = 0; i < 30; ++i)
-        rings.push_back(Star({100'000 * (i % 8), 100'000 * (i / 8)}, 20'000, 60'000, 140, i % 2, random));
-    std::vector<ClipperLib::cInt> levels, minima;
-    std::vector<std::pair<ClipperLib::cInt, ClipperLib::cInt>> edges;
-    for (const Path& ring : rings) {
-        for (size_t i = 0; i < ring.size(); ++i) {
-            const auto before = ring[(i + ring.size() - 1) % ring.size()].Y, here = ring[i].Y,
-                       after = ring[(i + 1) % ring.size()].Y;
-            levels.push_back(here);
-            if (here < before && here <= after) minima.push_back(here);
-            if (here != after) edges.emplace_back(std::min(here, after), std::max(here, after));
+    for (const ClipperLib::cInt scale :
+         {ClipperLib::cInt(1), ClipperLib::cInt(1) << 12, ClipperLib::cInt(1) << 40}) {
+        std::mt19937 random(3);
+        Paths rings;
+        for (int i = 0; i < 30; ++i)
+            rings.push_back(Star({100'000 * (i % 8), 100'000 * (i / 8)}, 20'000, 60'000, 140, i % 2, random));
+        for (Path& ring : rings) {
+            for (IntPoint& point : ring) point = {point.X * scale, point.Y * scale};
         }
+        std::vector<ClipperLib::cInt> levels, minima;
+        std::vector<std::pair<ClipperLib::cInt, ClipperLib::cInt>> edges;
+        for (const Path& ring : rings) {
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const auto before = ring[(i + ring.size() - 1) % ring.size()].Y, here = ring[i].Y,
+                           after = ring[(i + 1) % ring.size()].Y;
+                levels.push_back(here);
+                if (here < before && here <= after) minima.push_back(here);
+                if (here != after) edges.emplace_back(std::min(here, after), std::max(here, after));
+            }
+        }
+        std::ranges::sort(levels);
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        levels.insert(levels.end(), minima.begin(), minima.end());
+        double expected = 0;
+        for (const auto level : levels) {
+            expected += std::ranges::count_if(
+                edges, [&](auto edge) { return edge.first <= level && level < edge.second; });
+        }
+        EXPECT_EQ(ScanWork(rings), expected) << scale;
     }
-    std::ranges::sort(levels);
-    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    levels.insert(levels.end(), minima.begin(), minima.end());
-    double expected = 0;
-    for (const auto level : levels) {
-        expected += std::ranges::count_if(
-            edges, [&](auto edge) { return edge.first <= level && level < edge.second; });
-    }
-    EXPECT_EQ(ScanWork(rings), expected);
 }
 
 }  // namespace

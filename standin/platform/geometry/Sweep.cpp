@@ -1,6 +1,8 @@
 #include "platform/geometry/Sweep.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <numeric>
 #include <set>
 
@@ -183,21 +185,22 @@ std::optional<std::vector<int>> Sweep(const ClipperLib::Paths& rings) {
 // Below so many values a comparison sort is as quick.
 constexpr size_t kFewValues = 4096;
 
-// Whole numbers that span less than 2^33, in three passes of eleven bits each: several times faster than a
-// comparison sort for the millions of levels of a large drawing.
+// Whole numbers that span less than 2^44, in as many passes of eleven bits each as their span needs: several
+// times faster than a comparison sort for the millions of levels of a large drawing.
 void SortWholeNumbers(std::vector<cInt>& values) {
     if (values.size() < kFewValues) {
         std::ranges::sort(values);
         return;
     }
     const auto [low, high] = std::ranges::minmax(values);
-    constexpr int kBits = 11, kPasses = 3;
-    if (high - low >= cInt(1) << (kBits * kPasses)) {
+    constexpr int kBits = 11, kMostPasses = 4;
+    const int passes = (std::bit_width(uint64_t(high - low)) + kBits - 1) / kBits;
+    if (passes > kMostPasses || high - low < 0) {
         std::ranges::sort(values);
         return;
     }
     std::vector<cInt> sorted(values.size());
-    for (int shift = 0; shift < kBits * kPasses; shift += kBits) {
+    for (int shift = 0; shift < kBits * passes; shift += kBits) {
         const auto digit = [&](cInt value) { return size_t((value - low) >> shift) & ((1 << kBits) - 1); };
         std::vector<size_t> starts((1 << kBits) + 1);
         for (const cInt value : values) ++starts[digit(value) + 1];
@@ -214,34 +217,74 @@ std::optional<std::vector<int>> WindingsOutside(const ClipperLib::Paths& rings) 
     return Sweep(rings);
 }
 
-double ScanWork(const ClipperLib::Paths& rings) {
-    std::vector<cInt> lows, highs, levels, minima;
+namespace {
+
+// The tag of a point in a count of a scan's work: in its low three bits the edges that it ends less those
+// that it starts, plus two; in the fourth whether it is a local minimum.
+constexpr int kTagBits = 4;
+
+// Calls tag(level, tag) for every point of the rings.
+template <class Tag>
+void TagLevels(const ClipperLib::Paths& rings, Tag tag) {
     for (const Ring& ring : rings) {
         for (size_t i = 0; i < ring.size(); ++i) {
             const cInt before = ring[(i + ring.size() - 1) % ring.size()].Y, here = ring[i].Y,
                        after = ring[(i + 1) % ring.size()].Y;
-            levels.push_back(here);
-            if (here < before && here <= after) minima.push_back(here);
-            if (here == after) continue;
-            lows.push_back(std::min(here, after));
-            highs.push_back(std::max(here, after));
+            const int ends = (here > after) - (here < after) + (here > before) - (here < before);
+            tag(here, ends + 2 + (here < before && here <= after ? 1 << (kTagBits - 1) : 0));
         }
     }
-    for (std::vector<cInt>* values : {&lows, &highs, &levels, &minima}) SortWholeNumbers(*values);
-    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    // The edges that a level passes are those that start at or below it and end above it. Levels in rising
-    // order are met by walking along both ends once; each count is a whole number, so the sum is exact.
-    auto low = lows.begin(), high = highs.begin();
-    const auto passed = [&](cInt level) {
-        low = std::find_if(low, lows.end(), [&](cInt each) { return each > level; });
-        high = std::find_if(high, highs.end(), [&](cInt each) { return each > level; });
-        return double(low - lows.begin()) - double(high - highs.begin());
-    };
-    double work = 0;
-    for (const cInt level : levels) work += passed(level);
-    low = lows.begin(), high = highs.begin();
-    for (const cInt level : minima) work += passed(level);
-    return work;
+}
+
+// Of tagged points sorted by level, given by levelOf and tagOf. Each term is a whole number, and so is the
+// sum.
+template <class Points, class LevelOf, class TagOf>
+double WorkOfLevels(const Points& points, LevelOf levelOf, TagOf tagOf) {
+    int64_t work = 0, below = 0;
+    for (auto point = points.begin(); point != points.end();) {
+        int64_t ends = 0, minima = 0;
+        const cInt level = levelOf(*point);
+        for (; point != points.end() && levelOf(*point) == level; ++point) {
+            ends += (tagOf(*point) & ((1 << (kTagBits - 1)) - 1)) - 2;
+            minima += tagOf(*point) >> (kTagBits - 1);
+        }
+        work += below * ends;
+        below += 1 + minima;
+    }
+    return double(work);
+}
+
+}  // namespace
+
+// The work is summed edge by edge: each passes the levels and the minima at or above its low end and below
+// its high end. Where below(y) counts those under the level y, an edge adds below(high) - below(low), so each
+// point adds below(its level) once for each of its two edges that it ends, less once for each that it starts:
+// one sort of the tagged points by level gives the sum.
+double ScanWork(const ClipperLib::Paths& rings) {
+    cInt low = std::numeric_limits<cInt>::max(), high = std::numeric_limits<cInt>::min();
+    size_t points = 0;
+    for (const Ring& ring : rings) {
+        for (const IntPoint point : ring) low = std::min(low, point.Y), high = std::max(high, point.Y);
+        points += ring.size();
+    }
+    if (points == 0) return 0;
+    // A level and its tag in one whole number, where the levels' span leaves room.
+    if (high - low < cInt(1) << (62 - kTagBits)) {
+        std::vector<cInt> keys;
+        keys.reserve(points);
+        TagLevels(rings, [&](cInt level, int tag) { keys.push_back((level - low) << kTagBits | tag); });
+        SortWholeNumbers(keys);
+        return WorkOfLevels(
+            keys, [](cInt key) { return key >> kTagBits; },
+            [](cInt key) { return int(key & ((1 << kTagBits) - 1)); });
+    }
+    std::vector<std::pair<cInt, int>> tagged;
+    tagged.reserve(points);
+    TagLevels(rings, [&](cInt level, int tag) { tagged.emplace_back(level, tag); });
+    std::ranges::sort(tagged);
+    return WorkOfLevels(
+        tagged, [](const auto& point) { return point.first; },
+        [](const auto& point) { return point.second; });
 }
 
 }  // namespace geometry::sweep
