@@ -279,18 +279,79 @@ struct ClipWorkRefused {};
 // What the operands of a call may cut: anything, or, as two areas that Clip gave, only each other.
 enum class Cuts { Anything, OnlyEachOther };
 
+template <class Each>
+void ForEachEdge(const Rings& rings, Each each) {
+    for (const Ring& ring : rings) {
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const IntPoint from = ring[i], to = ring[(i + 1) % ring.size()];
+            each(Edge{{double(from.X), double(from.Y)}, {double(to.X), double(to.Y)}});
+        }
+    }
+}
+
 std::vector<Edge> EdgesOf(std::initializer_list<const Rings*> operands, size_t points) {
     std::vector<Edge> edges;
     edges.reserve(points);
-    for (const Rings* each : operands) {
-        for (const Ring& ring : *each) {
-            for (size_t i = 0; i < ring.size(); ++i) {
-                const IntPoint from = ring[i], to = ring[(i + 1) % ring.size()];
-                edges.push_back({{double(from.X), double(from.Y)}, {double(to.X), double(to.Y)}});
-            }
+    for (const Rings* each : operands) ForEachEdge(*each, [&](const Edge& edge) { edges.push_back(edge); });
+    return edges;
+}
+
+WKSEnvelope BoundsOf(std::span<const Ring> rings) {
+    WKSEnvelope box{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    for (const Ring& ring : rings) {
+        for (const IntPoint point : ring) {
+            box = {std::min<double>(box.XMin, point.X), std::min<double>(box.YMin, point.Y),
+                   std::max<double>(box.XMax, point.X), std::max<double>(box.YMax, point.Y)};
         }
     }
+    return box;
+}
+
+WKSEnvelope BoundsOf(const std::vector<Edge>& edges) {
+    WKSEnvelope box = kEmptyEnvelope;
+    for (const Edge& edge : edges) box = Union(box, BoxOf(edge));
+    return box;
+}
+
+// The edges of the rings whose boxes overlap `reach`, as CountCrossingsBetween keeps them.
+std::vector<Edge> EdgesWithin(const Rings& rings, const WKSEnvelope& reach) {
+    std::vector<Edge> edges;
+    if (IsEmpty(reach)) return edges;
+    ForEachEdge(rings, [&](const Edge& edge) {
+        if (Overlap(BoxOf(edge), reach)) edges.push_back(edge);
+    });
     return edges;
+}
+
+// CountCrossingsBetween of edges that it has kept already.
+double CountCrossingsNear(const std::vector<Edge>& first, const std::vector<Edge>& second) {
+    if (first.empty() || second.empty()) return 0;
+
+    // Each edge of the second is listed in a grid over where both lie, and each of the first is tried against
+    // those that share its cells.
+    const WKSEnvelope firstBounds = BoundsOf(first), secondBounds = BoundsOf(second);
+    const WKSEnvelope area{std::max(firstBounds.XMin, secondBounds.XMin), std::max(firstBounds.YMin, secondBounds.YMin),
+                           std::min(firstBounds.XMax, secondBounds.XMax), std::min(firstBounds.YMax, secondBounds.YMax)};
+    BoxGrid grid(area, first.size() + second.size());
+    std::vector<BoxGrid::Cells> firstCells, secondCells;
+    size_t listed = 0;
+    for (const auto& [edges, cells] : {std::pair{&first, &firstCells}, {&second, &secondCells}}) {
+        cells->reserve(edges->size());
+        for (const Edge& edge : *edges) listed += cells->emplace_back(grid.CellsOf(BoxOf(edge))).Count();
+    }
+    if (BoxGrid::IsWorthListing(listed, first.size() + second.size())) {
+        grid.List(secondCells);
+        size_t tries = 0, crossings = 0;
+        for (size_t i = 0; i < first.size() && tries <= kTries; ++i)
+            tries += grid.ForEachNear(firstCells[i], [&](size_t j) { crossings += Crosses(first[i], second[j]); });
+        if (tries <= kTries) return double(crossings);
+    }
+
+    std::mt19937_64 random;
+    size_t hits = 0;
+    for (size_t k = 0; k < kTries; ++k)
+        hits += Crosses(first[random() % first.size()], second[random() % second.size()]);
+    return double(hits) * double(first.size()) * double(second.size()) / double(kTries);
 }
 
 // The points are charged first, which costs little, so that a call far beyond the budget is refused before its
@@ -300,10 +361,14 @@ double ChargeClipWork(const Rings& subject, const Rings& clip, Cuts cuts) {
     const double rings = double(subject.size() + clip.size());
     const size_t subjectPoints = PointCount(subject), clipPoints = PointCount(clip);
     if (!(*t_clipWork)(double(subjectPoints + clipPoints) * rings)) throw ClipWorkRefused{};
-    const double crossings =
-        cuts == Cuts::Anything
-            ? CountCrossings(EdgesOf({&subject, &clip}, subjectPoints + clipPoints), 0)
-            : CountCrossingsBetween(EdgesOf({&subject}, subjectPoints), EdgesOf({&clip}, clipPoints));
+    double crossings = 0;
+    if (cuts == Cuts::Anything) {
+        crossings = CountCrossings(EdgesOf({&subject, &clip}, subjectPoints + clipPoints), 0);
+    } else {
+        // Only the edges that CountCrossingsBetween would keep are made.
+        const std::vector<Edge> first = EdgesWithin(subject, BoundsOf(clip));
+        crossings = CountCrossingsNear(first, EdgesWithin(clip, BoundsOf(first)));
+    }
     if (!(*t_clipWork)(crossings * rings + crossings * crossings)) throw ClipWorkRefused{};
     return crossings;
 }
@@ -350,17 +415,6 @@ Rings ClipCharged(const Rings& subject, const Rings& clip, ClipperLib::ClipType 
     result = Mirrored(std::move(result));
     for (Ring& ring : result) std::ranges::reverse(ring);
     return result;
-}
-
-WKSEnvelope BoundsOf(std::span<const Ring> rings) {
-    WKSEnvelope box{kInfinity, kInfinity, -kInfinity, -kInfinity};
-    for (const Ring& ring : rings) {
-        for (const IntPoint point : ring) {
-            box = {std::min<double>(box.XMin, point.X), std::min<double>(box.YMin, point.Y),
-                   std::max<double>(box.XMax, point.X), std::max<double>(box.YMax, point.Y)};
-        }
-    }
-    return box;
 }
 
 // Of two areas in the form that Clip gives. A ring or hole out of the other area's reach stays as it is.
@@ -670,45 +724,13 @@ double CountCrossings(std::vector<Edge> edges, size_t samplesPerEdge) {
 }
 
 double CountCrossingsBetween(std::vector<Edge> first, std::vector<Edge> second) {
-    const auto boundsOf = [](const std::vector<Edge>& edges) {
-        WKSEnvelope box = kEmptyEnvelope;
-        for (const Edge& edge : edges) box = Union(box, BoxOf(edge));
-        return box;
-    };
     const auto keepWithin = [](std::vector<Edge>& edges, const WKSEnvelope& reach) {
         if (IsEmpty(reach)) return edges.clear();
         std::erase_if(edges, [&](const Edge& edge) { return !Overlap(BoxOf(edge), reach); });
     };
-    keepWithin(first, boundsOf(second));
-    const WKSEnvelope firstBounds = boundsOf(first);
-    keepWithin(second, firstBounds);
-    if (first.empty() || second.empty()) return 0;
-
-    // Each edge of the second is listed in a grid over where both lie, and each of the first is tried against
-    // those that share its cells.
-    const WKSEnvelope secondBounds = boundsOf(second);
-    const WKSEnvelope area{std::max(firstBounds.XMin, secondBounds.XMin), std::max(firstBounds.YMin, secondBounds.YMin),
-                           std::min(firstBounds.XMax, secondBounds.XMax), std::min(firstBounds.YMax, secondBounds.YMax)};
-    BoxGrid grid(area, first.size() + second.size());
-    std::vector<BoxGrid::Cells> firstCells, secondCells;
-    size_t listed = 0;
-    for (const auto& [edges, cells] : {std::pair{&first, &firstCells}, {&second, &secondCells}}) {
-        cells->reserve(edges->size());
-        for (const Edge& edge : *edges) listed += cells->emplace_back(grid.CellsOf(BoxOf(edge))).Count();
-    }
-    if (BoxGrid::IsWorthListing(listed, first.size() + second.size())) {
-        grid.List(secondCells);
-        size_t tries = 0, crossings = 0;
-        for (size_t i = 0; i < first.size() && tries <= kTries; ++i)
-            tries += grid.ForEachNear(firstCells[i], [&](size_t j) { crossings += Crosses(first[i], second[j]); });
-        if (tries <= kTries) return double(crossings);
-    }
-
-    std::mt19937_64 random;
-    size_t hits = 0;
-    for (size_t k = 0; k < kTries; ++k)
-        hits += Crosses(first[random() % first.size()], second[random() % second.size()]);
-    return double(hits) * double(first.size()) * double(second.size()) / double(kTries);
+    keepWithin(first, BoundsOf(second));
+    keepWithin(second, BoundsOf(first));
+    return CountCrossingsNear(first, second);
 }
 
 bool IsCostlyToSimplify(const Path& path) {
