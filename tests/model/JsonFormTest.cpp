@@ -2,8 +2,10 @@
 #include <array>
 #include <bit>
 #include <functional>
+#include <latch>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 
 #include "com/Persistence.h"
@@ -441,6 +443,39 @@ TEST(Object, EveryBehaviourKeepsItsPlaceAmongManyAndASecondOneForItsClassIsRefus
     EXPECT_THROW(model::RegisterBehaviour(ICIMHSLColor::kIID, kSecond, model::MakePart<HueOfHslColors>),
                  std::logic_error);
     EXPECT_EQ(Create<CIMHSLColor>()->Hue(), 30);
+}
+
+// A host may register behaviours on threads of its own, as it loads a library, while others make objects: each
+// keeps its place as the table grows under the others, and objects made meanwhile find the behaviours they had.
+TEST(Object, BehavioursRegisteredOnThreadsAtOnceAreEachKeptWhileObjectsAreMade) {
+    constexpr int kEach = 20'000;
+    std::latch start(3);
+    const auto registerFrom = [&start](uint32_t first) {
+        start.arrive_and_wait();
+        GUID classID = MakeGuid("5E7B0000-0000-4000-8000-000000000000");
+        for (classID.Data1 = first; classID.Data1 < first + kEach; ++classID.Data1)
+            model::RegisterBehaviour(ICIMHSLColor::kIID, classID, model::MakePart<HueOfHslColors>);
+    };
+    std::jthread one(registerFrom, 0), other(registerFrom, kEach);
+    start.arrive_and_wait();
+    for (int n = 0; n < 200; ++n) {
+        const auto color = Create<CIMRGBColor>();
+        color->SetRed(n);
+        ASSERT_EQ(color->Red(), n);
+    }
+    one.join();
+    other.join();
+
+    int kept = 0;
+    GUID classID = MakeGuid("5E7B0000-0000-4000-8000-000000000000");
+    for (classID.Data1 = 0; classID.Data1 < 2 * kEach; ++classID.Data1) {
+        try {
+            model::RegisterBehaviour(ICIMHSLColor::kIID, classID, model::MakePart<HueOfHslColors>);
+        } catch (const std::logic_error&) {
+            ++kept;
+        }
+    }
+    EXPECT_EQ(kept, 2 * kEach);
 }
 
 // Every object answers the common interfaces, each leading back to it, unless it refuses one.

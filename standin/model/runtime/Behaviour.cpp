@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -74,11 +75,17 @@ BehaviourTable& Behaviours() {
     return behaviours;
 }
 
+// A host may register behaviours on threads of its own, as it loads a library, while others make objects: a
+// table that grows moves every slot, so each registration and each lookup holds this. A small run takes it a few
+// hundred times: once for each registration and for each interface of a class whose index is made.
+std::mutex behavioursGuard;
+
 }  // namespace
 
 std::atomic<uint64_t> behavioursRegistered{0};
 
 void RegisterBehaviour(const IID& iid, const CLSID& classID, PartMaker maker) {
+    const std::scoped_lock lock(behavioursGuard);
     if (!Behaviours().Add(iid, classID, maker)) {
         throw std::logic_error("two behaviours for interface " +
                                ToUtf8(GuidText(iid) + u" of " + GuidText(classID)));
@@ -87,6 +94,7 @@ void RegisterBehaviour(const IID& iid, const CLSID& classID, PartMaker maker) {
 }
 
 PartMaker FindPartMaker(const ClassInfo& info, const InterfaceInfo& answered) {
+    const std::scoped_lock lock(behavioursGuard);
     for (const CLSID& classID : {info.classID, GUID_NULL}) {
         if (const PartMaker maker = Behaviours().Find(answered.iid, classID)) return maker;
     }
