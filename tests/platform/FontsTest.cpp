@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -157,6 +158,29 @@ std::string Variable(std::string_view font, const std::string& family,
     return WithTables(font, {{"name", NameTable(names)}, {"fvar", axes}, {"gvar", variations}});
 }
 
+// A copy of a TrueType font whose only character map is a symbol font's, which gives each of these glyphs to
+// the character of its place in the private-use page, from U+F041 on.
+std::string AsSymbolFont(std::string_view font, const std::vector<uint32_t>& glyphs) {
+    const size_t segments = glyphs.size() + 1;
+    std::string map(12 + 16 + 8 * segments, '\0');
+    const uint32_t header[] = {0, 1, 3, 0, 0, 12, 4, uint32_t(map.size() - 12), 0, uint32_t(2 * segments)};
+    for (size_t n = 0; n < std::size(header); ++n) Put16(map, 2 * n, header[n]);
+    size_t entries = 1;
+    while (2 * entries <= segments) entries *= 2;
+    Put16(map, 20, uint32_t(2 * entries));
+    Put16(map, 22, uint32_t(std::countr_zero(entries)));
+    Put16(map, 24, uint32_t(2 * (segments - entries)));
+    // a segment of one character for each glyph, then the segment that ends every map
+    const size_t ends = 26, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments;
+    for (size_t n = 0; n < segments; ++n) {
+        const uint32_t character = n < glyphs.size() ? 0xF041 + uint32_t(n) : 0xFFFF;
+        Put16(map, ends + 2 * n, character);
+        Put16(map, starts + 2 * n, character);
+        Put16(map, deltas + 2 * n, n < glyphs.size() ? glyphs[n] - character : 1);
+    }
+    return WithTables(font, {{"cmap", map}});
+}
+
 // A font of bitmaps, in the text form that the font library reads.
 std::string Bitmaps(const std::string& family) {
     std::string font = "STARTFONT 2.1\nFONT -misc-" + family +
@@ -228,6 +252,34 @@ TEST(Fonts, ChoosesAsAmongEveryFontWhereTheFamilysFontsAreNamedOtherwiseVaryOrAr
         std::exit(different == 0 ? 0 : 1);
     };
     EXPECT_EXIT(compare(), testing::ExitedWithCode(0), "");
+}
+
+// A symbol font is not shaped: each character has the glyph that its map gives it in the private-use page,
+// and the index that the line carries gives back that glyph's outline and advance.
+TEST(Fonts, ASymbolFontGivesEachCharacterItsGlyphFromThePrivateUsePage) {
+    const std::string sfnt = ReadText(SourcePath(u"tests/support/fonts/DejaVuSans.ttf"));
+    const auto unicode = fonts::LoadTypeface(Bytes(sfnt.begin(), sfnt.end()));
+    ASSERT_TRUE(unicode);
+    const std::u32string shown = U"Vo\u00E9";
+    std::vector<uint32_t> indexes;
+    for (const char32_t character : shown) indexes.push_back(unicode->GlyphOf(character).index);
+    const std::string symbols = AsSymbolFont(sfnt, indexes);
+    const auto symbol = fonts::LoadTypeface(Bytes(symbols.begin(), symbols.end()));
+    ASSERT_TRUE(symbol && symbol->IsSymbolFont());
+
+    for (const bool kerning : {false, true}) {
+        const std::vector<fonts::ShapedGlyph> line = symbol->Shape(U"ABC", {kerning, true});
+        ASSERT_EQ(line.size(), shown.size());
+        for (size_t n = 0; n < line.size(); ++n) {
+            const fonts::Glyph& expected = unicode->GlyphOf(shown[n]);
+            const fonts::Glyph& glyph = symbol->GlyphAt(line[n].glyph);
+            EXPECT_EQ(line[n].cluster, n);
+            EXPECT_EQ(glyph.index, expected.index) << n;
+            EXPECT_EQ(glyph.advance, expected.advance) << n;
+            EXPECT_EQ(glyph.outline, expected.outline) << n;
+            EXPECT_EQ(symbol->GlyphOf(U'A' + n).outline, expected.outline) << n;
+        }
+    }
 }
 
 }  // namespace
