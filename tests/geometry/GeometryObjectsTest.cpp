@@ -1,5 +1,6 @@
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "com/Persistence.h"
@@ -99,8 +100,10 @@ TEST(GeometryObjects, APolygonKnownToBeSimpleIsLeftAsItIsUntilThatIsForgotten) {
 }
 
 // A ring of lines or a lone arc is simplified as it is stored, to what its path would simplify to: turned or not,
-// ending on its first point or not, and with coordinates left over or missing. Others go the long way.
+// ending on its first point or not, with coordinates left over or missing, and with coordinates that are no
+// numbers or too large to turn by. Others go the long way.
 TEST(GeometryObjects, ARingSimplifiesAsItsPathWould) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const std::vector<double> ellipse = {0, 1, 0, 2, 2, 2, 2, 1, 2, 0, 0, 0, 0, 1};
     const std::vector<double> turned = {0, 1, 0, 0, 2, 0, 2, 1, 2, 2, 0, 2, 0, 1};
     const struct {
@@ -117,6 +120,15 @@ TEST(GeometryObjects, ARingSimplifiesAsItsPathWould) {
         {{0, 0, 2, 0, 2, 2}, u"MLA"}, {{0, 2, 0, 0, 2, 0, 0, 2}, u"MA"}, {{0, 2, 0, 0, -2, 0, 0, 2, 5}, u"MA"},
         {{0, 2, 0, 0, 2, 0, 0, 2.5}, u"MA"}, {{0, 2, 0, 0, 0, 4, 0, 2}, u"MA"}, {{0, 2, 0, 0, 2, 0}, u"MA"},
         {{-0.0, 2, 0, 0, 2, 0, 0, 2}, u"MA"}, {{-0.0, 2, 0, 0, -2, 0, 0, 2}, u"MA"}, {{0, 2, 0, 0, -2, 0, 0, 2}, u"MA"},
+        // What a host may store though no drawing makes it: coordinates that are not numbers or not finite, rings
+        // that touch themselves, go round twice or have no length, and arcs of other shapes.
+        {{0, 0, 2, 0, nan, 2, 0, 2}}, {{0, 0, 2, 0, inf, 2, 0, 2, 0, 0}}, {{-inf, 0, inf, 0, 0, 2}},
+        {{0, 0, 1e308, 0, 1e308, 1e308, 0, 1e308}}, {{0, 0, 2, 0, 1, 1, 2, 2, 0, 2, 1, 1}},
+        {{0, 0, 2, 0, 2, 2, 0, 2, 0, 0, 2, 0, 2, 2, 0, 2}}, {{1, 1, 1, 1, 1, 1}}, {{1, 1, 1, 1}},
+        {{nan, 2, 0, 0, 2, 0, nan, 2}, u"MA"}, {{0, 2, 0, 0, inf, 0, 0, 2}, u"MA"},
+        {{0, inf, 0, 0, 2, 0, 0, inf}, u"MA"}, {{0, 2, 0, 0, 0, -3, 0, 2}, u"MA"}, {{0, 2, 0, 0, 2, 0, 0, -2}, u"MA"},
+        {{0, 1e200, 0, 0, 1e200, 0, 0, 1e200}, u"MA"}, {{0, 1e-160, 0, 0, 1e-160, 0, 0, 1e-160}, u"MA"},
+        {{0, 2, 0, 0, 2, 0, 0, 2, 0, 0, 2, 0, 0, 2}, u"MAA"}, {{1, 1, 1, 1, 1, 1, 1, 1}, u"MA"},
     };
     for (const auto& [coordinates, commands] : rings) {
         const auto polygon = Create<Polygon>();
