@@ -170,8 +170,13 @@ class Generator:
             array = f"{self.topic_array(topic)}[{len(self.stored[topic])}]"
             yield f"namespace model::topic {{ extern const Property {array}; }}"
         for interface in interfaces:
-            yield f"template <> class model::Stored<::{interface.name}> : public model::PartOf<::{interface.name}> {{"
+            yield f"template <> class model::Stored<::{interface.name}> : public ::{interface.name}, public model::Part {{"
             yield "public:"
+            yield f"    using Interface = ::{interface.name};"
+            yield "    HRESULT QueryInterface(const IID& iid, void** out) final { return OwnerQueryInterface(iid, out); }"
+            yield "    uint32_t AddRef() final { return OwnerAddRef(); }"
+            yield "    uint32_t Release() final { return OwnerRelease(); }"
+            yield "    IUnknown* InterfacePointer() final { return this; }"
             # constexpr, so that the reference is the description's address itself and no pointer is stored.
             for member in (m for m in interface.properties if m.mode != "computed"):
                 yield f"    static constexpr const model::Property& k{member.name} = {self.property(member)};"

@@ -88,19 +88,10 @@ private:
     uintptr_t m_link = 0;
 };
 
-template <class I>
-class PartOf : public I, public Part {
-public:
-    using Interface = I;
-
-    HRESULT QueryInterface(const IID& iid, void** out) final { return OwnerQueryInterface(iid, out); }
-    uint32_t AddRef() final { return OwnerAddRef(); }
-    uint32_t Release() final { return OwnerRelease(); }
-    IUnknown* InterfacePointer() final { return this; }
-};
-
-// The generated implementation of interface I, declared in "model/TOPIC.stored.h". Its properties are stored;
-// its operations and computed members answer E_NOTIMPL until a Behaviour overrides them.
+// The generated implementation of interface I, declared in "model/TOPIC.stored.h", derived from I and Part
+// alone: a template between them would give each of the many interfaces a class and type information of its
+// own to relocate at every start. Its properties are stored; its operations and computed members answer
+// E_NOTIMPL until a Behaviour overrides them.
 template <class I>
 class Stored;
 
