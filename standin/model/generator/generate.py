@@ -361,7 +361,9 @@ class Generator:
             yield from (f"    {entry}," for entry in tables[table] or ["{}"])
             yield "};"
 
-        yield f"ClassCell kClassCells[{max(described, 1)}];"
+        # With the initialised data, not the zeroed: a class's cell is read before it is first written, and a
+        # zeroed page that is read and then written is taken twice, first as the shared page of zeros.
+        yield f'[[gnu::section(".data")]] ClassCell kClassCells[{max(described, 1)}];'
 
         yield "constexpr ClassInfo kClasses[] = {"
         yield from (f"    {row}," for row in rows)
