@@ -82,7 +82,9 @@ TEST(EmfMarkerTest, ATextIsShapedOnlyWhereItsWidthOrItsGlyphsAreNeeded) {
 // The font chosen for a family, installed or not, is kept between runs, which then open no font library to
 // find it, and is asked for again once a configuration file, a font folder, a font cache, a file that the
 // configuration looks for in vain or a variable that it reads has changed: the texts are drawn as by a run
-// that keeps nothing, and an SVG text in the first of its families that is installed names that family.
+// that keeps nothing, and an SVG text in the first of its families that is installed names that family. The
+// metrics of its face are kept with it, so that texts which are not shaped open no font at all, and are read
+// again from a font whose file has changed.
 TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
     const Folder folder;
     const std::string base = NativePath(folder.Path());
@@ -135,6 +137,7 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
         std::string drawn;
         size_t kept = 0;      // texts whose font was kept
         bool opened = false;  // the font library
+        bool read = false;    // a font, by the font library that reads them
     };
     // each input keeps its answers in a cache folder of its own
     const std::pair<String, std::string> inputs[] = {{folder.Path(u"run/text.emf"), "/emf"}, {svg, "/svg"}};
@@ -151,6 +154,7 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
         const std::string kept = " is kept in " + base + cache + "/mapweave/font-answers\n";
         for (size_t at = 0; (at = converted.errors.find(kept, at)) != std::string::npos; ++at) ++result.kept;
         result.opened = converted.errors.find("opened libfontconfig") != std::string::npos;
+        result.read = converted.errors.find("opened libfreetype") != std::string::npos;
         return result;
     };
     const auto run = [&](bool keeping) {
@@ -160,6 +164,8 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
             both.drawn += one.drawn;
             both.kept += one.kept;
             both.opened |= one.opened;
+            // the SVG text reads its font for its family's name
+            if (cache == "/emf") both.read = one.read;
         }
         return both;
     };
@@ -174,6 +180,7 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
         bool drawsAnother;
         Kept keptAtFirst;  // by the first run after the change
         const char* svgFamily;
+        bool readAtFirst = true;  // a font, for the metafile's texts
     };
     const Step steps[] = {
         {"at first", [] {}, true, Kept::None, "Liberation Serif"},
@@ -215,17 +222,26 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
          Kept::None, "Liberation Serif"},
         {"with a cache written for another folder",
          [&] { folder.Write(u"fontcache/0123456789abcdef0123456789abcdef-le64.cache-9", "elsewhere"); },
-         false, Kept::All, "Liberation Serif"},
+         false, Kept::All, "Liberation Serif", false},
         {"with the font caches made again",
          [&] {
              std::error_code error;
              std::filesystem::remove_all(base + "/fontcache", error);
          },
          false, Kept::None, "Liberation Serif"},
+        {"with a font's file written again in place, as another font",
+         [&] {
+             // which leaves its folder as it was
+             const String font = folder.Path(u"fonts/LiberationSerif-Regular.ttf");
+             std::filesystem::resize_file(NativePath(font), 0);
+             const std::string other = ReadText(SourcePath(u"tests/support/fonts/DejaVuSans.ttf"));
+             ASSERT_EQ(AppendToFile(font, AsBytes(other)), S_OK);
+         },
+         true, Kept::All, "Liberation Serif"},
     };
     configure("DejaVu Sans");
     std::string earlier;
-    for (const auto& [change, make, drawsAnother, keptAtFirst, svgFamily] : steps) {
+    for (const auto& [change, make, drawsAnother, keptAtFirst, svgFamily, readAtFirst] : steps) {
         make();
         const Run drawn = run(false), asked = run(true), again = run(true);
         EXPECT_EQ(drawn.drawn != earlier, drawsAnother) << change;
@@ -237,6 +253,9 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
         EXPECT_EQ(asked.opened, keptAtFirst != Kept::All) << change;
         EXPECT_GT(again.kept, 0u) << change;
         EXPECT_FALSE(again.opened) << change;
+        EXPECT_TRUE(drawn.read) << change;
+        EXPECT_EQ(asked.read, readAtFirst) << change;
+        EXPECT_FALSE(again.read) << change;
         earlier = drawn.drawn;
     }
 

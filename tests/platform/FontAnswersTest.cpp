@@ -10,7 +10,14 @@ namespace {
 using fonts::FontAnswer;
 using fonts::FontAnswers;
 
-const FontAnswer kAnswer{"/fonts/LiberationSans-Regular.ttf", 0, {"Liberation Sans", "Arial"}};
+const FontAnswer kAnswer{
+    "/fonts/LiberationSans-Regular.ttf",
+    0,
+    {"Liberation Sans", "Arial"},
+    fonts::KeptMetrics{
+        {1854, -434, 2048},
+        {"/fonts/LiberationSans-Regular.ttf", 0, 0100644, 2049, 131, 411'112, 1'600'000'000, 7},
+        {{"/lib/libfreetype.so.6", 0, 0100644, 2049, 5, 9, 10, 11}, {"/nowhere/libfreetype.so.6", 2}}}};
 constexpr char kRequest[] = "Arial:style=Regular";
 
 class FontAnswersTest : public testing::Test {
@@ -72,7 +79,7 @@ TEST_F(FontAnswersTest, AFileCutShortMalformedOrNotTheUsersOwnIsIgnored) {
     const std::string malformed[] = {
         whole + "x",
         whole.substr(0, stamps) + std::string(4, '\xFF') + whole.substr(stamps + 4),
-        "mapweave font answers 1" + whole.substr(23),
+        "mapweave font answers 2" + whole.substr(23),
     };
     for (const std::string& content : malformed) {
         m_folder.Write(u"cache/font-answers", content);

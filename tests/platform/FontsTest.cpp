@@ -1,5 +1,6 @@
 #include <bit>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <set>
 
@@ -280,6 +281,65 @@ TEST(Fonts, ASymbolFontGivesEachCharacterItsGlyphFromThePrivateUsePage) {
             EXPECT_EQ(symbol->GlyphOf(U'A' + n).outline, expected.outline) << n;
         }
     }
+}
+
+// A collection of TrueType fonts, each at its number.
+std::string Collection(const std::vector<std::string>& fonts) {
+    std::string collection = "ttcf";
+    collection.resize(12 + 4 * fonts.size(), '\0');
+    Put32(collection, 4, 0x10000);
+    Put32(collection, 8, uint32_t(fonts.size()));
+    for (size_t n = 0; n < fonts.size(); ++n) {
+        const auto start = uint32_t(collection.size());
+        Put32(collection, 12 + 4 * n, start);
+        // a table lies where the collection's start says
+        std::string font = fonts[n];
+        for (size_t table = 0; table < Tables(font); ++table)
+            Put32(font, 12 + 16 * table + 8, Get32(font, 12 + 16 * table + 8) + start);
+        collection += font;
+        collection.resize((collection.size() + 3) / 4 * 4, '\0');
+    }
+    return collection;
+}
+
+// A face given the metrics that the font library reads from a font answers as the face opened, its ascent and
+// descent to the bit, for every font installed, the tests' own and the faces of a collection; what they do
+// not answer, it reads from the font.
+TEST(Fonts, AFaceGivenItsMetricsAnswersAsTheFaceOpened) {
+    const Folder folder;
+    const std::string sans = ReadText(SourcePath(u"tests/support/fonts/DejaVuSans.ttf"));
+    const std::string serif = ReadText(SourcePath(u"tests/support/fonts/LiberationSerif-Regular.ttf"));
+    const std::string collection = NativePath(folder.Write(u"two.ttc", Collection({sans, serif})));
+    std::vector<fonts::FontFile> faces = {{collection, 0}, {collection, 1}};
+    std::error_code error;
+    for (const std::string& root :
+         {std::string("/usr/share/fonts"), NativePath(SourcePath(u"tests/support/fonts"))}) {
+        for (std::filesystem::recursive_directory_iterator entry(root, error), end; !error && entry != end;
+             entry.increment(error)) {
+            if (entry->is_regular_file()) faces.push_back({entry->path().string(), 0});
+        }
+    }
+    size_t read = 0;
+    for (const fonts::FontFile& face : faces) {
+        const auto metrics = fonts::MetricsOf(face);
+        const auto opened = fonts::TypefaceOf(face);
+        ASSERT_EQ(metrics.has_value(), opened != nullptr) << face.path;
+        if (!metrics) continue;
+        ++read;
+        const auto given = fonts::TypefaceOf(face, metrics);
+        ASSERT_TRUE(given) << face.path;
+        EXPECT_EQ(std::bit_cast<uint64_t>(given->Ascent()), std::bit_cast<uint64_t>(opened->Ascent()))
+            << face.path;
+        EXPECT_EQ(std::bit_cast<uint64_t>(given->Descent()), std::bit_cast<uint64_t>(opened->Descent()))
+            << face.path;
+        EXPECT_EQ(given->Family(), opened->Family()) << face.path;
+        EXPECT_EQ(given->GlyphOf(U'g').outline, opened->GlyphOf(U'g').outline) << face.path;
+    }
+    EXPECT_GT(read, 14u);
+    EXPECT_EQ(fonts::TypefaceOf(faces[0])->Family(), u"DejaVu Sans");
+    EXPECT_EQ(fonts::TypefaceOf(faces[1])->Family(), u"Liberation Serif");
+    EXPECT_NE(fonts::MetricsOf(faces[0]), fonts::MetricsOf(faces[1]));
+    EXPECT_EQ(fonts::MetricsOf({collection, 2}), std::nullopt);
 }
 
 }  // namespace

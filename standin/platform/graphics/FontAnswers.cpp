@@ -15,7 +15,7 @@ namespace fonts {
 namespace {
 
 // Of the format, whose every change gives it a new number.
-constexpr std::string_view kSignature = "mapweave font answers 2\n";
+constexpr std::string_view kSignature = "mapweave font answers 3\n";
 
 int64_t Nanoseconds(const timespec& time) {
     return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
@@ -78,15 +78,34 @@ size_t ReadCount(ByteReader& reader, size_t most, size_t least) {
     return reader.Ok() ? count : 0;
 }
 
-}  // namespace
+// A stamp's path takes at least four bytes, and its fields seven numbers.
+constexpr size_t kLeastStamp = 4 + 7 * sizeof(int64_t);
 
-PathStamp StampOf(const std::string& path) {
+// Each answer has a count of metrics, which is 0 or 1.
+void AppendMetrics(Bytes& bytes, const std::optional<KeptMetrics>& metrics) {
+    AppendValue(bytes, uint32_t(metrics ? 1 : 0));
+    if (!metrics) return;
+    for (const int32_t value : {metrics->face.ascender, metrics->face.descender, metrics->face.unitsPerEm})
+        AppendValue(bytes, value);
+    AppendStamp(bytes, metrics->file);
+    AppendValue(bytes, uint32_t(metrics->library.size()));
+    for (const PathStamp& stamp : metrics->library) AppendStamp(bytes, stamp);
+}
+
+std::optional<KeptMetrics> ReadMetrics(ByteReader& reader) {
+    if (ReadCount(reader, 1, 3 * sizeof(int32_t) + kLeastStamp) == 0) return std::nullopt;
+    KeptMetrics metrics;
+    metrics.face.ascender = reader.Read<int32_t>();
+    metrics.face.descender = reader.Read<int32_t>();
+    metrics.face.unitsPerEm = reader.Read<int32_t>();
+    metrics.file = ReadStamp(reader);
+    metrics.library.resize(ReadCount(reader, FontAnswers::kMostStamps, kLeastStamp));
+    for (PathStamp& stamp : metrics.library) stamp = ReadStamp(reader);
+    return metrics;
+}
+
+PathStamp StampFrom(const std::string& path, const struct stat& status) {
     PathStamp stamp{path};
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        stamp.error = errno;
-        return stamp;
-    }
     stamp.mode = status.st_mode;
     stamp.device = status.st_dev;
     stamp.inode = status.st_ino;
@@ -94,6 +113,20 @@ PathStamp StampOf(const std::string& path) {
     stamp.modified = Nanoseconds(status.st_mtim);
     stamp.changed = Nanoseconds(status.st_ctim);
     return stamp;
+}
+
+}  // namespace
+
+PathStamp StampOf(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return {path, errno};
+    return StampFrom(path, status);
+}
+
+PathStamp StampOf(const std::string& path, int descriptor) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) return {path, errno};
+    return StampFrom(path, status);
 }
 
 std::vector<PathStamp> StampsOf(const std::vector<std::string>& paths) {
@@ -111,16 +144,17 @@ std::optional<FontAnswers> FontAnswers::Read(const String& file, const std::stri
     if (AsChars(reader.Take(kSignature.size())) != kSignature || ReadText(reader) != context)
         return std::nullopt;
 
-    // a stamp's path and an answer's request, file and count of families take at least four bytes each
-    std::vector<PathStamp> stamps(ReadCount(reader, kMostStamps, 4 + 7 * sizeof(int64_t)));
+    // an answer's request, file and count of families take at least four bytes each
+    std::vector<PathStamp> stamps(ReadCount(reader, kMostStamps, kLeastStamp));
     for (PathStamp& stamp : stamps) stamp = ReadStamp(reader);
     FontAnswers answers(context, std::move(stamps));
-    const size_t count = ReadCount(reader, kMostAnswers, 16);
+    const size_t count = ReadCount(reader, kMostAnswers, 20);
     for (size_t at = 0; at < count && reader.Ok(); ++at) {
         std::string request = ReadText(reader);
         FontAnswer answer{ReadText(reader), reader.Read<int32_t>()};
         answer.families.resize(ReadCount(reader, kMostBytes, 4));
         for (std::string& family : answer.families) family = ReadText(reader);
+        answer.metrics = ReadMetrics(reader);
         answers.m_answers.emplace_back(std::move(request), std::move(answer));
     }
     if (!reader.Ok() || reader.Remaining() != 0) return std::nullopt;
@@ -158,6 +192,7 @@ HRESULT FontAnswers::Write(const String& file) const {
         AppendValue(bytes, answer.index);
         AppendValue(bytes, uint32_t(answer.families.size()));
         for (const std::string& family : answer.families) AppendText(bytes, family);
+        AppendMetrics(bytes, answer.metrics);
         size += bytes.size();
     }
     size_t oldest = 0;

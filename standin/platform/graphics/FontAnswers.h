@@ -7,6 +7,7 @@
 
 #include "com/Result.h"
 #include "com/Text.h"
+#include "platform/graphics/Fonts.h"
 
 // The fonts that the font configuration chose, kept in a file of the user's between runs: opening the font
 // library and reading its configuration costs a run that draws a text more than all the rest of it, and
@@ -15,15 +16,6 @@
 // was when the answer was given, in the same context (the variables of the environment that the library
 // reads, and what chooses the library itself).
 namespace fonts {
-
-// What the configuration answers to a request: the font's file, its number among the fonts of that file, and
-// the family names that the font has.
-struct FontAnswer {
-    std::string file;
-    int32_t index = 0;
-    std::vector<std::string> families;
-    bool operator==(const FontAnswer&) const = default;
-};
 
 // A path as the system saw it, through symbolic links; `error` is the system's error number where it saw
 // none, such as ENOENT for a path that is missing, whose coming is then a change too.
@@ -37,6 +29,28 @@ struct PathStamp {
 };
 
 PathStamp StampOf(const std::string& path);
+// Of a file as opened, named by `path`.
+PathStamp StampOf(const std::string& path, int descriptor);
+
+// The metrics of the font's face, which hold while its file and the font library are as they were stamped
+// when the face was read: the file as the library opened it, and every place where the loader looks for the
+// library, found or not.
+struct KeptMetrics {
+    FaceMetrics face;
+    PathStamp file;
+    std::vector<PathStamp> library;
+    bool operator==(const KeptMetrics&) const = default;
+};
+
+// What the configuration answers to a request: the font's file, its number among the fonts of that file, and
+// the family names that the font has; with the metrics of its face where it was read.
+struct FontAnswer {
+    std::string file;
+    int32_t index = 0;
+    std::vector<std::string> families;
+    std::optional<KeptMetrics> metrics;
+    bool operator==(const FontAnswer&) const = default;
+};
 std::vector<PathStamp> StampsOf(const std::vector<std::string>& paths);
 
 class FontAnswers {

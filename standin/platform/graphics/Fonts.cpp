@@ -29,8 +29,11 @@
 #endif
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/graphics/ConfigElements.h"
 #include "platform/graphics/FontAnswers.h"
@@ -101,9 +104,9 @@ OUTSIDE_FUNCTION(kFontconfig, FcStrListNext);
 // The loader's list of the libraries that it finds by name.
 constexpr const char* kLoaderCache = "/etc/ld.so.cache";
 
-// Where the loader looks for the font library, opened by name from this file's object, before its list: the
-// folders of LD_LIBRARY_PATH, the object's run path and the loader's own folders.
-std::vector<std::string> LibraryPlaces() {
+// Where the loader looks for a library, opened by name from this file's object, before its list: the folders
+// of LD_LIBRARY_PATH, the object's run path and the loader's own folders.
+std::vector<std::string> LibraryPlaces(const char* soname) {
     Dl_info found{};
     link_map* opener = nullptr;
     Dl_serinfo size{};
@@ -117,14 +120,14 @@ std::vector<std::string> LibraryPlaces() {
     if (dlinfo(opener, RTLD_DI_SERINFO, info) != 0) return {};
     std::vector<std::string> places;
     for (unsigned n = 0; n < info->dls_cnt; ++n)
-        places.push_back(std::string(info->dls_serpath[n].dls_name) + "/" + MAPWEAVE_FONTCONFIG_LIBRARY);
+        places.push_back(std::string(info->dls_serpath[n].dls_name) + "/" + soname);
     return places;
 }
 
 // The first of those places that holds the library, where the loader finds it before its list; empty where
 // none does.
-std::string LibraryFound() {
-    for (std::string& place : LibraryPlaces()) {
+std::string LibraryFound(const char* soname) {
+    for (std::string& place : LibraryPlaces(soname)) {
         if (!StampOf(place).error) return std::move(place);
     }
     return {};
@@ -191,11 +194,58 @@ private:
     geometry::Path m_path;
 };
 
+// A font's file mapped whole, as the font library maps a file that it opens itself, so that a face read from
+// it reads the bytes that its stamp was taken of, however the file is replaced or taken away later.
+class MappedFile {
+public:
+    // Null where the file cannot be opened or mapped.
+    static std::shared_ptr<const MappedFile> Map(const std::string& path) {
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) return nullptr;
+        auto file = std::make_shared<MappedFile>(StampOf(path, descriptor));
+        if (!file->m_stamp.error && file->m_stamp.size > 0) {
+            void* const bytes = mmap(nullptr, file->m_stamp.size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+            if (bytes != MAP_FAILED) file->m_bytes = {static_cast<const uint8_t*>(bytes), file->m_stamp.size};
+        }
+        close(descriptor);
+        return file->m_bytes.empty() ? nullptr : file;
+    }
+
+    explicit MappedFile(PathStamp stamp) : m_stamp(std::move(stamp)) {}
+    MappedFile(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (!m_bytes.empty()) munmap(const_cast<uint8_t*>(m_bytes.data()), m_bytes.size());
+    }
+
+    ByteView Bytes() const { return m_bytes; }
+    const PathStamp& Stamp() const { return m_stamp; }
+
+private:
+    PathStamp m_stamp;
+    ByteView m_bytes;
+};
+
+double AscentIn(const FaceMetrics& metrics) {
+    return metrics.ascender * (1.0 / metrics.unitsPerEm);
+}
+
+double DescentIn(const FaceMetrics& metrics) {
+    return -metrics.descender * (1.0 / metrics.unitsPerEm);
+}
+
 class FreeTypeFace final : public Typeface {
 public:
     FreeTypeFace(const std::string& file, int index) {
         const std::lock_guard lock(m_engine->mutex);
         if (FT_New_Face(m_engine->library, file.c_str(), index, &m_face) == 0) ChooseCharacterMap();
+    }
+
+    FreeTypeFace(std::shared_ptr<const MappedFile> file, int index) : m_file(std::move(file)) {
+        const std::lock_guard lock(m_engine->mutex);
+        const ByteView bytes = m_file->Bytes();
+        if (FT_New_Memory_Face(m_engine->library, bytes.data(), static_cast<FT_Long>(bytes.size()), index,
+                               &m_face) == 0)
+            ChooseCharacterMap();
     }
 
     explicit FreeTypeFace(Bytes sfnt) : m_bytes(std::move(sfnt)) {
@@ -212,6 +262,7 @@ public:
     }
 
     bool IsUsable() const { return m_face && FT_IS_SCALABLE(m_face) && m_face->units_per_EM > 0; }
+    FaceMetrics Metrics() const { return {m_face->ascender, m_face->descender, m_face->units_per_EM}; }
 
     String Family() const override { return FromUtf8(m_face->family_name ? m_face->family_name : ""); }
     String Style() const override { return FromUtf8(m_face->style_name ? m_face->style_name : ""); }
@@ -223,8 +274,8 @@ public:
     bool HasPostScriptOutlines() const override {
         return std::string_view(FT_Get_Font_Format(m_face)) != "TrueType";
     }
-    double Ascent() const override { return m_face->ascender * Scale(); }
-    double Descent() const override { return -m_face->descender * Scale(); }
+    double Ascent() const override { return AscentIn(Metrics()); }
+    double Descent() const override { return DescentIn(Metrics()); }
 
     // The font gives the middle of the underline.
     Band Underline() const override {
@@ -317,6 +368,7 @@ private:
 
     const std::shared_ptr<Engine> m_engine = Engine::Shared();
     const Bytes m_bytes;
+    const std::shared_ptr<const MappedFile> m_file;
     FT_Face m_face = nullptr;
     mutable std::map<char32_t, Glyph> m_glyphs;
     mutable std::map<uint32_t, Glyph> m_indexed;  // by glyph index, as shaping gives them
@@ -331,9 +383,99 @@ private:
 };
 
 template <class... Source>
-TypefacePtr OpenFace(Source&&... source) {
-    const auto face = std::make_shared<FreeTypeFace>(std::forward<Source>(source)...);
-    return face->IsUsable() ? face : nullptr;
+std::shared_ptr<const FreeTypeFace> OpenFace(Source&&... source) {
+    auto face = std::make_shared<FreeTypeFace>(std::forward<Source>(source)...);
+    return face->IsUsable() ? std::move(face) : nullptr;
+}
+
+// A face whose metrics are known, which opens the font library only at the first question that they do not
+// answer: a text that is not shaped asks for no more.
+class KeptFace final : public Typeface {
+public:
+    KeptFace(std::shared_ptr<const MappedFile> file, int index, const FaceMetrics& metrics)
+        : m_file(std::move(file)), m_index(index), m_metrics(metrics) {}
+
+    String Family() const override { return Opened().Family(); }
+    String Style() const override { return Opened().Style(); }
+    bool IsBold() const override { return Opened().IsBold(); }
+    bool IsItalic() const override { return Opened().IsItalic(); }
+    bool IsSymbolFont() const override { return Opened().IsSymbolFont(); }
+    bool HasPostScriptOutlines() const override { return Opened().HasPostScriptOutlines(); }
+    double Ascent() const override { return AscentIn(m_metrics); }
+    double Descent() const override { return DescentIn(m_metrics); }
+    Band Underline() const override { return Opened().Underline(); }
+    Band Strikethrough() const override { return Opened().Strikethrough(); }
+    const Glyph& GlyphOf(char32_t character) const override { return Opened().GlyphOf(character); }
+    const Glyph& GlyphAt(uint32_t index) const override { return Opened().GlyphAt(index); }
+    double Kerning(const Glyph& left, const Glyph& right) const override {
+        return Opened().Kerning(left, right);
+    }
+    std::vector<ShapedGlyph> Shape(std::u32string_view text, const Shaping& shaping) const override {
+        return Opened().Shape(text, shaping);
+    }
+
+private:
+    // The bytes are those that the metrics were read from, and were a usable face then: only a want of memory
+    // keeps the library from reading them again.
+    const FreeTypeFace& Opened() const {
+        std::call_once(m_opening, [&] { m_face = OpenFace(m_file, m_index); });
+        if (!m_face) throw std::bad_alloc();
+        return *m_face;
+    }
+
+    const std::shared_ptr<const MappedFile> m_file;
+    const int m_index;
+    const FaceMetrics m_metrics;
+    mutable std::once_flag m_opening;
+    mutable std::shared_ptr<const FreeTypeFace> m_face;
+};
+
+// The stamps of the font library as opened, and of every place where the loader looks for it; nothing where
+// the library opened is not the one that the loader finds first now.
+std::optional<std::vector<PathStamp>> FreeTypeStamps() {
+    Dl_info library{};
+    if (!dladdr(kFreeType.Find("FT_Init_FreeType"), &library) || !library.dli_fname) return std::nullopt;
+    const PathStamp opened = StampOf(library.dli_fname),
+                    found = StampOf(LibraryFound(MAPWEAVE_FREETYPE_LIBRARY));
+    if (opened.error || found.error || opened.device != found.device || opened.inode != found.inode)
+        return std::nullopt;
+    std::set<std::string> paths = {library.dli_fname};
+    for (std::string& place : LibraryPlaces(MAPWEAVE_FREETYPE_LIBRARY)) paths.insert(std::move(place));
+    return StampsOf({paths.begin(), paths.end()});
+}
+
+// The file is as it was when the metrics were read, and the loader would open the same font library.
+bool MetricsHold(const KeptMetrics& kept, const MappedFile& file) {
+    if (file.Stamp() != kept.file) return false;
+    if (!std::ranges::all_of(kept.library,
+                             [](const PathStamp& stamp) { return StampOf(stamp.path) == stamp; }))
+        return false;
+    return std::ranges::all_of(LibraryPlaces(MAPWEAVE_FREETYPE_LIBRARY), [&](const std::string& place) {
+        const PathStamp now = StampOf(place);
+        return now.error == ENOENT || std::ranges::find(kept.library, now) != kept.library.end();
+    });
+}
+
+// An installed font's face, from its metrics while they hold; else opened from its file's bytes, with the
+// metrics to keep, or by its path, which reads what the bytes alone are no face of, such as a font whose
+// file only points to where it lies.
+struct InstalledFace {
+    TypefacePtr typeface;
+    std::optional<KeptMetrics> metrics;
+};
+
+InstalledFace OpenInstalled(const FontFile& font, const std::optional<KeptMetrics>& kept) {
+    auto file = MappedFile::Map(font.path);
+    if (file && kept && MetricsHold(*kept, *file))
+        return {std::make_shared<KeptFace>(std::move(file), font.index, kept->face), kept};
+    const PathStamp stamp = file ? file->Stamp() : PathStamp{};
+    if (auto face = file ? OpenFace(std::move(file), font.index) : nullptr) {
+        const FaceMetrics metrics = face->Metrics();
+        auto library = FreeTypeStamps();
+        if (!library) return {std::move(face)};
+        return {std::move(face), KeptMetrics{metrics, stamp, std::move(*library)}};
+    }
+    return {OpenFace(font.path, font.index)};
 }
 
 using Config = std::unique_ptr<FcConfig, platform::FreedBy<FcConfigDestroy>>;
@@ -515,6 +657,7 @@ public:
     struct Match {
         TypefacePtr typeface;
         std::optional<FontFile> file;
+        std::optional<KeptMetrics> metrics;  // of the typeface, to be kept with its answer
         bool isWantedFamily = false;
     };
 
@@ -564,7 +707,15 @@ private:
             if (const FontAnswer* kept = KeptAnswer(request)) {
                 OutputDebugStringW(u"the font of " + String(family) + u", " + String(style) +
                                    u" is kept in " + *m_keeping + u"\n");
-                return MatchOf(*kept, family);
+                FontAnswer answer = *kept;
+                Match match = MatchOf(answer, family);
+                // metrics read again, or no longer to be had, are kept for the next run
+                if (match.metrics != answer.metrics) {
+                    answer.metrics = match.metrics;
+                    m_kept->Add(request, answer);
+                    m_kept->Write(*m_keeping);
+                }
+                return match;
             }
         }
         if (!m_folders) LoadFolders();
@@ -577,14 +728,20 @@ private:
             Match match = MatchOf(answer, family);
             // a family of bitmaps alone is left to the configuration, which may choose a substitute
             if (match.isWantedFamily && match.typeface) {
-                if (keeps) Keep(request, *answer, false);
+                if (keeps) Keep(request, WithMetrics(*answer, match), false);
                 return match;
             }
         }
         if (!m_whole) LoadWholeConfiguration();
         const auto answer = Ask(m_whole.get(), family, style, true, nullptr);
-        if (keeps && answer) Keep(request, *answer, true);
-        return MatchOf(answer, family);
+        Match match = MatchOf(answer, family);
+        if (keeps && answer) Keep(request, WithMetrics(*answer, match), true);
+        return match;
+    }
+
+    static FontAnswer WithMetrics(FontAnswer answer, const Match& match) {
+        answer.metrics = match.metrics;
+        return answer;
     }
 
     // Where answers are kept, every font folder that the folders' list names is stamped with every folder in
@@ -693,11 +850,12 @@ private:
         // the library opened is the one that a later run of the same context would find first
         Dl_info library{};
         if (!dladdr(kFontconfig.Find("FcGetVersion"), &library) || !library.dli_fname) return std::nullopt;
-        const PathStamp opened = StampOf(library.dli_fname), found = StampOf(LibraryFound());
+        const PathStamp opened = StampOf(library.dli_fname),
+                        found = StampOf(LibraryFound(MAPWEAVE_FONTCONFIG_LIBRARY));
         if (opened.error || found.error || opened.device != found.device || opened.inode != found.inode)
             return std::nullopt;
         paths.insert(library.dli_fname);
-        for (std::string& place : LibraryPlaces()) paths.insert(std::move(place));
+        for (std::string& place : LibraryPlaces(MAPWEAVE_FONTCONFIG_LIBRARY)) paths.insert(std::move(place));
         paths.insert(kLoaderCache);
         if (paths.size() > FontAnswers::kMostStamps) return std::nullopt;
         std::vector<PathStamp> after = StampsOf({paths.begin(), paths.end()});
@@ -765,7 +923,7 @@ private:
         std::string context = std::string("program ") + program_invocation_short_name;
         if (Dl_info opener{}; dladdr(reinterpret_cast<void*>(&FindTypeface), &opener) && opener.dli_fname)
             context += std::string("\nopened by ") + opener.dli_fname;
-        context += "\nlibrary " + LibraryFound();
+        context += "\nlibrary " + LibraryFound(MAPWEAVE_FONTCONFIG_LIBRARY);
         for (const char* name : kVariables) {
             const char* value = std::getenv(name);
             context += std::string("\n") + name + (value ? std::string("=") + value : " unset");
@@ -791,7 +949,7 @@ private:
     // The loader would open the library that the answers were given by: every place where it looks now is
     // missing or as it was then, whatever LD_LIBRARY_PATH says now.
     static bool FindsTheSameLibrary(const FontAnswers& answers) {
-        return std::ranges::all_of(LibraryPlaces(), [&](const std::string& place) {
+        return std::ranges::all_of(LibraryPlaces(MAPWEAVE_FONTCONFIG_LIBRARY), [&](const std::string& place) {
             const PathStamp now = StampOf(place);
             return now.error == ENOENT || std::ranges::find(answers.Stamps(), now) != answers.Stamps().end();
         });
@@ -881,10 +1039,11 @@ private:
 
     Match MatchOf(const std::optional<FontAnswer>& answer, TextView family) {
         if (!answer) return {};
-        TypefacePtr& typeface = m_faces[{answer->file, answer->index}];
-        if (!typeface) typeface = OpenFace(answer->file, answer->index);
+        const FontFile file{answer->file, answer->index};
+        InstalledFace& face = m_faces[{answer->file, answer->index}];
+        if (!face.typeface) face = OpenInstalled(file, answer->metrics);
 
-        Match match{typeface, FontFile{answer->file, answer->index}};
+        Match match{face.typeface, file, face.metrics};
         for (const std::string& name : answer->families) {
             match.isWantedFamily |= EqualsNoCase(FromUtf8(name), family);
         }
@@ -905,7 +1064,7 @@ private:
     std::set<std::string> m_cacheFolders;  // of the folders' configuration
     bool m_wholeAgrees = false;  // the whole configuration read nothing else, and nothing changed meanwhile
     std::map<std::pair<String, String>, Match> m_matches;
-    std::map<std::pair<std::string, int>, TypefacePtr> m_faces;
+    std::map<std::pair<std::string, int>, InstalledFace> m_faces;
 };
 
 }  // namespace
@@ -929,6 +1088,18 @@ std::optional<FontFile> InstalledFontFile(TextView family, TextView style, Among
 
 TypefacePtr LoadTypeface(Bytes sfnt) {
     return OpenFace(std::move(sfnt));
+}
+
+std::optional<FaceMetrics> MetricsOf(const FontFile& font) {
+    const auto file = MappedFile::Map(font.path);
+    const auto face = file ? OpenFace(file, font.index) : nullptr;
+    return face ? std::optional(face->Metrics()) : std::nullopt;
+}
+
+TypefacePtr TypefaceOf(const FontFile& font, const std::optional<FaceMetrics>& metrics) {
+    if (!metrics) return OpenInstalled(font, std::nullopt).typeface;
+    auto file = MappedFile::Map(font.path);
+    return file ? std::make_shared<KeptFace>(std::move(file), font.index, *metrics) : nullptr;
 }
 
 }  // namespace fonts

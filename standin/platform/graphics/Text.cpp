@@ -228,6 +228,8 @@ bool IPraxFont::IsValid() const {
 }
 
 double IPraxFont::WordSpacingPercent() const {
+    // whatever the space's width, which would need the font's glyphs
+    if (wordSpacing == 0) return 100;
     const auto typeface = Typeface();
     const double space = typeface ? typeface->GlyphOf(U' ').advance : 0;
     return space > 0 ? 100 + 100 * wordSpacing / space : 100;
