@@ -4,6 +4,11 @@
 
 #include "com/Unknown.h"
 
+// Deletes `object` through `destroy`, or, while another deletion runs on this thread, right after it: an object
+// whose destructor releases the last reference to another, which releases the next, would otherwise go one
+// level deeper into the stack for each, and a host can link objects in a chain of any length.
+void DestroyInTurn(void* object, void (*destroy)(void*)) noexcept;
+
 // Reference counting and interface lookup for a hand-written object of the stand-in or of a test.
 // The library's own classes derive from olvan::Implements instead.
 template <class First, class... Others>
@@ -38,7 +43,9 @@ protected:
 
 private:
     // Inlined, it makes GCC take every later use of the object for a use after free.
-    [[gnu::noinline]] void Destroy() { delete this; }
+    [[gnu::noinline]] void Destroy() {
+        DestroyInTurn(this, [](void* object) { delete static_cast<ComObject*>(object); });
+    }
 
     std::atomic<uint32_t> m_references = 1;
 };

@@ -37,5 +37,11 @@ TEST(GraphDepthTest, CopiesAndComparisonsStopAtTheDepth) {
     EXPECT_EQ(onSmallStack, nullptr);
 }
 
+// A chain of any length is released one object after another, not each inside the one that held it.
+TEST(GraphDepthTest, AChainOfAnyLengthIsReleased) {
+    Ref<ILayer> chain = Groups(1'000'000);
+    chain = nullptr;
+}
+
 }  // namespace
 }  // namespace test
