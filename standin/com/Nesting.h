@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "com/Limits.h"
 
 // One level of a recursion that outside input can make as deep as it likes: references that lead on to
 // others, objects that hold objects, groups inside groups. Each recursion counts its own levels against its
@@ -21,6 +24,15 @@ public:
 
     // Whether the calling thread's stack has limits::kStackReserve left; true where its extent is unknown.
     static bool StackHasRoom();
+
+    // The same against the limit that ThreadStackLimit gave on this thread, for a recursion that goes through
+    // most of a large graph, where looking the limit up took more than the rest of a level.
+    static bool StackHasRoom(uintptr_t limit) {
+        // The frame's own address, as under AddressSanitizer local variables may live elsewhere. From a limit
+        // above the frame, or from a limit of 0, it is farther than any reserve.
+        return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) - limit >= limits::kStackReserve;
+    }
+    static uintptr_t ThreadStackLimit();
 
 private:
     size_t& m_depth;

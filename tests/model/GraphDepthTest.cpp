@@ -1,7 +1,10 @@
 #include "com/Creation.h"
 #include "com/Persistence.h"
+#include "com/Stream.h"
+#include "model/core/json.h"
 #include "model/older/layers.h"
 #include "model/runtime/Graph.h"
+#include "model/runtime/JsonForm.h"
 #include "support/Test.h"
 
 namespace test {
@@ -41,6 +44,49 @@ TEST(GraphDepthTest, CopiesAndComparisonsStopAtTheDepth) {
 TEST(GraphDepthTest, AChainOfAnyLengthIsReleased) {
     Ref<ILayer> chain = Groups(1'000'000);
     chain = nullptr;
+}
+
+// What the writer says of a graph: its text, or the error of the model's writer; the host's writers give the
+// same text or fail, and write nothing where they fail.
+std::string WrittenAs(IUnknown* root) {
+    std::string text;
+    try {
+        text = model::WriteJson(root, model::JsonLayout::Compact);
+    } catch (const model::JsonError& error) {
+        text = error.what();
+    }
+    Bytes persisted;
+    const HRESULT saved = SaveObjectToBytes(root, persisted);
+    const auto stream = CreateMemoryStream();
+    const auto writer = Create<JSONWriter>();
+    EXPECT_EQ(writer->SetOutputStream(stream), S_OK);
+    const HRESULT written = writer->WriteValue(Variant(root));
+    Bytes printed;
+    EXPECT_EQ(Rewind(stream), S_OK);
+    EXPECT_EQ(ReadWholeStream(stream, printed), S_OK);
+    if (text.starts_with("{")) {
+        EXPECT_EQ(saved, S_OK);
+        EXPECT_EQ(written, S_OK);
+        EXPECT_EQ(std::string(AsChars(printed)), text);
+    } else {
+        EXPECT_EQ(saved, E_FAIL);
+        EXPECT_EQ(written, E_FAIL);
+        EXPECT_TRUE(printed.empty());
+    }
+    return text;
+}
+
+// The writer goes into every object that is held, and stops at the same depth, or where the stack runs short,
+// with an error that names the object that it was asked for.
+TEST(GraphDepthTest, WritingStopsAtTheDepth) {
+    const std::string refused = "GroupLayer cannot be written as JSON: the objects that it holds are nested too deeply";
+    EXPECT_TRUE(WrittenAs(Groups(500)).starts_with(R"({"$class":"GroupLayer","Layers":[{"$class":"GroupLayer",)"));
+    EXPECT_EQ(WrittenAs(Groups(100'000)), refused);
+
+    std::string onSmallStack;
+    const auto shallow = Groups(500);
+    RunOnStack(size_t{320} << 10, [&] { onSmallStack = WrittenAs(shallow); });
+    EXPECT_EQ(onSmallStack, refused);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "com/Limits.h"
+#include "com/Nesting.h"
 #include "model/runtime/Graph.h"
 #include "model/runtime/JsonForm.h"
 #include "model/runtime/JsonSink.h"
@@ -142,6 +144,7 @@ public:
     explicit Writer(Sink& out) : m_out(out) {}
 
     void Run(IUnknown* root) {
+        m_root = root;
         if (root) Survey(root);
         for (Object* target : m_weakTargets) {
             if (Occurrence* occurrence = FindOccurrence(target->AsUnknown())) occurrence->shared = true;
@@ -150,6 +153,38 @@ public:
     }
 
 private:
+    // One more level of the objects that the survey goes into, or of arrays in a variant, as com/Nesting.h
+    // counts them: past limits::kObjectWalkDepth, or where the stack runs short, the whole writing is refused.
+    // Most objects are a level, so the stack's extent is looked up once, for the writer. A writer that an
+    // object's persisted form calls for what that holds counts from naught again, but stops all the same where
+    // the stack runs short.
+    class Level {
+    public:
+        explicit Level(Writer& writer) : m_writer(writer) {
+            if (++writer.m_depth > limits::kObjectWalkDepth || !Nesting::StackHasRoom(writer.m_stackLimit))
+                writer.RefuseDepth();
+        }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+        ~Level() { --m_writer.m_depth; }
+
+    private:
+        Writer& m_writer;
+    };
+
+    // The writing goes into the objects that the survey went into, and no deeper but where the two follow
+    // shared objects in different orders, so before each object it looks only at the stack.
+    void CheckStack() const {
+        if (!Nesting::StackHasRoom(m_stackLimit)) RefuseDepth();
+    }
+
+    [[noreturn]] void RefuseDepth() const {
+        const Object* described = Object::From(m_root);
+        const ClassInfo* info = described ? &described->Class() : FindClass(ClassIDOf(m_root));
+        throw JsonError((info ? std::string(info->Name()) : "an object of an undeclared class") +
+                        " cannot be written as JSON: the objects that it holds are nested too deeply");
+    }
+
     struct Occurrence {
         bool shared = false;
         bool written = false;
@@ -167,6 +202,7 @@ private:
             if (!first || !described) return;
         }
         if (!WritingOf(described->Class()).plan->holdsObjects) return;
+        const Level level(*this);
         for (const Object::Entry& entry : described->Entries()) {
             // Numbers, texts and the like are most entries, and hold no objects.
             const Property& property = *entry.property();
@@ -273,7 +309,10 @@ private:
     }
 
     void WriteScalar(const Variant& value) {
-        if (value.HoldsObject()) return WriteObject(value.object, nullptr);
+        if (value.HoldsObject()) {
+            CheckStack();
+            return WriteObject(value.object, nullptr);
+        }
         if (value.vt == VT_BOOL) return m_out.Bool(value.integer);
         if (value.HoldsInteger()) return m_out.Integer(value.integer);
         if (value.HoldsReal()) return WriteReal(value.real);
@@ -283,6 +322,7 @@ private:
     void WriteItems(const SAFEARRAY& array) {
         const VARTYPE type = array.ElementType();
         if (type == VT_UI1) return m_out.Text(EncodeBase64(array.Data()));
+        const Level level(*this);
         m_out.OpenArray();
         for (size_t i = 0; i < array.Count(); ++i) {
             type == VT_VARIANT ? WriteVariant(array.At(i)) : WriteScalar(array.At(i));
@@ -339,6 +379,7 @@ private:
                 return WriteReals(Get<std::vector<double>>(value));
             case Kind::Object:
                 if (property.weak) return WriteReference(TargetOf(Get<WeakRef>(value)));
+                CheckStack();
                 return WriteObject(Get<Ref<IUnknown>>(value), &property);
             default:
                 return m_out.Integer(Get<int64_t>(value));
@@ -461,6 +502,9 @@ private:
     std::unordered_map<IUnknown*, Occurrence> m_objects;
     std::vector<Object*> m_weakTargets;
     int m_lastId = 0;
+    IUnknown* m_root = nullptr;
+    size_t m_depth = 0;  // in levels
+    const uintptr_t m_stackLimit = Nesting::ThreadStackLimit();
 };
 
 }  // namespace
