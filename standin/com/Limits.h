@@ -142,7 +142,7 @@ inline constexpr size_t kWidenedPathPoints = 10'000;
 // over objects of any depth. In levels of objects converted inside one another.
 inline constexpr size_t kConversionDepth = 256;
 
-// Copying, comparing and hashing an object walk all that it holds. The readers keep what they read within
+// Copying, comparing, hashing and writing an object as JSON walk all that it holds. The readers keep what they read within
 // kObjectGraphDepth and the converters what they make within kConversionDepth, but each level of those may be
 // a few objects inside one another. In levels of objects.
 inline constexpr size_t kObjectWalkDepth = 1024;
