@@ -6,6 +6,7 @@
 #include "model/older/colors.h"
 #include "model/older/elements.h"
 #include "model/older/layers.h"
+#include "model/older/maps.h"
 #include "model/older/symbols.h"
 #include "support/Conversion.h"
 
@@ -82,6 +83,15 @@ TEST(NestingTest, ObjectsNestedPastTheDepthAreLeftOutAndSaidToBe) {
             }
         }
     }
+}
+
+// A map lists its layers for the converter, groups and what they hold too, however deep they nest.
+TEST(NestingTest, AMapOfGroupsNestedAnyDepthConverts) {
+    const auto map = Create<Map>();
+    map->AddLayer(Query<ILayer>(kChains[0].make(100'000)));
+    Conversion run;
+    EXPECT_NE(run.Convert(map), nullptr);
+    EXPECT_THAT(run.Codes(), Contains(ResultCode::ObjectNestedTooDeeply));
 }
 
 // A host may call on a thread whose stack is far smaller than the depth allows for.

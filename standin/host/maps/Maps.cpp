@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "model/older/layers.h"
 #include "model/older/maps.stored.h"
 #include "model/runtime/Behaviour.h"
@@ -5,14 +7,20 @@
 namespace host {
 namespace {
 
-void CollectLayers(const std::vector<Ref<ILayer>>& layers, const IID& kind, bool recursive,
-                   IEnumLayer* found) {
-    for (const auto& layer : layers) {
+// Each layer before those that it holds, in a loop of its own, as a host can nest groups to any depth.
+void CollectLayers(std::vector<Ref<ILayer>> layers, const IID& kind, bool recursive, IEnumLayer* found) {
+    // The layers still to be met, the next one last.
+    std::ranges::reverse(layers);
+    while (!layers.empty()) {
+        const Ref<ILayer> layer = std::move(layers.back());
+        layers.pop_back();
         if (!layer) continue;
         Ref<IUnknown> answer;
         if (kind == GUID_NULL || SUCCEEDED(layer->QueryInterface(kind, answer.PutVoid()))) found->Add(layer);
         const auto composite = recursive ? Query<ICompositeLayer>(layer) : nullptr;
-        if (composite) CollectLayers(composite->Layers(), kind, true, found);
+        if (!composite) continue;
+        const std::vector<Ref<ILayer>> held = composite->Layers();
+        layers.insert(layers.end(), held.rbegin(), held.rend());
     }
 }
 
