@@ -12,8 +12,7 @@ class Object;
 // One interface of one Object. It has no values of its own: it reads and writes those of its owner.
 class Part {
 public:
-    // Inline and empty, so that a stored implementation's destructor does nothing and no vtable of the
-    // interface templates between it and Part is made: its owner frees the chain.
+    // Inline and empty, so that a stored implementation's destructor does nothing: its owner frees the chain.
     virtual ~Part() = default;
     virtual IUnknown* InterfacePointer() = 0;
 
