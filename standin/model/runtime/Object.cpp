@@ -208,7 +208,7 @@ size_t Object::MostEntries() const {
     return cell ? cell->entries.load(std::memory_order_relaxed) : 0;
 }
 
-Object::Entry& Object::Append(const Property& property, Value&& value, bool implicit) {
+void Object::MakeRoom() {
     if (m_entries.size() == m_entries.capacity()) [[unlikely]] {
         const size_t needed = m_entries.size() + 1;
         const size_t most = MostEntries();
@@ -221,6 +221,10 @@ Object::Entry& Object::Append(const Property& property, Value&& value, bool impl
             m_entries.reserve(std::max(needed, 2 * m_entries.size()));
         }
     }
+}
+
+Object::Entry& Object::Append(const Property& property, Value&& value, bool implicit) {
+    MakeRoom();
     return m_entries.emplace_back(&property, std::move(value), implicit);
 }
 
@@ -263,6 +267,30 @@ void Object::Set(const Property& property, Value value) {
     } else {
         Append(property, std::move(value));
     }
+}
+
+template <class Held>
+void Object::SetHeld(const Property& property, Held&& held) {
+    m_touched = m_dirty = true;
+    if (Entry* entry = FindEntry(property)) {
+        entry->MakeExplicit();
+        entry->value = std::move(held);
+        return;
+    }
+    MakeRoom();
+    m_entries.push_held(&property, std::move(held));
+}
+
+void Object::SetNumber(const Property& property, int64_t number) {
+    SetHeld(property, std::move(number));
+}
+
+void Object::SetNumber(const Property& property, double number) {
+    SetHeld(property, std::move(number));
+}
+
+void Object::SetObject(const Property& property, Ref<IUnknown> object) {
+    SetHeld(property, std::move(object));
 }
 
 void Object::Unset(const Property& property) {

@@ -42,6 +42,11 @@ public:
     const Value* Get(const Property& property);
 
     void Set(const Property& property, Value value);
+    // The same for a number, as Value holds one, and for an object that is held strongly: drawings set them by
+    // the million, and each made a Value that was moved twice and dropped.
+    void SetNumber(const Property& property, int64_t number);
+    void SetNumber(const Property& property, double number);
+    void SetObject(const Property& property, Ref<IUnknown> object);
     void Unset(const Property& property);
 
     // The value to change in place; it counts as set from now on.
@@ -85,6 +90,12 @@ public:
     public:
         Entry(const Property* property, Value&& value, bool implicit = false)
             : m_property(reinterpret_cast<uintptr_t>(property) | implicit), value(std::move(value)) {}
+        // A value held as it is, which needs no box.
+        template <class Held>
+            requires std::is_same_v<Held, int64_t> || std::is_same_v<Held, double> ||
+                     std::is_same_v<Held, Ref<IUnknown>>
+        Entry(const Property* property, Held&& held)
+            : m_property(reinterpret_cast<uintptr_t>(property)), value(std::move(held)) {}
 
         const Property* property() const {
             return reinterpret_cast<const Property*>(m_property & ~kImplicit);
@@ -122,6 +133,10 @@ private:
     static constexpr size_t kMostReserved = 16;
     size_t MostEntries() const;
     Entry& Append(const Property& property, Value&& value, bool implicit = false);
+    // Room for one more entry.
+    void MakeRoom();
+    template <class Held>
+    void SetHeld(const Property& property, Held&& held);
 
     Entry* FindEntry(const Property& property);
     Part* PartAt(const InterfaceIndex& index, int place);
@@ -165,6 +180,12 @@ private:
 
         void reserve(size_t capacity);
         Entry& emplace_back(const Property* property, Value&& value, bool implicit = false);
+        // Only where there is room.
+        template <class Held>
+        void push_held(const Property* property, Held&& held) {
+            new (m_first + m_size) Entry(property, std::move(held));
+            ++m_size;
+        }
         // Those of the property; the others keep their order.
         void erase(const Property& property);
         void swap(EntryStore& other) noexcept;

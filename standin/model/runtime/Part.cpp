@@ -93,23 +93,51 @@ Value PackObject(const Property& property, IUnknown* object) {
     return target ? target->Weak() : WeakRef();
 }
 
-Value Pack(const Property& property, const void* address) {
+// Gives `use` the number that an argument of a numeric kind points to, as a Value holds it; false for
+// another kind.
+template <class Use>
+bool UseNumber(const Property& property, const void* address, Use&& use) {
     switch (property.kind) {
         case Kind::Flag:
         case Kind::Short:
-            return int64_t{Load<int16_t>(address)};
+            use(int64_t{Load<int16_t>(address)});
+            return true;
         case Kind::Byte:
-            return int64_t{Load<uint8_t>(address)};
+            use(int64_t{Load<uint8_t>(address)});
+            return true;
         case Kind::Long:
-            return int64_t{Load<int32_t>(address)};
+            use(int64_t{Load<int32_t>(address)});
+            return true;
         case Kind::ULong:
-            return int64_t{Load<uint32_t>(address)};
+            use(int64_t{Load<uint32_t>(address)});
+            return true;
         case Kind::Int64:
-            return Load<int64_t>(address);
+            use(Load<int64_t>(address));
+            return true;
         case Kind::Float:
-            return double{Load<float>(address)};
+            use(double{Load<float>(address)});
+            return true;
         case Kind::Double:
-            return Load<double>(address);
+            use(Load<double>(address));
+            return true;
+        default:
+            return false;
+    }
+}
+
+Value Pack(const Property& property, const void* address) {
+    Value number;
+    if (UseNumber(property, address, [&](auto held) { number = held; })) return number;
+    switch (property.kind) {
+        case Kind::Flag:
+        case Kind::Short:
+        case Kind::Byte:
+        case Kind::Long:
+        case Kind::ULong:
+        case Kind::Int64:
+        case Kind::Float:
+        case Kind::Double:
+            return number;
         case Kind::Text:
             return String(Load<TextView>(address));
         case Kind::Guid:
@@ -128,9 +156,9 @@ Value Pack(const Property& property, const void* address) {
             return std::vector<double>(static_cast<const double*>(address),
                                        static_cast<const double*>(address) + property.fieldCount);
         case Kind::Object:
-            break;
+            return PackObject(property, Load<IUnknown*>(address));
     }
-    return PackObject(property, Load<IUnknown*>(address));
+    return number;
 }
 
 int32_t CountOf(const Object& object, const Property& property) {
@@ -193,7 +221,12 @@ HRESULT Part::ReadMember(const Property& property, void* out) {
 
 HRESULT Part::WriteMember(const Property& property, Argument value) {
     return Guarded([&] {
-        m_owner->Set(property, Pack(property, value.Address()));
+        if (UseNumber(property, value.Address(), [&](auto number) { m_owner->SetNumber(property, number); }))
+            return S_OK;
+        if (property.kind == Kind::Object && !property.weak)
+            m_owner->SetObject(property, Load<IUnknown*>(value.Address()));
+        else
+            m_owner->Set(property, Pack(property, value.Address()));
         return S_OK;
     });
 }
