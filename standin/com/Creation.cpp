@@ -44,16 +44,21 @@ struct Classes {
     // them is asked again.
     std::atomic<uint64_t> registrations = 1;
 
-    // `found` holds what a finder gives.
-    const ObjectMaker* FindMaker(const CLSID& classID, ObjectMaker& found) const {
+    // `now` is what registrations held as the lookup began, and `found` holds what a finder gives. A maker
+    // kept on this thread is lent to `found` and its place left empty, as the maker may make objects of other
+    // classes, or of its own, that take the place; `lent` is then the place, to which Return gives it back.
+    // Copied instead, as it was, each object made cost two calls more.
+    const ObjectMaker* FindMaker(const CLSID& classID, uint64_t now, ObjectMaker& found, FoundMaker*& lent) const {
         for (auto latest = overrides.rbegin(); latest != overrides.rend(); ++latest) {
             if (SameClassID()((*latest)->classID, classID)) return &(*latest)->maker;
         }
-        // A copy, as the maker may make objects of other classes that take its place.
-        const uint64_t now = registrations.load(std::memory_order_acquire);
         FoundMaker& place = FoundPlace(classID);
-        if (place.registrations == now && SameClassID()(place.classID, classID))
-            return &(found = place.maker);
+        if (place.registrations == now && SameClassID()(place.classID, classID)) {
+            found.swap(place.maker);
+            place.registrations = 0;
+            lent = &place;
+            return &found;
+        }
         if (const auto registration = registered.find(classID); registration != registered.end())
             return &registration->second;
         for (const ClassFinder finder : finders) {
@@ -63,6 +68,13 @@ struct Classes {
             }
         }
         return nullptr;
+    }
+
+    // Unless the place was taken while the maker ran.
+    static void Return(FoundMaker& place, uint64_t now, ObjectMaker& maker) {
+        if (place.registrations != 0) return;
+        place.registrations = now;
+        place.maker.swap(maker);
     }
 };
 
@@ -104,15 +116,19 @@ HRESULT QoCreateInstance(const CLSID& classID, IUnknown* outer, uint32_t, const 
     if (!out) return E_POINTER;
     *out = nullptr;
 
+    Classes& classes = KnownClasses();
+    const uint64_t now = classes.registrations.load(std::memory_order_acquire);
     ObjectMaker found;
-    if (const ObjectMaker* maker = KnownClasses().FindMaker(classID, found)) {
-        if (outer) return CLASS_E_NOAGGREGATION;
-        return Guarded([&] {
+    FoundMaker* lent = nullptr;
+    if (const ObjectMaker* maker = classes.FindMaker(classID, now, found, lent)) {
+        const HRESULT result = outer ? CLASS_E_NOAGGREGATION : Guarded([&] {
             const Ref<IUnknown> object = *maker ? (*maker)() : nullptr;
             return object ? object->QueryInterface(iid, out) : CLASS_E_CLASSNOTAVAILABLE;
         });
+        if (lent) Classes::Return(*lent, now, found);
+        return result;
     }
-    for (const ClassObjectGetter server : KnownClasses().servers) {
+    for (const ClassObjectGetter server : classes.servers) {
         Ref<IClassFactory> factory;
         if (SUCCEEDED(server(classID, IClassFactory::kIID, factory.PutVoid()))) {
             return factory->CreateInstance(outer, iid, out);
