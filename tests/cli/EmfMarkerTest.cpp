@@ -46,7 +46,8 @@ TEST(EmfMarkerTest, AMetafileOfWhichNothingComesOutFailsAndLeavesTheOutputAlone)
 
 // A text that stays a text graphic takes only the ascent of its font, for which the shaping library is not
 // opened, unless an alignment to the right or the centre needs the width of the line; a text drawn as
-// outlines is shaped.
+// outlines is shaped. With its font's answer kept, neither opens the library that reads fonts but the one
+// whose glyphs are drawn.
 TEST(EmfMarkerTest, ATextIsShapedOnlyWhereItsWidthOrItsGlyphsAreNeeded) {
     constexpr uint32_t kClipped = 0x4;
     constexpr uint32_t kBottom = 0x8, kBaseline = 0x18, kRight = 0x2, kCenter = 0x6;
@@ -62,21 +63,27 @@ TEST(EmfMarkerTest, ATextIsShapedOnlyWhereItsWidthOrItsGlyphsAreNeeded) {
              {SETTEXTALIGN, alignment},
              {EXTTEXTOUTW, 0, 0, 0, 0, 1, 0, 0, 10, 30, 2, 76, options, 10, 5, 30, 25, 0, 'A' | 'b' << 16}});
         const String input = folder.Write(u"text.emf", AsChars(emf.File()));
-        const ProgramResult converted =
-            RunProgram({u"marker", input, u"--out", folder.Path(u"m.json")},
-                       {.environment = {"XDG_CACHE_HOME=" + NativePath(folder.Path()), "MAPWEAVE_DEBUG=1"}});
-        EXPECT_EQ(converted.status, 0) << converted.errors;
-        return converted.errors.find("opened libharfbuzz") != std::string::npos;
+        std::string said;
+        // the first run keeps the font's answer
+        for (int run = 0; run < 2; ++run) {
+            const ProgramResult converted = RunProgram(
+                {u"marker", input, u"--out", folder.Path(u"m.json")},
+                {.environment = {"XDG_CACHE_HOME=" + NativePath(folder.Path()), "MAPWEAVE_DEBUG=1"}});
+            EXPECT_EQ(converted.status, 0) << converted.errors;
+            said = converted.errors;
+        }
+        return std::pair(said.find("opened libharfbuzz") != std::string::npos,
+                         said.find("opened libfreetype") != std::string::npos);
     };
     const struct {
         uint32_t alignment, options;
-        bool shaped;
+        bool shaped, read;
     } cases[] = {
-        {0, 0, false},     {kBaseline, 0, false},          {kBottom, 0, false},
-        {kRight, 0, true}, {kCenter | kBaseline, 0, true}, {0, kClipped, true},
+        {0, 0, false, false},    {kBaseline, 0, false, false},          {kBottom, 0, false, false},
+        {kRight, 0, true, false}, {kCenter | kBaseline, 0, true, false}, {0, kClipped, true, true},
     };
-    for (const auto& [alignment, options, shaped] : cases)
-        EXPECT_EQ(shapes(alignment, options), shaped) << alignment << " " << options;
+    for (const auto& [alignment, options, shaped, read] : cases)
+        EXPECT_EQ(shapes(alignment, options), std::pair(shaped, read)) << alignment << " " << options;
 }
 
 // The font chosen for a family, installed or not, is kept between runs, which then open no font library to

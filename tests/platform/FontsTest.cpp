@@ -302,15 +302,14 @@ std::string Collection(const std::vector<std::string>& fonts) {
     return collection;
 }
 
-// A face given the metrics that the font library reads from a font answers as the face opened, its ascent and
-// descent to the bit, for every font installed, the tests' own and the faces of a collection; what they do
-// not answer, it reads from the font.
-TEST(Fonts, AFaceGivenItsMetricsAnswersAsTheFaceOpened) {
-    const Folder folder;
+// The faces of a collection of two fonts and of a symbol font, written to the folder, then every font
+// installed and the tests' own.
+std::vector<fonts::FontFile> FacesOfEveryKind(const Folder& folder) {
     const std::string sans = ReadText(SourcePath(u"tests/support/fonts/DejaVuSans.ttf"));
     const std::string serif = ReadText(SourcePath(u"tests/support/fonts/LiberationSerif-Regular.ttf"));
     const std::string collection = NativePath(folder.Write(u"two.ttc", Collection({sans, serif})));
-    std::vector<fonts::FontFile> faces = {{collection, 0}, {collection, 1}};
+    const std::string symbols = NativePath(folder.Write(u"symbols.ttf", AsSymbolFont(sans, {36, 82, 104})));
+    std::vector<fonts::FontFile> faces = {{collection, 0}, {collection, 1}, {symbols, 0}};
     std::error_code error;
     for (const std::string& root :
          {std::string("/usr/share/fonts"), NativePath(SourcePath(u"tests/support/fonts"))}) {
@@ -319,6 +318,16 @@ TEST(Fonts, AFaceGivenItsMetricsAnswersAsTheFaceOpened) {
             if (entry->is_regular_file()) faces.push_back({entry->path().string(), 0});
         }
     }
+    return faces;
+}
+
+// A face given the metrics that the font library reads from a font answers as the face opened, its ascent and
+// descent to the bit, for every font installed, the tests' own and the faces of a collection; what they do
+// not answer, it reads from the font.
+TEST(Fonts, AFaceGivenItsMetricsAnswersAsTheFaceOpened) {
+    const Folder folder;
+    const std::vector<fonts::FontFile> faces = FacesOfEveryKind(folder);
+    const std::string& collection = faces[0].path;
     size_t read = 0;
     for (const fonts::FontFile& face : faces) {
         const auto metrics = fonts::MetricsOf(face);
@@ -340,6 +349,49 @@ TEST(Fonts, AFaceGivenItsMetricsAnswersAsTheFaceOpened) {
     EXPECT_EQ(fonts::TypefaceOf(faces[1])->Family(), u"Liberation Serif");
     EXPECT_NE(fonts::MetricsOf(faces[0]), fonts::MetricsOf(faces[1]));
     EXPECT_EQ(fonts::MetricsOf({collection, 2}), std::nullopt);
+    EXPECT_TRUE(fonts::MetricsOf(faces[2])->symbolFont);
+}
+
+// A face given its metrics shapes a line from its file's bytes into the glyphs, clusters, advances and
+// offsets, to the bit, that the face opened shapes it into, in every script and with or without kerning and
+// ligatures, for every font installed, the tests' own, the faces of a collection and a symbol font.
+TEST(Fonts, AFaceGivenItsMetricsShapesAsTheFaceOpened) {
+    const Folder folder;
+    const std::u32string lines[] = {
+        U"AVATAR Wo To fi ffl",
+        U"Pier 7, 12.5 m",
+        U"e\u0301a\u0308\u0323 \u1EC7",
+        U"\u0645\u0631\u0641\u0623 \u0627\u0644\u0633\u0641\u0646",
+        U"\u092C\u0902\u0926\u0930\u0917\u093E\u0939 \u0915\u094D\u0937",
+        U"\u6E2F\u53E3 \u6771\u4EAC",
+        U"Harbour \u0645\u0631\u0641\u0623 7",
+        U"ABC",
+    };
+    size_t shaped = 0;
+    for (const fonts::FontFile& face : FacesOfEveryKind(folder)) {
+        const auto metrics = fonts::MetricsOf(face);
+        if (!metrics) continue;
+        const auto opened = fonts::TypefaceOf(face), given = fonts::TypefaceOf(face, metrics);
+        for (const std::u32string& line : lines) {
+            for (const fonts::Shaping shaping : {fonts::Shaping{}, fonts::Shaping{false, true}}) {
+                const std::vector<fonts::ShapedGlyph> expected = opened->Shape(line, shaping);
+                const std::vector<fonts::ShapedGlyph> glyphs = given->Shape(line, shaping);
+                ASSERT_EQ(glyphs.size(), expected.size()) << face.path;
+                for (size_t n = 0; n < glyphs.size(); ++n) {
+                    EXPECT_EQ(glyphs[n].glyph, expected[n].glyph) << face.path << " " << n;
+                    EXPECT_EQ(glyphs[n].cluster, expected[n].cluster) << face.path << " " << n;
+                    for (const auto field :
+                         {&fonts::ShapedGlyph::advance, &fonts::ShapedGlyph::x, &fonts::ShapedGlyph::y}) {
+                        EXPECT_EQ(std::bit_cast<uint64_t>(glyphs[n].*field),
+                                  std::bit_cast<uint64_t>(expected[n].*field))
+                            << face.path << " " << n;
+                    }
+                }
+                shaped += glyphs.size();
+            }
+        }
+    }
+    EXPECT_GT(shaped, 10'000u);
 }
 
 }  // namespace

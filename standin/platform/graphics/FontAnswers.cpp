@@ -85,7 +85,8 @@ constexpr size_t kLeastStamp = 4 + 7 * sizeof(int64_t);
 void AppendMetrics(Bytes& bytes, const std::optional<KeptMetrics>& metrics) {
     AppendValue(bytes, uint32_t(metrics ? 1 : 0));
     if (!metrics) return;
-    for (const int32_t value : {metrics->face.ascender, metrics->face.descender, metrics->face.unitsPerEm})
+    for (const int32_t value : {metrics->face.ascender, metrics->face.descender, metrics->face.unitsPerEm,
+                                int32_t(metrics->face.symbolFont)})
         AppendValue(bytes, value);
     AppendStamp(bytes, metrics->file);
     AppendValue(bytes, uint32_t(metrics->library.size()));
@@ -93,11 +94,12 @@ void AppendMetrics(Bytes& bytes, const std::optional<KeptMetrics>& metrics) {
 }
 
 std::optional<KeptMetrics> ReadMetrics(ByteReader& reader) {
-    if (ReadCount(reader, 1, 3 * sizeof(int32_t) + kLeastStamp) == 0) return std::nullopt;
+    if (ReadCount(reader, 1, 4 * sizeof(int32_t) + kLeastStamp) == 0) return std::nullopt;
     KeptMetrics metrics;
     metrics.face.ascender = reader.Read<int32_t>();
     metrics.face.descender = reader.Read<int32_t>();
     metrics.face.unitsPerEm = reader.Read<int32_t>();
+    metrics.face.symbolFont = reader.Read<int32_t>() != 0;
     metrics.file = ReadStamp(reader);
     metrics.library.resize(ReadCount(reader, FontAnswers::kMostStamps, kLeastStamp));
     for (PathStamp& stamp : metrics.library) stamp = ReadStamp(reader);

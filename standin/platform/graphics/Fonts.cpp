@@ -233,6 +233,39 @@ double DescentIn(const FaceMetrics& metrics) {
     return -metrics.descender * (1.0 / metrics.unitsPerEm);
 }
 
+// The lines that a face shapes, in ems, through a shaper made at the first; the line shaped last is kept,
+// which a text asks for as it is measured and again as it is drawn. Not safe for two threads at once.
+class ShapedLines {
+public:
+    template <class MakeShaper>
+    std::vector<ShapedGlyph> Shape(std::u32string_view text, const Shaping& shaping, int unitsPerEm,
+                                   MakeShaper&& make) {
+        if (m_last && m_last->text == text && m_last->shaping == shaping) return m_last->glyphs;
+        if (!m_shaper) m_shaper = make();
+        const double scale = 1.0 / unitsPerEm;
+        std::vector<ShapedGlyph> shaped;
+        for (const Shaper::Placed& placed : m_shaper->Shape(text, shaping)) {
+            shaped.push_back(
+                {placed.index, placed.cluster, placed.advance * scale, placed.x * scale, placed.y * scale});
+        }
+        m_last = {std::u32string(text), shaping, shaped};
+        return shaped;
+    }
+
+    // Before the face that the shaper reads goes.
+    void Forget() { m_shaper.reset(); }
+
+private:
+    struct Line {
+        std::u32string text;
+        Shaping shaping;
+        std::vector<ShapedGlyph> glyphs;
+    };
+
+    std::unique_ptr<Shaper> m_shaper;
+    std::optional<Line> m_last;
+};
+
 class FreeTypeFace final : public Typeface {
 public:
     FreeTypeFace(const std::string& file, int index) {
@@ -257,12 +290,14 @@ public:
 
     ~FreeTypeFace() override {
         const std::lock_guard lock(m_engine->mutex);
-        m_shaper.reset();
+        m_lines.Forget();
         FT_Done_Face(m_face);
     }
 
     bool IsUsable() const { return m_face && FT_IS_SCALABLE(m_face) && m_face->units_per_EM > 0; }
-    FaceMetrics Metrics() const { return {m_face->ascender, m_face->descender, m_face->units_per_EM}; }
+    FaceMetrics Metrics() const {
+        return {m_face->ascender, m_face->descender, m_face->units_per_EM, IsSymbolFont()};
+    }
 
     String Family() const override { return FromUtf8(m_face->family_name ? m_face->family_name : ""); }
     String Style() const override { return FromUtf8(m_face->style_name ? m_face->style_name : ""); }
@@ -313,16 +348,8 @@ public:
     std::vector<ShapedGlyph> Shape(std::u32string_view text, const Shaping& shaping) const override {
         if (IsSymbolFont()) return ShapeCharacters(text, shaping);
         const std::lock_guard lock(m_engine->mutex);
-        if (m_lastShaped && m_lastShaped->text == text && m_lastShaped->shaping == shaping)
-            return m_lastShaped->glyphs;
-        if (!m_shaper) m_shaper = std::make_unique<Shaper>(m_face);
-        std::vector<ShapedGlyph> shaped;
-        for (const Shaper::Placed& placed : m_shaper->Shape(text, shaping)) {
-            shaped.push_back({placed.index, placed.cluster, placed.advance * Scale(), placed.x * Scale(),
-                              placed.y * Scale()});
-        }
-        m_lastShaped = {std::u32string(text), shaping, shaped};
-        return shaped;
+        return m_lines.Shape(text, shaping, m_face->units_per_EM,
+                             [&] { return std::make_unique<Shaper>(m_face); });
     }
 
 private:
@@ -372,14 +399,7 @@ private:
     FT_Face m_face = nullptr;
     mutable std::map<char32_t, Glyph> m_glyphs;
     mutable std::map<uint32_t, Glyph> m_indexed;  // by glyph index, as shaping gives them
-    mutable std::unique_ptr<Shaper> m_shaper;
-    // The line shaped last, which a text asks for as it is measured and again as it is drawn.
-    struct Shaped {
-        std::u32string text;
-        Shaping shaping;
-        std::vector<ShapedGlyph> glyphs;
-    };
-    mutable std::optional<Shaped> m_lastShaped;
+    mutable ShapedLines m_lines;
 };
 
 template <class... Source>
@@ -389,7 +409,8 @@ std::shared_ptr<const FreeTypeFace> OpenFace(Source&&... source) {
 }
 
 // A face whose metrics are known, which opens the font library only at the first question that they do not
-// answer: a text that is not shaped asks for no more.
+// answer: a text that is not shaped asks for no more, and one that is has its line shaped from the file's
+// bytes, unless it is in a symbol font.
 class KeptFace final : public Typeface {
 public:
     KeptFace(std::shared_ptr<const MappedFile> file, int index, const FaceMetrics& metrics)
@@ -411,7 +432,11 @@ public:
         return Opened().Kerning(left, right);
     }
     std::vector<ShapedGlyph> Shape(std::u32string_view text, const Shaping& shaping) const override {
-        return Opened().Shape(text, shaping);
+        if (m_metrics.symbolFont) return Opened().Shape(text, shaping);
+        const std::lock_guard lock(m_shaping);
+        return m_lines.Shape(text, shaping, m_metrics.unitsPerEm, [&] {
+            return std::make_unique<Shaper>(m_file->Bytes(), m_index, m_metrics.unitsPerEm);
+        });
     }
 
 private:
@@ -428,6 +453,8 @@ private:
     const FaceMetrics m_metrics;
     mutable std::once_flag m_opening;
     mutable std::shared_ptr<const FreeTypeFace> m_face;
+    mutable std::mutex m_shaping;
+    mutable ShapedLines m_lines;
 };
 
 // The stamps of the font library as opened, and of every place where the loader looks for it; nothing where

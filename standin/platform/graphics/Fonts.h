@@ -101,11 +101,12 @@ bool IsInstalled(TextView family);
 // From the bytes of a TrueType or OpenType font; null when they are none.
 TypefacePtr LoadTypeface(Bytes sfnt);
 
-// A face's ascent and descent in its own units, as the font library reads them: all that a text which is not
-// shaped asks of its font.
+// A face's ascent and descent in its own units, as the font library reads them, which is all that a text
+// that is not shaped asks of its font, and whether it is a symbol font, which is not shaped.
 struct FaceMetrics {
     int32_t ascender = 0, descender = 0;  // the descender is below the baseline, so negative
     int32_t unitsPerEm = 0;
+    bool symbolFont = false;
     bool operator==(const FaceMetrics&) const = default;
 };
 
@@ -114,9 +115,9 @@ struct FaceMetrics {
 std::optional<FaceMetrics> MetricsOf(const FontFile& font);
 
 // The face of an installed font's file, null where it is none that FindTypeface would give. With its metrics
-// known, it gives its ascent and descent from them, and the font library opens the file only at the first
-// question that they do not answer, such as a glyph or a shaped line; null then where the file cannot be
-// read.
+// known, it gives its ascent and descent from them and has its lines shaped from the file's bytes, and the
+// font library opens the file only at the first question that they do not answer, such as a glyph or its
+// names; null then where the file cannot be read.
 TypefacePtr TypefaceOf(const FontFile& font, const std::optional<FaceMetrics>& metrics = std::nullopt);
 
 // Whether each code unit of a text begins a grapheme cluster: a character with the marks, joiners and

@@ -12,14 +12,19 @@ namespace {
 
 // Only text needs HarfBuzz.
 const platform::OutsideLibrary kHarfBuzz{MAPWEAVE_HARFBUZZ_LIBRARY};
+OUTSIDE_FUNCTION(kHarfBuzz, hb_blob_create);
+OUTSIDE_FUNCTION(kHarfBuzz, hb_blob_destroy);
 OUTSIDE_FUNCTION(kHarfBuzz, hb_buffer_add_utf32);
 OUTSIDE_FUNCTION(kHarfBuzz, hb_buffer_create);
 OUTSIDE_FUNCTION(kHarfBuzz, hb_buffer_destroy);
 OUTSIDE_FUNCTION(kHarfBuzz, hb_buffer_get_glyph_infos);
 OUTSIDE_FUNCTION(kHarfBuzz, hb_buffer_get_glyph_positions);
 OUTSIDE_FUNCTION(kHarfBuzz, hb_buffer_guess_segment_properties);
+OUTSIDE_FUNCTION(kHarfBuzz, hb_face_create);
 OUTSIDE_FUNCTION(kHarfBuzz, hb_face_destroy);
 OUTSIDE_FUNCTION(kHarfBuzz, hb_face_get_upem);
+OUTSIDE_FUNCTION(kHarfBuzz, hb_face_set_index);
+OUTSIDE_FUNCTION(kHarfBuzz, hb_face_set_upem);
 OUTSIDE_FUNCTION(kHarfBuzz, hb_font_create);
 OUTSIDE_FUNCTION(kHarfBuzz, hb_font_destroy);
 OUTSIDE_FUNCTION(kHarfBuzz, hb_font_set_scale);
@@ -94,10 +99,24 @@ bool JoinsHangul(Hangul before, Hangul after) {
 }  // namespace
 
 struct Shaper::Font {
-    explicit Font(FT_Face face) : face(hb_ft_face_create_referenced(face)), font(hb_font_create(this->face)) {
-        const int upem = static_cast<int>(hb_face_get_upem(this->face));
+    explicit Font(hb_face_t* face) : face(face), font(hb_font_create(face)) {
+        const int upem = static_cast<int>(hb_face_get_upem(face));
         hb_font_set_scale(font, upem, upem);
     }
+
+    // As HarfBuzz makes the face of a FreeType face in memory: of the whole file, numbered and measured as
+    // FreeType says.
+    static hb_face_t* FaceOf(ByteView file, int index, int unitsPerEm) {
+        hb_blob_t* const blob =
+            hb_blob_create(reinterpret_cast<const char*>(file.data()), static_cast<unsigned>(file.size()),
+                           HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_t* const face = hb_face_create(blob, static_cast<unsigned>(index));
+        hb_blob_destroy(blob);
+        hb_face_set_index(face, static_cast<unsigned>(index));
+        hb_face_set_upem(face, static_cast<unsigned>(unitsPerEm));
+        return face;
+    }
+
     ~Font() {
         hb_font_destroy(font);
         hb_face_destroy(face);
@@ -107,7 +126,10 @@ struct Shaper::Font {
     hb_font_t* font;
 };
 
-Shaper::Shaper(FT_Face face) : m_font(std::make_unique<Font>(face)) {}
+Shaper::Shaper(FT_Face face) : m_font(std::make_unique<Font>(hb_ft_face_create_referenced(face))) {}
+
+Shaper::Shaper(ByteView file, int index, int unitsPerEm)
+    : m_font(std::make_unique<Font>(Font::FaceOf(file, index, unitsPerEm))) {}
 
 Shaper::~Shaper() = default;
 

@@ -15,6 +15,10 @@ class Shaper {
 public:
     // The face must outlive the shaper. Neither is safe for two threads at once.
     explicit Shaper(FT_Face face);
+    // From the bytes of a font's file, which must outlive the shaper, with the face's number in the file and
+    // the units per em that FreeType reads from it: the face that HarfBuzz makes of a FreeType face whose
+    // file lies in memory, without one.
+    Shaper(ByteView file, int index, int unitsPerEm);
     Shaper(const Shaper&) = delete;
     ~Shaper();
 
