@@ -2,6 +2,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <random>
 
 #include "com/Persistence.h"
 #include "model/older/meshes.h"
@@ -99,9 +100,10 @@ TEST(GeometryObjects, APolygonKnownToBeSimpleIsLeftAsItIsUntilThatIsForgotten) {
     EXPECT_EQ(Query<IGeometryParts>(polygon)->GeometryCount(), 2);
 }
 
-// A ring of lines or a lone arc is simplified as it is stored, to what its path would simplify to: turned or not,
-// ending on its first point or not, with coordinates left over or missing, and with coordinates that are no
-// numbers or too large to turn by. Others go the long way.
+// A ring of lines or a lone arc is simplified as it is stored, to what its path would simplify to: turned or
+// not, ending on its first point or not, with coordinates left over or missing, and with coordinates that are
+// no numbers or too large to turn by; so is a ring that turns back, as a drawing's pentagon does, unless it
+// crosses or touches itself. Others go the long way.
 TEST(GeometryObjects, ARingSimplifiesAsItsPathWould) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const std::vector<double> ellipse = {0, 1, 0, 2, 2, 2, 2, 1, 2, 0, 0, 0, 0, 1};
@@ -129,8 +131,31 @@ TEST(GeometryObjects, ARingSimplifiesAsItsPathWould) {
         {{0, inf, 0, 0, 2, 0, 0, inf}, u"MA"}, {{0, 2, 0, 0, 0, -3, 0, 2}, u"MA"}, {{0, 2, 0, 0, 2, 0, 0, -2}, u"MA"},
         {{0, 1e200, 0, 0, 1e200, 0, 0, 1e200}, u"MA"}, {{0, 1e-160, 0, 0, 1e-160, 0, 0, 1e-160}, u"MA"},
         {{0, 2, 0, 0, 2, 0, 0, 2, 0, 0, 2, 0, 0, 2}, u"MAA"}, {{1, 1, 1, 1, 1, 1, 1, 1}, u"MA"},
+        // Rings that turn back: a pentagon as a drawing makes it, either way round, ending on its first point or
+        // not; with a corner twice, a corner that does not turn, a corner on another edge, edges along each
+        // other, a corner that comes back, and one that crosses itself.
+        {{10, 10, 40, 13, 36, 40, 25, 25, 12, 40}}, {{10, 10, 40, 13, 36, 40, 25, 25, 12, 40, 10, 10}},
+        {{12, 40, 25, 25, 36, 40, 40, 13, 10, 10}}, {{10, 10, 12, 40, 25, 25, 36, 40, 40, 13, 10, 10}},
+        {{10, 10, 40, 13, 40, 13, 36, 40, 25, 25, 12, 40}}, {{0, 0, 4, 0, 4, 4, 2, 2, 1, 1, 0, 4}},
+        {{0, 0, 4, 0, 2, 0, 2, 2, 0, 4}}, {{0, 0, 4, 0, 4, 4, 2, 0, 0, 4}},
+        {{0, 0, 4, 0, 4, 4, 2, 4, 2, 1, 2, 4, 0, 4}},
+        {{0, 0, 4, 0, 4, 4, 3, 4, 2, 1, 1, 4, 0, 4, 2, 1}}, {{0, 0, 4, 0, 0, 4, 4, 4, 2, -1, 0, 0}},
+        {{-0.0, 0, 4, 0, 4, 4, 2, 1, 0, 4}}, {{0, 0, 4, 0, 4, 4, 2, 1, 0, 4, 0, 0, 9}},
+        {{0, 0, 2, 0, 4, 0, 4, 4, 2, 1, 0, 4}},
     };
-    for (const auto& [coordinates, commands] : rings) {
+    std::vector<std::pair<std::vector<double>, String>> all;
+    for (const auto& [coordinates, commands] : rings) all.emplace_back(coordinates, commands);
+    // Rings of 3 to 8 corners at random, on few places, so that many corners meet edges, repeat or do not turn,
+    // and on many.
+    std::mt19937 pick(7);
+    for (const int places : {4, 6, 1000}) {
+        for (int i = 0; i < 2000; ++i) {
+            auto& coordinates = all.emplace_back(std::vector<double>(2 * (3 + pick() % 6)), String()).first;
+            for (double& coordinate : coordinates) coordinate = double(pick() % places);
+            if (pick() % 2) coordinates.insert(coordinates.end(), {coordinates[0], coordinates[1]});
+        }
+    }
+    for (const auto& [coordinates, commands] : all) {
         const auto polygon = Create<Polygon>();
         Query<IPathData>(polygon)->SetCoordinates(coordinates);
         if (!commands.empty()) Query<IPathData>(polygon)->SetCommands(commands);

@@ -1,6 +1,7 @@
 #include "platform/geometry/Arrangement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -56,6 +57,58 @@ struct Edge {
     size_t firstPiece = 0;
 };
 
+bool Fills(FillRule rule, int winding) {
+    return rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
+}
+
+// Whether every corner of the edges turns.
+bool CornersTurn(std::span<const Edge> edges) {
+    return std::ranges::none_of(
+        edges, [&](const Edge& edge) { return Turn(edge.from, edge.to, edges[edge.next].to) == 0; });
+}
+
+bool ApartAlongY(const Edge& a, const Edge& b) {
+    return std::max(a.from.Y, a.to.Y) < std::min(b.from.Y, b.to.Y) ||
+           std::max(b.from.Y, b.to.Y) < std::min(a.from.Y, a.to.Y);
+}
+
+// How two edges that are not neighbours meet: whether they cross, and where, as a part of each one's length
+// from its start.
+struct Meeting {
+    bool crossing = false;
+    double along[2] = {};
+};
+
+// Nothing where they come too close to tell.
+std::optional<Meeting> MeetingOf(const Edge& a, const Edge& b) {
+    const double bFrom = Turn(a.from, a.to, b.from), bTo = Turn(a.from, a.to, b.to);
+    const double aFrom = Turn(b.from, b.to, a.from), aTo = Turn(b.from, b.to, a.to);
+    if (bFrom == 0 || bTo == 0 || aFrom == 0 || aTo == 0) return std::nullopt;
+    if (Sign(bFrom) == Sign(bTo) || Sign(aFrom) == Sign(aTo)) return Meeting{};
+    return Meeting{true, {aFrom / (aFrom - aTo), bFrom / (bFrom - bTo)}};
+}
+
+// The winding just to the right of a point of the edge, from the edges that a ray from there to the right
+// passes, as the rays of the even-odd test count them. Nothing where the ray comes too close to one.
+std::optional<int> WindingRightOf(std::span<const Edge> edges, size_t edge, WKSPoint start) {
+    const Edge& own = edges[edge];
+    const WKSPoint toRight = {own.to.Y - own.from.Y, own.from.X - own.to.X};
+    int winding = 0;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (i == edge) continue;
+        const Edge& other = edges[i];
+        const bool fromLeft = geometry::Cross(toRight, other.from - start) > 0;
+        const bool toLeft = geometry::Cross(toRight, other.to - start) > 0;
+        if (fromLeft == toLeft) continue;
+        // The ray meets the edge ahead where the point lies on the side that the edge leaves the ray for.
+        const double turn = Turn(other.from, other.to, start);
+        if (turn == 0) return std::nullopt;
+        if (!fromLeft && turn > 0) ++winding;
+        if (fromLeft && turn < 0) --winding;
+    }
+    return winding;
+}
+
 // Where two edges cross, and the pieces of each that end there.
 struct Crossing {
     WKSPoint point;
@@ -92,11 +145,10 @@ public:
     std::optional<Path> Outline();
 
 private:
-    bool Fills(int winding) const { return m_rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0; }
+    bool Fills(int winding) const { return geometry::Fills(m_rule, winding); }
     size_t PiecesEnd(size_t edge) const {
         return edge + 1 < m_edges.size() ? m_edges[edge + 1].firstPiece : m_pieces.size();
     }
-    std::optional<int> WindingRightOf(size_t edge, WKSPoint start) const;
 
     FillRule m_rule;
     WKSEnvelope m_reach{kInfinity, kInfinity, -kInfinity, -kInfinity};  // of the figures
@@ -169,9 +221,7 @@ bool Arrangement::Cross() {
     std::vector<Cut> cuts;
     cuts.reserve(4 * m_edges.size());
     m_crossings.reserve(2 * m_edges.size());
-    for (const Edge& edge : m_edges) {
-        if (Turn(edge.from, edge.to, m_edges[edge.next].to) == 0) return false;
-    }
+    if (!CornersTurn(m_edges)) return false;
     // Only edges whose spans along x overlap are tried, each pair in the order of the edges.
     struct Span {
         double left, right;
@@ -189,14 +239,11 @@ bool Arrangement::Cross() {
             const size_t i = std::min(each->edge, other->edge), j = std::max(each->edge, other->edge);
             const Edge &a = m_edges[i], &b = m_edges[j];
             if (a.next == j || b.next == i) continue;
-            if (std::max(a.from.Y, a.to.Y) < std::min(b.from.Y, b.to.Y) ||
-                std::max(b.from.Y, b.to.Y) < std::min(a.from.Y, a.to.Y))
-                continue;
-            const double bFrom = Turn(a.from, a.to, b.from), bTo = Turn(a.from, a.to, b.to);
-            const double aFrom = Turn(b.from, b.to, a.from), aTo = Turn(b.from, b.to, a.to);
-            if (bFrom == 0 || bTo == 0 || aFrom == 0 || aTo == 0) return false;
-            if (Sign(bFrom) == Sign(bTo) || Sign(aFrom) == Sign(aTo)) continue;
-            const double alongA = aFrom / (aFrom - aTo), alongB = bFrom / (bFrom - bTo);
+            if (ApartAlongY(a, b)) continue;
+            const auto meeting = MeetingOf(a, b);
+            if (!meeting) return false;
+            if (!meeting->crossing) continue;
+            const auto [alongA, alongB] = meeting->along;
             cuts.push_back({i, alongA, m_crossings.size()});
             cuts.push_back({j, alongB, m_crossings.size()});
             m_crossings.push_back({a.from + (a.to - a.from) * alongA, {i, j}});
@@ -228,31 +275,10 @@ bool Arrangement::Cross() {
     return true;
 }
 
-// The winding just to the right of a point of the edge, from the edges that a ray from there to the right
-// passes, as the rays of the even-odd test count them. Nothing where the ray comes too close to one.
-std::optional<int> Arrangement::WindingRightOf(size_t edge, WKSPoint start) const {
-    const Edge& own = m_edges[edge];
-    const WKSPoint toRight = {own.to.Y - own.from.Y, own.from.X - own.to.X};
-    int winding = 0;
-    for (size_t i = 0; i < m_edges.size(); ++i) {
-        if (i == edge) continue;
-        const Edge& other = m_edges[i];
-        const bool fromLeft = geometry::Cross(toRight, other.from - start) > 0;
-        const bool toLeft = geometry::Cross(toRight, other.to - start) > 0;
-        if (fromLeft == toLeft) continue;
-        // The ray meets the edge ahead where the point lies on the side that the edge leaves the ray for.
-        const double turn = Turn(other.from, other.to, start);
-        if (turn == 0) return std::nullopt;
-        if (!fromLeft && turn > 0) ++winding;
-        if (fromLeft && turn < 0) --winding;
-    }
-    return winding;
-}
-
 bool Arrangement::Wind() {
     for (const Figure& figure : m_figures) {
         const Piece& firstPiece = m_pieces[m_edges[figure.first].firstPiece];
-        const auto start = WindingRightOf(figure.first, (firstPiece.from + firstPiece.to) * 0.5);
+        const auto start = WindingRightOf(m_edges, figure.first, (firstPiece.from + firstPiece.to) * 0.5);
         if (!start) return false;
         int winding = *start;
         for (size_t i = figure.first; i < figure.first + figure.count; ++i) {
@@ -334,6 +360,50 @@ std::optional<Path> Arrangement::Outline() {
     return outline;
 }
 
+int SideOfLoneRing(std::span<const WKSPoint> lines, FillRule rule) {
+    // The pairs of edges are all tried, which for a few is quicker than sorting them.
+    constexpr size_t kFewCorners = 16;
+    if (lines.size() < 2 || lines.size() > kFewCorners) return 0;
+    WKSEnvelope bounds{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    for (const WKSPoint corner : lines) {
+        bounds = {std::min(bounds.XMin, corner.X), std::min(bounds.YMin, corner.Y),
+                  std::max(bounds.XMax, corner.X), std::max(bounds.YMax, corner.Y)};
+    }
+    // Where AddFigure drops the figure or refuses it.
+    const auto isFinite = [](WKSPoint point) { return std::isfinite(point.X) && std::isfinite(point.Y); };
+    if (!std::isnormal(Width(bounds) * Height(bounds)) || !std::ranges::all_of(lines, isFinite) ||
+        !(std::max(Width(bounds), Height(bounds)) <= kLongestSide))
+        return 0;
+    std::array<WKSPoint, kFewCorners> corners;
+    size_t count = size_t(std::unique_copy(lines.begin(), lines.end(), corners.begin()) - corners.begin());
+    while (count > 1 && corners[0] == corners[count - 1]) --count;
+    if (count < 3) return 0;
+    std::array<Edge, kFewCorners> all;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t next = i + 1 < count ? i + 1 : 0;
+        all[i] = {corners[i], corners[next], 0, next};
+    }
+    const std::span<const Edge> edges(all.data(), count);
+    if (!CornersTurn(edges)) return 0;
+    // The pairs that Cross tries: those whose spans along x and y overlap.
+    for (size_t i = 0; i < count; ++i) {
+        const Edge& a = edges[i];
+        for (size_t j = i + 1; j < count; ++j) {
+            const Edge& b = edges[j];
+            if (a.next == j || b.next == i) continue;
+            if (std::max(a.from.X, a.to.X) < std::min(b.from.X, b.to.X) ||
+                std::max(b.from.X, b.to.X) < std::min(a.from.X, a.to.X) || ApartAlongY(a, b))
+                continue;
+            const auto meeting = MeetingOf(a, b);
+            if (!meeting || meeting->crossing) return 0;
+        }
+    }
+    const auto winding = WindingRightOf(edges, 0, (edges[0].from + edges[0].to) * 0.5);
+    if (!winding) return 0;
+    const bool right = Fills(rule, *winding), left = Fills(rule, *winding + 1);
+    return right && !left ? 1 : left && !right ? -1 : 0;
+}
+
 }  // namespace
 
 std::optional<Path> ArrangedOutline(const Path& path, FillRule rule, double tolerance) {
@@ -342,6 +412,10 @@ std::optional<Path> ArrangedOutline(const Path& path, FillRule rule, double tole
         !arrangement.Link())
         return std::nullopt;
     return arrangement.Outline();
+}
+
+int LoneRingSide(std::span<const WKSPoint> lines, FillRule rule) {
+    return SideOfLoneRing(lines, rule);
 }
 
 }  // namespace geometry

@@ -679,7 +679,9 @@ std::optional<PackedPath> SimplifiedRing(std::span<const double> coordinates, Te
         if (!std::isnormal(turn)) return std::nullopt;
         if (turn > 0) points = {points[3], points[1], points[1] * 2 - points[2], points[0]};
     } else {
-        const double turn = points.size() < 2 ? 0 : TurnAboutMean(points);
+        double turn = points.size() < 2 ? 0 : TurnAboutMean(points);
+        // Else the arrangement of its edges gives it, turned or not, where none crosses another.
+        if (turn == 0) turn = -LoneRingSide(points, FillRule::EvenOdd);
         if (turn == 0) return std::nullopt;
         if (turn > 0) std::reverse(points.begin() + (ends ? 0 : 1), points.end());
         if (!ends) points.push_back(points.front());
