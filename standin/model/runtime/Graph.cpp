@@ -1,6 +1,7 @@
 #include "model/runtime/Graph.h"
 
 #include <algorithm>
+#include <ranges>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -181,9 +182,13 @@ bool Same(const Value& a, const Value& b) {
         const auto& first = Unboxed(held);
         using T = std::remove_cvref_t<decltype(first)>;
         const T& second = Get<T>(b);
-        if constexpr (std::is_same_v<T, Elements> || std::is_same_v<T, Dictionary> ||
-                      std::is_same_v<T, std::vector<double>>) {
-            return std::ranges::equal(first, second, [](const auto& x, const auto& y) { return Same(x, y); });
+        const auto same = [](const auto& x, const auto& y) { return Same(x, y); };
+        if constexpr (std::is_same_v<T, Elements>) {
+            // From the end: a symbol's layers are listed topmost first, and the symbols of a drawing's shapes
+            // mostly share the outline on top and differ in the fills below it.
+            return std::ranges::equal(first | std::views::reverse, second | std::views::reverse, same);
+        } else if constexpr (std::is_same_v<T, Dictionary> || std::is_same_v<T, std::vector<double>>) {
+            return std::ranges::equal(first, second, same);
         } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, Variant> ||
                              std::is_same_v<T, Ref<IUnknown>>) {
             return Same(first, second);
