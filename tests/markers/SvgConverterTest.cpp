@@ -127,6 +127,13 @@ TEST(SvgConverterTest, ShapesThatShareASymbolOrAnOutlineMerge) {
          "(0 90 10 100) stroke #0000ff 1 fill #ff0000"},
         {"<rect width='10' height='10' fill='red'/><rect x='20' width='10' height='10' fill='lime'/>",
          "(0 90 10 100) fill #ff0000; (20 90 30 100) fill #00ff00"},
+        // A ring stroked the other way round starts where it did; one that starts elsewhere is not the same.
+        {"<path d='M0 0h10v10h-10z' fill='none' stroke='blue'/>"
+         "<path d='M0 0v10h10v-10z' fill='none' stroke='red'/>",
+         "(0 90 10 100) stroke #ff0000 1 stroke #0000ff 1"},
+        {"<path d='M0 0h10v10h-10z' fill='none' stroke='blue'/>"
+         "<path d='M10 0v10h-10v-10z' fill='none' stroke='red'/>",
+         "(0 90 10 100) stroke #0000ff 1; (0 90 10 100) stroke #ff0000 1"},
     });
 }
 

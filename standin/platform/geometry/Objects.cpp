@@ -24,13 +24,11 @@ auto MakeFromPath(const Path& path, bool rings, ISpatialReference* reference) {
 // The first point of the path as stored, without reading the rest: that of the last move before anything
 // else. Nothing where the commands do not begin with a move.
 std::optional<WKSPoint> StoredStart(IPathData& data) {
-    const String commands = data.Commands();
-    const size_t moves = commands.find_first_not_of(char16_t(Verb::Move));
-    if (!commands.empty() && moves == 0) return std::nullopt;
-    const size_t first = commands.empty() ? 0 : std::min(moves, commands.size()) - 1;
+    const auto first = StartPlace(data.Commands());
+    if (!first) return std::nullopt;
     const std::vector<double> xy = data.Coordinates();
-    if (xy.size() < 2 * first + 2) return std::nullopt;
-    return WKSPoint{xy[2 * first], xy[2 * first + 1]};
+    if (xy.size() < 2 * *first + 2) return std::nullopt;
+    return WKSPoint{xy[2 * *first], xy[2 * *first + 1]};
 }
 
 Path RectanglePath(const WKSEnvelope& box) {

@@ -105,6 +105,19 @@ Path ReadPath(IPathData& data, bool rings) {
     return Unpack(PackedOf(data), rings);
 }
 
+std::optional<size_t> StartPlace(TextView commands) {
+    const size_t moves = commands.find_first_not_of(char16_t(Verb::Move));
+    if (!commands.empty() && moves == 0) return std::nullopt;
+    return commands.empty() ? 0 : std::min(moves, commands.size()) - 1;
+}
+
+std::optional<WKSPoint> StoredStart(const PackedPath& packed) {
+    const auto first = StartPlace(packed.commands);
+    const std::vector<double>& xy = packed.coordinates;
+    if (!first || xy.size() < 2 * *first + 2) return std::nullopt;
+    return WKSPoint{xy[2 * *first], xy[2 * *first + 1]};
+}
+
 bool IsWhole(const PackedPath& packed) {
     if (packed.commands.empty()) return packed.coordinates.size() % 2 == 0;
     size_t used = 0;

@@ -31,6 +31,11 @@ Path Unpack(const PackedPath& packed, bool rings);
 Path Unpack(std::span<const double> coordinates, TextView commands, bool rings);
 Path ReadPath(IPathData& data, bool rings);
 
+// Which point of the path as stored is its first: that of the last move before anything else. Nothing where
+// the commands do not begin with a move.
+std::optional<size_t> StartPlace(TextView commands);
+std::optional<WKSPoint> StoredStart(const PackedPath& packed);
+
 // Whether reading uses every command and coordinate, so that figures appended as stored are read as they
 // would be alone.
 bool IsWhole(const PackedPath& packed);

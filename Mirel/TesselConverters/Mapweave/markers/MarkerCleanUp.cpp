@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@ namespace mapweave {
 namespace {
 
 // What the symbol of an entry is, for whether two can be united.
-enum class SymbolKind { Polygon, Line, Other };
+enum class SymbolKind : uint8_t { Polygon, Line, Other };
 
 std::optional<WKSPoint> PointOf(IGeometry* geometry) {
     const auto point = Query<IPoint>(geometry);
@@ -30,10 +31,10 @@ struct Entry {
         : graphic(std::move(graphic)),
           geometry(std::move(geometry)),
           symbol(std::move(symbol)),
-          type(this->geometry ? this->geometry->GeometryType() : olvanGeometryType::None),
           data(Query<IPathData>(this->geometry)),
           simplify(Query<IPolygonSimplify>(this->geometry)),
           point(this->data ? std::nullopt : PointOf(this->geometry)),
+          type(this->geometry ? this->geometry->GeometryType() : olvanGeometryType::None),
           symbolKind(Answers<ICIMPolygonSymbol>(this->symbol) ? SymbolKind::Polygon
                      : Answers<ICIMLineSymbol>(this->symbol)  ? SymbolKind::Line
                                                               : SymbolKind::Other) {}
@@ -44,17 +45,22 @@ struct Entry {
     Ref<IGeometry> geometry;
     Ref<ICIMSymbol> symbol;
     // Asked once: every entry is compared with both its neighbours, and merging keeps the kind of geometry.
-    olvanGeometryType type;
     Ref<IPathData> data;
     Ref<IPolygonSimplify> simplify;
     std::optional<WKSPoint> point;  // of a geometry that answers IPoint, which merging leaves as it is
+    olvanGeometryType type;
     // Whether the geometry answers IPolygon and IPolyline, asked where first needed: the one that others
     // join is asked at every merge.
     std::optional<bool> area, lines;
-    Ref<IGeometryParts> parts;
     SymbolKind symbolKind;
     bool gathered = false;        // the geometry holds the parts of several graphics
     bool strokedAsDrawn = false;  // an area whose edges are stroked where they were drawn, not simplified
+    bool wholeFigures = false;    // every command and coordinate as stored was read into the figures
+    // The first point as stored, if any, read where first needed, after the simplification that rewrites it,
+    // and kept as merging appends: geometries that part there are not identical, as IsIdentical tells them.
+    bool startRead = false, hasStart = false;
+    WKSPoint start{};
+    Ref<IGeometryParts> parts;
 
     // Layers that have yet to go on top of the symbol's own, lowest first.
     std::vector<Ref<ICIMSymbolLayer>> above;
@@ -62,12 +68,17 @@ struct Entry {
     // The figures of the geometry, read once for the comparisons with both neighbours, and grown with it.
     // Held apart, since few entries hold them at once.
     std::unique_ptr<geometry::Path> figures;
-    bool wholeFigures = false;  // every command and coordinate as stored was read into the figures
+    // As read for whether the area has extent, until the figures are read from it or the geometry grows.
+    std::unique_ptr<geometry::PackedPath> packed;
 
     // Of a gathered area, how many figures each graphic brought, in turn: what it is cut back into where
     // uniting them would cost too much.
     std::vector<size_t> partFigures;
 };
+
+// The standard library's deque keeps three entries in each of its blocks of 512 bytes. With two, a graphic
+// that merged at once into the one before made and freed a block.
+static_assert(sizeof(Entry) <= 512 / 3);
 
 // The work of uniting the areas of one drawing.
 enum class UnionWork { Clipper };
@@ -98,16 +109,32 @@ bool HasRings(const Entry& entry) {
     return geometry::HasRings(entry.type);
 }
 
+const geometry::Path& FiguresOf(Entry& entry, const geometry::PackedPath& packed) {
+    entry.figures = std::make_unique<geometry::Path>(geometry::Unpack(packed, HasRings(entry)));
+    entry.wholeFigures = geometry::IsWhole(packed);
+    return *entry.figures;
+}
+
 const geometry::Path& FiguresOf(Entry& entry) {
     if (entry.figures) return *entry.figures;
     if (!entry.data) {
         entry.figures = std::make_unique<geometry::Path>(geometry::PathOf(entry.geometry));
         return *entry.figures;
     }
-    const geometry::PackedPath packed = geometry::PackedOf(*entry.data);
-    entry.figures = std::make_unique<geometry::Path>(geometry::Unpack(packed, HasRings(entry)));
-    entry.wholeFigures = geometry::IsWhole(packed);
-    return *entry.figures;
+    if (const auto packed = std::move(entry.packed)) return FiguresOf(entry, *packed);
+    return FiguresOf(entry, geometry::PackedOf(*entry.data));
+}
+
+void ReadStart(Entry& entry, const geometry::PackedPath& packed) {
+    const auto start = geometry::StoredStart(packed);
+    entry.startRead = true;
+    entry.hasStart = start.has_value();
+    entry.start = start.value_or(WKSPoint{});
+}
+
+const WKSPoint* StartOf(Entry& entry) {
+    if (!entry.startRead) ReadStart(entry, geometry::PackedOf(*entry.data));
+    return entry.hasStart ? &entry.start : nullptr;
 }
 
 // Whether the bounds of the path are not empty: once one segment has bounds, their union keeps them.
@@ -117,6 +144,21 @@ bool HasExtent(const geometry::Path& path) {
         extent = extent || !geometry::IsEmpty(segment.Bounds());
     });
     return extent;
+}
+
+// The same of the area of a new entry. A ring of lines whose first line has finite ends has the bounds of
+// that line, and need not be read as a path.
+bool HasExtent(Entry& entry) {
+    if (!entry.data) return HasExtent(FiguresOf(entry));
+    auto packed = std::make_unique<geometry::PackedPath>(geometry::PackedOf(*entry.data));
+    ReadStart(entry, *packed);
+    const std::vector<double>& xy = packed->coordinates;
+    if (packed->commands.empty() && xy.size() >= 4 &&
+        std::all_of(xy.begin(), xy.begin() + 4, [](double each) { return std::isfinite(each); })) {
+        entry.packed = std::move(packed);
+        return true;
+    }
+    return HasExtent(FiguresOf(entry, *packed));
 }
 
 // Those that have a segment, as Path::Figures counts them.
@@ -144,6 +186,11 @@ bool AreIdentical(Entry& current, Entry& previous) {
         return geometry::Coincide(*current.point, *previous.point);
     if (!current.data || !previous.data || current.type != previous.type)
         return geometry::IsIdentical(current.geometry, previous.geometry, current.strokedAsDrawn);
+    // Most part at their first point, which a ring turned the other way starts at as well.
+    if (!current.strokedAsDrawn || HasRings(current)) {
+        const WKSPoint *start = StartOf(current), *otherStart = StartOf(previous);
+        if (start && otherStart && !geometry::Coincide(*start, *otherStart)) return false;
+    }
     return geometry::IsIdentical(FiguresOf(current), FiguresOf(previous), current.strokedAsDrawn);
 }
 
@@ -229,6 +276,7 @@ bool MergeInto(Entry& previous, Entry& current) {
         const bool first = !previous.gathered && HasRings(previous);
         const size_t own = first ? DrawnFigures(FiguresOf(previous)) : 0;
         if (!MergeGeometries(previous, current)) return MergeByLayers(previous, current);
+        previous.packed.reset();
         if (first) previous.partFigures.push_back(own);
         GrowFigures(previous, current);
         return previous.gathered = true;
@@ -295,14 +343,17 @@ std::deque<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
         const bool outlined = polygon && polygon->IsKnownSimple();
         if (polygon && !entry.strokedAsDrawn) polygon->Simplify();
         // An area that simplifies to nothing draws nothing.
-        if (!outlined && IsArea(entry) && !HasExtent(FiguresOf(entry))) {
+        if (!outlined && IsArea(entry) && !HasExtent(entry)) {
             entries.pop_back();
             continue;
         }
         while (entries.size() > 1 && MergeInto(entries.end()[-2], entries.back())) entries.pop_back();
         // Only the last two are compared again: the last with the next graphic, the one before with the last
         // as that grows.
-        if (entries.size() > 2) entries.end()[-3].figures.reset();
+        if (entries.size() > 2) {
+            entries.end()[-3].figures.reset();
+            entries.end()[-3].packed.reset();
+        }
     }
     return entries;
 }
