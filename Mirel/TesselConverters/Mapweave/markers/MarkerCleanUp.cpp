@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <ranges>
 
 #include "com/Limits.h"
 #include "com/Persistence.h"
@@ -56,6 +57,7 @@ struct Entry {
     bool gathered = false;        // the geometry holds the parts of several graphics
     bool strokedAsDrawn = false;  // an area whose edges are stroked where they were drawn, not simplified
     bool wholeFigures = false;    // every command and coordinate as stored was read into the figures
+    bool outlined = false;        // a fill outlined on its way in, known to be simple until that is forgotten
     // The first point as stored, if any, read where first needed, after the simplification that rewrites it,
     // and kept as merging appends: geometries that part there are not identical, as IsIdentical tells them.
     bool startRead = false, hasStart = false;
@@ -261,8 +263,11 @@ bool MergeSymbolLayers(Entry& previous, Entry& current) {
 // Whether the symbol of these layers only strokes: the outline of a path that crosses itself would draw
 // differently.
 bool OnlyStrokes(std::span<const Ref<ICIMSymbolLayer>> layers) {
-    return !layers.empty() &&
-           std::ranges::all_of(layers, [](const auto& layer) { return Answers<ICIMStroke>(layer); });
+    // From the lowest, which is a fill where there is one: a layer makes the part for an interface it is
+    // asked for and has.
+    return !layers.empty() && std::ranges::all_of(layers | std::views::reverse, [](const auto& layer) {
+        return Answers<ICIMStroke>(layer);
+    });
 }
 
 // A ring stroked either way round draws the same.
@@ -340,10 +345,10 @@ std::deque<Entry> MergedEntries(ICIMMarkerGraphicArray& graphics) {
         IPolygonSimplify* const polygon = entry.simplify;
         entry.strokedAsDrawn = polygon && OnlyStrokes(layers);
         // A fill outlined on its way in is known to be simple, and to have area.
-        const bool outlined = polygon && polygon->IsKnownSimple();
+        entry.outlined = polygon && polygon->IsKnownSimple();
         if (polygon && !entry.strokedAsDrawn) polygon->Simplify();
         // An area that simplifies to nothing draws nothing.
-        if (!outlined && IsArea(entry) && !HasExtent(entry)) {
+        if (!entry.outlined && IsArea(entry) && !HasExtent(entry)) {
             entries.pop_back();
             continue;
         }
@@ -376,7 +381,8 @@ void ForgetOutline(IGeometry* geometry, ICIMSymbol* symbol) {
 // Of a geometry that the entry holds, by what was asked of it already.
 void ForgetOutline(const Entry& entry, IGeometry* geometry) {
     if (geometry != entry.geometry) return ForgetOutline(geometry, entry.symbol);
-    if (entry.simplify) entry.simplify->SetIsKnownSimple(false);
+    // Nothing but an outline on the way in says that a polygon is simple, and merging forgets it.
+    if (entry.outlined) entry.simplify->SetIsKnownSimple(false);
     if (entry.symbolKind == SymbolKind::Other && Answers<ICIMPointSymbol>(entry.symbol))
         ForgetNestedOutlines(entry.symbol);
 }
