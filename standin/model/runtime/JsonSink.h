@@ -84,9 +84,10 @@ public:
         Number(value);
     }
     void Text(std::string_view value) override;
-    void OpenArray() override { Open('[', ']'); }
-    void OpenObject() override { Open('{', '}'); }
-    void Close() override {
+    // Inline, as an object's or an array's every start and end is.
+    [[gnu::always_inline]] void OpenArray() override { Open('[', ']'); }
+    [[gnu::always_inline]] void OpenObject() override { Open('{', '}'); }
+    [[gnu::always_inline]] void Close() override {
         const Container container = m_open.back();
         m_open.pop_back();
         if (container.lines) StartLine();

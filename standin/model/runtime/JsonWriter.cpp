@@ -153,6 +153,8 @@ public:
     }
 
 private:
+    struct ClassWriting;
+
     // One more level of the objects that the survey goes into, or of arrays in a variant, as com/Nesting.h
     // counts them: past limits::kObjectWalkDepth, or where the stack runs short, the whole writing is refused.
     // Most objects are a level, so the stack's extent is looked up once, for the writer. A writer that an
@@ -386,12 +388,11 @@ private:
         }
     }
 
-    void WriteMembers(Object& object) {
+    void WriteMembers(Object& object, ClassWriting& writing) {
         if (!object.Refused().empty()) {
             m_out.Key("$without");
             WriteEach(object.Refused(), [&](const std::string& name) { m_out.Text(name); });
         }
-        ClassWriting& writing = WritingOf(object.Class());
         const std::span<const Object::Entry> entries = object.Entries();
         MemberOrder unkept;
         const MemberOrder& order = OrderFor(writing, entries, unkept);
@@ -487,10 +488,10 @@ private:
         if (!info) throw JsonError("an object of an undeclared class cannot be written as JSON");
         m_out.OpenObject();
         m_out.QuotedKey(kClassKey.Name(), kClassKey.Quoted());
-        const ClassPlan& plan = *WritingOf(*info).plan;
-        m_out.QuotedText(plan.name, plan.quotedName);
+        ClassWriting& writing = WritingOf(*info);
+        m_out.QuotedText(writing.plan->name, writing.plan->quotedName);
         if (shared) WriteId(kIdKey, *occurrence);
-        described ? WriteMembers(*described) : WriteData(object, *info);
+        described ? WriteMembers(*described, writing) : WriteData(object, *info);
         m_out.Close();
     }
 
