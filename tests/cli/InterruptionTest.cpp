@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "platform/runtime/Paths.h"
+#include "support/HttpServer.h"
 #include "support/Test.h"
 
 // The program sends itself the signals at a chosen point of its work, and goes on only once it has taken
-// them, so that nothing here depends on time.
+// them, or a test sends one once the program has done what it can see from outside, so that nothing here
+// depends on time.
 namespace test {
 namespace {
 
@@ -115,6 +117,31 @@ TEST_F(Interruption, ACommandEndedWhileItWritesLeavesNothingBesideItsOutput) {
     const auto result = Run(
         {u"webmap", SourcePath(u"examples/webmap.json"), u"--out", folder.Path(u"web.pld")}, "staging:TERM");
     EXPECT_EQ(result.status, kEndedBySignal) << result.errors;
+    EXPECT_EQ(FolderContents(folder.Path()), before);
+    EXPECT_THAT(LeftInTemporaryFolder(), testing::IsEmpty());
+}
+
+// While the library converts a web map, the document that it has begun in the temporary folder is the
+// library's own, whose name the command learns only when it is handed back; it goes as well. The layer's
+// server holds its answer until the program has gone, and the downloads may wait for longer than any run.
+TEST_F(Interruption, AWebMapEndedWhileTheLibraryConvertsLeavesNoDocument) {
+    const HttpServer server{{{"/held.kml", {.held = true}}}};
+    const String input = folder.Write(u"held.json", R"({"operationalLayers": [{"type": "kml", "url": ")" +
+                                                        ToUtf8(server.Url(u"/held.kml")) + R"("}]})");
+    const String settings = folder.Write(u"settings.json", R"({"HKEY_CURRENT_USER\\Software\\OLVAN\\Mapweave":
+        {"DownloadSeconds": 86400, "AnswerSeconds": 86400}})");
+    const auto before = FolderContents(folder.Path());
+    std::vector<std::string> begun;
+    const Launch launch{.environment = {"MAPWEAVE_REGISTRY=" + NativePath(settings),
+                                        "TMPDIR=" + NativePath(temporary.Path())},
+                        .started = [&](pid_t program) {
+                            server.WaitForRequests(1);
+                            begun = LeftInTemporaryFolder();
+                            kill(program, SIGTERM);
+                        }};
+    const auto result = RunProgram({u"webmap", input, u"--out", folder.Path(u"web.pld")}, launch);
+    EXPECT_EQ(result.status, kEndedBySignal) << result.errors;
+    EXPECT_THAT(begun, testing::Contains(testing::EndsWith(".pld")));
     EXPECT_EQ(FolderContents(folder.Path()), before);
     EXPECT_THAT(LeftInTemporaryFolder(), testing::IsEmpty());
 }

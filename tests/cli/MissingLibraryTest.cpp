@@ -19,7 +19,7 @@ constexpr int kUnloadable = 127;
 // had written into its temporary folder nor the folders that it had made for its output.
 TEST(MissingLibrary, ACommandStoppedAtItsFirstCallLeavesNothingOfItsRun) {
     const Folder folder, temporary;
-    for (const char16_t* name : {u"beacon.png", u"harbour.pld"})
+    for (const char16_t* name : {u"beacon.png", u"harbour.pld", u"webmap.json"})
         ASSERT_TRUE(CopyFileW(SourcePath(String(u"examples/") + name), folder.Path(name)));
     const struct {
         std::vector<String> arguments;
@@ -31,6 +31,9 @@ TEST(MissingLibrary, ACommandStoppedAtItsFirstCallLeavesNothingOfItsRun) {
          "lacks png_image_begin_read_from_memory"},
         // The output's folders are made before the conversion, which writes its log into them as it goes.
         {{u"convert", u"harbour.pld", u"--out", u"new/harbour"}, "cannot load"},
+        // The library begins its document in the temporary folder before the basemap tells its coordinate
+        // system.
+        {{u"webmap", u"webmap.json", u"--out", u"new/web.pld"}, "lacks proj_context_create"},
     };
     const auto before = FolderContents(folder.Path());
     for (const auto& [arguments, reason] : cases) {

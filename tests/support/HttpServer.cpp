@@ -60,6 +60,11 @@ std::vector<std::string> HttpServer::Requests() const {
     return m_requests;
 }
 
+void HttpServer::WaitForRequests(size_t count) const {
+    std::unique_lock lock(m_mutex);
+    m_asked.wait(lock, [&] { return m_requests.size() >= count; });
+}
+
 void HttpServer::Answer(int connection) {
     std::string request;
     while (request.find("\r\n\r\n") == std::string::npos) {
@@ -74,8 +79,14 @@ void HttpServer::Answer(int connection) {
         const std::lock_guard lock(m_mutex);
         m_requests.push_back(target);
     }
+    m_asked.notify_all();
 
     const HttpReply reply = m_replies.contains(target) ? m_replies.at(target) : HttpReply{"", 404};
+    if (reply.held) {
+        for (char buffer[4096]; read(connection, buffer, sizeof buffer) > 0;) {
+        }
+        return;
+    }
     const std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " Reply\r\nConnection: close\r\n" +
                              reply.headers + "Content-Length: " + std::to_string(reply.body.size()) +
                              "\r\n\r\n" + reply.body;

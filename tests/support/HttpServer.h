@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -21,6 +22,9 @@ struct HttpReply {
     std::chrono::milliseconds pause{0};
     // How long the server thinks before it sends the first byte.
     std::chrono::milliseconds think{0};
+    // Nothing is sent, and the connection is held until the client gives up, so that a test can do what it
+    // must while the client waits.
+    bool held = false;
 };
 
 // Serves fixed replies on a free port of the loopback interface while it lives. An unknown target is a 404.
@@ -35,6 +39,9 @@ public:
     // The targets that were asked for, in order.
     std::vector<std::string> Requests() const;
 
+    // Returns once that many targets have been asked for.
+    void WaitForRequests(size_t count) const;
+
 private:
     void Answer(int connection);
 
@@ -42,6 +49,7 @@ private:
     const int m_socket;
     int m_port = 0;
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_asked;
     std::vector<std::string> m_requests;
     std::thread m_thread;
 };

@@ -225,6 +225,7 @@ ProgramResult RunProgramWithBytes(const std::vector<std::string>& arguments, con
         std::signal(SIGXFSZ, tooLarge);
     }
     if (input[0] >= 0) close(input[0]);
+    if (!failure && launch.started) launch.started(child);
     std::string shown;
     if (terminal >= 0) {
         // Read until the program has gone, and with it the last holder of the other side.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <map>
@@ -80,7 +81,9 @@ struct ProgramResult {
 // past that many bytes of a file fails as on a full disk. With `terminal`, standard error is a
 // pseudo-terminal, whose output the errors are, with "\r\n" for each line's end. The program starts with
 // SIGINT, SIGTERM and SIGHUP in their default state, but for those `ignored`, as nohup leaves SIGHUP. It
-// starts in `workingFolder`, when one is given, so that names can be relative as a user gives them.
+// starts in `workingFolder`, when one is given, so that names can be relative as a user gives them. Once it
+// runs, `started` is called with its process, before the program is waited for, so that a test can send it a
+// signal at a point of its work that it can tell from outside.
 struct Launch {
     std::string input;
     bool socket = false;
@@ -91,6 +94,7 @@ struct Launch {
     bool terminal = false;
     std::vector<int> ignored;
     String workingFolder;
+    std::function<void(pid_t)> started;
 };
 
 // Runs the `mapweave` program; only the tests under tests/cli can count on its being built. A program that a

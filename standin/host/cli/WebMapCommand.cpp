@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "host/cli/Command.h"
-#include "host/cli/Signals.h"
 #include "host/services/Catalogue.h"
 #include "model/library/classes.h"
 #include "model/library/webmap.h"
@@ -114,16 +113,6 @@ Ref<IJSONObject> ReadCatalogue(TextView path) {
     return object;
 }
 
-// The library leaves the document that it made in the temporary folder; it goes whatever happens next.
-class MadeFile {
-public:
-    explicit MadeFile(TextView path) : path(path) {}
-    MadeFile(const MadeFile&) = delete;
-    ~MadeFile() { DeleteFileW(path); }
-
-    const String path;
-};
-
 String OptionOf(const Invocation& invocation, const std::string& flag) {
     const auto values = invocation.options.find(flag);
     return values == invocation.options.end() ? String() : values->second.front();
@@ -149,8 +138,8 @@ void ImportWebMap(const Invocation& invocation) {
     const auto converter = Create<IJSONConverterCarto>(CLSID_JSONConverterCarto);
     Ref<IHostMapDocument> document;
     const HRESULT result = converter->WebMapToMapDocument(webMap, options, document.Put());
-    const MadeFile made(document ? document->GetPath() : String());
-    const Withdrawal undoMade([&] { DeleteFileW(made.path); });
+    // The library hands on the document that it made in the temporary folder; it goes whatever happens next.
+    const auto made = TemporaryPath::At(document ? document->GetPath() : String());
     if (FAILED(result)) {
         const String reason = converter->GetErrorMessage(converter->GetErrorMessageCount() - 1);
         if (reason.empty() && (result == STG_E_MEDIUMFULL || result == STG_E_WRITEFAULT))
@@ -164,7 +153,7 @@ void ImportWebMap(const Invocation& invocation) {
     ReportWaitingMessages(true);
 
     if (!document) throw Failure(input, u"no document came of it");
-    WriteOutput(invocation.out, ReadInput(made.path));
+    WriteOutput(invocation.out, ReadInput(made.Path()));
 }
 
 const Registration kWebMap({

@@ -56,6 +56,8 @@ struct OpenFile {
 struct LivePaths {
     std::mutex mutex;
     std::multiset<String> paths;
+    // Those among the paths whose owner went without removing them, until another owner takes them over.
+    std::multiset<String> handedOn;
     // The private folders that this process made, each taken away again once it is empty.
     std::set<std::string> madeFolders;
 };
@@ -311,6 +313,21 @@ TemporaryPath::TemporaryPath(TextView extension, TextView folder) {
     live.paths.insert(m_path);
 }
 
+TemporaryPath::TemporaryPath(TextView path, Given) : m_path(path) {
+    if (m_path.empty()) return;
+    LivePaths& live = TemporaryPaths();
+    const std::lock_guard lock(live.mutex);
+    if (const auto found = live.handedOn.find(m_path); found != live.handedOn.end()) {
+        live.handedOn.erase(found);
+    } else {
+        live.paths.insert(m_path);
+    }
+}
+
+TemporaryPath TemporaryPath::At(TextView path) {
+    return TemporaryPath(path, Given{});
+}
+
 TemporaryPath::~TemporaryPath() {
     if (m_path.empty() || m_kept) return;
     std::error_code error;
@@ -323,6 +340,14 @@ void TemporaryPath::Keep() {
     m_kept = true;
 }
 
+void TemporaryPath::HandOn() {
+    if (m_kept || m_path.empty()) return;
+    LivePaths& live = TemporaryPaths();
+    const std::lock_guard lock(live.mutex);
+    live.handedOn.insert(m_path);
+    m_kept = true;
+}
+
 void RemoveTemporaryPaths() {
     LivePaths& live = TemporaryPaths();
     const std::lock_guard lock(live.mutex);
@@ -331,5 +356,6 @@ void RemoveTemporaryPaths() {
         fs::remove_all(NativePath(path), error);
     }
     live.paths.clear();
+    live.handedOn.clear();
     RemoveMadeFolders(live);
 }

@@ -94,12 +94,24 @@ public:
     TemporaryPath(const TemporaryPath&) = delete;
     ~TemporaryPath();
 
+    // The same for a path that is given, as where a name of its own must be kept. One that another handed on
+    // is taken over from it; an empty one stands for nothing.
+    static TemporaryPath At(TextView path);
+
     const String& Path() const { return m_path; }
 
     // What is at the path stays after all.
     void Keep();
 
+    // What is at the path outlives this object, for a caller that takes it over with At, but until then
+    // RemoveTemporaryPaths still removes it, so that no moment is left between the two when a program that
+    // is ended would leave it.
+    void HandOn();
+
 private:
+    struct Given {};
+    TemporaryPath(TextView path, Given);
+
     String m_path;
     bool m_kept = false;
 };

@@ -63,15 +63,17 @@ HRESULT JSONDeserializerWebMap::ToIMapDocument(IJSONObject* webMap, IHostMapDocu
     if (!webMap || !result) return E_POINTER;
     const auto document = Create<MapDocument>();
     if (!document || TemporaryFolder().empty()) return E_FAIL;
-    // The document lives in this file, which therefore stays; without the document it is of no use.
-    const String path = JoinPath(TemporaryFolder(), JSONSerializerCarto::GenerateUniqueString() + u".pld");
-    const HRESULT filled = Guarded([&] { return FillMapDocument(webMap, document, path); });
+    // The document lives in this file, which therefore stays for the caller; without the document it is of
+    // no use. Until the caller takes it over, a program that is ended removes it as any temporary file.
+    auto file =
+        TemporaryPath::At(JoinPath(TemporaryFolder(), JSONSerializerCarto::GenerateUniqueString() + u".pld"));
+    const HRESULT filled = Guarded([&] { return FillMapDocument(webMap, document, file.Path()); });
     if (FAILED(filled)) {
         document->Close();
-        DeleteFileW(path);
         return filled;
     }
     document->SetActiveView(Query<IDisplayView>(document->PageLayout()));
+    file.HandOn();
     return HandOut(document, result);
 }
 
