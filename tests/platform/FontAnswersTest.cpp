@@ -65,8 +65,9 @@ TEST_F(FontAnswersTest, AreFoundOnlyWhileWhatTheyDependOnIsAsItWas) {
     }
 }
 
-// A file cut short at any byte, with bytes after its end, with a count beyond what it holds, that is a link,
-// or in a folder that others may write to, is no file of answers; nor is a file of another version.
+// A file cut short at any byte, with bytes after its end, with a count beyond what it holds, with a face of no
+// units per em, that is a link, or in a folder that others may write to, is no file of answers; nor is a file
+// of another version.
 TEST_F(FontAnswersTest, AFileCutShortMalformedOrNotTheUsersOwnIsIgnored) {
     Keep();
     const std::string whole = test::ReadText(m_file);
@@ -76,9 +77,14 @@ TEST_F(FontAnswersTest, AFileCutShortMalformedOrNotTheUsersOwnIsIgnored) {
         EXPECT_EQ(Found(), std::nullopt) << size;
     }
     const size_t stamps = whole.find("context") + 7;  // where the count of stamps lies
+    // where the face's units per em lie, after its ascender and descender
+    const size_t units = whole.find(std::string("\x3E\x07\0\0\x4E\xFE\xFF\xFF", 8)) + 8;
+    ASSERT_EQ(whole.substr(units, 4), std::string("\0\x08\0\0", 4));
     const std::string malformed[] = {
         whole + "x",
         whole.substr(0, stamps) + std::string(4, '\xFF') + whole.substr(stamps + 4),
+        whole.substr(0, units) + std::string(4, '\0') + whole.substr(units + 4),
+        whole.substr(0, units) + std::string(4, '\xFF') + whole.substr(units + 4),
         "mapweave font answers 2" + whole.substr(23),
     };
     for (const std::string& content : malformed) {

@@ -100,6 +100,8 @@ std::optional<KeptMetrics> ReadMetrics(ByteReader& reader) {
     metrics.face.descender = reader.Read<int32_t>();
     metrics.face.unitsPerEm = reader.Read<int32_t>();
     metrics.face.symbolFont = reader.Read<int32_t>() != 0;
+    // which a face read is never without, and which its ascent, descent and shaped lines are divided by
+    if (metrics.face.unitsPerEm <= 0) reader.Skip(reader.Remaining() + 1);
     metrics.file = ReadStamp(reader);
     metrics.library.resize(ReadCount(reader, FontAnswers::kMostStamps, kLeastStamp));
     for (PathStamp& stamp : metrics.library) stamp = ReadStamp(reader);
