@@ -133,6 +133,23 @@ std::string LibraryFound(const char* soname) {
     return {};
 }
 
+bool IsSameFile(const PathStamp& one, const PathStamp& other) {
+    return !one.error && !other.error && one.device == other.device && one.inode == other.inode;
+}
+
+// The library that holds `function`, as opened, first, then every other place where the loader looks for it
+// by name; nothing where the library opened is not the one that the loader finds first now.
+std::optional<std::vector<std::string>> LibraryPaths(void* function, const char* soname) {
+    Dl_info library{};
+    if (!dladdr(function, &library) || !library.dli_fname) return std::nullopt;
+    if (!IsSameFile(StampOf(library.dli_fname), StampOf(LibraryFound(soname)))) return std::nullopt;
+    std::vector<std::string> paths = {library.dli_fname};
+    for (std::string& place : LibraryPlaces(soname)) {
+        if (place != paths.front()) paths.push_back(std::move(place));
+    }
+    return paths;
+}
+
 // Symbol fonts keep their characters in this private-use page.
 constexpr char32_t kSymbolPage = 0xF000;
 
@@ -457,18 +474,12 @@ private:
     mutable ShapedLines m_lines;
 };
 
-// The stamps of the font library as opened, and of every place where the loader looks for it; nothing where
-// the library opened is not the one that the loader finds first now.
+// The stamps of the font library as opened, first, and of every other place where the loader looks for it;
+// nothing where the library opened is not the one that the loader finds first now.
 std::optional<std::vector<PathStamp>> FreeTypeStamps() {
-    Dl_info library{};
-    if (!dladdr(kFreeType.Find("FT_Init_FreeType"), &library) || !library.dli_fname) return std::nullopt;
-    const PathStamp opened = StampOf(library.dli_fname),
-                    found = StampOf(LibraryFound(MAPWEAVE_FREETYPE_LIBRARY));
-    if (opened.error || found.error || opened.device != found.device || opened.inode != found.inode)
-        return std::nullopt;
-    std::set<std::string> paths = {library.dli_fname};
-    for (std::string& place : LibraryPlaces(MAPWEAVE_FREETYPE_LIBRARY)) paths.insert(std::move(place));
-    return StampsOf({paths.begin(), paths.end()});
+    const auto paths = LibraryPaths(kFreeType.Find("FT_Init_FreeType"), MAPWEAVE_FREETYPE_LIBRARY);
+    if (!paths) return std::nullopt;
+    return StampsOf(*paths);
 }
 
 // The file is as it was when the metrics were read, and the loader would open the same font library.
@@ -875,14 +886,9 @@ private:
         Collect(FcConfigGetCacheDirs(config), m_cacheFolders);
         for (std::string& place : CachePlaces(config, read, m_cacheFolders)) paths.insert(std::move(place));
         // the library opened is the one that a later run of the same context would find first
-        Dl_info library{};
-        if (!dladdr(kFontconfig.Find("FcGetVersion"), &library) || !library.dli_fname) return std::nullopt;
-        const PathStamp opened = StampOf(library.dli_fname),
-                        found = StampOf(LibraryFound(MAPWEAVE_FONTCONFIG_LIBRARY));
-        if (opened.error || found.error || opened.device != found.device || opened.inode != found.inode)
-            return std::nullopt;
-        paths.insert(library.dli_fname);
-        for (std::string& place : LibraryPlaces(MAPWEAVE_FONTCONFIG_LIBRARY)) paths.insert(std::move(place));
+        const auto library = LibraryPaths(kFontconfig.Find("FcGetVersion"), MAPWEAVE_FONTCONFIG_LIBRARY);
+        if (!library) return std::nullopt;
+        paths.insert(library->begin(), library->end());
         paths.insert(kLoaderCache);
         if (paths.size() > FontAnswers::kMostStamps) return std::nullopt;
         std::vector<PathStamp> after = StampsOf({paths.begin(), paths.end()});
