@@ -91,7 +91,7 @@ TEST(EmfMarkerTest, ATextIsShapedOnlyWhereItsWidthOrItsGlyphsAreNeeded) {
 // configuration looks for in vain or a variable that it reads has changed: the texts are drawn as by a run
 // that keeps nothing, and an SVG text in the first of its families that is installed names that family. The
 // metrics of its face are kept with it, so that texts which are not shaped open no font at all, and are read
-// again from a font whose file has changed.
+// again from a font whose file has changed or by another library than the one that read them.
 TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
     const Folder folder;
     const std::string base = NativePath(folder.Path());
@@ -245,6 +245,19 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
              ASSERT_EQ(AppendToFile(font, AsBytes(other)), S_OK);
          },
          true, Kept::All, "Liberation Serif"},
+        {"with the library that reads the fonts found in another folder",
+         [&] {
+             link_map* library = nullptr;
+             void* const opened = dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_LOCAL);
+             ASSERT_TRUE(opened && dlinfo(opened, RTLD_DI_LINKMAP, &library) == 0);
+             CreateFolder(folder.Path(u"reading"));
+             ASSERT_TRUE(CopyFileW(FromUtf8(library->l_name), folder.Path(u"reading/libfreetype.so.6")));
+             libraries = base + "/reading";
+         },
+         false, Kept::All, "Liberation Serif"},
+        // the copy that read the metrics is still there, as it was, but the loader no longer finds it
+        {"with the library that reads the fonts found where it was before",
+         [&] { libraries = base + "/nothing"; }, false, Kept::All, "Liberation Serif"},
     };
     configure("DejaVu Sans");
     std::string earlier;

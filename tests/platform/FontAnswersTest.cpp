@@ -85,7 +85,7 @@ TEST_F(FontAnswersTest, AFileCutShortMalformedOrNotTheUsersOwnIsIgnored) {
         whole.substr(0, stamps) + std::string(4, '\xFF') + whole.substr(stamps + 4),
         whole.substr(0, units) + std::string(4, '\0') + whole.substr(units + 4),
         whole.substr(0, units) + std::string(4, '\xFF') + whole.substr(units + 4),
-        "mapweave font answers 2" + whole.substr(23),
+        "mapweave font answers 3" + whole.substr(23),
     };
     for (const std::string& content : malformed) {
         m_folder.Write(u"cache/font-answers", content);

@@ -15,7 +15,7 @@ namespace fonts {
 namespace {
 
 // Of the format, whose every change gives it a new number.
-constexpr std::string_view kSignature = "mapweave font answers 3\n";
+constexpr std::string_view kSignature = "mapweave font answers 4\n";
 
 int64_t Nanoseconds(const timespec& time) {
     return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;

@@ -33,8 +33,8 @@ PathStamp StampOf(const std::string& path);
 PathStamp StampOf(const std::string& path, int descriptor);
 
 // The metrics of the font's face, which hold while its file and the font library are as they were stamped
-// when the face was read: the file as the library opened it, and every place where the loader looks for the
-// library, found or not.
+// when the face was read: the file as the library opened it, and the library as opened, first, then every
+// other place where the loader looks for it, found or not.
 struct KeptMetrics {
     FaceMetrics face;
     PathStamp file;

@@ -482,16 +482,14 @@ std::optional<std::vector<PathStamp>> FreeTypeStamps() {
     return StampsOf(*paths);
 }
 
-// The file is as it was when the metrics were read, and the loader would open the same font library.
+// The file is as it was when the metrics were read, and the loader would open the font library that read
+// them, as it was then, whatever LD_LIBRARY_PATH says now.
 bool MetricsHold(const KeptMetrics& kept, const MappedFile& file) {
-    if (file.Stamp() != kept.file) return false;
+    if (file.Stamp() != kept.file || kept.library.empty()) return false;
     if (!std::ranges::all_of(kept.library,
                              [](const PathStamp& stamp) { return StampOf(stamp.path) == stamp; }))
         return false;
-    return std::ranges::all_of(LibraryPlaces(MAPWEAVE_FREETYPE_LIBRARY), [&](const std::string& place) {
-        const PathStamp now = StampOf(place);
-        return now.error == ENOENT || std::ranges::find(kept.library, now) != kept.library.end();
-    });
+    return IsSameFile(StampOf(LibraryFound(MAPWEAVE_FREETYPE_LIBRARY)), kept.library.front());
 }
 
 // An installed font's face, from its metrics while they hold; else opened from its file's bytes, with the
