@@ -148,7 +148,7 @@ std::optional<FontAnswers> FontAnswers::Read(const String& file, const std::stri
     if (AsChars(reader.Take(kSignature.size())) != kSignature || ReadText(reader) != context)
         return std::nullopt;
 
-    // an answer's request, file and count of families take at least four bytes each
+    // an answer's request, file, number, count of families and count of metrics take four bytes each at least
     std::vector<PathStamp> stamps(ReadCount(reader, kMostStamps, kLeastStamp));
     for (PathStamp& stamp : stamps) stamp = ReadStamp(reader);
     FontAnswers answers(context, std::move(stamps));
