@@ -255,8 +255,12 @@ HRESULT Part::InsertElement(const Property& property, int32_t index, Argument va
     if (index < -1 || (index >= 0 && index > CountOf(*m_owner, property))) return E_INVALIDARG;
     return Guarded([&] {
         auto& elements = Get<Elements>(m_owner->Edit(property));
-        elements.insert(index == -1 ? elements.end() : elements.begin() + index,
-                        Pack(property, value.Address()));
+        const auto at = index == -1 ? elements.end() : elements.begin() + index;
+        // Lists of objects are most of those filled, as symbol layers and graphics are added.
+        if (property.kind == Kind::Object && !property.weak)
+            elements.emplace(at, Ref<IUnknown>(Load<IUnknown*>(value.Address())));
+        else
+            elements.insert(at, Pack(property, value.Address()));
         return S_OK;
     });
 }
