@@ -1,5 +1,11 @@
+#include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
 
 #include "platform/runtime/Paths.h"
 #include "support/Test.h"
@@ -34,6 +40,42 @@ TEST(Files, AFailedReplacementLeavesNothingBehindAndAMoveNeverOverwrites) {
     EXPECT_EQ(ListFolder(folder.Path()), std::vector<String>{u"taken"});
     EXPECT_FALSE(MoveFileW(first, second));
     EXPECT_EQ(ReadText(second), "2");
+}
+
+// Whether the thread waits in pause(), as one does that the end of the program holds.
+bool Paused(pid_t thread) {
+    std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    return call >> number && number == SYS_pause;
+}
+
+// Ends with the count of the threads that made the private temporary folder or a temporary path once the
+// paths were closed, each of the others having been seen waiting.
+[[noreturn]] void MakeOnceClosed() {
+    CloseTemporaryPaths();
+    std::atomic<int> made = 0;
+    std::atomic<pid_t> threads[2] = {0, 0};
+    std::thread([&] {
+        threads[0] = gettid();
+        TemporaryFolder();
+        ++made;
+    }).detach();
+    std::thread([&] {
+        threads[1] = gettid();
+        const TemporaryPath path(u".tmp", TemporaryFolderBase());
+        ++made;
+    }).detach();
+    for (const auto& thread : threads) {
+        while (made == 0 && (thread == 0 || !Paused(thread))) std::this_thread::yield();
+    }
+    std::_Exit(made);
+}
+
+// Once a program that ends has begun its last clean-up, a thread that would make the private temporary folder
+// or a temporary path waits for the end, where it could make one that the clean-up had already looked for.
+TEST(Files, NothingTemporaryIsMadeOnceTheProgramEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(MakeOnceClosed(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Files, TheStartOfAFileIsAtMostTheFile) {

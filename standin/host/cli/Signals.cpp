@@ -61,7 +61,7 @@ void Taken() {
 void Withdraw() {
     Work().mutex.lock();
     // The staged files first, which may fill folders that a withdrawal takes away, and the private temporary
-    // folder again last, which a withdrawal may have emptied.
+    // folder again last, which a withdrawal may have emptied; by then no other thread makes another.
     RemoveTemporaryPaths();
     for (auto undo = Work().undos.rbegin(); undo != Work().undos.rend(); ++undo) {
         try {
@@ -69,6 +69,7 @@ void Withdraw() {
         } catch (...) {
         }
     }
+    CloseTemporaryPaths();
     RemoveTemporaryPaths();
 }
 

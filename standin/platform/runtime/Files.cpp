@@ -60,10 +60,18 @@ struct LivePaths {
     std::multiset<String> handedOn;
     // The private folders that this process made, each taken away again once it is empty.
     std::set<std::string> madeFolders;
+    bool closed = false;
 };
 LivePaths& TemporaryPaths() {
     static auto* paths = new LivePaths;
     return *paths;
+}
+
+// With the lock held; once the program ends, nothing more is made for its clean-up to miss.
+void HoldIfClosed(std::unique_lock<std::mutex>& lock) {
+    if (!TemporaryPaths().closed) return;
+    lock.unlock();
+    for (;;) pause();
 }
 
 // Removes the private folders that this process made and that hold nothing: a run leaves the temporary folder
@@ -291,11 +299,15 @@ String TemporaryFolderBase() {
 String TemporaryFolder() {
     const String folder = JoinPath(TemporaryFolderBase(), Format(u"mapweave-%u", geteuid()));
     const std::string native = NativePath(folder);
-    if (mkdir(native.c_str(), S_IRWXU) == 0) {
-        static const MadeFoldersAtExit atExit;
+    {
+        // Made and noted at once, so that a clean-up that comes meanwhile waits for it and finds it.
         LivePaths& live = TemporaryPaths();
-        const std::lock_guard lock(live.mutex);
-        live.madeFolders.insert(native);
+        std::unique_lock lock(live.mutex);
+        HoldIfClosed(lock);
+        if (mkdir(native.c_str(), S_IRWXU) == 0) {
+            static const MadeFoldersAtExit atExit;
+            live.madeFolders.insert(native);
+        }
     }
 
     // Anyone can make this name first, to read what is put there or to plant files in it.
@@ -309,14 +321,16 @@ TemporaryPath::TemporaryPath(TextView extension, TextView folder) {
     if (folder.empty()) return;
     m_path = JoinPath(folder, Trim(GuidText(NewGuid()), u"{}")) += extension;
     LivePaths& live = TemporaryPaths();
-    const std::lock_guard lock(live.mutex);
+    std::unique_lock lock(live.mutex);
+    HoldIfClosed(lock);
     live.paths.insert(m_path);
 }
 
 TemporaryPath::TemporaryPath(TextView path, Given) : m_path(path) {
     if (m_path.empty()) return;
     LivePaths& live = TemporaryPaths();
-    const std::lock_guard lock(live.mutex);
+    std::unique_lock lock(live.mutex);
+    HoldIfClosed(lock);
     if (const auto found = live.handedOn.find(m_path); found != live.handedOn.end()) {
         live.handedOn.erase(found);
     } else {
@@ -358,4 +372,10 @@ void RemoveTemporaryPaths() {
     live.paths.clear();
     live.handedOn.clear();
     RemoveMadeFolders(live);
+}
+
+void CloseTemporaryPaths() {
+    LivePaths& live = TemporaryPaths();
+    const std::lock_guard lock(live.mutex);
+    live.closed = true;
 }

@@ -119,3 +119,8 @@ private:
 // Removes what every TemporaryPath of the process holds, and the private folders that it made once they are
 // empty, for a program that a signal ends before their owners go.
 void RemoveTemporaryPaths();
+
+// For a program that ends: from now on a thread that would make a TemporaryPath or the private folder waits
+// until the program has gone, so that RemoveTemporaryPaths, called after this, leaves nothing that another
+// thread was making meanwhile.
+void CloseTemporaryPaths();
