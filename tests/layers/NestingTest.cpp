@@ -94,6 +94,29 @@ TEST(NestingTest, AMapOfGroupsNestedAnyDepthConverts) {
     EXPECT_THAT(run.Codes(), Contains(ResultCode::ObjectNestedTooDeeply));
 }
 
+// A host may put a group inside itself: each layer is listed once on each way down to it, and the group
+// that holds itself is not listed again inside itself, nor its conversion waited for without end.
+TEST(NestingTest, AMapOfAGroupThatHoldsItselfListsEachLayerOnce) {
+    const auto map = Create<Map>();
+    const auto outer = Create<GroupLayer, ICompositeLayer>();
+    const auto inner = Create<GroupLayer, ICompositeLayer>();
+    const auto shared = Create<GroupLayer, ILayer>();
+    outer->AddLayer(Query<ILayer>(inner));
+    outer->AddLayer(shared);
+    inner->AddLayer(shared);
+    inner->AddLayer(Query<ILayer>(outer));
+    map->AddLayer(Query<ILayer>(outer));
+    map->AddLayer(shared);
+    std::vector<IUnknown*> listed;
+    for (const auto& layer : map->EnumerateLayers(GUID_NULL, true)->Items())
+        listed.push_back(Identity(layer));
+    EXPECT_THAT(listed, testing::ElementsAre(Identity(outer), Identity(inner), Identity(shared),
+                                             Identity(shared), Identity(shared)));
+    Conversion run;
+    EXPECT_NE(run.Convert(map), nullptr);
+    inner->RemoveAllLayers();
+}
+
 // A host may call on a thread whose stack is far smaller than the depth allows for.
 TEST(NestingTest, OnASmallStackDeepObjectsAreLeftOutBeforeItOverflows) {
     const auto groups = kChains[0].make(200);

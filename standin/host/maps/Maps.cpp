@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <unordered_set>
 
 #include "model/older/layers.h"
 #include "model/older/maps.stored.h"
@@ -7,20 +7,35 @@
 namespace host {
 namespace {
 
-// Each layer before those that it holds, in a loop of its own, as a host can nest groups to any depth.
-void CollectLayers(std::vector<Ref<ILayer>> layers, const IID& kind, bool recursive, IEnumLayer* found) {
+// Each layer before those that it holds, in a loop of its own, as a host can nest groups to any depth. A host
+// can also put a group inside itself, or inside what it holds: there it is not listed again.
+void CollectLayers(const std::vector<Ref<ILayer>>& top, const IID& kind, bool recursive, IEnumLayer* found) {
+    struct Pending {
+        Ref<ILayer> layer;
+        size_t groupsAbove;
+    };
     // The layers still to be met, the next one last.
-    std::ranges::reverse(layers);
-    while (!layers.empty()) {
-        const Ref<ILayer> layer = std::move(layers.back());
-        layers.pop_back();
+    std::vector<Pending> pending;
+    for (auto layer = top.rbegin(); layer != top.rend(); ++layer) pending.push_back({*layer, 0});
+    // The groups above the layer met last, outermost first.
+    std::vector<IUnknown*> path;
+    std::unordered_set<IUnknown*> onPath;
+    while (!pending.empty()) {
+        const auto [layer, groupsAbove] = std::move(pending.back());
+        pending.pop_back();
         if (!layer) continue;
+        for (; path.size() > groupsAbove; path.pop_back()) onPath.erase(path.back());
+        IUnknown* const identity = Identity(layer);
+        if (onPath.contains(identity)) continue;
         Ref<IUnknown> answer;
         if (kind == GUID_NULL || SUCCEEDED(layer->QueryInterface(kind, answer.PutVoid()))) found->Add(layer);
         const auto composite = recursive ? Query<ICompositeLayer>(layer) : nullptr;
         if (!composite) continue;
+        path.push_back(identity);
+        onPath.insert(identity);
         const std::vector<Ref<ILayer>> held = composite->Layers();
-        layers.insert(layers.end(), held.rbegin(), held.rend());
+        for (auto inner = held.rbegin(); inner != held.rend(); ++inner)
+            pending.push_back({*inner, groupsAbove + 1});
     }
 }
 
