@@ -6,8 +6,10 @@
 #include "model/older/colors.h"
 #include "model/older/elements.h"
 #include "model/older/layers.h"
+#include "model/older/legends.h"
 #include "model/older/maps.h"
 #include "model/older/symbols.h"
+#include "model/older/templates.h"
 #include "support/Conversion.h"
 
 namespace test {
@@ -92,6 +94,19 @@ TEST(NestingTest, AMapOfGroupsNestedAnyDepthConverts) {
     Conversion run;
     EXPECT_NE(run.Convert(map), nullptr);
     EXPECT_THAT(run.Codes(), Contains(ResultCode::ObjectNestedTooDeeply));
+}
+
+// A legend of the map gets an item for each layer with a legend in a group put on top, however deep it lies.
+TEST(NestingTest, ALegendFindsTheLayersOfGroupsNestedAnyDepth) {
+    const auto map = Create<Map>();
+    const auto legend = Create<Legend>();
+    const auto surrounds = Query<IMapSurrounds>(map);
+    EXPECT_EQ(surrounds->AttachSurround(legend), S_OK);
+    const auto groups = Nest<GroupLayer, ICompositeLayer>(
+        100'000, Create<FeatureLayer>(),
+        [](auto& group, IUnknown* inner) { group.AddLayer(Query<ILayer>(inner)); });
+    EXPECT_EQ(surrounds->AddLayerOnTop(Query<ILayer>(groups)), S_OK);
+    EXPECT_EQ(legend->ItemCount(), 1);
 }
 
 // A host may put a group inside itself: each layer is listed once on each way down to it, and the group
