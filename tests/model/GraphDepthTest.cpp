@@ -1,4 +1,5 @@
 #include "com/Creation.h"
+#include "com/Limits.h"
 #include "com/Persistence.h"
 #include "com/Stream.h"
 #include "model/core/json.h"
@@ -79,8 +80,13 @@ std::string WrittenAs(IUnknown* root) {
 // The writer goes into every object that is held, and stops at the same depth, or where the stack runs short,
 // with an error that names the object that it was asked for.
 TEST(GraphDepthTest, WritingStopsAtTheDepth) {
-    const std::string refused = "GroupLayer cannot be written as JSON: the objects that it holds are nested too deeply";
-    EXPECT_TRUE(WrittenAs(Groups(500)).starts_with(R"({"$class":"GroupLayer","Layers":[{"$class":"GroupLayer",)"));
+    const std::string refused =
+        "GroupLayer cannot be written as JSON: the objects that it holds are nested too deeply";
+    const std::string written = R"({"$class":"GroupLayer","Layers":[{"$class":"GroupLayer",)";
+    EXPECT_TRUE(WrittenAs(Groups(500)).starts_with(written));
+    constexpr int kDeepest = static_cast<int>(limits::kObjectWalkDepth);
+    EXPECT_TRUE(WrittenAs(Groups(kDeepest)).starts_with(written));
+    EXPECT_EQ(WrittenAs(Groups(kDeepest + 1)), refused);
     EXPECT_EQ(WrittenAs(Groups(100'000)), refused);
 
     std::string onSmallStack;
