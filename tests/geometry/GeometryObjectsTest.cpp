@@ -142,6 +142,14 @@ TEST(GeometryObjects, ARingSimplifiesAsItsPathWould) {
         {{0, 0, 4, 0, 4, 4, 3, 4, 2, 1, 1, 4, 0, 4, 2, 1}}, {{0, 0, 4, 0, 0, 4, 4, 4, 2, -1, 0, 0}},
         {{-0.0, 0, 4, 0, 4, 4, 2, 1, 0, 4}}, {{0, 0, 4, 0, 4, 4, 2, 1, 0, 4, 0, 0, 9}},
         {{0, 0, 2, 0, 4, 0, 4, 4, 2, 1, 0, 4}},
+        // Combs of 12, 16 and 20 corners, past the few of the rings at random below, and the first with its last
+        // corner pulled down across two teeth, so that it crosses itself.
+        {{0, 0, 20, 0, 20, 20, 16, 20, 16, 6, 12, 6, 12, 20, 8, 20, 8, 6, 4, 6, 4, 20, 0, 20}},
+        {{0, 0, 28, 0, 28, 20, 24, 20, 24, 6, 20, 6, 20, 20, 16, 20, 16, 6, 12, 6, 12, 20, 8, 20, 8, 6, 4, 6, 4, 20,
+          0, 20}},
+        {{0, 0, 36, 0, 36, 20, 32, 20, 32, 6, 28, 6, 28, 20, 24, 20, 24, 6, 20, 6, 20, 20, 16, 20, 16, 6, 12, 6, 12,
+          20, 8, 20, 8, 6, 4, 6, 4, 20, 0, 20}},
+        {{0, 0, 20, 0, 20, 20, 16, 20, 16, 6, 12, 6, 12, 20, 8, 20, 8, 6, 4, 6, 4, 20, 14, 10}},
     };
     std::vector<std::pair<std::vector<double>, String>> all;
     for (const auto& [coordinates, commands] : rings) all.emplace_back(coordinates, commands);
