@@ -222,6 +222,16 @@ TEST(Object, ASubObjectIsAlwaysThereButWrittenOnlyOnceItHasContent) {
     EXPECT_EQ(colors->Insert(0, Create<CIMCMYKColor>()), S_OK);
     EXPECT_TRUE(Matches(ramp, R"({"Colors": [{"$class": "CIMCMYKColor"}, {"$class": "CIMGrayColor"},
                                              {"$class": "CIMRGBColor"}, {"$class": "CIMHSVColor"}]})"));
+
+    // One that was read before it was set is written as set, even empty or none.
+    const auto other = Create<CIMPresetColorRamp>();
+    other->Colors();
+    EXPECT_EQ(other->SetColors(Create<CIMColorList>()), S_OK);
+    EXPECT_EQ(Compact(other), R"({"$class":"CIMPresetColorRamp","Colors":[]})");
+    const auto none = Create<CIMPresetColorRamp>();
+    none->Colors();
+    EXPECT_EQ(none->SetColors(nullptr), S_OK);
+    EXPECT_EQ(Compact(none), R"({"$class":"CIMPresetColorRamp","Colors":null})");
 }
 
 TEST(Object, EqualityAndHashGoByValueAndACloneSharesNothing) {
