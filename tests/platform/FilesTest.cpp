@@ -78,6 +78,34 @@ TEST(Files, NothingTemporaryIsMadeOnceTheProgramEnds) {
     EXPECT_EXIT(MakeOnceClosed(), testing::ExitedWithCode(0), "");
 }
 
+// Ends with 1 when a thread made the file at a temporary path that was listed before the program began to end,
+// after the first clean-up, and the last clean-up left it; with 0 once the thread is seen waiting.
+[[noreturn]] void WriteOnceClosed(const String& folder) {
+    const TemporaryPath listed(u".pld", folder);
+    // As the end does: a first clean-up, before what a withdrawal undoes, and the last once closed.
+    RemoveTemporaryPaths();
+    CreateFolder(folder);
+    CloseTemporaryPaths();
+    std::atomic<bool> written = false;
+    std::atomic<pid_t> thread = 0;
+    std::thread([&] {
+        thread = gettid();
+        AppendToFile(listed.Path(), [](std::ostream& out) { out << "document"; });
+        written = true;
+    }).detach();
+    while (!written && (thread == 0 || !Paused(thread))) std::this_thread::yield();
+    RemoveTemporaryPaths();
+    std::_Exit(ListFolder(folder).empty() ? 0 : 1);
+}
+
+// A path listed before the program began to end is not filled after its clean-up removed what it held, where
+// a command's thread could write the file or move it into place after the clean-up had looked.
+TEST(Files, NothingIsWrittenAtATemporaryPathOnceTheProgramEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Folder folder;
+    EXPECT_EXIT(WriteOnceClosed(folder.Path()), testing::ExitedWithCode(0), "");
+}
+
 TEST(Files, TheStartOfAFileIsAtMostTheFile) {
     const Folder folder;
     const String path = folder.Write(u"short", "abc");

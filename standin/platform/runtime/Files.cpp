@@ -104,7 +104,13 @@ std::optional<mode_t> PermissionsOf(TextView path) {
 
 HRESULT WriteNew(TextView path, const std::function<void(std::ostream&)>& write, std::ios::openmode mode) {
     errno = 0;
-    std::ofstream file(NativePath(path), std::ios::binary | mode);
+    std::ofstream file;
+    {
+        // Opened under the lock of the temporary paths, so that a clean-up that has looked finds none made after.
+        std::unique_lock lock(TemporaryPaths().mutex);
+        HoldIfClosed(lock);
+        file.open(NativePath(path), std::ios::binary | mode);
+    }
     // Some folders, such as those of /proc, answer that a file is missing when none can be made there.
     if (!file) return errno == ENOENT && FolderExists(FolderOf(path)) ? E_ACCESSDENIED : ResultOfError(errno);
     write(file);
@@ -234,6 +240,8 @@ HRESULT ReplaceFile(TextView path, const std::function<void(std::ostream&)>& wri
     RETURN_IF_FAILED(WriteNew(beside.Path(), write, std::ios::trunc));
     KeepPermissions(path, beside.Path());
 
+    std::unique_lock lock(TemporaryPaths().mutex);
+    HoldIfClosed(lock);
     if (rename(NativePath(beside.Path()).c_str(), NativePath(path).c_str()) != 0) return ResultOfError(errno);
     return S_OK;
 }
@@ -369,8 +377,7 @@ void RemoveTemporaryPaths() {
         std::error_code error;
         fs::remove_all(NativePath(path), error);
     }
-    live.paths.clear();
-    live.handedOn.clear();
+    // Still listed, so that a later clean-up removes again what a thread made there meanwhile.
     RemoveMadeFolders(live);
 }
 
