@@ -2,12 +2,8 @@
 
 #include <atomic>
 
+#include "com/DestroyInTurn.h"
 #include "com/Unknown.h"
-
-// Deletes `object` through `destroy`, or, while another deletion runs on this thread, right after it: an object
-// whose destructor releases the last reference to another, which releases the next, would otherwise go one
-// level deeper into the stack for each, and a host can link objects in a chain of any length.
-void DestroyInTurn(void* object, void (*destroy)(void*)) noexcept;
 
 // Reference counting and interface lookup for a hand-written object of the stand-in or of a test.
 // The library's own classes derive from olvan::Implements instead.

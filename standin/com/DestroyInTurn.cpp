@@ -1,6 +1,8 @@
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
-#include "com/ComObject.h"
+#include "com/DestroyInTurn.h"
 
 namespace {
 

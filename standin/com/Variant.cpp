@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "com/DestroyInTurn.h"
 #include "com/Format.h"
 #include "com/Numbers.h"
 
@@ -121,7 +122,7 @@ void VariantInit(VARIANT* value) {
 void VariantClear(VARIANT* value) {
     const VARIANT old = *value;
     VariantInit(value);
-    if (old.vt & VT_ARRAY) delete old.array;
+    if (old.vt & VT_ARRAY) DestroyInTurn(old.array, [](void* array) { delete static_cast<SAFEARRAY*>(array); });
     if (old.vt == VT_BSTR) SysFreeString(old.text);
     if (IUnknown* object = old.AsObject()) object->Release();
 }
@@ -202,6 +203,53 @@ HRESULT HandOut(const Variant& value, VARIANT* out) {
     if (!out) return E_POINTER;
     VariantInit(out);
     return VariantCopy(out, &value);
+}
+
+SAFEARRAY::SAFEARRAY(const SAFEARRAY& other) : m_elementType(other.m_elementType), m_bytes(other.m_bytes) {
+    // The arrays inside still to be filled, each with the one that it copies.
+    std::vector<std::pair<SAFEARRAY*, const SAFEARRAY*>> unfilled;
+    for (std::pair<SAFEARRAY*, const SAFEARRAY*> next{this, &other};; next = unfilled.back(), unfilled.pop_back()) {
+        auto [copy, original] = next;
+        copy->m_elements.reserve(original->m_elements.size());
+        for (const Variant& element : original->m_elements) {
+            if (!element.AsArray()) {
+                copy->m_elements.push_back(element);
+                continue;
+            }
+            Variant inner(SAFEARRAY(element.array->m_elementType));
+            inner.vt = element.vt;
+            inner.array->m_bytes = element.array->m_bytes;
+            unfilled.emplace_back(inner.array, element.array);
+            copy->m_elements.push_back(std::move(inner));
+        }
+        if (unfilled.empty()) break;
+    }
+}
+
+SAFEARRAY& SAFEARRAY::operator=(const SAFEARRAY& other) {
+    if (this != &other) *this = SAFEARRAY(other);
+    return *this;
+}
+
+bool SAFEARRAY::operator==(const SAFEARRAY& other) const {
+    // The arrays inside still to be compared.
+    std::vector<std::pair<const SAFEARRAY*, const SAFEARRAY*>> unmatched;
+    for (std::pair<const SAFEARRAY*, const SAFEARRAY*> next{this, &other};; next = unmatched.back(), unmatched.pop_back()) {
+        const auto [a, b] = next;
+        if (a->m_elementType != b->m_elementType || a->m_bytes != b->m_bytes ||
+            a->m_elements.size() != b->m_elements.size())
+            return false;
+        for (size_t i = 0; i < a->m_elements.size(); ++i) {
+            const Variant& first = a->m_elements[i];
+            const Variant& second = b->m_elements[i];
+            if (first.AsArray() && first.vt == second.vt) {
+                unmatched.emplace_back(first.array, second.array);
+            } else if (!(first == second)) {
+                return false;
+            }
+        }
+        if (unmatched.empty()) return true;
+    }
 }
 
 Variant SAFEARRAY::At(size_t index) const {

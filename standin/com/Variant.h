@@ -124,6 +124,12 @@ class SAFEARRAY {
 public:
     explicit SAFEARRAY(VARTYPE elementType) : m_elementType(elementType) {}
     explicit SAFEARRAY(Bytes bytes) : m_elementType(VT_UI1), m_bytes(std::move(bytes)) {}
+    // Arrays inside the array are copied, compared and released in a loop, each after the one that holds it:
+    // a host can nest them to any depth.
+    SAFEARRAY(const SAFEARRAY& other);
+    SAFEARRAY(SAFEARRAY&&) noexcept = default;
+    SAFEARRAY& operator=(const SAFEARRAY& other);
+    SAFEARRAY& operator=(SAFEARRAY&&) noexcept = default;
 
     template <class Values>
     static SAFEARRAY Of(VARTYPE elementType, const Values& values) {
@@ -144,7 +150,7 @@ public:
     // The content of a VT_UI1 array; empty for any other.
     const Bytes& Data() const { return m_bytes; }
 
-    bool operator==(const SAFEARRAY&) const = default;
+    bool operator==(const SAFEARRAY& other) const;
 
 private:
     VARTYPE m_elementType;

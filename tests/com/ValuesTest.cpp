@@ -147,6 +147,30 @@ TEST(Variant, EndlessNestingInAStreamFails) {
     EXPECT_EQ(Variant().Read(CreateMemoryStream(bytes)), E_FAIL);
 }
 
+// Arrays of variants that each hold the next, `depth` of them, the innermost holding `innermost`.
+Variant NestedArrays(int depth, Variant innermost) {
+    Variant nested = std::move(innermost);
+    for (int i = 0; i < depth; ++i) {
+        SAFEARRAY outer(VT_VARIANT);
+        EXPECT_EQ(outer.Append(std::move(nested)), S_OK);
+        nested = Variant(std::move(outer));
+    }
+    return nested;
+}
+
+// A host can nest arrays to any depth; each is copied, compared and released after the one that holds it,
+// not inside it.
+TEST(Variant, ArraysNestedAnyDepthCopyCompareAndGo) {
+    constexpr int kDepth = 1'000'000;
+    const Variant nested = NestedArrays(kDepth, 1);
+    Variant copy = nested;
+    EXPECT_TRUE(copy == nested);
+    EXPECT_FALSE(NestedArrays(kDepth, 2) == nested);
+    EXPECT_FALSE(NestedArrays(kDepth - 1, 1) == nested);
+    copy = Variant();
+    EXPECT_TRUE(copy.IsEmpty());
+}
+
 TEST(ByteReader, ACountBeyondTheEndAllocatesNothingAndFailsForGood) {
     const Bytes bytes{1, 2, 3, 4, 5, 6, 7, 8};
     ByteReader reader(bytes);
