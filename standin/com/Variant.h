@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "com/Bytes.h"
@@ -143,6 +144,10 @@ public:
 
     // Empty beyond the end.
     Variant At(size_t index) const;
+
+    // The elements as they are kept, for walks that would otherwise copy each array inside the array whole;
+    // none for VT_UI1, whose elements are Data().
+    std::span<const Variant> Elements() const { return m_elements; }
 
     // The value is coerced to the element type, unless that is VT_VARIANT.
     HRESULT Append(Variant value);

@@ -2,6 +2,7 @@
 #include "com/Limits.h"
 #include "com/Persistence.h"
 #include "com/Stream.h"
+#include "model/core/basics.h"
 #include "model/core/json.h"
 #include "model/older/layers.h"
 #include "model/runtime/Graph.h"
@@ -93,6 +94,31 @@ TEST(GraphDepthTest, WritingStopsAtTheDepth) {
     const auto shallow = Groups(500);
     RunOnStack(size_t{320} << 10, [&] { onSmallStack = WrittenAs(shallow); });
     EXPECT_EQ(onSmallStack, refused);
+}
+
+// Arrays of variants that each hold the next, as a host may give a property set: the survey collects what they
+// hold in a loop, and the writing, copying and comparing of the set stop at the depth.
+TEST(GraphDepthTest, ArraysNestedInVariantsStopAtTheDepth) {
+    const auto setOf = [](int depth) {
+        Variant nested = 1;
+        for (int i = 0; i < depth; ++i) {
+            SAFEARRAY outer(VT_VARIANT);
+            EXPECT_EQ(outer.Append(std::move(nested)), S_OK);
+            nested = Variant(std::move(outer));
+        }
+        const auto set = Create<PropertySet>();
+        EXPECT_EQ(set->SetProperty(u"nested", nested), S_OK);
+        return set;
+    };
+    const auto shallow = setOf(100);
+    EXPECT_TRUE(WrittenAs(shallow).starts_with(R"({"$class":"PropertySet","Properties":{"nested":[[[)"));
+    EXPECT_TRUE(AreEqualObjects(shallow, CloneOf(shallow)));
+
+    const auto deep = setOf(1'000'000);
+    EXPECT_EQ(WrittenAs(deep),
+              "PropertySet cannot be written as JSON: the objects that it holds are nested too deeply");
+    EXPECT_EQ(CloneOf(deep), nullptr);
+    EXPECT_FALSE(AreEqualObjects(deep, setOf(1'000'000)));
 }
 
 }  // namespace

@@ -37,8 +37,21 @@ Overloaded(Cases...) -> Overloaded<Cases...>;
 void CollectObjects(const VARIANT& value, std::vector<IUnknown*>& objects) {
     if (IUnknown* object = value.AsObject()) objects.push_back(object);
     const SAFEARRAY* array = value.AsArray();
-    if (!array || array->ElementType() == VT_UI1) return;
-    for (size_t i = 0; i < array->Count(); ++i) CollectObjects(array->At(i), objects);
+    if (!array) return;
+    // Arrays inside arrays in a loop, each where it lies, as a host can nest them to any depth. What is left of
+    // each array that the walk is inside of, the innermost last.
+    std::vector<std::span<const Variant>> unseen{array->Elements()};
+    while (!unseen.empty()) {
+        std::span<const Variant>& rest = unseen.back();
+        if (rest.empty()) {
+            unseen.pop_back();
+            continue;
+        }
+        const Variant& element = rest.front();
+        rest = rest.subspan(1);
+        if (IUnknown* object = element.AsObject()) objects.push_back(object);
+        if (const SAFEARRAY* inner = element.AsArray()) unseen.push_back(inner->Elements());
+    }
 }
 
 void CollectObjects(const Value& value, std::vector<IUnknown*>& objects) {
@@ -115,8 +128,9 @@ private:
         }
         const SAFEARRAY* array = value.AsArray();
         if (!array || array->ElementType() == VT_UI1) return value;
+        const GraphLevel level;
         SAFEARRAY copy(array->ElementType());
-        for (size_t i = 0; i < array->Count(); ++i) copy.Append(CopyVariant(array->At(i)));
+        for (const Variant& element : array->Elements()) copy.Append(CopyVariant(element));
         return copy;
     }
 
@@ -157,10 +171,9 @@ bool Same(const Variant& a, const Variant& b) {
     if (a.HoldsReal()) return Same(a.real, b.real);
     if (!a.AsArray() || a.array->ElementType() == VT_UI1) return a == b;
     if (a.array->Count() != b.array->Count()) return false;
-    for (size_t i = 0; i < a.array->Count(); ++i) {
-        if (!Same(a.array->At(i), b.array->At(i))) return false;
-    }
-    return true;
+    const GraphLevel level;
+    return std::ranges::equal(a.array->Elements(), b.array->Elements(),
+                              [](const Variant& x, const Variant& y) { return Same(x, y); });
 }
 
 bool Same(const Dictionary::value_type& a, const Dictionary::value_type& b) {

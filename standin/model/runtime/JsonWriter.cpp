@@ -326,8 +326,8 @@ private:
         if (type == VT_UI1) return m_out.Text(EncodeBase64(array.Data()));
         const Level level(*this);
         m_out.OpenArray();
-        for (size_t i = 0; i < array.Count(); ++i) {
-            type == VT_VARIANT ? WriteVariant(array.At(i)) : WriteScalar(array.At(i));
+        for (const Variant& element : array.Elements()) {
+            type == VT_VARIANT ? WriteVariant(element) : WriteScalar(element);
         }
         m_out.Close();
     }

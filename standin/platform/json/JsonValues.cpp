@@ -42,7 +42,12 @@ void Send(const VARIANT& value, model::JsonSink& sink, int depth) {
     const SAFEARRAY* array = value.AsArray();
     if (!array) return sink.Null();
     sink.OpenArray();
-    for (size_t i = 0; i < array->Count(); ++i) Send(array->At(i), sink, depth + 1);
+    // Without copying each array inside whole.
+    if (array->ElementType() == VT_UI1) {
+        for (const uint8_t byte : array->Data()) sink.Integer(byte);
+    } else {
+        for (const Variant& element : array->Elements()) Send(element, sink, depth + 1);
+    }
     sink.Close();
 }
 
