@@ -121,5 +121,28 @@ TEST(GraphDepthTest, ArraysNestedInVariantsStopAtTheDepth) {
     EXPECT_FALSE(AreEqualObjects(deep, setOf(1'000'000)));
 }
 
+// The host's writer of JSON values, given the nested arrays themselves rather than a set that holds them,
+// refuses them nested deeper than JSON goes, as it refuses objects, and writes nothing.
+TEST(GraphDepthTest, ArraysNestedInAValueStopAtTheDepthOfJson) {
+    const auto writtenAs = [](int depth) {
+        Variant nested = 1;
+        for (int i = 0; i < depth; ++i) {
+            SAFEARRAY outer(VT_VARIANT);
+            EXPECT_EQ(outer.Append(std::move(nested)), S_OK);
+            nested = Variant(std::move(outer));
+        }
+        const auto stream = CreateMemoryStream();
+        const auto writer = Create<JSONWriter>();
+        EXPECT_EQ(writer->SetOutputStream(stream), S_OK);
+        const HRESULT written = writer->WriteValue(nested);
+        Bytes printed;
+        EXPECT_EQ(Rewind(stream), S_OK);
+        EXPECT_EQ(ReadWholeStream(stream, printed), S_OK);
+        return std::pair(written, std::string(AsChars(printed)));
+    };
+    EXPECT_EQ(writtenAs(100), std::pair(S_OK, std::string(100, '[') + "1" + std::string(100, ']')));
+    EXPECT_EQ(writtenAs(1'000'000), std::pair(E_FAIL, std::string()));
+}
+
 }  // namespace
 }  // namespace test

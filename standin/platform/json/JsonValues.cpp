@@ -12,8 +12,12 @@ using model::JsonNode;
 
 void Send(const VARIANT& value, model::JsonSink& sink, int depth);
 
-void SendObject(IUnknown* value, model::JsonSink& sink, int depth) {
+void RefuseTooDeep(int depth) {
     if (depth > limits::kJsonDepth) throw model::JsonError("the JSON value is nested too deeply");
+}
+
+void SendObject(IUnknown* value, model::JsonSink& sink, int depth) {
+    RefuseTooDeep(depth);
     if (const auto array = Query<IJSONArray>(value)) {
         sink.OpenArray();
         for (int32_t i = 0; i < array->GetCount(); ++i) Send(array->GetValue(i), sink, depth + 1);
@@ -41,6 +45,7 @@ void Send(const VARIANT& value, model::JsonSink& sink, int depth) {
     if (const auto text = value.AsText()) return sink.Text(ToUtf8(*text));
     const SAFEARRAY* array = value.AsArray();
     if (!array) return sink.Null();
+    RefuseTooDeep(depth);
     sink.OpenArray();
     // Without copying each array inside whole.
     if (array->ElementType() == VT_UI1) {
