@@ -180,6 +180,16 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
         return drawn.find(std::string("\"FontFamilyName\": \"") + family + "\"") != std::string::npos;
     };
 
+    // a copy of the library that the loader finds, in a folder where it looks first
+    const auto copyFirst = [&](const std::string& soname, const std::string& name) {
+        link_map* library = nullptr;
+        void* const opened = dlopen(soname.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        ASSERT_TRUE(opened && dlinfo(opened, RTLD_DI_LINKMAP, &library) == 0);
+        CreateFolder(folder.Path(FromUtf8(name)));
+        ASSERT_TRUE(CopyFileW(FromUtf8(library->l_name), folder.Path(FromUtf8(name + "/" + soname))));
+        libraries = base + "/" + name;
+    };
+
     enum class Kept { None, Others, All };  // of the texts' fonts: those asked for before are the others
     struct Step {
         const char* change;
@@ -213,16 +223,7 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
              write();
          },
          true, Kept::Others, "Liberation Serif"},
-        {"with the font library found in another folder",
-         [&] {
-             // a copy of the library where the loader looks first
-             link_map* library = nullptr;
-             void* const opened = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
-             ASSERT_TRUE(opened && dlinfo(opened, RTLD_DI_LINKMAP, &library) == 0);
-             CreateFolder(folder.Path(u"lib"));
-             ASSERT_TRUE(CopyFileW(FromUtf8(library->l_name), folder.Path(u"lib/libfontconfig.so.1")));
-             libraries = base + "/lib";
-         },
+        {"with the font library found in another folder", [&] { copyFirst("libfontconfig.so.1", "lib"); },
          false, Kept::None, "Liberation Serif"},
         // the copy is still there, as it was, but the loader no longer finds it
         {"with the font library found where it was before", [&] { libraries = base + "/nothing"; }, false,
@@ -246,15 +247,7 @@ TEST(EmfMarkerTest, TheFontOfAFamilyIsKeptUntilWhatItWasChosenFromChanges) {
          },
          true, Kept::All, "Liberation Serif"},
         {"with the library that reads the fonts found in another folder",
-         [&] {
-             link_map* library = nullptr;
-             void* const opened = dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_LOCAL);
-             ASSERT_TRUE(opened && dlinfo(opened, RTLD_DI_LINKMAP, &library) == 0);
-             CreateFolder(folder.Path(u"reading"));
-             ASSERT_TRUE(CopyFileW(FromUtf8(library->l_name), folder.Path(u"reading/libfreetype.so.6")));
-             libraries = base + "/reading";
-         },
-         false, Kept::All, "Liberation Serif"},
+         [&] { copyFirst("libfreetype.so.6", "reading"); }, false, Kept::All, "Liberation Serif"},
         // the copy that read the metrics is still there, as it was, but the loader no longer finds it
         {"with the library that reads the fonts found where it was before",
          [&] { libraries = base + "/nothing"; }, false, Kept::All, "Liberation Serif"},
