@@ -96,18 +96,23 @@ TEST(GraphDepthTest, WritingStopsAtTheDepth) {
     EXPECT_EQ(onSmallStack, refused);
 }
 
+// Arrays of variants that each hold the next, `depth` of them, the innermost holding 1.
+Variant NestedArrays(int depth) {
+    Variant nested = 1;
+    for (int i = 0; i < depth; ++i) {
+        SAFEARRAY outer(VT_VARIANT);
+        EXPECT_EQ(outer.Append(std::move(nested)), S_OK);
+        nested = Variant(std::move(outer));
+    }
+    return nested;
+}
+
 // Arrays of variants that each hold the next, as a host may give a property set: the survey collects what they
 // hold in a loop, and the writing, copying and comparing of the set stop at the depth.
 TEST(GraphDepthTest, ArraysNestedInVariantsStopAtTheDepth) {
     const auto setOf = [](int depth) {
-        Variant nested = 1;
-        for (int i = 0; i < depth; ++i) {
-            SAFEARRAY outer(VT_VARIANT);
-            EXPECT_EQ(outer.Append(std::move(nested)), S_OK);
-            nested = Variant(std::move(outer));
-        }
         const auto set = Create<PropertySet>();
-        EXPECT_EQ(set->SetProperty(u"nested", nested), S_OK);
+        EXPECT_EQ(set->SetProperty(u"nested", NestedArrays(depth)), S_OK);
         return set;
     };
     const auto shallow = setOf(100);
@@ -125,16 +130,10 @@ TEST(GraphDepthTest, ArraysNestedInVariantsStopAtTheDepth) {
 // refuses them nested deeper than JSON goes, as it refuses objects, and writes nothing.
 TEST(GraphDepthTest, ArraysNestedInAValueStopAtTheDepthOfJson) {
     const auto writtenAs = [](int depth) {
-        Variant nested = 1;
-        for (int i = 0; i < depth; ++i) {
-            SAFEARRAY outer(VT_VARIANT);
-            EXPECT_EQ(outer.Append(std::move(nested)), S_OK);
-            nested = Variant(std::move(outer));
-        }
         const auto stream = CreateMemoryStream();
         const auto writer = Create<JSONWriter>();
         EXPECT_EQ(writer->SetOutputStream(stream), S_OK);
-        const HRESULT written = writer->WriteValue(nested);
+        const HRESULT written = writer->WriteValue(NestedArrays(depth));
         Bytes printed;
         EXPECT_EQ(Rewind(stream), S_OK);
         EXPECT_EQ(ReadWholeStream(stream, printed), S_OK);
