@@ -7,6 +7,7 @@
 #include "com/Numbers.h"
 #include "com/Persistence.h"
 #include "com/ShortestDigits.h"
+#include "support/NestedArrays.h"
 #include "support/Test.h"
 
 namespace test {
@@ -145,17 +146,6 @@ TEST(Variant, EndlessNestingInAStreamFails) {
         AppendValue(bytes, uint32_t{1});
     }
     EXPECT_EQ(Variant().Read(CreateMemoryStream(bytes)), E_FAIL);
-}
-
-// Arrays of variants that each hold the next, `depth` of them, the innermost holding `innermost`.
-Variant NestedArrays(int depth, Variant innermost) {
-    Variant nested = std::move(innermost);
-    for (int i = 0; i < depth; ++i) {
-        SAFEARRAY outer(VT_VARIANT);
-        EXPECT_EQ(outer.Append(std::move(nested)), S_OK);
-        nested = Variant(std::move(outer));
-    }
-    return nested;
 }
 
 // A host can nest arrays to any depth; each is copied, compared and released after the one that holds it,

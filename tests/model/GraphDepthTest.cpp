@@ -7,6 +7,7 @@
 #include "model/older/layers.h"
 #include "model/runtime/Graph.h"
 #include "model/runtime/JsonForm.h"
+#include "support/NestedArrays.h"
 #include "support/Test.h"
 
 namespace test {
@@ -48,6 +49,18 @@ TEST(GraphDepthTest, AChainOfAnyLengthIsReleased) {
     chain = nullptr;
 }
 
+// What the host's writer of JSON values answers for `value`, and what it writes.
+std::pair<HRESULT, std::string> WrittenByTheHost(const Variant& value) {
+    const auto stream = CreateMemoryStream();
+    const auto writer = Create<JSONWriter>();
+    EXPECT_EQ(writer->SetOutputStream(stream), S_OK);
+    const HRESULT written = writer->WriteValue(value);
+    Bytes printed;
+    EXPECT_EQ(Rewind(stream), S_OK);
+    EXPECT_EQ(ReadWholeStream(stream, printed), S_OK);
+    return {written, std::string(AsChars(printed))};
+}
+
 // What the writer says of a graph: its text, or the error of the model's writer; the host's writers give the
 // same text or fail, and write nothing where they fail.
 std::string WrittenAs(IUnknown* root) {
@@ -59,17 +72,11 @@ std::string WrittenAs(IUnknown* root) {
     }
     Bytes persisted;
     const HRESULT saved = SaveObjectToBytes(root, persisted);
-    const auto stream = CreateMemoryStream();
-    const auto writer = Create<JSONWriter>();
-    EXPECT_EQ(writer->SetOutputStream(stream), S_OK);
-    const HRESULT written = writer->WriteValue(Variant(root));
-    Bytes printed;
-    EXPECT_EQ(Rewind(stream), S_OK);
-    EXPECT_EQ(ReadWholeStream(stream, printed), S_OK);
+    const auto [written, printed] = WrittenByTheHost(Variant(root));
     if (text.starts_with("{")) {
         EXPECT_EQ(saved, S_OK);
         EXPECT_EQ(written, S_OK);
-        EXPECT_EQ(std::string(AsChars(printed)), text);
+        EXPECT_EQ(printed, text);
     } else {
         EXPECT_EQ(saved, E_FAIL);
         EXPECT_EQ(written, E_FAIL);
@@ -96,23 +103,12 @@ TEST(GraphDepthTest, WritingStopsAtTheDepth) {
     EXPECT_EQ(onSmallStack, refused);
 }
 
-// Arrays of variants that each hold the next, `depth` of them, the innermost holding 1.
-Variant NestedArrays(int depth) {
-    Variant nested = 1;
-    for (int i = 0; i < depth; ++i) {
-        SAFEARRAY outer(VT_VARIANT);
-        EXPECT_EQ(outer.Append(std::move(nested)), S_OK);
-        nested = Variant(std::move(outer));
-    }
-    return nested;
-}
-
-// Arrays of variants that each hold the next, as a host may give a property set: the survey collects what they
-// hold in a loop, and the writing, copying and comparing of the set stop at the depth.
+// Arrays of variants that each hold the next, as a host may give a property set: the survey collects what
+// they hold in a loop, and the writing, copying and comparing of the set stop at the depth.
 TEST(GraphDepthTest, ArraysNestedInVariantsStopAtTheDepth) {
     const auto setOf = [](int depth) {
         const auto set = Create<PropertySet>();
-        EXPECT_EQ(set->SetProperty(u"nested", NestedArrays(depth)), S_OK);
+        EXPECT_EQ(set->SetProperty(u"nested", NestedArrays(depth, 1)), S_OK);
         return set;
     };
     const auto shallow = setOf(100);
@@ -129,16 +125,7 @@ TEST(GraphDepthTest, ArraysNestedInVariantsStopAtTheDepth) {
 // The host's writer of JSON values, given the nested arrays themselves rather than a set that holds them,
 // refuses them nested deeper than JSON goes, as it refuses objects, and writes nothing.
 TEST(GraphDepthTest, ArraysNestedInAValueStopAtTheDepthOfJson) {
-    const auto writtenAs = [](int depth) {
-        const auto stream = CreateMemoryStream();
-        const auto writer = Create<JSONWriter>();
-        EXPECT_EQ(writer->SetOutputStream(stream), S_OK);
-        const HRESULT written = writer->WriteValue(NestedArrays(depth));
-        Bytes printed;
-        EXPECT_EQ(Rewind(stream), S_OK);
-        EXPECT_EQ(ReadWholeStream(stream, printed), S_OK);
-        return std::pair(written, std::string(AsChars(printed)));
-    };
+    const auto writtenAs = [](int depth) { return WrittenByTheHost(NestedArrays(depth, 1)); };
     EXPECT_EQ(writtenAs(100), std::pair(S_OK, std::string(100, '[') + "1" + std::string(100, ']')));
     EXPECT_EQ(writtenAs(1'000'000), std::pair(E_FAIL, std::string()));
 }
