@@ -55,6 +55,7 @@ class Kind:
     size: int  # N
     status: int = 0  # that every run of the kind ends with
     terminal: bool = False  # whether standard error is a pseudo-terminal, on which the program shows its progress
+    services: "Callable[[int], str] | None" = None  # the catalogue of services that a web map of a size names
 
 
 def svg(body, side=400):
@@ -236,6 +237,21 @@ def web_map(layers, placemarks=1):
                                              for i in range(layers)]})
 
 
+WMS = "https://maps.example/wms"
+MAP_SERVICE = "https://maps.example/rest/services/Town/MapServer"
+
+
+def wms_catalogue(count):
+    return json.dumps({"services": [{"url": WMS, "layers": [{"name": f"s{i}"} for i in range(count)]}]})
+
+
+def wms_shown(count):
+    """A WMS layer that chooses each of the service's sub-layers and shows each."""
+    names = [f"s{i}" for i in range(count)]
+    return json.dumps({"operationalLayers": [{"type": "WMS", "id": "w", "url": WMS, "layers": names,
+                                              "visibleLayers": names}]})
+
+
 KINDS = [
     Kind("EMF lines of one pen", "marker", ".emf", lambda n: metafile(list(pen_lines(n))), 1_000),
     Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
@@ -283,6 +299,7 @@ KINDS = [
     Kind("GLB primitives described", "describe", ".glb", glb_primitives, 500),
     Kind("web map of many KML layers", "webmap", ".json", web_map, 10),
     Kind("KML layer of many placemarks", "webmap", ".json", lambda n: web_map(1, n), 150),
+    Kind("WMS layer showing many sub-layers", "webmap", ".json", wms_shown, 500, services=wms_catalogue),
 ]
 
 
@@ -321,9 +338,14 @@ def counted(mapweave, kind, size, folder):
     content = kind.generate(size)
     source.write_bytes(content if isinstance(content, bytes) else content.encode())
     output = folder / f"{source.stem}.out{OUTPUTS[kind.command]}"
+    services = []
+    if kind.services:
+        catalogue = folder / f"{source.stem}.services.json"
+        catalogue.write_text(kind.services(size))
+        services = ["--services", catalogue]
     with tempfile.TemporaryDirectory() as temporary:
         status, errors = launched(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", mapweave,
-                                   kind.command, source, "--out", output], temporary, kind.terminal)
+                                   kind.command, source, "--out", output, *services], temporary, kind.terminal)
     faults = [] if status == kind.status else [f"status {status} at {size:,}, not {kind.status}: "
                                                f"{errors.strip()[-500:]}"]
     found = re.search(r"Collected : (\d+)", errors)

@@ -7,17 +7,6 @@ std::vector<Ref<ILayer>> ChildrenOf(IUnknown* layer) {
     return composite ? composite->Layers() : std::vector<Ref<ILayer>>();
 }
 
-bool CollectParents(IUnknown* root, ILayer* layer, std::vector<Ref<ILayer>>& parents) {
-    for (const auto& child : ChildrenOf(root)) {
-        if (IsSameObject(child, layer)) return true;
-        if (CollectParents(child, layer, parents)) {
-            parents.push_back(child);
-            return true;
-        }
-    }
-    return false;
-}
-
 void ForEachLayer(const std::vector<Ref<ILayer>>& layers, bool within,
                   const std::function<void(ILayer*)>& meet) {
     struct Pending {

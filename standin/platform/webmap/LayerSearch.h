@@ -20,6 +20,3 @@ void FindMatchingLayers(ILayer* layer, std::vector<Ref<I>>& found) {
         if (auto match = Query<I>(each)) found.push_back(std::move(match));
     });
 }
-
-// The composite layers between the root, which is not among them, and the layer. False when it is not there.
-bool CollectParents(IUnknown* root, ILayer* layer, std::vector<Ref<ILayer>>& parents);

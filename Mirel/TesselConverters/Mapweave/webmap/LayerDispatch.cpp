@@ -31,11 +31,12 @@ bool NamesFeatures(const ServiceURLInfo& url) {
 
 // Hides each sub-layer that has an ID on the way.
 // Sub-layers past the depth are not converted, nor indexed.
-void IndexSubLayers(ILayer* parent, std::map<int32_t, Ref<ILayer>>& index) {
+void IndexSubLayers(ILayer* parent, std::map<int32_t, Ref<ILayer>>& index, LayerHolders& holders) {
     const Nesting level(ConversionDepth(), limits::kConversionDepth);
     if (level.TooDeep()) return;
     for (const auto& child : ChildrenOf(parent)) {
-        IndexSubLayers(child, index);
+        holders.Note(parent, child);
+        IndexSubLayers(child, index, holders);
         const auto id = SubLayerIdOf(child);
         if (!id) continue;
         child->SetVisible(false);
@@ -46,13 +47,14 @@ void IndexSubLayers(ILayer* parent, std::map<int32_t, Ref<ILayer>>& index) {
 void ApplyVisibleLayers(IJSONArray* ids, ILayer* layer) {
     if (!ids) return;
     std::map<int32_t, Ref<ILayer>> index;
-    IndexSubLayers(layer, index);
+    LayerHolders holders(layer);
+    IndexSubLayers(layer, index, holders);
     for (int32_t i = 0; i < json::CountOf(ids); ++i) {
         const auto id = json::LongAt(ids, i);
         const auto found = id ? index.find(*id) : index.end();
         if (found == index.end()) continue;
         found->second->SetVisible(true);
-        ShowParents(layer, found->second);
+        holders.ShowAbove(found->second);
     }
 }
 

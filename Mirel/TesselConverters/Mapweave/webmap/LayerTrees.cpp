@@ -34,10 +34,17 @@ void SetLayerVisibility(ILayer* layer, bool visible) {
     for (const auto& member : all) member->SetVisible(visible);
 }
 
-void ShowParents(ILayer* root, ILayer* layer) {
-    std::vector<Ref<ILayer>> parents;
-    CollectParents(root, layer, parents);
-    for (const auto& parent : parents) parent->SetVisible(true);
+void LayerHolders::Note(ILayer* holder, ILayer* layer) {
+    if (holder && layer && Identity(holder) != m_root) m_holders.try_emplace(Identity(layer), holder);
+}
+
+void LayerHolders::ShowAbove(ILayer* layer) {
+    for (auto held = m_holders.find(Identity(layer)); held != m_holders.end();) {
+        ILayer* const holder = held->second;
+        if (!m_shown.insert(Identity(holder)).second) return;
+        holder->SetVisible(true);
+        held = m_holders.find(Identity(holder));
+    }
 }
 
 std::optional<int32_t> SubLayerIdOf(ILayer* layer) {

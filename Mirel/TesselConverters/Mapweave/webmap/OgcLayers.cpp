@@ -23,11 +23,12 @@ constexpr webforms::Word<int32_t> kImageFormats[] = {
 using SubLayerIndex = std::map<String, Ref<ILayer>, LessNoCase>;
 
 // Sub-layers past the depth are not converted, nor indexed.
-void IndexWMSSubLayers(ILayer* parent, SubLayerIndex& index) {
+void IndexWMSSubLayers(ILayer* parent, SubLayerIndex& index, LayerHolders& holders) {
     const Nesting level(ConversionDepth(), limits::kConversionDepth);
     if (level.TooDeep()) return;
     for (const auto& child : ChildrenOf(parent)) {
-        IndexWMSSubLayers(child, index);
+        holders.Note(parent, child);
+        IndexWMSSubLayers(child, index, holders);
         const auto description = WMSDescriptionOf(child);
         if (description && !description->Name().empty()) index[description->Name()] = child;
     }
@@ -42,7 +43,8 @@ std::vector<Ref<IWMSLayerDescription>> WantedDescriptions(ILayer* layer, IJSONAr
         return wanted;
     }
     SubLayerIndex offered;
-    IndexWMSSubLayers(layer, offered);
+    LayerHolders holders(layer);
+    IndexWMSSubLayers(layer, offered, holders);
     for (const Variant& element : json::ElementsOf(list)) {
         const auto found = offered.find(
             element.AsText().value_or(json::TextOf(Query<IJSONObject>(element.AsObject()), u"name")));
@@ -78,12 +80,15 @@ void RebuildSubLayers(ILayer* layer, IJSONArray* list, IJSONArray* styles, bool 
 
 void ShowSubLayers(ILayer* layer, IJSONArray* names) {
     SubLayerIndex index;
-    IndexWMSSubLayers(layer, index);
+    LayerHolders holders(layer);
+    IndexWMSSubLayers(layer, index, holders);
+    // A name listed again finds the same sub-layer, and all within it was switched on the first time.
+    std::unordered_set<IUnknown*> shown;
     for (int32_t i = 0; i < json::CountOf(names); ++i) {
         const auto found = index.find(json::TextAt(names, i));
-        if (found == index.end()) continue;
+        if (found == index.end() || !shown.insert(Identity(found->second)).second) continue;
         SetLayerVisibility(found->second, true);
-        ShowParents(layer, found->second);
+        holders.ShowAbove(found->second);
     }
 }
 
