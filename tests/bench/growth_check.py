@@ -252,6 +252,15 @@ def wms_shown(count):
                                               "visibleLayers": names}]})
 
 
+def map_service_catalogue(count):
+    return json.dumps({"services": [{"url": MAP_SERVICE, "layers": [{"id": i} for i in range(count)]}]})
+
+
+def map_service_shown(count):
+    """A map service layer that shows each of the service's sub-layers by its ID."""
+    return json.dumps({"operationalLayers": [{"id": "m", "url": MAP_SERVICE, "visibleLayers": list(range(count))}]})
+
+
 KINDS = [
     Kind("EMF lines of one pen", "marker", ".emf", lambda n: metafile(list(pen_lines(n))), 1_000),
     Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
@@ -300,6 +309,8 @@ KINDS = [
     Kind("web map of many KML layers", "webmap", ".json", web_map, 10),
     Kind("KML layer of many placemarks", "webmap", ".json", lambda n: web_map(1, n), 150),
     Kind("WMS layer showing many sub-layers", "webmap", ".json", wms_shown, 500, services=wms_catalogue),
+    Kind("map service layer showing many sub-layers", "webmap", ".json", map_service_shown, 500,
+         services=map_service_catalogue),
 ]
 
 

@@ -1,4 +1,5 @@
-#include <algorithm>
+#include <optional>
+#include <unordered_set>
 
 #include "com/Format.h"
 #include "com/Persistence.h"
@@ -28,8 +29,21 @@ Ref<ILayer> NewSublayer(int32_t id, bool desktop) {
     return Query<ILayer>(sublayer);
 }
 
+using SublayerIDs = std::unordered_set<int32_t>;
+
+// The whole numbers of the list, looked up once for every sub-layer.
+std::optional<SublayerIDs> IDsOf(IJSONArray* list) {
+    if (!list) return std::nullopt;
+    SublayerIDs ids;
+    for (const Variant& element : json::ElementsOf(list)) {
+        if (const auto id = element.AsLong()) ids.insert(*id);
+    }
+    return ids;
+}
+
 // With a list of IDs, only those and their groups are visible. Returns whether any sub-layer is.
-bool AddSublayers(IJSONObject* parentEntry, ILayer* parent, IJSONArray* visibleIDs, bool desktop) {
+bool AddSublayers(IJSONObject* parentEntry, ILayer* parent, const std::optional<SublayerIDs>& visibleIDs,
+                  bool desktop) {
     bool anyVisible = false;
     for (const auto& entry : json::ObjectsOf(json::ArrayOf(parentEntry, u"layers"))) {
         const auto id = json::LongOf(entry, u"id");
@@ -37,9 +51,7 @@ bool AddSublayers(IJSONObject* parentEntry, ILayer* parent, IJSONArray* visibleI
         const auto sublayer = NewSublayer(*id, desktop);
         DescribeLayer(entry, sublayer);
         const bool holdsVisible = AddSublayers(entry, sublayer, visibleIDs, desktop);
-        if (visibleIDs)
-            sublayer->SetVisible(holdsVisible ||
-                                 std::ranges::count(json::ElementsOf(visibleIDs), Variant(*id)) > 0);
+        if (visibleIDs) sublayer->SetVisible(holdsVisible || visibleIDs->contains(*id));
         anyVisible = anyVisible || sublayer->Visible();
         Query<ICompositeLayer>(parent)->AddLayer(sublayer);
     }
@@ -47,7 +59,7 @@ bool AddSublayers(IJSONObject* parentEntry, ILayer* parent, IJSONArray* visibleI
 }
 
 void FillMapService(IJSONObject* service, ILayer* layer, IJSONArray* visibleIDs) {
-    AddSublayers(service, layer, visibleIDs, ClassIDOf(layer) == CLSID_DesktopMapServiceLayer);
+    AddSublayers(service, layer, IDsOf(visibleIDs), ClassIDOf(layer) == CLSID_DesktopMapServiceLayer);
     if (json::FlagOf(service, u"tiled") != true) return;
     const auto tiling = Query<IServiceLayerTiling>(layer);
     tiling->SetTileCache(Create<TileCache>());
