@@ -261,6 +261,12 @@ def map_service_shown(count):
     return json.dumps({"operationalLayers": [{"id": "m", "url": MAP_SERVICE, "visibleLayers": list(range(count))}]})
 
 
+def legend_of_sub_layers(count):
+    """A map service layer whose legend lists each of the service's sub-layers by its ID."""
+    return json.dumps({"operationalLayers": [{"id": "m", "url": MAP_SERVICE}], "layoutOptions": {"legendOptions": {
+        "operationalLayers": [{"id": "m", "subLayerIds": list(range(count))}]}}})
+
+
 KINDS = [
     Kind("EMF lines of one pen", "marker", ".emf", lambda n: metafile(list(pen_lines(n))), 1_000),
     Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
@@ -310,6 +316,8 @@ KINDS = [
     Kind("KML layer of many placemarks", "webmap", ".json", lambda n: web_map(1, n), 150),
     Kind("WMS layer showing many sub-layers", "webmap", ".json", wms_shown, 500, services=wms_catalogue),
     Kind("map service layer showing many sub-layers", "webmap", ".json", map_service_shown, 500,
+         services=map_service_catalogue),
+    Kind("legend listing many sub-layers", "webmap", ".json", legend_of_sub_layers, 500,
          services=map_service_catalogue),
 ]
 

@@ -30,4 +30,17 @@ TEST_F(SubLayerTrees, AShownSubLayerShowsTheGroupsAboveItAndNoOthers) {
                             {"Visible": false}]}, {"Visible": true}]})"));
 }
 
+TEST_F(SubLayerTrees, ALegendShowsTheFirstSubLayerOfEachGroupThatItNames) {
+    const auto map = MapOf(R"({"operationalLayers": [{"id": "w", "type": "WMS", "url": ")" + kWms +
+                           R"(", "layers": ["g", "t"]}, {"id": "m", "url": ")" + kTown + R"("}],
+        "layoutOptions": {"legendOptions": {"operationalLayers": [
+            {"id": "w", "subLayerIds": ["h", "t", "x", "h", 2]}, {"id": "m", "subLayerIds": [2, 6, 2, 77, "t"]}]}}})");
+    EXPECT_TRUE(Matches(map->Layer(0), R"({"Layers": [{"LegendFlag": false, "Layers": [
+        {"LegendFlag": true, "Layers": [{"LegendFlag": true}, {"LegendFlag": true}]}, {"LegendFlag": false}]},
+        {"LegendFlag": true}]})"));
+    EXPECT_TRUE(Matches(map->Layer(1), R"({"Layers": [{"Name": "t", "LegendFlag": true},
+        {"Name": "g", "LegendFlag": false, "Layers": [{"Name": "h", "LegendFlag": false, "Layers": [
+            {"Name": "x", "LegendFlag": true}, {"Name": "y", "LegendFlag": false}]}, {"Name": "z", "LegendFlag": false}]}]})"));
+}
+
 }  // namespace

@@ -27,6 +27,12 @@ struct ServiceLayerRequest;
 // The layers of a feature service that are open already, by the names of their feature classes.
 using ServiceLayerIndex = std::map<String, Ref<ILayer>, LessNoCase>;
 
+// What a legend entry's "subLayerIds" names: sub-layers by their IDs, and WMS sub-layers by their names.
+struct ListedSubLayers {
+    std::set<int32_t> ids;
+    std::set<String> names;
+};
+
 // Reads web maps, and single layers of them, into the older model. Each group of members below has a file of
 // its own. A reader that has added a message answers what AddError does.
 class JSONDeserializerWebMap : public JSONDeserializerCarto {
@@ -67,7 +73,7 @@ private:
                               IJSONArray* legend);
     void ApplyLegendOptions(ILayer* layer, TextView id, IJSONArray* legend) const;
     void SetLayerLegendFlag(ILayer* layer, bool value, bool recurse) const;
-    void SetSubLayerLegendFlags(ILayer* parent, const std::vector<Variant>& subLayerIds) const;
+    void SetSubLayerLegendFlags(ILayer* parent, const ListedSubLayers& listed) const;
     void AddFeatureServiceGroup(IMap* map, TextView serviceURL, const std::vector<Ref<IJSONObject>>& layers);
 
     // LayerDispatch.cpp

@@ -23,10 +23,16 @@ String FeatureServiceOf(IJSONObject* json) {
     return parsed && EqualsNoCase(url.serviceType, u"FeatureServer") ? url.serviceURL : String();
 }
 
-bool IsNamedBy(ILayer* layer, const Variant& id) {
-    if (const auto number = id.AsLong()) return SubLayerIdOf(layer) == number;
-    const auto description = Answers<IWMSSublayer>(layer) ? WMSDescriptionOf(layer) : nullptr;
-    return description && id.AsText() == description->Name();
+ListedSubLayers ListedIn(IJSONArray* subLayerIds) {
+    ListedSubLayers listed;
+    for (const Variant& id : json::ElementsOf(subLayerIds)) {
+        if (const auto number = id.AsLong()) {
+            listed.ids.insert(*number);
+        } else if (auto name = id.AsText()) {
+            listed.names.insert(std::move(*name));
+        }
+    }
+    return listed;
 }
 
 ServiceLayerIndex IndexFeatureLayers(ILayer* group) {
@@ -79,7 +85,7 @@ void JSONDeserializerWebMap::ApplyLegendOptions(ILayer* layer, TextView id, IJSO
         if (!entry || json::TextOf(entry, u"id") != id) continue;
         if (const auto subLayerIds = json::ArrayOf(entry, u"subLayerIds")) {
             SetLayerLegendFlag(layer, true, false);
-            SetSubLayerLegendFlags(layer, json::ElementsOf(subLayerIds));
+            SetSubLayerLegendFlags(layer, ListedIn(subLayerIds));
             return;
         }
         listed = true;
@@ -103,18 +109,23 @@ void JSONDeserializerWebMap::SetLayerLegendFlag(ILayer* layer, bool value, bool 
     }
 }
 
-// Each ID switches on the first child that it names, among the children of every layer in the tree.
-void JSONDeserializerWebMap::SetSubLayerLegendFlags(ILayer* parent,
-                                                    const std::vector<Variant>& subLayerIds) const {
+// Each ID or name switches on the first child that it names, among the children of every layer in the tree.
+// The children are gone through once, each looked up in the list, as a list can be as long as the tree.
+void JSONDeserializerWebMap::SetSubLayerLegendFlags(ILayer* parent, const ListedSubLayers& listed) const {
     const Nesting level(ConversionDepth(), limits::kConversionDepth);
     if (level.TooDeep()) return;
     const auto children = ChildrenOf(parent);
     if (children.empty()) return;
-    for (const auto& child : children) SetSubLayerLegendFlags(child, subLayerIds);
-    for (const Variant& id : subLayerIds) {
-        const auto named =
-            std::ranges::find_if(children, [&](const auto& child) { return IsNamedBy(child, id); });
-        if (named != children.end()) SetLayerLegendFlag(*named, true, true);
+    for (const auto& child : children) SetSubLayerLegendFlags(child, listed);
+    ListedSubLayers met;
+    for (const auto& child : children) {
+        const auto id = listed.ids.empty() ? std::nullopt : SubLayerIdOf(child);
+        const bool namedByID = id && listed.ids.contains(*id) && met.ids.insert(*id).second;
+        const auto description =
+            !listed.names.empty() && Answers<IWMSSublayer>(child) ? WMSDescriptionOf(child) : nullptr;
+        const bool namedByName = description && listed.names.contains(description->Name()) &&
+                                 met.names.insert(description->Name()).second;
+        if (namedByID || namedByName) SetLayerLegendFlag(child, true, true);
     }
 }
 
