@@ -267,6 +267,13 @@ def legend_of_sub_layers(count):
         "operationalLayers": [{"id": "m", "subLayerIds": list(range(count))}]}}})
 
 
+def tiles_in_legend(count):
+    """Layers of tiles that need no service, each listed in the legend."""
+    return json.dumps({"operationalLayers": [{"id": f"o{i}", "type": "OpenStreetMap"} for i in range(count)],
+                       "layoutOptions": {"legendOptions": {"operationalLayers": [{"id": f"o{i}"}
+                                                                                 for i in range(count)]}}})
+
+
 KINDS = [
     Kind("EMF lines of one pen", "marker", ".emf", lambda n: metafile(list(pen_lines(n))), 1_000),
     Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
@@ -319,6 +326,7 @@ KINDS = [
          services=map_service_catalogue),
     Kind("legend listing many sub-layers", "webmap", ".json", legend_of_sub_layers, 500,
          services=map_service_catalogue),
+    Kind("legend listing many layers", "webmap", ".json", tiles_in_legend, 250),
 ]
 
 

@@ -27,6 +27,14 @@ struct ServiceLayerRequest;
 // The layers of a feature service that are open already, by the names of their feature classes.
 using ServiceLayerIndex = std::map<String, Ref<ILayer>, LessNoCase>;
 
+// What the legend list says of the layers of one "id": the "subLayerIds" of its first entry that has them, and
+// whether it has an entry.
+struct LegendEntry {
+    Ref<IJSONArray> subLayerIds;
+    bool listed = false;
+};
+using LegendIndex = std::map<String, LegendEntry>;
+
 // What a legend entry's "subLayerIds" names: sub-layers by their IDs, and WMS sub-layers by their names.
 struct ListedSubLayers {
     std::set<int32_t> ids;
@@ -71,7 +79,7 @@ private:
     // OperationalLayers.cpp. Without a group the layers go into the map.
     void AddOperationalLayers(IMap* map, ILayer* group, IJSONArray* layers, double mapScale,
                               IJSONArray* legend);
-    void ApplyLegendOptions(ILayer* layer, TextView id, IJSONArray* legend) const;
+    void ApplyLegendOptions(ILayer* layer, TextView id, const LegendIndex& legend) const;
     void SetLayerLegendFlag(ILayer* layer, bool value, bool recurse) const;
     void SetSubLayerLegendFlags(ILayer* parent, const ListedSubLayers& listed) const;
     void AddFeatureServiceGroup(IMap* map, TextView serviceURL, const std::vector<Ref<IJSONObject>>& layers);

@@ -23,6 +23,19 @@ String FeatureServiceOf(IJSONObject* json) {
     return parsed && EqualsNoCase(url.serviceType, u"FeatureServer") ? url.serviceURL : String();
 }
 
+// Read once for all the layers of the walk, where each looking up its own "id" went through the whole list.
+LegendIndex IndexLegend(IJSONArray* legend) {
+    LegendIndex index;
+    for (const auto& entry : json::ObjectsOf(legend)) {
+        if (!entry) continue;
+        LegendEntry& listed = index[json::TextOf(entry, u"id")];
+        if (listed.subLayerIds) continue;
+        listed.subLayerIds = json::ArrayOf(entry, u"subLayerIds");
+        listed.listed = listed.listed || !listed.subLayerIds;
+    }
+    return index;
+}
+
 ListedSubLayers ListedIn(IJSONArray* subLayerIds) {
     ListedSubLayers listed;
     for (const Variant& id : json::ElementsOf(subLayerIds)) {
@@ -56,6 +69,7 @@ void AddTables(IMap* map, IArray* tables) {
 void JSONDeserializerWebMap::AddOperationalLayers(IMap* map, ILayer* group, IJSONArray* layers,
                                                   double mapScale, IJSONArray* legend) {
     if (mapScale == 0) mapScale = map->Scale();
+    const LegendIndex legendEntries = IndexLegend(legend);
     auto pending = json::ObjectsOf(layers);
     // A map takes a new layer at its top, a group at its bottom.
     if (group) std::ranges::reverse(pending);
@@ -73,24 +87,21 @@ void JSONDeserializerWebMap::AddOperationalLayers(IMap* map, ILayer* group, IJSO
         Ref<ILayer> layer;
         ToILayer(mapScale, json, layer);
         if (!layer) continue;
-        if (!IsDesktop()) ApplyLegendOptions(layer, json::TextOf(json, u"id"), legend);
+        if (!IsDesktop()) ApplyLegendOptions(layer, json::TextOf(json, u"id"), legendEntries);
         group ? AddToGroup(group, layer) : AddToMap(map, layer);
     }
 }
 
-void JSONDeserializerWebMap::ApplyLegendOptions(ILayer* layer, TextView id, IJSONArray* legend) const {
+void JSONDeserializerWebMap::ApplyLegendOptions(ILayer* layer, TextView id, const LegendIndex& legend) const {
     SetLayerLegendFlag(layer, false, true);
-    bool listed = false;
-    for (const auto& entry : json::ObjectsOf(legend)) {
-        if (!entry || json::TextOf(entry, u"id") != id) continue;
-        if (const auto subLayerIds = json::ArrayOf(entry, u"subLayerIds")) {
-            SetLayerLegendFlag(layer, true, false);
-            SetSubLayerLegendFlags(layer, ListedIn(subLayerIds));
-            return;
-        }
-        listed = true;
+    const auto entry = legend.find(String(id));
+    if (entry == legend.end()) return;
+    if (const auto& subLayerIds = entry->second.subLayerIds) {
+        SetLayerLegendFlag(layer, true, false);
+        SetSubLayerLegendFlags(layer, ListedIn(subLayerIds));
+    } else if (entry->second.listed) {
+        SetLayerLegendFlag(layer, true, true);
     }
-    if (listed) SetLayerLegendFlag(layer, true, true);
 }
 
 void JSONDeserializerWebMap::SetLayerLegendFlag(ILayer* layer, bool value, bool recurse) const {
