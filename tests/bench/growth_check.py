@@ -274,6 +274,30 @@ def tiles_in_legend(count):
                                                                                  for i in range(count)]}}})
 
 
+def services_catalogue(count):
+    return json.dumps({"services": [{"url": f"https://maps.example/rest/services/S{i}/MapServer", "layers": [{"id": 0}]}
+                                    for i in range(count)]})
+
+
+def layers_of_services(count):
+    """A layer of each of that many map services."""
+    return json.dumps({"operationalLayers": [{"id": f"m{i}", "url": f"https://maps.example/rest/services/S{i}/MapServer"}
+                                             for i in range(count)]})
+
+
+FEATURE_SERVICE = "https://maps.example/rest/services/F/FeatureServer"
+
+
+def feature_service_catalogue(count):
+    return json.dumps({"services": [{"url": FEATURE_SERVICE, "layers": [
+        {"id": i, "geometryType": "point", "fields": [{"name": "A", "type": "text"}]} for i in range(count)]}]})
+
+
+def feature_service_layers(count):
+    """A layer of each of the feature service's layers."""
+    return json.dumps({"operationalLayers": [{"id": f"f{i}", "url": f"{FEATURE_SERVICE}/{i}"} for i in range(count)]})
+
+
 KINDS = [
     Kind("EMF lines of one pen", "marker", ".emf", lambda n: metafile(list(pen_lines(n))), 1_000),
     Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
@@ -327,6 +351,10 @@ KINDS = [
     Kind("legend listing many sub-layers", "webmap", ".json", legend_of_sub_layers, 500,
          services=map_service_catalogue),
     Kind("legend listing many layers", "webmap", ".json", tiles_in_legend, 250),
+    Kind("web map of the layers of many services", "webmap", ".json", layers_of_services, 250,
+         services=services_catalogue),
+    Kind("web map of many layers of one feature service", "webmap", ".json", feature_service_layers, 250,
+         services=feature_service_catalogue),
 ]
 
 

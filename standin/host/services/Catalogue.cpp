@@ -1,5 +1,7 @@
 #include "host/services/Catalogue.h"
 
+#include <unordered_map>
+
 #include "com/Persistence.h"
 #include "model/core/server.h"
 #include "model/older/layers.h"
@@ -16,9 +18,51 @@ namespace {
 
 constexpr TextView kToken = u"externalToken";
 
+// The first service of each key, and the first entry of each ID among the layers of each service.
+struct Indexes {
+    std::unordered_map<String, Ref<IJSONObject>> services;
+    std::unordered_map<IJSONObject*, std::unordered_map<String, Ref<IJSONObject>>> layers;
+};
+
 Ref<IJSONObject>& Current() {
     static Ref<IJSONObject> content;
     return content;
+}
+
+Indexes& CurrentIndexes() {
+    static Indexes indexes;
+    return indexes;
+}
+
+// In a loop, as the layers of a catalogue that a host builds nest as deep as it likes.
+std::unordered_map<String, Ref<IJSONObject>> IndexLayers(IJSONObject* service) {
+    std::unordered_map<String, Ref<IJSONObject>> index;
+    std::vector<Ref<IJSONObject>> pending;  // the next last
+    const auto addLayersOf = [&](IJSONObject* parent) {
+        const auto entries = json::ObjectsOf(json::ArrayOf(parent, u"layers"));
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            if (*entry) pending.push_back(*entry);
+        }
+    };
+    addLayersOf(service);
+    while (!pending.empty()) {
+        const auto entry = std::move(pending.back());
+        pending.pop_back();
+        index.try_emplace(EntryId(entry), entry);
+        addLayersOf(entry);
+    }
+    return index;
+}
+
+void Reindex() {
+    Indexes indexes;
+    for (const auto& service : json::ObjectsOf(json::ArrayOf(Current(), u"services"))) {
+        if (!service) continue;
+        if (String key = ServiceUtilities::ServiceKey(json::TextOf(service, u"url")); !key.empty())
+            indexes.services.try_emplace(std::move(key), service);
+        indexes.layers.try_emplace(service.Get(), IndexLayers(service));
+    }
+    CurrentIndexes() = std::move(indexes);
 }
 
 class CatalogueAsDirectory : public model::Stored<IServiceDirectory> {
@@ -38,19 +82,31 @@ const model::Behaviour<CatalogueAsDirectory> kCatalogueAsDirectory;
 
 }  // namespace
 
-ServiceCatalogue::ServiceCatalogue(IJSONObject* content) : m_earlier(std::exchange(Current(), content)) {}
+ServiceCatalogue::ServiceCatalogue(IJSONObject* content) : m_earlier(std::exchange(Current(), content)) {
+    Reindex();
+}
 
 ServiceCatalogue::~ServiceCatalogue() {
     Current() = m_earlier;
+    Reindex();
+}
+
+String EntryId(IJSONObject* entry) {
+    return json::ValueOf(entry, u"id").ToText().value_or(u"");
 }
 
 Ref<IJSONObject> FindService(TextView url) {
-    const String key = ServiceUtilities::ServiceKey(url);
-    for (const auto& service : json::ObjectsOf(json::ArrayOf(Current(), u"services"))) {
-        if (!key.empty() && ServiceUtilities::ServiceKey(json::TextOf(service, u"url")) == key)
-            return service;
-    }
-    return nullptr;
+    const auto& services = CurrentIndexes().services;
+    const auto service = services.find(ServiceUtilities::ServiceKey(url));
+    return service == services.end() ? nullptr : service->second;
+}
+
+Ref<IJSONObject> FindLayerEntry(IJSONObject* service, TextView id) {
+    const auto& layers = CurrentIndexes().layers;
+    const auto entries = layers.find(service);
+    if (entries == layers.end()) return nullptr;
+    const auto entry = entries->second.find(String(id));
+    return entry == entries->second.end() ? nullptr : entry->second;
 }
 
 Ref<IJSONObject> ConnectToService(TextView url, TextView token) {

@@ -10,7 +10,8 @@ struct IServiceName;
 namespace host {
 
 // The stand-in asks no server. While one of these lives, it knows the services that the JSON describes (see
-// docs/webmaps.md); otherwise it knows none.
+// docs/webmaps.md); otherwise it knows none. The JSON is read as the catalogue is put in place, into indexes of
+// its services and of their layers, as a web map can name each of thousands.
 class ServiceCatalogue {
 public:
     explicit ServiceCatalogue(IJSONObject* content);
@@ -23,6 +24,13 @@ private:
 
 // The catalogue's entry, whoever asks; null when it has none.
 Ref<IJSONObject> FindService(TextView url);
+
+// An entry's "id", a number or a text, as text; empty without one.
+String EntryId(IJSONObject* entry);
+
+// The entry of a layer of the catalogue's service, among its "layers" and theirs, the first met going down that
+// has the ID; null when there is none.
+Ref<IJSONObject> FindLayerEntry(IJSONObject* service, TextView id);
 
 // The same, but also null when the service wants another token.
 Ref<IJSONObject> ConnectToService(TextView url, TextView token);

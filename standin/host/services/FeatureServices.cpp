@@ -16,18 +16,6 @@
 namespace host {
 namespace {
 
-String IdOf(IJSONObject* entry) {
-    return json::ValueOf(entry, u"id").ToText().value_or(u"");
-}
-
-Ref<IJSONObject> FindLayerEntry(IJSONObject* parent, TextView id) {
-    for (const auto& entry : json::ObjectsOf(json::ArrayOf(parent, u"layers"))) {
-        if (entry && IdOf(entry) == id) return entry;
-        if (auto below = FindLayerEntry(entry, id)) return below;
-    }
-    return nullptr;
-}
-
 // A dynamic layer has the features of the layer that its source names.
 String LayerIdIn(TextView datasetName) {
     constexpr TextView kDynamic = u"dynamicLayer?layer=";
@@ -37,7 +25,7 @@ String LayerIdIn(TextView datasetName) {
     for (size_t end = 0; end != rest.npos;) {
         end = rest.find(u'&', end + 1);
         if (const auto layer = json::ParseObject(ToUtf8(rest.substr(0, end))))
-            return IdOf(json::ObjectOf(layer, u"source"));
+            return EntryId(json::ObjectOf(layer, u"source"));
     }
     return {};
 }
@@ -84,7 +72,7 @@ Ref<IFeatureRenderer> RendererOf(IJSONObject* entry, olvanGeometryType type) {
 }
 
 Ref<ILayer> FeatureLayerOf(IJSONObject* service, IJSONObject* entry) {
-    const auto features = FeatureClassOf(service, entry, IdOf(entry));
+    const auto features = FeatureClassOf(service, entry, EntryId(entry));
     if (!features) return nullptr;
     const auto layer = Create<FeatureLayer, IRenderedLayer>();
     DescribeLayer(entry, layer);
@@ -146,7 +134,7 @@ class FeatureServiceLayers : public model::Stored<IServiceLayerFactory> {
     static Ref<IArray> TablesOf(IJSONObject* service) {
         const auto tables = Create<ObjectSet>();
         for (const auto& entry : json::ObjectsOf(json::ArrayOf(service, u"tables"))) {
-            const auto data = Query<ITable>(NewDataset<Table>(service, entry, IdOf(entry)));
+            const auto data = Query<ITable>(NewDataset<Table>(service, entry, EntryId(entry)));
             if (!data) continue;
             const auto table = Create<StandaloneTable>();
             table->SetName(json::TextOf(entry, u"name"));
