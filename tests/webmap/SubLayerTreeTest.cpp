@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+
 #include "host/services/Catalogue.h"
 #include "webmap/WebMapTest.h"
 
@@ -5,6 +8,40 @@ namespace {
 
 const std::string kWms = "https://maps.example/nested/wms";
 const std::string kTown = "https://maps.example/rest/services/Nested/MapServer";
+
+// Entries of a catalogue's "layers", each holding the next, `depth` of them, built as a host may build them: a file
+// cannot nest them deeper than JSON goes.
+Ref<IJSONObject> EntryChain(int depth, const std::function<void(IJSONObject&, int level)>& describe) {
+    Ref<IJSONObject> inner;
+    for (int level = depth; level > 0; --level) {
+        const auto entry = Create<JSONObject, IJSONObject>();
+        describe(*entry, level);
+        if (inner) {
+            const auto layers = Create<JSONArray, IJSONArray>();
+            layers->AddJSONObject(inner);
+            entry->AddJSONArray(u"layers", layers);
+        }
+        inner = entry;
+    }
+    return inner;
+}
+
+// The layers below it, going down through the first group of each level that holds any.
+std::vector<Ref<ILayer>> DownThroughGroups(ILayer* layer) {
+    std::vector<Ref<ILayer>> below;
+    for (Ref<ILayer> inner(layer); inner;) {
+        const auto composite = Query<ICompositeLayer>(inner);
+        const auto held = composite ? composite->Layers() : std::vector<Ref<ILayer>>();
+        if (held.empty()) break;
+        const auto group = std::ranges::find_if(held, [](const auto& each) {
+            const auto composite = Query<ICompositeLayer>(each);
+            return composite && composite->LayerCount() > 0;
+        });
+        below.push_back(group == held.end() ? held.front() : *group);
+        inner = group == held.end() ? nullptr : *group;
+    }
+    return below;
+}
 
 // Sub-layers in groups inside groups, of which a web map shows some, naming a few more than once.
 class SubLayerTrees : public WebMapTest {
@@ -41,6 +78,49 @@ TEST_F(SubLayerTrees, ALegendShowsTheFirstSubLayerOfEachGroupThatItNames) {
     EXPECT_TRUE(Matches(map->Layer(1), R"({"Layers": [{"Name": "t", "LegendFlag": true},
         {"Name": "g", "LegendFlag": false, "Layers": [{"Name": "h", "LegendFlag": false, "Layers": [
             {"Name": "x", "LegendFlag": true}, {"Name": "y", "LegendFlag": false}]}, {"Name": "z", "LegendFlag": false}]}]})"));
+}
+
+TEST(SubLayerTreesOfAnyDepth, AreMadeShownAndListedInTheLegend) {
+    constexpr size_t kDepth = 100'000;
+    const auto catalogue = Json(R"({"services": [{"url": ")" + kWms + R"(", "layers": []},
+                                                 {"url": ")" + kTown + R"(", "layers": []}]})");
+    const auto wms = catalogue->GetArray(u"services")->GetObject(0)->GetArray(u"layers");
+    wms->AddJSONObject(EntryChain(kDepth, [](IJSONObject& entry, int level) {
+        entry.AddString(u"name", u"n" + FromUtf8(std::to_string(level)));
+    }));
+    wms->AddJSONObject(Json(R"({"name": "t"})"));
+    const auto town = catalogue->GetArray(u"services")->GetObject(1)->GetArray(u"layers");
+    town->AddJSONObject(EntryChain(kDepth, [](IJSONObject& entry, int level) { entry.AddLong(u"id", 100 + level); }));
+    town->AddJSONObject(Json(R"({"id": 7})"));
+    const host::ServiceCatalogue services(catalogue);
+    const Ref<IJSONConverterCarto> converter = Create<IJSONConverterCarto>(CLSID_JSONConverterCarto);
+
+    const auto map = Create<Map>();
+    ASSERT_EQ(converter->WebMapToMap(Json(R"({"operationalLayers": [
+        {"id": "w", "type": "WMS", "url": ")" + kWms + R"(", "layers": ["n1", "t"], "visibleLayers": ["t"]},
+        {"id": "m", "url": ")" + kTown + R"(", "visibleLayers": [7]}],
+        "layoutOptions": {"legendOptions": {"operationalLayers": [{"id": "w", "subLayerIds": ["t"]},
+                                                                  {"id": "m", "subLayerIds": [7]}]}}})"),
+                                     nullptr, map),
+              S_OK);
+    ASSERT_EQ(map->LayerCount(), 2);
+    EXPECT_EQ(DownThroughGroups(map->Layer(1)).size(), kDepth);
+    const auto listed = DownThroughGroups(map->Layer(0));
+    ASSERT_EQ(listed.size(), kDepth);
+    EXPECT_FALSE(Query<ILegendVisibility>(listed.back())->LegendFlag());
+    EXPECT_TRUE(Query<ILegendVisibility>(Query<ICompositeLayer>(map->Layer(0))->Layer(1))->LegendFlag());
+
+    const auto options = Create<PropertySet>();
+    options->SetProperty(u"WebMapType", Variant(u"DESKTOP"));
+    Ref<ILayer> desktop;
+    ASSERT_EQ(converter->JSONToLayer(Json(R"({"url": ")" + kTown + R"(", "visibleLayers": [7, 101]})"), options,
+                                     desktop.Put()),
+              S_OK);
+    EXPECT_EQ(DownThroughGroups(desktop).size(), kDepth);
+    const auto shown = Query<ICompositeLayer>(desktop);
+    EXPECT_TRUE(shown->Layer(0)->Visible());
+    EXPECT_FALSE(Query<ICompositeLayer>(shown->Layer(0))->Layer(0)->Visible());
+    EXPECT_TRUE(shown->Layer(1)->Visible());
 }
 
 }  // namespace

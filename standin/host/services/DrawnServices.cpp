@@ -41,21 +41,42 @@ std::optional<SublayerIDs> IDsOf(IJSONArray* list) {
     return ids;
 }
 
-// With a list of IDs, only those and their groups are visible. Returns whether any sub-layer is.
-bool AddSublayers(IJSONObject* parentEntry, ILayer* parent, const std::optional<SublayerIDs>& visibleIDs,
+// With a list of IDs, only those and the groups above them are visible. In a loop, as a catalogue that a host
+// builds nests its layers as deep as it likes: each sub-layer is made before those within it, and after those
+// before it, as a walk down would, and its visibility is set once all within it have theirs.
+void AddSublayers(IJSONObject* service, ILayer* layer, const std::optional<SublayerIDs>& visibleIDs,
                   bool desktop) {
-    bool anyVisible = false;
-    for (const auto& entry : json::ObjectsOf(json::ArrayOf(parentEntry, u"layers"))) {
+    struct Made {
+        Ref<ILayer> sublayer;
+        int32_t id;
+        size_t holder;  // its place in `made`, or kNone for the service's layer
+        bool holdsVisible = false;
+    };
+    constexpr size_t kNone = SIZE_MAX;
+    std::vector<Made> made;
+    std::vector<std::pair<Ref<IJSONObject>, size_t>> pending;  // an entry and its holder, the next last
+    const auto addLayersOf = [&](IJSONObject* entry, size_t holder) {
+        const auto entries = json::ObjectsOf(json::ArrayOf(entry, u"layers"));
+        for (auto inner = entries.rbegin(); inner != entries.rend(); ++inner) pending.emplace_back(*inner, holder);
+    };
+    addLayersOf(service, kNone);
+    while (!pending.empty()) {
+        const auto [entry, holder] = std::move(pending.back());
+        pending.pop_back();
         const auto id = json::LongOf(entry, u"id");
         if (!id) continue;
         const auto sublayer = NewSublayer(*id, desktop);
         DescribeLayer(entry, sublayer);
-        const bool holdsVisible = AddSublayers(entry, sublayer, visibleIDs, desktop);
-        if (visibleIDs) sublayer->SetVisible(holdsVisible || visibleIDs->contains(*id));
-        anyVisible = anyVisible || sublayer->Visible();
-        Query<ICompositeLayer>(parent)->AddLayer(sublayer);
+        Query<ICompositeLayer>(holder == kNone ? layer : made[holder].sublayer.Get())->AddLayer(sublayer);
+        made.push_back({sublayer, *id, holder});
+        addLayersOf(entry, made.size() - 1);
     }
-    return anyVisible;
+    if (!visibleIDs) return;
+    // Those within a sub-layer were made after it.
+    for (auto each = made.rbegin(); each != made.rend(); ++each) {
+        each->sublayer->SetVisible(each->holdsVisible || visibleIDs->contains(each->id));
+        if (each->holder != kNone && each->sublayer->Visible()) made[each->holder].holdsVisible = true;
+    }
 }
 
 void FillMapService(IJSONObject* service, ILayer* layer, IJSONArray* visibleIDs) {

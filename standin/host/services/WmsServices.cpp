@@ -8,7 +8,8 @@
 namespace host {
 namespace {
 
-Ref<IWMSLayerDescription> DescriptionOf(IJSONObject* entry) {
+// Of the entry alone.
+Ref<IWMSLayerDescription> NewDescription(IJSONObject* entry) {
     const auto description = Create<WMSLayerDescription>();
     description->SetName(json::TextOf(entry, u"name"));
     description->SetTitle(json::TextOf(entry, u"title"));
@@ -17,38 +18,67 @@ Ref<IWMSLayerDescription> DescriptionOf(IJSONObject* entry) {
         style->SetName(name.AsText().value_or(u""));
         description->AddStyle(style);
     }
-    for (const auto& child : json::ObjectsOf(json::ArrayOf(entry, u"layers")))
-        description->AddChild(DescriptionOf(child));
     return description;
 }
 
-void AddSublayers(IWMSMapLayer* service, IWMSLayerDescription* description, IUnknown* parent) {
-    for (const auto& child : description->Children()) {
-        Query<ICompositeLayer>(parent)->AddLayer(child->ChildCount() > 0 ? service->CreateGroupSublayer(child)
-                                                                         : service->CreateSublayer(child));
+// With the descriptions of all the layers within, in a loop, as a catalogue that a host builds nests them as
+// deep as it likes. Each is made before those within it, and after those before it, as a walk down would.
+Ref<IWMSLayerDescription> DescriptionOf(IJSONObject* service) {
+    const auto root = NewDescription(service);
+    std::vector<std::pair<Ref<IJSONObject>, Ref<IWMSLayerDescription>>> pending;  // an entry and its holder, the next last
+    const auto addLayersOf = [&](IJSONObject* entry, IWMSLayerDescription* description) {
+        const auto layers = json::ObjectsOf(json::ArrayOf(entry, u"layers"));
+        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) pending.emplace_back(*layer, description);
+    };
+    addLayersOf(service, root);
+    while (!pending.empty()) {
+        const auto [entry, holder] = std::move(pending.back());
+        pending.pop_back();
+        const auto description = NewDescription(entry);
+        holder->AddChild(description);
+        addLayersOf(entry, description);
+    }
+    return root;
+}
+
+template <class Class>
+Ref<ILayer> NewSublayer(IWMSLayerDescription* description) {
+    const auto sublayer = Create<Class>();
+    sublayer->SetLayerDescription(description);
+    const auto layer = Query<ILayer>(sublayer);
+    layer->SetName(description->Title().empty() ? description->Name() : description->Title());
+    return layer;
+}
+
+// A group for each description within that holds others, in a loop as for the descriptions.
+void AddSublayers(IWMSLayerDescription* description, ILayer* layer) {
+    std::vector<std::pair<Ref<IWMSLayerDescription>, Ref<ILayer>>> pending;  // the next last
+    const auto addChildrenOf = [&](IWMSLayerDescription* parent, ILayer* group) {
+        const auto children = parent->Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child) pending.emplace_back(*child, group);
+    };
+    addChildrenOf(description, layer);
+    while (!pending.empty()) {
+        const auto [child, group] = std::move(pending.back());
+        pending.pop_back();
+        const bool holds = child->ChildCount() > 0;
+        const auto sublayer = holds ? NewSublayer<WMSGroupSublayer>(child) : NewSublayer<WMSSublayer>(child);
+        Query<ICompositeLayer>(group)->AddLayer(sublayer);
+        if (holds) addChildrenOf(child, sublayer);
     }
 }
 
 class SublayerCreation : public model::Stored<IWMSMapLayer> {
     HRESULT CreateSublayer(IWMSLayerDescription* description, ILayer** out) override {
         if (!description) return E_INVALIDARG;
-        return HandOut(description->ChildCount() > 0 ? nullptr : New<WMSSublayer>(description), out);
+        return HandOut(description->ChildCount() > 0 ? nullptr : NewSublayer<WMSSublayer>(description), out);
     }
 
     HRESULT CreateGroupSublayer(IWMSLayerDescription* description, ILayer** out) override {
         if (!description) return E_INVALIDARG;
-        const auto group = New<WMSGroupSublayer>(description);
-        AddSublayers(this, description, group);
+        const auto group = NewSublayer<WMSGroupSublayer>(description);
+        AddSublayers(description, group);
         return HandOut(group, out);
-    }
-
-    template <class Class>
-    Ref<ILayer> New(IWMSLayerDescription* description) {
-        const auto sublayer = Create<Class>();
-        sublayer->SetLayerDescription(description);
-        const auto layer = Query<ILayer>(sublayer);
-        layer->SetName(description->Title().empty() ? description->Name() : description->Title());
-        return layer;
     }
 };
 
@@ -69,7 +99,7 @@ class WmsLayers : public model::Stored<ILayerFactory> {
         const auto layer = Create<WMSMapLayer>();
         layer->SetServerObject(connection);
         DescribeLayer(service, Query<ILayer>(layer));
-        AddSublayers(layer, DescriptionOf(service), layer);
+        AddSublayers(DescriptionOf(service), Query<ILayer>(layer));
         return HandOutLayer(Query<ILayer>(layer), out);
     }
 };

@@ -104,20 +104,22 @@ void JSONDeserializerWebMap::ApplyLegendOptions(ILayer* layer, TextView id, cons
     }
 }
 
+// Each layer's flags are its own, so that those within it may be set after it, in the loop that a tree of any
+// depth needs.
 void JSONDeserializerWebMap::SetLayerLegendFlag(ILayer* layer, bool value, bool recurse) const {
-    for (const auto& child : ChildrenOf(recurse ? layer : nullptr)) SetLayerLegendFlag(child, value, true);
-    if (value && m_legendExcludedLayers.contains(Identity(layer))) return;
-
-    if (const auto group = Query<IGroupLayer>(layer)) {
-        group->SetLegendFlag(value);
-    } else if (const auto visibility = Query<ILegendVisibility>(layer)) {
-        visibility->SetLegendFlag(value);
-    }
-    const auto legend = Query<IRendererLegend>(layer);
-    if (!legend) return;
-    for (const auto& group : legend->LegendGroups()) {
-        if (group) group->SetLegendFlag(value);
-    }
+    ForEachLayer({Ref<ILayer>(layer)}, recurse, [&](ILayer* each) {
+        if (value && m_legendExcludedLayers.contains(Identity(each))) return;
+        if (const auto group = Query<IGroupLayer>(each)) {
+            group->SetLegendFlag(value);
+        } else if (const auto visibility = Query<ILegendVisibility>(each)) {
+            visibility->SetLegendFlag(value);
+        }
+        const auto legend = Query<IRendererLegend>(each);
+        if (!legend) return;
+        for (const auto& group : legend->LegendGroups()) {
+            if (group) group->SetLegendFlag(value);
+        }
+    });
 }
 
 // Each ID or name switches on the first child that it names, among the children of every layer in the tree.
