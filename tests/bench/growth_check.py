@@ -298,6 +298,19 @@ def feature_service_layers(count):
     return json.dumps({"operationalLayers": [{"id": f"f{i}", "url": f"{FEATURE_SERVICE}/{i}"} for i in range(count)]})
 
 
+WMTS = "https://maps.example/wmts"
+
+
+def wmts_catalogue(count):
+    return json.dumps({"services": [{"url": WMTS, "layers": [{"name": f"r{i}"} for i in range(count)]}]})
+
+
+def wmts_layers(count):
+    """A WMTS layer of each of the service's layers."""
+    return json.dumps({"operationalLayers": [{"type": "WMTS", "id": f"t{i}", "url": WMTS, "layer": f"r{i}",
+                                              "tileMatrixSet": "default"} for i in range(count)]})
+
+
 KINDS = [
     Kind("EMF lines of one pen", "marker", ".emf", lambda n: metafile(list(pen_lines(n))), 1_000),
     Kind("EMF rectangles of one brush", "marker", ".emf", lambda n: metafile(list(one_colour_rectangles(n))), 500),
@@ -353,6 +366,7 @@ KINDS = [
     Kind("legend listing many layers", "webmap", ".json", tiles_in_legend, 250),
     Kind("web map of the layers of many services", "webmap", ".json", layers_of_services, 250,
          services=services_catalogue),
+    Kind("web map of many layers of one WMTS service", "webmap", ".json", wmts_layers, 250, services=wmts_catalogue),
     Kind("web map of many layers of one feature service", "webmap", ".json", feature_service_layers, 250,
          services=feature_service_catalogue),
 ]

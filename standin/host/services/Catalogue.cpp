@@ -18,10 +18,14 @@ namespace {
 
 constexpr TextView kToken = u"externalToken";
 
-// The first service of each key, and the first entry of each ID among the layers of each service.
+using EntryIndex = std::unordered_map<String, Ref<IJSONObject>>;
+
+// The first service of each key; of each service, the first entry of each ID among its layers and theirs, and
+// the first of each name among its own.
 struct Indexes {
-    std::unordered_map<String, Ref<IJSONObject>> services;
-    std::unordered_map<IJSONObject*, std::unordered_map<String, Ref<IJSONObject>>> layers;
+    EntryIndex services;
+    std::unordered_map<IJSONObject*, EntryIndex> layers;
+    std::unordered_map<IJSONObject*, EntryIndex> named;
 };
 
 Ref<IJSONObject>& Current() {
@@ -35,8 +39,8 @@ Indexes& CurrentIndexes() {
 }
 
 // In a loop, as the layers of a catalogue that a host builds nest as deep as it likes.
-std::unordered_map<String, Ref<IJSONObject>> IndexLayers(IJSONObject* service) {
-    std::unordered_map<String, Ref<IJSONObject>> index;
+EntryIndex IndexLayers(IJSONObject* service) {
+    EntryIndex index;
     std::vector<Ref<IJSONObject>> pending;  // the next last
     const auto addLayersOf = [&](IJSONObject* parent) {
         const auto entries = json::ObjectsOf(json::ArrayOf(parent, u"layers"));
@@ -61,6 +65,10 @@ void Reindex() {
         if (String key = ServiceUtilities::ServiceKey(json::TextOf(service, u"url")); !key.empty())
             indexes.services.try_emplace(std::move(key), service);
         indexes.layers.try_emplace(service.Get(), IndexLayers(service));
+        EntryIndex& named = indexes.named[service.Get()];
+        for (const auto& layer : json::ObjectsOf(json::ArrayOf(service, u"layers"))) {
+            if (layer) named.try_emplace(json::TextOf(layer, u"name"), layer);
+        }
     }
     CurrentIndexes() = std::move(indexes);
 }
@@ -101,12 +109,20 @@ Ref<IJSONObject> FindService(TextView url) {
     return service == services.end() ? nullptr : service->second;
 }
 
-Ref<IJSONObject> FindLayerEntry(IJSONObject* service, TextView id) {
-    const auto& layers = CurrentIndexes().layers;
-    const auto entries = layers.find(service);
-    if (entries == layers.end()) return nullptr;
-    const auto entry = entries->second.find(String(id));
+Ref<IJSONObject> Find(const std::unordered_map<IJSONObject*, EntryIndex>& indexes, IJSONObject* service,
+                      TextView key) {
+    const auto entries = indexes.find(service);
+    if (entries == indexes.end()) return nullptr;
+    const auto entry = entries->second.find(String(key));
     return entry == entries->second.end() ? nullptr : entry->second;
+}
+
+Ref<IJSONObject> FindLayerEntry(IJSONObject* service, TextView id) {
+    return Find(CurrentIndexes().layers, service, id);
+}
+
+Ref<IJSONObject> FindNamedLayer(IJSONObject* service, TextView name) {
+    return Find(CurrentIndexes().named, service, name);
 }
 
 Ref<IJSONObject> ConnectToService(TextView url, TextView token) {

@@ -32,6 +32,9 @@ String EntryId(IJSONObject* entry);
 // has the ID; null when there is none.
 Ref<IJSONObject> FindLayerEntry(IJSONObject* service, TextView id);
 
+// The first of the service's own "layers" that has the name; null when none has.
+Ref<IJSONObject> FindNamedLayer(IJSONObject* service, TextView name);
+
 // The same, but also null when the service wants another token.
 Ref<IJSONObject> ConnectToService(TextView url, TextView token);
 Ref<IJSONObject> ConnectToService(TextView url, IPropertySet* connection);

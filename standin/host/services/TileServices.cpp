@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "com/Persistence.h"
 #include "host/services/Catalogue.h"
 #include "model/core/server.h"
@@ -66,21 +64,21 @@ class WmtsConnection : public model::Stored<IWMTSLayer> {
         const auto properties = wmts ? wmts->ConnectionProperties() : nullptr;
         const auto service = ConnectToService(ConnectionText(properties, u"URL"), properties);
         const String wanted = ConnectionText(properties, u"LAYERNAME");
-        const auto layers = json::ObjectsOf(json::ArrayOf(service, u"layers"));
-        const auto entry = std::ranges::find_if(layers, [&](const auto& layer) {
-            return wanted.empty() || json::TextOf(layer, u"name") == wanted;
-        });
-        if (entry == layers.end()) return E_FAIL;
+        const auto layers = json::ArrayOf(service, u"layers");
+        if (wanted.empty() && json::CountOf(layers) == 0) return E_FAIL;
+        // Without a name, the service's first layer.
+        const auto entry = wanted.empty() ? json::ObjectAt(layers, 0) : FindNamedLayer(service, wanted);
+        if (!wanted.empty() && !entry) return E_FAIL;
 
         const auto source = Create<TileServiceDescription>();
         source->SetServer(Create<ServerConnection>());
         source->Server()->SetConnectionProperties(WithoutToken(properties));
-        source->SetLayerName(json::TextOf(*entry, u"name"));
+        source->SetLayerName(json::TextOf(entry, u"name"));
         source->SetStyle(Style());
         source->SetTileMatrixSet(TileMatrixSet());
         source->SetImageFormat(ImageFormat());
         source->SetCustomParameters(Dimensions());
-        DescribeLayer(*entry, As<ILayer>());
+        DescribeLayer(entry, As<ILayer>());
         return As<ITiledProviderLayer>()->SetTileSource(Query<ITileSource>(source));
     }
 };
