@@ -9,8 +9,8 @@ namespace {
 const std::string kWms = "https://maps.example/nested/wms";
 const std::string kTown = "https://maps.example/rest/services/Nested/MapServer";
 
-// Entries of a catalogue's "layers", each holding the next, `depth` of them, built as a host may build them: a file
-// cannot nest them deeper than JSON goes.
+// Entries of a catalogue's "layers", each holding the next, `depth` of them, built as a host may build them:
+// a file cannot nest them deeper than JSON goes.
 Ref<IJSONObject> EntryChain(int depth, const std::function<void(IJSONObject&, int level)>& describe) {
     Ref<IJSONObject> inner;
     for (int level = depth; level > 0; --level) {
@@ -54,9 +54,10 @@ protected:
 };
 
 TEST_F(SubLayerTrees, AShownSubLayerShowsTheGroupsAboveItAndNoOthers) {
-    EXPECT_TRUE(Matches(Layer(R"({"type": "WMS", "url": ")" + kWms + R"(", "layers": ["g", "t"],
+    EXPECT_TRUE(
+        Matches(Layer(R"({"type": "WMS", "url": ")" + kWms + R"(", "layers": ["g", "t"],
                                   "visibleLayers": ["x", "X", "t", "x"]})"),
-                        R"({"Layers": [{"Name": "t", "Visible": true}, {"Name": "g", "Visible": true, "Layers": [
+                R"({"Layers": [{"Name": "t", "Visible": true}, {"Name": "g", "Visible": true, "Layers": [
                             {"Name": "h", "Visible": true, "Layers": [{"Name": "x", "Visible": true},
                                                                       {"Name": "y", "Visible": false}]},
                             {"Name": "z", "Visible": false}]}]})"));
@@ -83,21 +84,24 @@ TEST_F(SubLayerTrees, ALegendShowsTheFirstSubLayerOfEachGroupThatItNames) {
 TEST(SubLayerTreesOfAnyDepth, AreMadeShownAndListedInTheLegend) {
     constexpr size_t kDepth = 100'000;
     const auto catalogue = Json(R"({"services": [{"url": ")" + kWms + R"(", "layers": []},
-                                                 {"url": ")" + kTown + R"(", "layers": []}]})");
+                                                 {"url": ")" +
+                                kTown + R"(", "layers": []}]})");
     const auto wms = catalogue->GetArray(u"services")->GetObject(0)->GetArray(u"layers");
     wms->AddJSONObject(EntryChain(kDepth, [](IJSONObject& entry, int level) {
         entry.AddString(u"name", u"n" + FromUtf8(std::to_string(level)));
     }));
     wms->AddJSONObject(Json(R"({"name": "t"})"));
     const auto town = catalogue->GetArray(u"services")->GetObject(1)->GetArray(u"layers");
-    town->AddJSONObject(EntryChain(kDepth, [](IJSONObject& entry, int level) { entry.AddLong(u"id", 100 + level); }));
+    town->AddJSONObject(
+        EntryChain(kDepth, [](IJSONObject& entry, int level) { entry.AddLong(u"id", 100 + level); }));
     town->AddJSONObject(Json(R"({"id": 7})"));
     const host::ServiceCatalogue services(catalogue);
     const Ref<IJSONConverterCarto> converter = Create<IJSONConverterCarto>(CLSID_JSONConverterCarto);
 
     const auto map = Create<Map>();
     ASSERT_EQ(converter->WebMapToMap(Json(R"({"operationalLayers": [
-        {"id": "w", "type": "WMS", "url": ")" + kWms + R"(", "layers": ["n1", "t"], "visibleLayers": ["t"]},
+        {"id": "w", "type": "WMS", "url": ")" +
+                                          kWms + R"(", "layers": ["n1", "t"], "visibleLayers": ["t"]},
         {"id": "m", "url": ")" + kTown + R"(", "visibleLayers": [7]}],
         "layoutOptions": {"legendOptions": {"operationalLayers": [{"id": "w", "subLayerIds": ["t"]},
                                                                   {"id": "m", "subLayerIds": [7]}]}}})"),
@@ -113,8 +117,8 @@ TEST(SubLayerTreesOfAnyDepth, AreMadeShownAndListedInTheLegend) {
     const auto options = Create<PropertySet>();
     options->SetProperty(u"WebMapType", Variant(u"DESKTOP"));
     Ref<ILayer> desktop;
-    ASSERT_EQ(converter->JSONToLayer(Json(R"({"url": ")" + kTown + R"(", "visibleLayers": [7, 101]})"), options,
-                                     desktop.Put()),
+    ASSERT_EQ(converter->JSONToLayer(Json(R"({"url": ")" + kTown + R"(", "visibleLayers": [7, 101]})"),
+                                     options, desktop.Put()),
               S_OK);
     EXPECT_EQ(DownThroughGroups(desktop).size(), kDepth);
     const auto shown = Query<ICompositeLayer>(desktop);

@@ -10,8 +10,8 @@ struct IServiceName;
 namespace host {
 
 // The stand-in asks no server. While one of these lives, it knows the services that the JSON describes (see
-// docs/webmaps.md); otherwise it knows none. The JSON is read as the catalogue is put in place, into indexes of
-// its services and of their layers, as a web map can name each of thousands.
+// docs/webmaps.md); otherwise it knows none. The JSON is read as the catalogue is put in place, into indexes
+// of its services and of their layers, as a web map can name each of thousands.
 class ServiceCatalogue {
 public:
     explicit ServiceCatalogue(IJSONObject* content);
@@ -28,8 +28,8 @@ Ref<IJSONObject> FindService(TextView url);
 // An entry's "id", a number or a text, as text; empty without one.
 String EntryId(IJSONObject* entry);
 
-// The entry of a layer of the catalogue's service, among its "layers" and theirs, the first met going down that
-// has the ID; null when there is none.
+// The entry of a layer of the catalogue's service, among its "layers" and theirs, the first met going down
+// that has the ID; null when there is none.
 Ref<IJSONObject> FindLayerEntry(IJSONObject* service, TextView id);
 
 // The first of the service's own "layers" that has the name; null when none has.

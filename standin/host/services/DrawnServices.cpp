@@ -57,7 +57,8 @@ void AddSublayers(IJSONObject* service, ILayer* layer, const std::optional<Subla
     std::vector<std::pair<Ref<IJSONObject>, size_t>> pending;  // an entry and its holder, the next last
     const auto addLayersOf = [&](IJSONObject* entry, size_t holder) {
         const auto entries = json::ObjectsOf(json::ArrayOf(entry, u"layers"));
-        for (auto inner = entries.rbegin(); inner != entries.rend(); ++inner) pending.emplace_back(*inner, holder);
+        for (auto inner = entries.rbegin(); inner != entries.rend(); ++inner)
+            pending.emplace_back(*inner, holder);
     };
     addLayersOf(service, kNone);
     while (!pending.empty()) {

@@ -25,10 +25,12 @@ Ref<IWMSLayerDescription> NewDescription(IJSONObject* entry) {
 // deep as it likes. Each is made before those within it, and after those before it, as a walk down would.
 Ref<IWMSLayerDescription> DescriptionOf(IJSONObject* service) {
     const auto root = NewDescription(service);
-    std::vector<std::pair<Ref<IJSONObject>, Ref<IWMSLayerDescription>>> pending;  // an entry and its holder, the next last
+    // An entry and the description that holds it, the next last.
+    std::vector<std::pair<Ref<IJSONObject>, Ref<IWMSLayerDescription>>> pending;
     const auto addLayersOf = [&](IJSONObject* entry, IWMSLayerDescription* description) {
         const auto layers = json::ObjectsOf(json::ArrayOf(entry, u"layers"));
-        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) pending.emplace_back(*layer, description);
+        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+            pending.emplace_back(*layer, description);
     };
     addLayersOf(service, root);
     while (!pending.empty()) {
@@ -55,7 +57,8 @@ void AddSublayers(IWMSLayerDescription* description, ILayer* layer) {
     std::vector<std::pair<Ref<IWMSLayerDescription>, Ref<ILayer>>> pending;  // the next last
     const auto addChildrenOf = [&](IWMSLayerDescription* parent, ILayer* group) {
         const auto children = parent->Children();
-        for (auto child = children.rbegin(); child != children.rend(); ++child) pending.emplace_back(*child, group);
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.emplace_back(*child, group);
     };
     addChildrenOf(description, layer);
     while (!pending.empty()) {

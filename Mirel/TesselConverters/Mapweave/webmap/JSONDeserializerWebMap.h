@@ -27,8 +27,8 @@ struct ServiceLayerRequest;
 // The layers of a feature service that are open already, by the names of their feature classes.
 using ServiceLayerIndex = std::map<String, Ref<ILayer>, LessNoCase>;
 
-// What the legend list says of the layers of one "id": the "subLayerIds" of its first entry that has them, and
-// whether it has an entry.
+// What the legend list says of the layers of one "id": the "subLayerIds" of its first entry that has them,
+// and whether it has an entry.
 struct LegendEntry {
     Ref<IJSONArray> subLayerIds;
     bool listed = false;
