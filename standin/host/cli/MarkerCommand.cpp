@@ -11,6 +11,7 @@
 #include "model/library/svg.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/imaging/Codecs.h"
+#include "platform/runtime/LargePages.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Paths.h"
 #include "platform/storage/Gzip.h"
@@ -154,9 +155,18 @@ Ref<IStream> UnpackedSvg(const String& path, ByteView packed) {
     throw Failure(path, u"neither an SVG document, packed or not, nor an enhanced metafile");
 }
 
+// A drawing of this size or more (a metafile of some 6,000 shapes) fills tens of megabytes of heap, for which large
+// pages pay; below it they cost more time and memory than they save.
+constexpr uint64_t kLargeDrawing = 512 << 10;
+
+void ExpectDrawingOf(uint64_t size) {
+    if (size >= kLargeDrawing) AdviseLargeHeapPages();
+}
+
 // A pipe such as /dev/stdin can be read only once, so it is read whole before its content is looked at.
 Ref<IUnknown> ConvertStream(const String& path, ICIMVectorMarker* marker) {
     Bytes content = ReadInput(path);
+    ExpectDrawingOf(content.size());
     const auto format = FormatOf(path, content);
     if (!format) RefuseFormat(path);
     if (*format == PictureFormat::Emf) return ConvertEmf(path, Metafile(content), marker);
@@ -167,6 +177,8 @@ Ref<IUnknown> ConvertStream(const String& path, ICIMVectorMarker* marker) {
 Ref<IUnknown> Convert(const String& path, ICIMVectorMarker* marker) {
     if (RequireInput(path) == PathKind::Other) return ConvertStream(path, marker);
     const auto file = OpenInput(path);
+    uint64_t size = 0;
+    if (SUCCEEDED(file->GetSize(&size))) ExpectDrawingOf(size);
     const auto format = FormatOf(path, HeadOf(path, file));
     if (!format) RefuseFormat(path);
     if (*format == PictureFormat::Emf) return ConvertEmf(path, Metafile(ReadInput(path)), marker);
