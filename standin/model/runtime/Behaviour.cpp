@@ -83,6 +83,7 @@ std::mutex behavioursGuard;
 }  // namespace
 
 std::atomic<uint64_t> behavioursRegistered{0};
+std::atomic<uint64_t> behavedInterfaces[64]{};
 
 void RegisterBehaviour(const IID& iid, const CLSID& classID, PartMaker maker) {
     const std::scoped_lock lock(behavioursGuard);
@@ -90,6 +91,8 @@ void RegisterBehaviour(const IID& iid, const CLSID& classID, PartMaker maker) {
         throw std::logic_error("two behaviours for interface " +
                                ToUtf8(GuidText(iid) + u" of " + GuidText(classID)));
     }
+    const uint64_t bit = BehavedBit(iid);
+    behavedInterfaces[bit >> 6].fetch_or(uint64_t{1} << (bit & 63), std::memory_order_release);
     behavioursRegistered.fetch_add(1, std::memory_order_release);
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "model/runtime/Behaviour.h"
 #include "model/runtime/Object.h"
 
 namespace model {
@@ -194,6 +195,7 @@ IUnknown* Part::FindSibling(const IID& iid) const {
 }
 
 IUnknown* Part::FindBehaved(const IID& iid) const {
+    if (!MayBeBehaved(iid)) return nullptr;
     Part* part = m_owner->FindBehavedPart(iid);
     return part ? part->InterfacePointer() : nullptr;
 }
