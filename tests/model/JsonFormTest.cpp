@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <latch>
 #include <sstream>
@@ -11,6 +12,8 @@
 #include "com/Persistence.h"
 #include "model/cim/colors.h"
 #include "model/cim/colors.stored.h"
+#include "model/cim/markers3d.h"
+#include "model/cim/symbols.h"
 #include "model/core/basics.h"
 #include "model/older/colors.h"
 #include "model/older/layers.h"
@@ -232,6 +235,36 @@ TEST(Object, ASubObjectIsAlwaysThereButWrittenOnlyOnceItHasContent) {
     none->Colors();
     EXPECT_EQ(none->SetColors(nullptr), S_OK);
     EXPECT_EQ(Compact(none), R"({"$class":"CIMPresetColorRamp","Colors":null})");
+}
+
+// Each is read into the first bytes of a word whose bytes are all set, so that a store wider than the kind shows.
+TEST(Object, AnUnsetNumberReadsAsItsInitialValueInTheWidthOfItsKind) {
+    using Word = std::array<uint8_t, 8>;
+    const auto holding = [](auto value) {
+        Word word;
+        word.fill(0xA5);
+        std::memcpy(word.data(), &value, sizeof value);
+        return word;
+    };
+    const auto readBy = [](auto read) {
+        Word word;
+        word.fill(0xA5);
+        EXPECT_EQ(read(word.data()), S_OK);
+        return word;
+    };
+    const auto stroke = Create<CIMSolidStroke>();
+    const auto part = Create<MarkerMeshPart>();
+    const std::tuple<const char*, Word, Word> cases[] = {
+        {"flag", readBy([&](void* out) { return stroke->get_Enable(static_cast<VARIANT_BOOL*>(out)); }),
+         holding(VARIANT_BOOL{VARIANT_TRUE})},
+        {"enumeration", readBy([&](void* out) { return stroke->get_CapStyle(static_cast<CIMCapStyle*>(out)); }),
+         holding(int32_t{1})},
+        {"long", readBy([&](void* out) { return part->get_TextureIndex(static_cast<int32_t*>(out)); }),
+         holding(int32_t{-1})},
+        {"double", readBy([&](void* out) { return stroke->get_MiterLimit(static_cast<double*>(out)); }),
+         holding(10.0)},
+    };
+    for (const auto& [kind, read, expected] : cases) EXPECT_EQ(read, expected) << kind;
 }
 
 TEST(Object, EqualityAndHashGoByValueAndACloneSharesNothing) {

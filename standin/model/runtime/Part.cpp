@@ -86,6 +86,34 @@ HRESULT Unpack(const Property& property, const Value& value, void* out) {
     return E_UNEXPECTED;
 }
 
+// The same for a property that is not set. Its initial number is stored as Unpack stores the Value that
+// UnsetValue makes of it, without that Value: flags and numbers are read unset by the ten thousand, a symbol
+// layer's Enable for each layer that a drawing's clean-up looks at.
+HRESULT UnpackUnset(const Property& property, void* out) {
+    const double initial = property.initial.number;
+    if (!property.indexed) {
+        switch (property.kind) {
+            case Kind::Byte:
+                return Store<uint8_t>(Truncate<int64_t>(initial), out);
+            case Kind::Flag:
+            case Kind::Short:
+                return Store<int16_t>(Truncate<int64_t>(initial), out);
+            case Kind::Long:
+            case Kind::ULong:
+                return Store<int32_t>(Truncate<int64_t>(initial), out);
+            case Kind::Int64:
+                return Store<int64_t>(Truncate<int64_t>(initial), out);
+            case Kind::Float:
+                return Store<float>(static_cast<float>(initial), out);
+            case Kind::Double:
+                return Store<double>(initial, out);
+            default:
+                break;
+        }
+    }
+    return Unpack(property, UnsetValue(property), out);
+}
+
 Value PackObject(const Property& property, IUnknown* object) {
     if (!property.weak) return Ref<IUnknown>(object);
     Object* target = Object::From(object);
@@ -217,7 +245,7 @@ HRESULT Part::ReadMember(const Property& property, void* out) {
     if (!out) return E_POINTER;
     return Guarded([&] {
         const Value* value = m_owner->Get(property);
-        return value ? Unpack(property, *value, out) : Unpack(property, UnsetValue(property), out);
+        return value ? Unpack(property, *value, out) : UnpackUnset(property, out);
     });
 }
 
