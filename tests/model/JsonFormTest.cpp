@@ -237,6 +237,18 @@ TEST(Object, ASubObjectIsAlwaysThereButWrittenOnlyOnceItHasContent) {
     EXPECT_EQ(Compact(none), R"({"$class":"CIMPresetColorRamp","Colors":null})");
 }
 
+TEST(Object, AnElementOutsideItsListIsRefused) {
+    const auto colors = Create<CIMColorList>();
+    for (int32_t count = 0; count <= 3; ++count) {
+        for (const int32_t index : {-1, count, count + 1}) {
+            ICIMColor* color = nullptr;
+            EXPECT_EQ(colors->get_Item(index, &color), E_INVALIDARG) << index << " of " << count;
+            EXPECT_FALSE(color);
+        }
+        colors->Add(Create<CIMGrayColor>());
+    }
+}
+
 // Each is read into the first bytes of a word whose bytes are all set, so that a store wider than the kind shows.
 TEST(Object, AnUnsetNumberReadsAsItsInitialValueInTheWidthOfItsKind) {
     using Word = std::array<uint8_t, 8>;

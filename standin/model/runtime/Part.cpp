@@ -267,9 +267,12 @@ HRESULT Part::CountElements(const Property& property, int32_t* out) {
 
 HRESULT Part::ReadElement(const Property& property, int32_t index, void* out) {
     if (!out) return E_POINTER;
-    if (!HasElement(*m_owner, property, index)) return E_INVALIDARG;
-    return Guarded(
-        [&] { return Unpack(property, Get<Elements>(*m_owner->Find(property))[index], out); });
+    // Lists are read element by element, a symbol's layers and a marker's graphics for each graphic drawn, so
+    // the list is looked for once.
+    const Value* list = m_owner->Find(property);
+    const Elements* elements = list ? &Get<Elements>(*list) : nullptr;
+    if (!elements || index < 0 || index >= static_cast<int32_t>(elements->size())) return E_INVALIDARG;
+    return Guarded([&] { return Unpack(property, (*elements)[index], out); });
 }
 
 HRESULT Part::WriteElement(const Property& property, int32_t index, Argument value) {
