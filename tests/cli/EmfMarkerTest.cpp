@@ -45,9 +45,9 @@ TEST(EmfMarkerTest, AMetafileOfWhichNothingComesOutFailsAndLeavesTheOutputAlone)
 }
 
 // A text that stays a text graphic takes only the ascent of its font, for which the shaping library is not
-// opened, unless an alignment to the right or the centre needs the width of the line; a text drawn as
-// outlines is shaped. With its font's answer kept, neither opens the library that reads fonts but the one
-// whose glyphs are drawn.
+// opened, unless an alignment to the right or the centre needs the width of the line and the line is not
+// plain, as one beyond ASCII; a text drawn as outlines is shaped too, by that library where it is not plain.
+// With its font's answer kept, neither opens the library that reads fonts but the one whose glyphs are drawn.
 TEST(EmfMarkerTest, ATextIsShapedOnlyWhereItsWidthOrItsGlyphsAreNeeded) {
     constexpr uint32_t kClipped = 0x4;
     constexpr uint32_t kBottom = 0x8, kBaseline = 0x18, kRight = 0x2, kCenter = 0x6;
@@ -56,12 +56,12 @@ TEST(EmfMarkerTest, ATextIsShapedOnlyWhereItsWidthOrItsGlyphsAreNeeded) {
     face.resize(32);
     Emf::Record font = {EXTCREATEFONTINDIRECTW, 1, -20, 0, 0, 0, 400, 0, 0};
     for (size_t i = 0; i < face.size(); i += 2) font.push_back(face[i] | face[i + 1] << 16);
-    const auto shapes = [&](uint32_t alignment, uint32_t options) {
-        const Emf emf(
-            {font,
-             {SELECTOBJECT, 1},
-             {SETTEXTALIGN, alignment},
-             {EXTTEXTOUTW, 0, 0, 0, 0, 1, 0, 0, 10, 30, 2, 76, options, 10, 5, 30, 25, 0, 'A' | 'b' << 16}});
+    const auto shapes = [&](uint32_t alignment, uint32_t options, char16_t first) {
+        const Emf emf({font,
+                       {SELECTOBJECT, 1},
+                       {SETTEXTALIGN, alignment},
+                       {EXTTEXTOUTW, 0, 0, 0, 0, 1, 0, 0, 10, 30, 2, 76, options, 10, 5, 30, 25, 0,
+                        first | 'b' << 16}});
         const String input = folder.Write(u"text.emf", AsChars(emf.File()));
         std::string said;
         // the first run keeps the font's answer
@@ -77,13 +77,22 @@ TEST(EmfMarkerTest, ATextIsShapedOnlyWhereItsWidthOrItsGlyphsAreNeeded) {
     };
     const struct {
         uint32_t alignment, options;
+        char16_t first;
         bool shaped, read;
     } cases[] = {
-        {0, 0, false, false},    {kBaseline, 0, false, false},          {kBottom, 0, false, false},
-        {kRight, 0, true, false}, {kCenter | kBaseline, 0, true, false}, {0, kClipped, true, true},
+        {0, 0, u'A', false, false},
+        {kBaseline, 0, u'A', false, false},
+        {kBottom, 0, u'A', false, false},
+        {kRight, 0, u'A', false, false},
+        {kCenter | kBaseline, 0, u'A', false, false},
+        {kRight, 0, u'\u00C5', true, false},
+        {kCenter | kBaseline, 0, u'\u00C5', true, false},
+        {0, kClipped, u'A', false, true},
+        {0, kClipped, u'\u00C5', true, true},
     };
-    for (const auto& [alignment, options, shaped, read] : cases)
-        EXPECT_EQ(shapes(alignment, options), std::pair(shaped, read)) << alignment << " " << options;
+    for (const auto& [alignment, options, first, shaped, read] : cases)
+        EXPECT_EQ(shapes(alignment, options, first), std::pair(shaped, read))
+            << alignment << " " << options << " " << int(first);
 }
 
 // The font chosen for a family, installed or not, is kept between runs, which then open no font library to

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <numeric>
 #include <set>
 
 #include "platform/graphics/Fonts.h"
+#include "platform/graphics/PlainShaping.h"
 #include "platform/runtime/Paths.h"
 #include "support/Test.h"
 
@@ -392,6 +395,319 @@ TEST(Fonts, AFaceGivenItsMetricsShapesAsTheFaceOpened) {
         }
     }
     EXPECT_GT(shaped, 10'000u);
+}
+
+// The lines of the tests of plain shaping: words, capitals that kern, digits, punctuation and spaces alone,
+// and the bench's words, each after the one before.
+const std::u32string kPlainLines[] = {
+    U"AVATAR",
+    U"To",
+    U"Wa",
+    U"AV",
+    U"Ty",
+    U"LT",
+    U"Yo",
+    U"r.",
+    U"F,",
+    U"P.",
+    U"fi ffl",
+    U"office",
+    U"quay",
+    U"0123456789",
+    U"12.5",
+    U"(1-2)",
+    U".,;:!?",
+    U"\"'`^~_|",
+    U"{[<@#$%&*+=>]}",
+    U" ",
+    U"   ",
+    U"a  b",
+    U"Depth 12 m",
+    U"North",
+    U"Harbour",
+    U"Pier 7",
+    U"Lock",
+    U"Ferry",
+    U"Buoy",
+    U"Wreck",
+    U"Anchorage",
+    U"Light",
+    U"Light Wreck Buoy",
+    U"Harbour Depth 12 m Ferry",
+};
+constexpr size_t kBenchWords = 11;  // the last lines
+
+std::string Ascii(std::u32string_view line) {
+    return std::string(line.begin(), line.end());
+}
+
+// As the font's header gives them.
+int UnitsPerEm(std::string_view font) {
+    const std::string_view head = TableOf(font, "head");
+    return uint8_t(head[18]) << 8 | uint8_t(head[19]);
+}
+
+const fonts::Shaping kShapings[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+
+// The plain shaping of a line, in ems as a face gives it.
+std::optional<std::vector<fonts::ShapedGlyph>> PlainlyShaped(const fonts::PlainShaper& shaper,
+                                                             std::u32string_view line,
+                                                             const fonts::Shaping& shaping, int unitsPerEm) {
+    const auto placed = shaper.Shape(line, shaping);
+    if (!placed) return std::nullopt;
+    const double scale = 1.0 / unitsPerEm;
+    std::vector<fonts::ShapedGlyph> glyphs;
+    for (const fonts::PlacedGlyph& glyph : *placed)
+        glyphs.push_back(
+            {glyph.index, glyph.cluster, glyph.advance * scale, glyph.x * scale, glyph.y * scale});
+    return glyphs;
+}
+
+void ExpectSameGlyphs(const std::vector<fonts::ShapedGlyph>& glyphs,
+                      const std::vector<fonts::ShapedGlyph>& expected, const std::string& where) {
+    ASSERT_EQ(glyphs.size(), expected.size()) << where;
+    for (size_t n = 0; n < glyphs.size(); ++n) {
+        EXPECT_EQ(glyphs[n].glyph, expected[n].glyph) << where << " " << n;
+        EXPECT_EQ(glyphs[n].cluster, expected[n].cluster) << where << " " << n;
+        for (const auto field :
+             {&fonts::ShapedGlyph::advance, &fonts::ShapedGlyph::x, &fonts::ShapedGlyph::y}) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(glyphs[n].*field), std::bit_cast<uint64_t>(expected[n].*field))
+                << where << " " << n;
+        }
+    }
+}
+
+// A line that the font's tables show to be plain is shaped from them into the glyphs, clusters, advances and
+// offsets, to the bit, that HarfBuzz shapes it into, with and without kerning and ligatures, for every font
+// installed, the tests' own, the faces of a collection and a symbol font (which is never plain); and every
+// line of the bench's words is plain in the bench's fonts, also where they kern.
+TEST(Fonts, APlainLineIsShapedFromTheFontsTablesAsHarfBuzzShapesIt) {
+    const Folder folder;
+    size_t lines = 0, plain = 0, kerned = 0, benchLines = 0, benchPlain = 0;
+    for (const fonts::FontFile& face : FacesOfEveryKind(folder)) {
+        const auto metrics = fonts::MetricsOf(face);
+        if (!metrics) continue;
+        const auto opened = fonts::TypefaceOf(face);
+        const std::string file = ReadText(FromUtf8(face.path));
+        const fonts::PlainShaper shaper(AsBytes(file), face.index);
+        const String family = opened->Family();
+        const bool benchFont =
+            !opened->IsSymbolFont() && (family == u"Liberation Sans" || family == u"Liberation Serif" ||
+                                        family == u"DejaVu Sans" || family == u"DejaVu Sans Mono");
+        for (size_t n = 0; n < std::size(kPlainLines); ++n) {
+            const std::u32string& line = kPlainLines[n];
+            for (const fonts::Shaping& shaping : kShapings) {
+                const std::vector<fonts::ShapedGlyph> expected = opened->Shape(line, shaping);
+                const auto glyphs = PlainlyShaped(shaper, line, shaping, metrics->unitsPerEm);
+                ++lines;
+                const bool bench = benchFont && n + kBenchWords >= std::size(kPlainLines);
+                benchLines += bench;
+                if (!glyphs) continue;
+                ++plain;
+                benchPlain += bench;
+                ExpectSameGlyphs(*glyphs, expected, face.path + " " + Ascii(line));
+                const bool kerns = std::ranges::any_of(expected, [&](const fonts::ShapedGlyph& glyph) {
+                    return glyph.advance != opened->GlyphAt(glyph.glyph).advance;
+                });
+                kerned += kerns;
+            }
+        }
+    }
+    std::cerr << plain << " of " << lines << " lines plain, " << kerned << " of them kerned; " << benchPlain
+              << " of " << benchLines << " lines of the bench's words in its fonts\n";
+    EXPECT_GT(plain, 10'000u);
+    EXPECT_GT(kerned, 1'000u);
+    EXPECT_GT(benchLines, 1'000u);
+    EXPECT_EQ(benchPlain, benchLines);
+}
+
+// Big-endian words of 16 bits, as the tables of a font hold them.
+std::string Words(std::initializer_list<uint32_t> words) {
+    std::string bytes;
+    for (const uint32_t word : words) bytes += {char(word >> 8), char(word)};
+    return bytes;
+}
+
+using Features = std::vector<std::pair<std::string, std::vector<uint32_t>>>;
+
+// A substitution or positioning table of these lookups, each one of its bytes, in which the scripts DFLT and
+// latn select these features, each with its lookups: all of them, or those of the numbers given for each.
+std::string LayoutTable(const Features& features, const std::vector<std::string>& lookups,
+                        const std::vector<uint32_t>& common = {}, const std::vector<uint32_t>& latin = {}) {
+    const auto count = uint32_t(features.size());
+    std::vector<uint32_t> all(count);
+    std::iota(all.begin(), all.end(), 0);
+    const auto& dflt = common.empty() ? all : common;
+    const auto& latn = latin.empty() ? all : latin;
+    // each script's default language system
+    const auto script = [](const std::vector<uint32_t>& chosen) {
+        std::string table = Words({4, 0, 0, 0xFFFF, uint32_t(chosen.size())});
+        for (const uint32_t feature : chosen) table += Words({feature});
+        return table;
+    };
+    const std::string first = script(dflt), second = script(latn);
+    std::string scripts =
+        Words({2}) + "DFLT" + Words({14}) + "latn" + Words({uint32_t(14 + first.size())}) + first + second;
+    std::string featureList = Words({count}), tables;
+    for (const auto& [tag, indexes] : features) {
+        featureList += tag + Words({uint32_t(2 + 6 * count + tables.size())});
+        tables += Words({0, uint32_t(indexes.size())});
+        for (const uint32_t index : indexes) tables += Words({index});
+    }
+    featureList += tables;
+    std::string lookupList = Words({uint32_t(lookups.size())});
+    size_t at = 2 + 2 * lookups.size();
+    for (const std::string& lookup : lookups) {
+        lookupList += Words({uint32_t(at)});
+        at += lookup.size();
+    }
+    for (const std::string& lookup : lookups) lookupList += lookup;
+    const auto featuresAt = uint32_t(10 + scripts.size());
+    return Words({1, 0, 10, featuresAt, uint32_t(featuresAt + featureList.size())}) + scripts + featureList +
+           lookupList;
+}
+
+// A coverage of glyphs (format 1), or a class definition of glyphs each with its class (format 2).
+std::string Coverage(std::vector<uint32_t> glyphs) {
+    std::ranges::sort(glyphs);
+    std::string coverage = Words({1, uint32_t(glyphs.size())});
+    for (const uint32_t glyph : glyphs) coverage += Words({glyph});
+    return coverage;
+}
+std::string Classes(std::map<uint32_t, uint32_t> classes) {
+    std::string definition = Words({2, uint32_t(classes.size())});
+    for (const auto& [glyph, own] : classes) definition += Words({glyph, glyph, own});
+    return definition;
+}
+
+// Pairs in a font of its own positioning table: a lookup of kerning whose first subtable adjusts A and V
+// (format 1), both of them, so that V is passed, and whose second adjusts pairs by their classes (format 2),
+// with class 0 of either glyph; and a lookup that kerning shares with the distances, through an extension,
+// which adjusts T and o. Each line is plain, with and without kerning, and shaped as HarfBuzz shapes it.
+TEST(Fonts, APlainLineIsAdjustedByPairsAsHarfBuzzAdjustsThem) {
+    const std::string font = ReadText(SourcePath(u"tests/support/fonts/LiberationSans-Regular.ttf"));
+    const auto own = fonts::LoadTypeface(Bytes(font.begin(), font.end()));
+    const auto glyph = [&](char32_t c) { return own->GlyphOf(c).index; };
+    const uint32_t a = glyph(U'A'), v = glyph(U'V'), t = glyph(U'T'), o = glyph(U'o');
+    const auto negative = [](int value) { return uint32_t(value) & 0xFFFF; };
+
+    // format 1: A then V, A by its advance, V by its offsets
+    const std::string pairs = Words({1, 22, 0x4, 0x3, 1, 12, 1, v, negative(-100), 30, 40}) + Coverage({a});
+    // format 2: 3 classes of first glyphs (A 1, T 2, the rest 0) by 3 of second ones (V 1, o 2)
+    std::string classPairs = Words({2, 34, 0x4, 0, 46, 62, 3, 3});
+    for (const int value : {-7, -11, -13, -17, -19, -23, -29, -31, -37})
+        classPairs += Words({negative(value)});
+    classPairs += Coverage({a, t, v, o}) + Classes({{a, 1}, {t, 2}}) + Classes({{v, 1}, {o, 2}});
+    const std::string kerning = Words({2, 0, 2, 10, uint32_t(10 + pairs.size())}) + pairs + classPairs;
+    const std::string extended =
+        Words({9, 0, 1, 8, 1, 2, 0, 8}) + Words({1, 18, 0x4, 0, 1, 12, 1, o, negative(-50)}) + Coverage({t});
+    const std::string positioning = LayoutTable({{"dist", {1}}, {"kern", {0, 1}}}, {kerning, extended});
+    const std::string made = WithTables(font, {{"GPOS", positioning}});
+    const auto typeface = fonts::LoadTypeface(Bytes(made.begin(), made.end()));
+    const fonts::PlainShaper shaper(AsBytes(made), 0);
+    for (const std::u32string line :
+         {U"AVAV", U"AVo", U"AAV", U"ToVo", U"VoTo", U"oVAT", U"TTo", U"AV To Vo", U"VA"}) {
+        for (const fonts::Shaping& shaping : kShapings) {
+            const auto glyphs = PlainlyShaped(shaper, line, shaping, UnitsPerEm(made));
+            ASSERT_TRUE(glyphs) << Ascii(line);
+            ExpectSameGlyphs(*glyphs, typeface->Shape(line, shaping), Ascii(line));
+        }
+    }
+}
+
+// A substitution whose context is a T before an o, in a font of its own substitution table: a line where
+// that context stands is left to HarfBuzz, and any other is plain.
+TEST(Fonts, APlainLineHasNoContextOfASubstitution) {
+    const std::string font = ReadText(SourcePath(u"tests/support/fonts/LiberationSans-Regular.ttf"));
+    const auto own = fonts::LoadTypeface(Bytes(font.begin(), font.end()));
+    const uint32_t t = own->GlyphOf(U'T').index, o = own->GlyphOf(U'o').index;
+    // chained by coverages: one glyph before, one of input, none after, then the single substitution
+    const std::string chained =
+        Words({6, 0, 1, 8, 3, 1, 18, 1, 24, 0, 1, 0, 1}) + Coverage({t}) + Coverage({o});
+    const std::string single = Words({1, 0, 1, 8, 1, 6, 1}) + Coverage({o});
+    const std::string made = WithTables(font, {{"GSUB", LayoutTable({{"calt", {0}}}, {chained, single})}});
+    const auto typeface = fonts::LoadTypeface(Bytes(made.begin(), made.end()));
+    const fonts::PlainShaper shaper(AsBytes(made), 0);
+    for (const std::u32string line : {U"To", U"oT", U"Tao", U"o", U"T o", U"ATTo", U"Toto"}) {
+        for (const fonts::Shaping& shaping : kShapings) {
+            const auto glyphs = PlainlyShaped(shaper, line, shaping, UnitsPerEm(made));
+            EXPECT_EQ(glyphs.has_value(), line.find(U"To") == std::u32string::npos) << Ascii(line);
+            if (glyphs) ExpectSameGlyphs(*glyphs, typeface->Shape(line, shaping), Ascii(line));
+        }
+    }
+}
+
+// A run of digits and punctuation alone takes the features of the default script (DFLT), and a run with
+// Latin letters those of latn, in a font of its own positioning table where each kerns 1 and 2 otherwise.
+TEST(Fonts, APlainLineTakesTheFeaturesOfItsScript) {
+    const std::string font = ReadText(SourcePath(u"tests/support/fonts/LiberationSans-Regular.ttf"));
+    const auto own = fonts::LoadTypeface(Bytes(font.begin(), font.end()));
+    const uint32_t one = own->GlyphOf(U'1').index, two = own->GlyphOf(U'2').index;
+    const auto kerns = [&](int value) {
+        return Words({2, 0, 1, 8, 1, 18, 0x4, 0, 1, 12, 1, two, uint32_t(value) & 0xFFFF}) + Coverage({one});
+    };
+    const std::string positioning =
+        LayoutTable({{"kern", {0}}, {"kern", {1}}}, {kerns(-40), kerns(-80)}, {0}, {1});
+    const std::string made = WithTables(font, {{"GPOS", positioning}});
+    const auto typeface = fonts::LoadTypeface(Bytes(made.begin(), made.end()));
+    const fonts::PlainShaper shaper(AsBytes(made), 0);
+    for (const std::u32string line : {U"12", U"(12)", U"A12", U"12 m", U"1 2"}) {
+        const auto glyphs = PlainlyShaped(shaper, line, {}, UnitsPerEm(made));
+        ASSERT_TRUE(glyphs) << Ascii(line);
+        ExpectSameGlyphs(*glyphs, typeface->Shape(line, {}), Ascii(line));
+    }
+}
+
+// A font whose tables are cut short, or whose directory points past its end, is read within its bytes: a
+// line is then shaped as HarfBuzz shapes it in that font, or left to it.
+TEST(Fonts, APlainLineInABrokenFontIsReadWithinItsBytesOrLeftToHarfBuzz) {
+    const std::string sans = ReadText(SourcePath(u"tests/support/fonts/DejaVuSans.ttf"));
+    const std::string serif = ReadText(SourcePath(u"tests/support/fonts/LiberationSerif-Regular.ttf"));
+    struct Broken {
+        std::string what, font;
+        int unitsPerEm;  // of the font that it was made of
+    };
+    std::vector<Broken> broken;
+    for (const std::string* font : {&sans, &serif}) {
+        const auto add = [&](std::string what, std::string bytes) {
+            broken.push_back({std::move(what), std::move(bytes), UnitsPerEm(*font)});
+        };
+        for (const char* tag : {"cmap", "maxp", "hhea", "hmtx", "GDEF", "GSUB", "GPOS"}) {
+            const std::string_view table = TableOf(*font, tag);
+            for (const size_t size :
+                 {size_t(0), size_t(3), size_t(11), table.size() / 3, table.size() / 2, table.size() - 1}) {
+                add(std::string(tag) + " cut to " + std::to_string(size),
+                    WithTables(*font, {{tag, std::string(table.substr(0, size))}}));
+            }
+            // the table past the end of the file, and longer than it
+            for (size_t n = 0; n < Tables(*font); ++n) {
+                const size_t record = 12 + 16 * n;
+                if (font->substr(record, 4) != tag) continue;
+                std::string past = *font, longer = *font;
+                Put32(past, record + 8, uint32_t(font->size() + 4));
+                Put32(longer, record + 12, uint32_t(font->size()));
+                add(std::string(tag) + " past the end", past);
+                add(std::string(tag) + " longer than the file", longer);
+            }
+        }
+        for (const size_t size : {size_t(0), size_t(5), size_t(40), font->size() / 2, font->size() - 1})
+            add("file cut to " + std::to_string(size), font->substr(0, size));
+    }
+    size_t plain = 0;
+    for (const auto& [what, font, unitsPerEm] : broken) {
+        const fonts::PlainShaper shaper(AsBytes(font), 0);
+        const auto typeface = fonts::LoadTypeface(Bytes(font.begin(), font.end()));
+        for (const std::u32string& line : kPlainLines) {
+            for (const fonts::Shaping& shaping : kShapings) {
+                const auto glyphs = PlainlyShaped(shaper, line, shaping, unitsPerEm);
+                if (!glyphs) continue;
+                ++plain;
+                ASSERT_TRUE(typeface) << what;
+                ExpectSameGlyphs(*glyphs, typeface->Shape(line, shaping), what + " " + Ascii(line));
+            }
+        }
+    }
+    EXPECT_GT(plain, 0u);
 }
 
 }  // namespace

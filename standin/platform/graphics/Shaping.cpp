@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/PlainShaping.h"
 #include "platform/runtime/OutsideLibrary.h"
 
 namespace fonts {
@@ -126,14 +127,38 @@ struct Shaper::Font {
     hb_font_t* font;
 };
 
-Shaper::Shaper(FT_Face face) : m_font(std::make_unique<Font>(hb_ft_face_create_referenced(face))) {}
+// What the shaper makes its font of: a FreeType face, or the bytes of a font's file, of which a plain line
+// is shaped without HarfBuzz.
+struct Shaper::Source {
+    FT_Face face = nullptr;
+    ByteView file;
+    int index = 0, unitsPerEm = 0;
+    std::optional<PlainShaper> plain;
+};
+
+Shaper::Shaper(FT_Face face) : m_source(std::make_unique<Source>(face)) {}
 
 Shaper::Shaper(ByteView file, int index, int unitsPerEm)
-    : m_font(std::make_unique<Font>(Font::FaceOf(file, index, unitsPerEm))) {}
+    : m_source(std::make_unique<Source>(nullptr, file, index, unitsPerEm)) {
+    m_source->plain.emplace(file, index);
+}
 
 Shaper::~Shaper() = default;
 
+const Shaper::Font& Shaper::HarfBuzzFont() const {
+    if (!m_font) {
+        const Source& source = *m_source;
+        m_font =
+            std::make_unique<Font>(source.face ? hb_ft_face_create_referenced(source.face)
+                                               : Font::FaceOf(source.file, source.index, source.unitsPerEm));
+    }
+    return *m_font;
+}
+
 std::vector<Shaper::Placed> Shaper::Shape(std::u32string_view text, const Shaping& shaping) const {
+    if (m_source->plain) {
+        if (auto placed = m_source->plain->Shape(text, shaping)) return std::move(*placed);
+    }
     std::vector<hb_feature_t> features;
     const auto without = [&](hb_tag_t tag) {
         features.push_back({tag, 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
@@ -161,7 +186,7 @@ std::vector<Shaper::Placed> Shaper::Shape(std::u32string_view text, const Shapin
                             static_cast<int>(text.size()), static_cast<unsigned>(from),
                             static_cast<int>(to - from));
         hb_buffer_guess_segment_properties(buffer.get());
-        hb_shape(m_font->font, buffer.get(), features.data(), static_cast<unsigned>(features.size()));
+        hb_shape(HarfBuzzFont().font, buffer.get(), features.data(), static_cast<unsigned>(features.size()));
 
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/Fonts.h"
+#include "platform/graphics/PlacedGlyph.h"
 
 // Text shaping over a FreeType face, for the faces of Fonts.cpp alone.
 namespace fonts {
@@ -17,23 +18,24 @@ public:
     explicit Shaper(FT_Face face);
     // From the bytes of a font's file, which must outlive the shaper, with the face's number in the file and
     // the units per em that FreeType reads from it: the face that HarfBuzz makes of a FreeType face whose
-    // file lies in memory, without one.
+    // file lies in memory, without one. A line that the font's tables show to be plain is shaped from them,
+    // as HarfBuzz shapes it, and HarfBuzz is loaded only for the first line that is not.
     Shaper(ByteView file, int index, int unitsPerEm);
     Shaper(const Shaper&) = delete;
     ~Shaper();
 
-    struct Placed {
-        uint32_t index;    // of the glyph
-        uint32_t cluster;  // the offset in the text of the first character that the glyph shows
-        double advance, x, y;
-    };
+    using Placed = PlacedGlyph;
 
     // In visual order, in font units.
     std::vector<Placed> Shape(std::u32string_view text, const Shaping& shaping) const;
 
 private:
     struct Font;
-    std::unique_ptr<Font> m_font;
+    struct Source;
+    const Font& HarfBuzzFont() const;
+
+    std::unique_ptr<Source> m_source;
+    mutable std::unique_ptr<Font> m_font;
 };
 
 }  // namespace fonts

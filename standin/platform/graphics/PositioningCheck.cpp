@@ -1,0 +1,346 @@
+#include "platform/graphics/PositioningCheck.h"
+
+#include <bit>
+#include <optional>
+
+namespace fonts {
+namespace {
+
+// Of all the lookups of a table; a table of more is not taken to be whole.
+constexpr size_t kMostSubtables = 0x4000;
+
+constexpr uint16_t kExtension = 9;
+constexpr uint16_t kUseMarkFilteringSet = 0x10;
+constexpr uint16_t kDevices = 0xF0;  // the parts of a value record that are offsets of device tables
+
+// Throws BrokenFont where any part is not whole.
+class Check {
+public:
+    explicit Check(const FontBytes& table) : m_reads(table.Size()) {}
+
+    void Table(const FontBytes& table) {
+        const uint16_t minor = table.U16(2);
+        if (table.U16(0) != 1 || minor > 1 || (minor == 1 && table.U32(10) != 0)) throw BrokenFont{};
+        Need(table, 10);
+        Scripts(table.At16(4));
+        Features(table.At16(6));
+        Lookups(table.At16(8));
+    }
+
+private:
+    // The part holds `size` bytes, within the table.
+    void Need(const FontBytes& part, size_t size) {
+        if (m_reads-- == 0 || size > part.Size()) throw BrokenFont{};
+    }
+
+    // A count at `at`, then as many items of `size` bytes.
+    size_t Array(const FontBytes& part, size_t at, size_t size) {
+        const size_t count = part.U16(at);
+        Need(part, at + 2 + count * size);
+        return count;
+    }
+
+    void Scripts(const FontBytes& list) {
+        if (list.IsEmpty()) return;
+        for (size_t n = 0, count = Array(list, 0, 6); n < count; ++n) {
+            const FontBytes script = list.At16(2 + 6 * n + 4);
+            if (script.IsEmpty()) continue;
+            Language(script.At16(0));
+            for (size_t k = 0, languages = Array(script, 2, 6); k < languages; ++k)
+                Language(script.At16(4 + 6 * k + 4));
+        }
+    }
+
+    void Language(const FontBytes& language) {
+        if (!language.IsEmpty()) Array(language, 4, 2);
+    }
+
+    void Features(const FontBytes& list) {
+        if (list.IsEmpty()) return;
+        for (size_t n = 0, count = Array(list, 0, 6); n < count; ++n) {
+            const FontBytes feature = list.At16(2 + 6 * n + 4);
+            if (feature.IsEmpty()) continue;
+            // parameters, which only some features have, are checked by their own rules
+            if (feature.U16(0) != 0) throw BrokenFont{};
+            Array(feature, 2, 2);
+        }
+    }
+
+    void Lookups(const FontBytes& list) {
+        if (list.IsEmpty()) return;
+        size_t subtables = 0;
+        for (size_t n = 0, count = Array(list, 0, 2); n < count; ++n) {
+            const FontBytes lookup = list.At16(2 + 2 * n);
+            if (lookup.IsEmpty()) continue;
+            const uint16_t type = lookup.U16(0), flags = lookup.U16(2);
+            const size_t own = Array(lookup, 4, 2);
+            if (flags & kUseMarkFilteringSet) Need(lookup, 6 + 2 * own + 2);
+            subtables += own;
+            if (subtables > kMostSubtables) throw BrokenFont{};
+            std::optional<uint16_t> extended;
+            for (size_t k = 0; k < own; ++k) {
+                const FontBytes subtable = lookup.At16(6 + 2 * k);
+                if (subtable.IsEmpty()) continue;
+                if (type != kExtension) {
+                    Subtable(type, subtable);
+                    continue;
+                }
+                Need(subtable, 8);
+                const uint16_t kind = subtable.U16(2);
+                if (subtable.U16(0) != 1 || kind == kExtension || (extended && *extended != kind))
+                    throw BrokenFont{};
+                extended = kind;
+                const FontBytes inner = subtable.At32(4);
+                if (!inner.IsEmpty()) Subtable(kind, inner);
+            }
+        }
+    }
+
+    void Subtable(uint16_t type, const FontBytes& subtable) {
+        const uint16_t format = subtable.U16(0);
+        switch (type * 10 + format) {
+            case 11:  // one value for the glyphs covered
+                Need(subtable, 6 + Size(subtable.U16(4)));
+                Coverage(subtable.At16(2));
+                Values(subtable.U16(4), subtable, subtable, 6, 1, 0);
+                return;
+            case 12: {  // a value for each
+                const uint16_t values = subtable.U16(4);
+                const size_t count = subtable.U16(6);
+                Need(subtable, 8 + count * Size(values));
+                Coverage(subtable.At16(2));
+                Values(values, subtable, subtable, 8, count, Size(values));
+                return;
+            }
+            case 21:
+                return Pairs(subtable);
+            case 22:
+                return ClassPairs(subtable);
+            case 31: {  // entry and exit anchors
+                const size_t count = Array(subtable, 4, 4);
+                Coverage(subtable.At16(2));
+                for (size_t n = 0; n < 2 * count; ++n) Anchor(subtable.At16(6 + 2 * n));
+                return;
+            }
+            case 41:
+            case 61:  // marks on bases or on marks: anchors for each class of mark
+                return Attachments(subtable, [&](const FontBytes& bases, size_t classes) {
+                    const size_t count = bases.U16(0);
+                    Need(bases, 2 + 2 * count * classes);
+                    for (size_t n = 0; n < count * classes; ++n) Anchor(bases.At16(2 + 2 * n));
+                });
+            case 51:  // marks on the components of ligatures
+                return Attachments(subtable, [&](const FontBytes& ligatures, size_t classes) {
+                    for (size_t n = 0, count = Array(ligatures, 0, 2); n < count; ++n) {
+                        const FontBytes ligature = ligatures.At16(2 + 2 * n);
+                        if (ligature.IsEmpty()) continue;
+                        const size_t components = ligature.U16(0);
+                        Need(ligature, 2 + 2 * components * classes);
+                        for (size_t k = 0; k < components * classes; ++k) Anchor(ligature.At16(2 + 2 * k));
+                    }
+                });
+            case 71:
+            case 72:
+            case 73:
+                return Context(subtable, format);
+            case 81:
+            case 82:
+            case 83:
+                return ChainedContext(subtable, format);
+            default:
+                throw BrokenFont{};
+        }
+    }
+
+    static size_t Size(uint16_t values) {
+        if (values & 0xFF00) throw BrokenFont{};
+        return 2 * size_t(std::popcount(values));
+    }
+
+    // The device tables of `count` value records from `at`, `stride` bytes apart, each offset from both the
+    // subtable and the part that holds the records, which readers take differently.
+    void Values(uint16_t format, const FontBytes& subtable, const FontBytes& holder, size_t at, size_t count,
+                size_t stride) {
+        if (!(format & kDevices)) return;
+        const size_t first = 2 * size_t(std::popcount(uint16_t(format & 0xF)));
+        for (size_t n = 0; n < count; ++n) {
+            for (size_t part = 0; part < size_t(std::popcount(uint16_t(format & kDevices))); ++part) {
+                const size_t offset = holder.U16(at + n * stride + first + 2 * part);
+                if (offset == 0) continue;
+                Device(subtable.From(offset));
+                Device(holder.From(offset));
+            }
+        }
+    }
+
+    void Pairs(const FontBytes& subtable) {
+        const uint16_t first = subtable.U16(4), second = subtable.U16(6);
+        const size_t record = 2 + Size(first) + Size(second);
+        const size_t count = Array(subtable, 8, 2);
+        Coverage(subtable.At16(2));
+        for (size_t n = 0; n < count; ++n) {
+            const FontBytes pairs = subtable.At16(10 + 2 * n);
+            if (pairs.IsEmpty()) continue;
+            const size_t records = Array(pairs, 0, record);
+            Values(first, subtable, pairs, 4, records, record);
+            Values(second, subtable, pairs, 4 + Size(first), records, record);
+        }
+    }
+
+    void ClassPairs(const FontBytes& subtable) {
+        const uint16_t first = subtable.U16(4), second = subtable.U16(6);
+        const size_t record = Size(first) + Size(second);
+        const size_t count = size_t(subtable.U16(12)) * subtable.U16(14);
+        Need(subtable, 16 + count * record);
+        Coverage(subtable.At16(2));
+        Classes(subtable.At16(8));
+        Classes(subtable.At16(10));
+        Values(first, subtable, subtable, 16, count, record);
+        Values(second, subtable, subtable, 16 + Size(first), count, record);
+    }
+
+    // Marks, with the class and anchor of each, and what they attach to, read by `attached`.
+    template <class Attached>
+    void Attachments(const FontBytes& subtable, Attached&& attached) {
+        Need(subtable, 12);
+        Coverage(subtable.At16(2));
+        Coverage(subtable.At16(4));
+        const size_t classes = subtable.U16(6);
+        const FontBytes marks = subtable.At16(8);
+        if (!marks.IsEmpty()) {
+            for (size_t n = 0, count = Array(marks, 0, 4); n < count; ++n) Anchor(marks.At16(2 + 4 * n + 2));
+        }
+        if (const FontBytes targets = subtable.At16(10); !targets.IsEmpty()) attached(targets, classes);
+    }
+
+    void Context(const FontBytes& subtable, uint16_t format) {
+        if (format == 3) {
+            const size_t glyphs = subtable.U16(2), lookups = subtable.U16(4);
+            Need(subtable, 6 + 2 * glyphs + 4 * lookups);
+            for (size_t n = 0; n < glyphs; ++n) Coverage(subtable.At16(6 + 2 * n));
+            return;
+        }
+        Coverage(subtable.At16(2));
+        if (format == 2) Classes(subtable.At16(4));
+        const size_t setsAt = format == 2 ? 6 : 4;
+        RuleSets(subtable, setsAt, [&](const FontBytes& rule) {
+            const size_t glyphs = rule.U16(0), lookups = rule.U16(2);
+            Need(rule, 4 + 2 * (glyphs ? glyphs - 1 : 0) + 4 * lookups);
+        });
+    }
+
+    void ChainedContext(const FontBytes& subtable, uint16_t format) {
+        if (format == 3) {
+            size_t at = 2;
+            for (int sequence = 0; sequence < 3; ++sequence) {
+                const size_t count = Array(subtable, at, 2);
+                for (size_t n = 0; n < count; ++n) Coverage(subtable.At16(at + 2 + 2 * n));
+                at += 2 + 2 * count;
+            }
+            Array(subtable, at, 4);
+            return;
+        }
+        Coverage(subtable.At16(2));
+        if (format == 2) {
+            for (const size_t at : {4, 6, 8}) Classes(subtable.At16(at));
+        }
+        // backtrack, input less its first glyph, lookahead, each counted, then the lookups
+        RuleSets(subtable, format == 2 ? 10 : 4, [&](const FontBytes& rule) {
+            size_t at = 0;
+            for (int sequence = 0; sequence < 3; ++sequence) {
+                const size_t count = rule.U16(at);
+                const size_t length = sequence == 1 && count > 0 ? count - 1 : count;
+                Need(rule, at + 2 + 2 * length);
+                at += 2 + 2 * length;
+            }
+            Array(rule, at, 4);
+        });
+    }
+
+    // The sets of rules counted at `countAt`, each rule read by `rule`.
+    template <class Rule>
+    void RuleSets(const FontBytes& subtable, size_t countAt, Rule&& rule) {
+        for (size_t n = 0, count = Array(subtable, countAt, 2); n < count; ++n) {
+            const FontBytes set = subtable.At16(countAt + 2 + 2 * n);
+            if (set.IsEmpty()) continue;
+            for (size_t k = 0, rules = Array(set, 0, 2); k < rules; ++k) {
+                const FontBytes own = set.At16(2 + 2 * k);
+                if (!own.IsEmpty()) rule(own);
+            }
+        }
+    }
+
+    void Coverage(const FontBytes& coverage) {
+        if (coverage.IsEmpty()) return;
+        switch (coverage.U16(0)) {
+            case 1:
+                Array(coverage, 2, 2);
+                return;
+            case 2:
+                Array(coverage, 2, 6);
+                return;
+            default:
+                throw BrokenFont{};
+        }
+    }
+
+    void Classes(const FontBytes& classes) {
+        if (classes.IsEmpty()) return;
+        switch (classes.U16(0)) {
+            case 1:
+                Array(classes, 4, 2);
+                return;
+            case 2:
+                Array(classes, 2, 6);
+                return;
+            default:
+                throw BrokenFont{};
+        }
+    }
+
+    void Anchor(const FontBytes& anchor) {
+        if (anchor.IsEmpty()) return;
+        switch (anchor.U16(0)) {
+            case 1:
+                Need(anchor, 6);
+                return;
+            case 2:
+                Need(anchor, 8);
+                return;
+            case 3:
+                Need(anchor, 10);
+                for (const size_t at : {6, 8}) {
+                    if (const FontBytes device = anchor.At16(at); !device.IsEmpty()) Device(device);
+                }
+                return;
+            default:
+                throw BrokenFont{};
+        }
+    }
+
+    // Corrections by size in pixels, in 2, 4 or 8 bits each, or the index of a variation.
+    void Device(const FontBytes& device) {
+        Need(device, 6);
+        const uint16_t first = device.U16(0), last = device.U16(2), format = device.U16(4);
+        if (format == 0x8000) return;
+        if (format < 1 || format > 3) throw BrokenFont{};
+        if (first > last) return;
+        const size_t bits = size_t(last - first + 1) << format;
+        Need(device, 6 + 2 * ((bits + 15) / 16));
+    }
+
+    size_t m_reads;
+};
+
+}  // namespace
+
+bool IsWholePositioningTable(const FontBytes& table) {
+    try {
+        Check(table).Table(table);
+        return true;
+    } catch (const BrokenFont&) {
+        return false;
+    }
+}
+
+}  // namespace fonts
