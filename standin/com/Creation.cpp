@@ -44,41 +44,40 @@ struct Classes {
     // them is asked again.
     std::atomic<uint64_t> registrations = 1;
 
+    // The registrations of a place whose maker runs: it is neither found nor taken until it is given back.
+    static constexpr uint64_t kRunning = UINT64_MAX;
+
     // `now` is what registrations held as the lookup began, and `found` holds what a finder gives. A maker
-    // kept on this thread is lent to `found` and its place left empty, as the maker may make objects of other
-    // classes, or of its own, that take the place; `lent` is then the place, to which Return gives it back.
-    // Copied instead, as it was, each object made cost two calls more.
+    // kept on this thread runs where it is kept, its place marked as running, as the maker may make objects of
+    // other classes, or of its own, that would take the place; those take their makers from the finders each
+    // time, and `lent` is the place, which Return marks as kept again. Lent out of its place instead, each
+    // object made cost two swaps of the maker more; copied, two calls.
     const ObjectMaker* FindMaker(const CLSID& classID, uint64_t now, ObjectMaker& found, FoundMaker*& lent) const {
         for (auto latest = overrides.rbegin(); latest != overrides.rend(); ++latest) {
             if (SameClassID()((*latest)->classID, classID)) return &(*latest)->maker;
         }
         FoundMaker& place = FoundPlace(classID);
         if (place.registrations == now && SameClassID()(place.classID, classID)) {
-            found.swap(place.maker);
-            place.registrations = 0;
+            place.registrations = kRunning;
             lent = &place;
-            return &found;
+            return &place.maker;
         }
         if (const auto registration = registered.find(classID); registration != registered.end())
             return &registration->second;
         for (const ClassFinder finder : finders) {
             if ((found = finder(classID))) {
-                place = {classID, now, found};
+                if (place.registrations != kRunning) place = {classID, now, found};
                 return &found;
             }
         }
         return nullptr;
     }
 
-    // Unless the place was taken while the maker ran.
-    static void Return(FoundMaker& place, uint64_t now, ObjectMaker& maker) {
-        if (place.registrations != 0) return;
-        place.registrations = now;
-        place.maker.swap(maker);
-    }
+    static void Return(FoundMaker& place, uint64_t now) { place.registrations = now; }
 };
 
-Classes& KnownClasses() {
+// Inline, as every object made looks its class up here.
+[[gnu::always_inline]] inline Classes& KnownClasses() {
     static Classes classes;
     return classes;
 }
@@ -125,7 +124,7 @@ HRESULT QoCreateInstance(const CLSID& classID, IUnknown* outer, uint32_t, const 
             const Ref<IUnknown> object = *maker ? (*maker)() : nullptr;
             return object ? object->QueryInterface(iid, out) : CLASS_E_CLASSNOTAVAILABLE;
         });
-        if (lent) Classes::Return(*lent, now, found);
+        if (lent) Classes::Return(*lent, now);
         return result;
     }
     for (const ClassObjectGetter server : classes.servers) {
