@@ -46,7 +46,7 @@ TEST(EmfMarkerTest, AMetafileOfWhichNothingComesOutFailsAndLeavesTheOutputAlone)
 
 // A text that stays a text graphic takes only the ascent of its font, for which the shaping library is not
 // opened, unless an alignment to the right or the centre needs the width of the line and the line is not
-// plain, as one beyond ASCII; a text drawn as outlines is shaped too, by that library where it is not plain.
+// plain, as one beyond Latin-1; a text drawn as outlines is shaped too, by that library where it is not plain.
 // With its font's answer kept, neither opens the library that reads fonts but the one whose glyphs are drawn.
 TEST(EmfMarkerTest, ATextIsShapedOnlyWhereItsWidthOrItsGlyphsAreNeeded) {
     constexpr uint32_t kClipped = 0x4;
@@ -85,10 +85,10 @@ TEST(EmfMarkerTest, ATextIsShapedOnlyWhereItsWidthOrItsGlyphsAreNeeded) {
         {kBottom, 0, u'A', false, false},
         {kRight, 0, u'A', false, false},
         {kCenter | kBaseline, 0, u'A', false, false},
-        {kRight, 0, u'\u00C5', true, false},
-        {kCenter | kBaseline, 0, u'\u00C5', true, false},
+        {kRight, 0, u'\u0101', true, false},
+        {kCenter | kBaseline, 0, u'\u0101', true, false},
         {0, kClipped, u'A', false, true},
-        {0, kClipped, u'\u00C5', true, true},
+        {0, kClipped, u'\u0101', true, true},
     };
     for (const auto& [alignment, options, first, shaped, read] : cases)
         EXPECT_EQ(shapes(alignment, options, first), std::pair(shaped, read))

@@ -437,8 +437,26 @@ const std::u32string kPlainLines[] = {
 };
 constexpr size_t kBenchWords = 11;  // the last lines
 
+// Lines of Latin-1, letters with accents that kern among them; the one with a soft hyphen is never plain.
+const std::u32string kLatinLines[] = {
+    U"\u00CEle-de-France",
+    U"D\u00FCsseldorf Stra\u00DFe",
+    U"\u00C5rhus \u00C6r\u00F8 \u00D8st",
+    U"\u00A1Se\u00F1or! \u00BFQu\u00E9?",
+    U"\u00BD \u00D7 \u00F7 \u00B1 \u00B0",
+    U"\u00C0V V\u00E1 T\u00F6 \u00DDo",
+    U"\u00AB\u00A9\u00AE\u00BB",
+    U"a\u00A0b",
+    U"1\u00BA 2\u00AA",
+    U"\u00B5m",
+    U"a\u00ADb",
+};
+
+// ASCII as it is, any other character by its number.
 std::string Ascii(std::u32string_view line) {
-    return std::string(line.begin(), line.end());
+    std::string text;
+    for (const char32_t c : line) text += c < 0x80 ? std::string(1, char(c)) : "<" + std::to_string(c) + ">";
+    return text;
 }
 
 // As the font's header gives them.
@@ -479,11 +497,12 @@ void ExpectSameGlyphs(const std::vector<fonts::ShapedGlyph>& glyphs,
 
 // A line that the font's tables show to be plain is shaped from them into the glyphs, clusters, advances and
 // offsets, to the bit, that HarfBuzz shapes it into, with and without kerning and ligatures, for every font
-// installed, the tests' own, the faces of a collection and a symbol font (which is never plain); and every
-// line of the bench's words is plain in the bench's fonts, also where they kern.
+// installed, the tests' own, the faces of a collection and a symbol font (which is never plain), in ASCII and
+// Latin-1; every line of the bench's words is plain in the bench's fonts, also where they kern, and most
+// lines of Latin-1.
 TEST(Fonts, APlainLineIsShapedFromTheFontsTablesAsHarfBuzzShapesIt) {
     const Folder folder;
-    size_t lines = 0, plain = 0, kerned = 0, benchLines = 0, benchPlain = 0;
+    size_t lines = 0, plain = 0, kerned = 0, benchLines = 0, benchPlain = 0, latinLines = 0, latinPlain = 0;
     for (const fonts::FontFile& face : FacesOfEveryKind(folder)) {
         const auto metrics = fonts::MetricsOf(face);
         if (!metrics) continue;
@@ -494,17 +513,23 @@ TEST(Fonts, APlainLineIsShapedFromTheFontsTablesAsHarfBuzzShapesIt) {
         const bool benchFont =
             !opened->IsSymbolFont() && (family == u"Liberation Sans" || family == u"Liberation Serif" ||
                                         family == u"DejaVu Sans" || family == u"DejaVu Sans Mono");
-        for (size_t n = 0; n < std::size(kPlainLines); ++n) {
-            const std::u32string& line = kPlainLines[n];
+        for (size_t n = 0; n < std::size(kPlainLines) + std::size(kLatinLines); ++n) {
+            const std::u32string& line =
+                n < std::size(kPlainLines) ? kPlainLines[n] : kLatinLines[n - std::size(kPlainLines)];
             for (const fonts::Shaping& shaping : kShapings) {
                 const std::vector<fonts::ShapedGlyph> expected = opened->Shape(line, shaping);
                 const auto glyphs = PlainlyShaped(shaper, line, shaping, metrics->unitsPerEm);
                 ++lines;
-                const bool bench = benchFont && n + kBenchWords >= std::size(kPlainLines);
+                const bool bench =
+                    benchFont && n + kBenchWords >= std::size(kPlainLines) && n < std::size(kPlainLines);
+                const bool latin = benchFont && n >= std::size(kPlainLines);
+                latinLines += latin;
+                EXPECT_TRUE(line.find(U'\u00AD') == std::u32string::npos || !glyphs) << face.path;
                 benchLines += bench;
                 if (!glyphs) continue;
                 ++plain;
                 benchPlain += bench;
+                latinPlain += latin;
                 ExpectSameGlyphs(*glyphs, expected, face.path + " " + Ascii(line));
                 const bool kerns = std::ranges::any_of(expected, [&](const fonts::ShapedGlyph& glyph) {
                     return glyph.advance != opened->GlyphAt(glyph.glyph).advance;
@@ -514,11 +539,13 @@ TEST(Fonts, APlainLineIsShapedFromTheFontsTablesAsHarfBuzzShapesIt) {
         }
     }
     std::cerr << plain << " of " << lines << " lines plain, " << kerned << " of them kerned; " << benchPlain
-              << " of " << benchLines << " lines of the bench's words in its fonts\n";
+              << " of " << benchLines << " lines of the bench's words in its fonts, " << latinPlain << " of "
+              << latinLines << " of Latin-1 in them\n";
     EXPECT_GT(plain, 10'000u);
     EXPECT_GT(kerned, 1'000u);
     EXPECT_GT(benchLines, 1'000u);
     EXPECT_EQ(benchPlain, benchLines);
+    EXPECT_GT(latinPlain * 10, latinLines * 8);
 }
 
 // Big-endian words of 16 bits, as the tables of a font hold them.

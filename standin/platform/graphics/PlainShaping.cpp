@@ -35,7 +35,16 @@ constexpr uint16_t kSubstitutionExtension = 7, kPositioningExtension = 9;
 // The glyph classes of the glyph definition table (GDEF) that a plain line may hold: none, or a base glyph.
 constexpr uint16_t kBaseGlyph = 1;
 
-constexpr char32_t kFirstPrintable = U' ', kLastPrintable = U'~';
+// The characters of a plain line: printable ASCII and Latin-1, whose letters are Latin and whose other
+// characters common to all scripts; none of them is a mark, and only the soft hyphen is ignorable, which
+// the shaper hides.
+constexpr char32_t kFirstPrintable = U' ', kLastPrintable = U'\u00FF';
+constexpr char32_t kFirstControl = U'\u007F', kLastControl = U'\u009F', kSoftHyphen = U'\u00AD';
+
+bool IsPlainCharacter(char32_t c) {
+    return c >= kFirstPrintable && c <= kLastPrintable && (c < kFirstControl || c > kLastControl) &&
+           c != kSoftHyphen;
+}
 
 // The sizes of a horizontal header (hhea) and of the two versions of a profile (maxp).
 constexpr size_t kHorizontalHeader = 36;
@@ -49,7 +58,9 @@ bool IsWholeProfile(const FontBytes& maxp) {
 }
 
 bool IsLatinLetter(char32_t c) {
-    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+    if (c < 0x80) return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+    // the ordinal indicators, and the letters but for the signs of multiplication and division
+    return c == U'\u00AA' || c == U'\u00BA' || (c >= U'\u00C0' && c != U'\u00D7' && c != U'\u00F7');
 }
 
 // The shaper takes its language from the locale's characters; "C", which the program keeps, maps to no
@@ -70,7 +81,7 @@ struct PlainShaper::Face {
             bool read = false;
             std::optional<GlyphLookups> lookups;
         };
-        mutable std::array<Tried, kLastPrintable - kFirstPrintable + 1> printable{};
+        mutable std::vector<Tried> printable = std::vector<Tried>(kLastPrintable - kFirstPrintable + 1);
     };
 
     static std::unique_ptr<Face> Read(ByteView file, int index) {
@@ -177,7 +188,7 @@ std::optional<std::vector<PlacedGlyph>> PlainShaper::Shape(std::u32string_view t
     if (!m_face || !languageDefault) return std::nullopt;
     RunScript script = RunScript::Common;
     for (const char32_t c : text) {
-        if (c < kFirstPrintable || c > kLastPrintable) return std::nullopt;
+        if (!IsPlainCharacter(c)) return std::nullopt;
         if (IsLatinLetter(c)) script = RunScript::Latin;
     }
     try {

@@ -13,9 +13,10 @@ namespace fonts {
 
 // Shapes a line whose shaping gives each character the font's own glyph, placed by its advance and the
 // font's adjustments of pairs, from the tables in the bytes of the font's file, without the shaper: a line
-// of printable ASCII in a face with no variations, no tables of other shaping models and no legacy kerning
-// that the shaper would apply, whose glyphs are all in the character map and none of which the font classes
-// as a mark, a ligature or a component, and which no substitution and no positioning but of pairs may
+// of printable ASCII and Latin-1 (but the soft hyphen) in a face with no variations, no tables of other
+// shaping models and no legacy kerning that the shaper would apply, whose glyphs are all in the character
+// map (a letter with an accent has its own glyph, which the shaper then keeps) and none of which the font
+// classes as a mark, a ligature or a component, and which no substitution and no positioning but of pairs may
 // apply to, under the features on for it and the script and language system that the shaper chooses for it.
 // It answers as the shaper does, to the glyph, cluster, advance and offset, or not at all. What it reads of
 // the face is kept for its life.
