@@ -38,23 +38,14 @@ Indexes& CurrentIndexes() {
     return indexes;
 }
 
-// In a loop, as the layers of a catalogue that a host builds nest as deep as it likes.
 EntryIndex IndexLayers(IJSONObject* service) {
     EntryIndex index;
-    std::vector<Ref<IJSONObject>> pending;  // the next last
-    const auto addLayersOf = [&](IJSONObject* parent) {
-        const auto entries = json::ObjectsOf(json::ArrayOf(parent, u"layers"));
-        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-            if (*entry) pending.push_back(*entry);
-        }
-    };
-    addLayersOf(service);
-    while (!pending.empty()) {
-        const auto entry = std::move(pending.back());
-        pending.pop_back();
-        index.try_emplace(EntryId(entry), entry);
-        addLayersOf(entry);
-    }
+    WalkDown(Ref<IJSONObject>(service), true, LayerEntriesOf,
+             [&](IJSONObject* entry, bool) -> std::optional<bool> {
+                 if (!entry) return std::nullopt;
+                 index.try_emplace(EntryId(entry), entry);
+                 return true;
+             });
     return index;
 }
 
@@ -66,7 +57,7 @@ void Reindex() {
             indexes.services.try_emplace(std::move(key), service);
         indexes.layers.try_emplace(service.Get(), IndexLayers(service));
         EntryIndex& named = indexes.named[service.Get()];
-        for (const auto& layer : json::ObjectsOf(json::ArrayOf(service, u"layers"))) {
+        for (const auto& layer : LayerEntriesOf(service)) {
             if (layer) named.try_emplace(json::TextOf(layer, u"name"), layer);
         }
     }
@@ -97,6 +88,10 @@ ServiceCatalogue::ServiceCatalogue(IJSONObject* content) : m_earlier(std::exchan
 ServiceCatalogue::~ServiceCatalogue() {
     Current() = m_earlier;
     Reindex();
+}
+
+std::vector<Ref<IJSONObject>> LayerEntriesOf(IJSONObject* entry) {
+    return json::ObjectsOf(json::ArrayOf(entry, u"layers"));
 }
 
 String EntryId(IJSONObject* entry) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "model/core/basics.h"
 #include "platform/json/Members.h"
 
@@ -39,6 +43,28 @@ Ref<IJSONObject> FindNamedLayer(IJSONObject* service, TextView name);
 Ref<IJSONObject> ConnectToService(TextView url, TextView token);
 Ref<IJSONObject> ConnectToService(TextView url, IPropertySet* connection);
 Ref<IJSONObject> ConnectToService(IServiceName* name);
+
+// The entries of the layers that it holds, a service's or a layer's own.
+std::vector<Ref<IJSONObject>> LayerEntriesOf(IJSONObject* entry);
+
+// Meets all within the root, each before those within it and after those before it, as a walk down would, but
+// in a loop, as a catalogue that a host builds nests its layers as deep as it likes. `meet(node, holder)` is
+// given what meeting its holder gave and gives what those within the node are met with, or nothing to pass
+// over them; `within(node)` lists those in it.
+template <class Node, class Holder, class Within, class Meet>
+void WalkDown(const Node& root, Holder top, Within within, Meet meet) {
+    std::vector<std::pair<Node, Holder>> pending;  // the next last
+    const auto addWithin = [&](const Node& node, const Holder& holder) {
+        const auto inner = within(node);
+        for (auto each = inner.rbegin(); each != inner.rend(); ++each) pending.emplace_back(*each, holder);
+    };
+    addWithin(root, top);
+    while (!pending.empty()) {
+        const auto [node, holder] = std::move(pending.back());
+        pending.pop_back();
+        if (const std::optional<Holder> inner = meet(node, holder)) addWithin(node, *inner);
+    }
+}
 
 // Empty when there is no such text.
 String ConnectionText(IPropertySet* connection, TextView name);

@@ -41,9 +41,8 @@ std::optional<SublayerIDs> IDsOf(IJSONArray* list) {
     return ids;
 }
 
-// With a list of IDs, only those and the groups above them are visible. In a loop, as a catalogue that a host
-// builds nests its layers as deep as it likes: each sub-layer is made before those within it, and after those
-// before it, as a walk down would, and its visibility is set once all within it have theirs.
+// With a list of IDs, only those and the groups above them are visible: a sub-layer's visibility is set once all
+// within it have theirs.
 void AddSublayers(IJSONObject* service, ILayer* layer, const std::optional<SublayerIDs>& visibleIDs,
                   bool desktop) {
     struct Made {
@@ -54,24 +53,17 @@ void AddSublayers(IJSONObject* service, ILayer* layer, const std::optional<Subla
     };
     constexpr size_t kNone = SIZE_MAX;
     std::vector<Made> made;
-    std::vector<std::pair<Ref<IJSONObject>, size_t>> pending;  // an entry and its holder, the next last
-    const auto addLayersOf = [&](IJSONObject* entry, size_t holder) {
-        const auto entries = json::ObjectsOf(json::ArrayOf(entry, u"layers"));
-        for (auto inner = entries.rbegin(); inner != entries.rend(); ++inner)
-            pending.emplace_back(*inner, holder);
-    };
-    addLayersOf(service, kNone);
-    while (!pending.empty()) {
-        const auto [entry, holder] = std::move(pending.back());
-        pending.pop_back();
-        const auto id = json::LongOf(entry, u"id");
-        if (!id) continue;
-        const auto sublayer = NewSublayer(*id, desktop);
-        DescribeLayer(entry, sublayer);
-        Query<ICompositeLayer>(holder == kNone ? layer : made[holder].sublayer.Get())->AddLayer(sublayer);
-        made.push_back({sublayer, *id, holder});
-        addLayersOf(entry, made.size() - 1);
-    }
+    WalkDown(
+        Ref<IJSONObject>(service), kNone, LayerEntriesOf,
+        [&](IJSONObject* entry, size_t holder) -> std::optional<size_t> {
+            const auto id = json::LongOf(entry, u"id");
+            if (!id) return std::nullopt;
+            const auto sublayer = NewSublayer(*id, desktop);
+            DescribeLayer(entry, sublayer);
+            Query<ICompositeLayer>(holder == kNone ? layer : made[holder].sublayer.Get())->AddLayer(sublayer);
+            made.push_back({sublayer, *id, holder});
+            return made.size() - 1;
+        });
     if (!visibleIDs) return;
     // Those within a sub-layer were made after it.
     for (auto each = made.rbegin(); each != made.rend(); ++each) {

@@ -21,25 +21,16 @@ Ref<IWMSLayerDescription> NewDescription(IJSONObject* entry) {
     return description;
 }
 
-// With the descriptions of all the layers within, in a loop, as a catalogue that a host builds nests them as
-// deep as it likes. Each is made before those within it, and after those before it, as a walk down would.
+// With the descriptions of all the layers within, each made before those within it as a walk down would.
 Ref<IWMSLayerDescription> DescriptionOf(IJSONObject* service) {
     const auto root = NewDescription(service);
-    // An entry and the description that holds it, the next last.
-    std::vector<std::pair<Ref<IJSONObject>, Ref<IWMSLayerDescription>>> pending;
-    const auto addLayersOf = [&](IJSONObject* entry, IWMSLayerDescription* description) {
-        const auto layers = json::ObjectsOf(json::ArrayOf(entry, u"layers"));
-        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
-            pending.emplace_back(*layer, description);
-    };
-    addLayersOf(service, root);
-    while (!pending.empty()) {
-        const auto [entry, holder] = std::move(pending.back());
-        pending.pop_back();
-        const auto description = NewDescription(entry);
-        holder->AddChild(description);
-        addLayersOf(entry, description);
-    }
+    WalkDown(
+        Ref<IJSONObject>(service), root, LayerEntriesOf,
+        [](IJSONObject* entry, IWMSLayerDescription* holder) -> std::optional<Ref<IWMSLayerDescription>> {
+            const auto description = NewDescription(entry);
+            holder->AddChild(description);
+            return description;
+        });
     return root;
 }
 
@@ -52,23 +43,18 @@ Ref<ILayer> NewSublayer(IWMSLayerDescription* description) {
     return layer;
 }
 
-// A group for each description within that holds others, in a loop as for the descriptions.
+// A group for each description within that holds others, each made before those within it.
 void AddSublayers(IWMSLayerDescription* description, ILayer* layer) {
-    std::vector<std::pair<Ref<IWMSLayerDescription>, Ref<ILayer>>> pending;  // the next last
-    const auto addChildrenOf = [&](IWMSLayerDescription* parent, ILayer* group) {
-        const auto children = parent->Children();
-        for (auto child = children.rbegin(); child != children.rend(); ++child)
-            pending.emplace_back(*child, group);
-    };
-    addChildrenOf(description, layer);
-    while (!pending.empty()) {
-        const auto [child, group] = std::move(pending.back());
-        pending.pop_back();
-        const bool holds = child->ChildCount() > 0;
-        const auto sublayer = holds ? NewSublayer<WMSGroupSublayer>(child) : NewSublayer<WMSSublayer>(child);
-        Query<ICompositeLayer>(group)->AddLayer(sublayer);
-        if (holds) addChildrenOf(child, sublayer);
-    }
+    WalkDown(
+        Ref<IWMSLayerDescription>(description), Ref<ILayer>(layer),
+        [](IWMSLayerDescription* each) { return each->Children(); },
+        [](IWMSLayerDescription* child, ILayer* group) -> std::optional<Ref<ILayer>> {
+            const bool holds = child->ChildCount() > 0;
+            const auto sublayer =
+                holds ? NewSublayer<WMSGroupSublayer>(child) : NewSublayer<WMSSublayer>(child);
+            Query<ICompositeLayer>(group)->AddLayer(sublayer);
+            return holds ? std::optional(sublayer) : std::nullopt;
+        });
 }
 
 class SublayerCreation : public model::Stored<IWMSMapLayer> {
