@@ -204,6 +204,12 @@ inline constexpr size_t kCsvTextSize = size_t{1} << 24;
 // than a minute.
 inline constexpr size_t kCsvFields = 1000;
 
+// A WMS layer's list of sub-layers can name a group of the service again and again, and each naming makes the
+// group anew with all within it: 100 KB naming a group of 50 sub-layers 20,000 times took 4 s and 891 MB and
+// wrote 285 MB. In sub-layers made again for the names that a list repeats; the first making of each is free,
+// so that a list names as many of a service's sub-layers as it likes, and one twice in two styles.
+inline constexpr size_t kRepeatedSublayers = 100'000;
+
 // A picture that an SVG document links to is read whole, and no picture of the budget of one command
 // (kPicturePixels) needs more bytes than this.
 inline constexpr size_t kDownloadedPictureSize = size_t{1} << 24;

@@ -29,8 +29,8 @@ OUTPUTS = {"marker": ".json", "glb": ".glb", "describe": ".json", "thumbnail": "
 
 
 def cases(folder):
-    """(description, command, input, expected status), with the inputs written into the folder, and the loopback
-    server that the inputs of downloads name."""
+    """(description, command, input, expected status[, further arguments]), with the inputs written into the
+    folder, and the loopback server that the inputs of downloads name."""
     def write(name, content):
         path = folder / name
         (path.write_bytes if isinstance(content, bytes) else path.write_text)(content)
@@ -51,6 +51,12 @@ def cases(folder):
                     for title, command, source, _, _, _, expected in downloads if source != "kmls.json"] + [
         ("web map of 20 KML layers of 8 KB each, sent as gzip", "webmap",
          write("layers.json", hostile.json.dumps({"operationalLayers": layers})), WRITTEN),
+        ("web map of a WMS layer naming a group of 50 sub-layers 200,000 times", "webmap",
+         write("repeats.json", hostile.json.dumps({"operationalLayers": [
+             {"type": "WMS", "id": "w", "url": "https://maps.example/wms", "layers": ["g"] * 200_000}]})), WRITTEN,
+         ["--services", write("repeats_services.json", hostile.json.dumps({"services": [
+             {"url": "https://maps.example/wms", "layers": [
+                 {"name": "g", "layers": [{"name": f"s{i}"} for i in range(50)]}]}]}))]),
         ("SVG with four GIFs of 35 bytes claiming 11,585 pixels square", "marker",
          write("gifs.svg", hostile.picture_svg(gifs)), STOPPED),
         ("SVG with a TIFF claiming 11,585 pixels square", "marker",
@@ -106,8 +112,9 @@ def launched(command, temporary):
 
 def run(mapweave, case, folder):
     """What is wrong with one run, or nothing."""
-    title, command, source, expected = case
-    arguments = [mapweave, command, source, "--out", folder / f"{source.stem}.out{OUTPUTS[command]}"]
+    title, command, source, expected, *further = case
+    arguments = [mapweave, command, source, "--out", folder / f"{source.stem}.out{OUTPUTS[command]}",
+                 *(further[0] if further else [])]
     faults = []
     with tempfile.TemporaryDirectory() as temporary:
         status, megabytes, errors = launched(arguments, temporary)

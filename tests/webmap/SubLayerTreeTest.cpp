@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "host/services/Catalogue.h"
+#include "model/older/services.h"
 #include "webmap/WebMapTest.h"
 
 namespace {
@@ -79,6 +80,33 @@ TEST_F(SubLayerTrees, ALegendShowsTheFirstSubLayerOfEachGroupThatItNames) {
     EXPECT_TRUE(Matches(map->Layer(1), R"({"Layers": [{"Name": "t", "LegendFlag": true},
         {"Name": "g", "LegendFlag": false, "Layers": [{"Name": "h", "LegendFlag": false, "Layers": [
             {"Name": "x", "LegendFlag": true}, {"Name": "y", "LegendFlag": false}]}, {"Name": "z", "LegendFlag": false}]}]})"));
+}
+
+TEST_F(SubLayerTrees, AGroupNamedAgainAndAgainIsMadeAgainOnlyUpToALimit) {
+    std::string group = R"({"name": "big", "layers": [)";
+    for (int i = 0; i < 1000; ++i) group += std::string(i ? ", " : "") + R"({"name": "s)" + std::to_string(i) + "\"}";
+    const host::ServiceCatalogue big(Json(R"({"services": [{"url": ")" + kWms + R"(", "layers": [)" + group +
+                                          R"(]}, {"name": "t", "styles": ["dark", "light"]}]}]})"));
+    std::string names;
+    for (int i = 0; i < 150; ++i) names += R"("big", )";
+    std::string styles;
+    for (int i = 0; i < 150; ++i) styles += R"("", )";
+
+    const auto layer = Query<ICompositeLayer>(Layer(R"({"type": "WMS", "id": "w", "url": ")" + kWms +
+                                                    R"(", "layers": [)" + names + R"("t", "t"], "styles": [)" +
+                                                    styles + R"("dark", "light"]})"));
+    ASSERT_TRUE(layer);
+    // Both namings of "t", each in its style, and of the group the first and then as many as make 100,000
+    // sub-layers again: 100 of 1,001.
+    EXPECT_EQ(layer->LayerCount(), 2 + 1 + 100);
+    const auto styleOf = [&](int32_t i) {
+        return ToUtf8(Query<IWMSSublayerStyle>(layer->Layer(i))->SelectedStyle()->Name());
+    };
+    EXPECT_EQ(styleOf(0), "light");
+    EXPECT_EQ(styleOf(1), "dark");
+    EXPECT_THAT(Messages(), ElementsAre("Some sub-layers of the service at " + kWms +
+                                        " that the layer names more than once were left out: they pass what a web"
+                                        " map may bring in."));
 }
 
 TEST(SubLayerTreesOfAnyDepth, AreMadeShownAndListedInTheLegend) {

@@ -62,20 +62,38 @@ void SelectStyle(ILayer* subLayer, IWMSLayerDescription* description, TextView n
     if (style != styles.end()) styled->SetSelectedStyle(*style);
 }
 
-void RebuildSubLayers(ILayer* layer, IJSONArray* list, IJSONArray* styles, bool visible) {
+// The layer and all within it.
+size_t CountWithin(ILayer* layer) {
+    size_t count = 0;
+    ForEachLayer({Ref<ILayer>(layer)}, true, [&](ILayer*) { ++count; });
+    return count;
+}
+
+// Whether it left out some that the list names again, once those made again pass what they may.
+bool RebuildSubLayers(ILayer* layer, IJSONArray* list, IJSONArray* styles, bool visible) {
     const auto wms = Query<IWMSMapLayer>(layer);
     const auto wanted = WantedDescriptions(layer, list);
-    if (!wms || std::ranges::none_of(wanted, [](const auto& found) { return found != nullptr; })) return;
+    if (!wms || std::ranges::none_of(wanted, [](const auto& found) { return found != nullptr; })) return false;
 
     Query<ICompositeLayer>(layer)->RemoveAllLayers();
+    std::unordered_set<IUnknown*> made;  // the descriptions
+    size_t madeAgain = 0;
+    bool leftOut = false;
     for (auto i = static_cast<int32_t>(wanted.size()) - 1; i >= 0; --i) {
         if (!wanted[i]) continue;
+        const bool again = !made.insert(Identity(wanted[i])).second;
+        if (again && madeAgain >= limits::kRepeatedSublayers) {
+            leftOut = true;
+            continue;
+        }
         auto subLayer = wms->CreateSublayer(wanted[i]);
         if (!subLayer) subLayer = wms->CreateGroupSublayer(wanted[i]);
+        if (again) madeAgain += CountWithin(subLayer);
         SetLayerVisibility(subLayer, visible);
         AddToGroup(layer, subLayer);
         SelectStyle(subLayer, wanted[i], json::TextAt(styles, i));
     }
+    return leftOut;
 }
 
 void ShowSubLayers(ILayer* layer, IJSONArray* names) {
@@ -92,11 +110,14 @@ void ShowSubLayers(ILayer* layer, IJSONArray* names) {
     }
 }
 
-void ApplySubLayers(IJSONObject* json, ILayer* layer) {
+// Whether it left out some sub-layers that the lists name again.
+bool ApplySubLayers(IJSONObject* json, ILayer* layer) {
     const auto all = json::ArrayOf(json, u"layers");
     const auto visible = json::ArrayOf(json, u"visibleLayers");
-    RebuildSubLayers(layer, all ? all : visible, json::ArrayOf(json, u"styles"), !(all && visible));
+    const bool leftOut =
+        RebuildSubLayers(layer, all ? all : visible, json::ArrayOf(json, u"styles"), !(all && visible));
     if (all && visible) ShowSubLayers(layer, visible);
+    return leftOut;
 }
 
 void ApplyImageOptions(IJSONObject* json, ILayer* layer) {
@@ -141,7 +162,7 @@ HRESULT JSONDeserializerWebMap::ToWMSLayer(IJSONObject* json, Ref<ILayer>& layer
     layer = FirstOf(factory->CreateLayers(name));
     if (!layer) return FailForUrl(strings::ServiceLayerFailed, url);
 
-    ApplySubLayers(json, layer);
+    if (ApplySubLayers(json, layer)) Warn(strings::SublayersLeftOut, ServiceUtilities::WithoutSecrets(url));
     ApplyImageOptions(json, layer);
     return InitCommonLayerProperties(json, layer);
 }
