@@ -34,6 +34,14 @@ protected:
         return files;
     }
 
+    // Each of the examples named, copied into the folder.
+    void CopyExamples(std::initializer_list<const char16_t*> names) const {
+        for (const char16_t* name : names) {
+            ASSERT_TRUE(CopyFileW(SourcePath(String(u"examples/") + name), folder.Path(name)))
+                << ToUtf8(name);
+        }
+    }
+
     const Folder folder;
     const Folder temporary;
 };
@@ -77,9 +85,7 @@ TEST_F(Interruption, AConversionOverAnEarlierOutputIsWhollyNewOrLeftAsItWas) {
 }
 
 TEST_F(Interruption, ACommandEndedWhileItWritesLeavesNothingBesideItsOutput) {
-    for (const char16_t* name : {u"lane.json", u"buoy.svg", u"beacon.obj", u"beacon.mtl", u"beacon.png"}) {
-        ASSERT_TRUE(CopyFileW(SourcePath(String(u"examples/") + name), folder.Path(name)));
-    }
+    CopyExamples({u"lane.json", u"buoy.svg", u"beacon.obj", u"beacon.mtl", u"beacon.png"});
     const struct {
         std::vector<String> arguments;
         const char* plan;
@@ -144,6 +150,39 @@ TEST_F(Interruption, AWebMapEndedWhileTheLibraryConvertsLeavesNoDocument) {
     EXPECT_THAT(begun, testing::Contains(testing::EndsWith(".pld")));
     EXPECT_EQ(FolderContents(folder.Path()), before);
     EXPECT_THAT(LeftInTemporaryFolder(), testing::IsEmpty());
+}
+
+// A thread that the end finds between two places where it would stop goes on meanwhile, and may find gone
+// what the clean-up took away, such as the library's document or the copy of a picture: that is no failure of
+// the command's own, and the program says nothing of it but ends by the signal. "+" lets the thread go on
+// past the point once the end has cleaned up, and the end wait until a thread is held.
+TEST_F(Interruption, WhatAThreadFindsGoneOnceTheEndHasBegunIsNotTold) {
+    CopyExamples({u"harbour.pld", u"webmap.json", u"lane.json", u"buoy.svg", u"beacon.png", u"beacon.obj",
+                  u"beacon.mtl"});
+    const struct {
+        std::vector<String> arguments;
+        const char* plan;
+    } cases[] = {
+        {{u"webmap", u"webmap.json", u"--out", u"web.pld"}, "converted:TERM+"},
+        {{u"webmap", u"webmap.json", u"--template", u"harbour.pld", u"--out", u"web.pld"}, "converted:TERM+"},
+        {{u"thumbnail", u"beacon.png", u"--out", u"beacon.jpg"}, "converting:TERM+"},
+        {{u"marker", u"buoy.svg", u"--out", u"buoy.json"}, "writing:TERM+"},
+        {{u"object", u"lane.json", u"--out", u"lane.out.json"}, "staging:INT,INT+"},
+        {{u"convert", u"harbour.pld", u"--out", u"out"}, "staging:TERM,HUP+"},
+        {{u"glb", u"beacon.obj", u"--out", u"beacon.glb"}, "staging:INT+"},
+    };
+    const auto before = FolderContents(folder.Path());
+    for (const auto& [arguments, plan] : cases) {
+        std::vector<String> run = arguments;
+        for (String& argument : run) {
+            if (!argument.starts_with(u"-") && &argument != &run[0]) argument = folder.Path(argument);
+        }
+        const auto result = Run(run, plan);
+        EXPECT_EQ(result.status, kEndedBySignal) << ToUtf8(run[0]) << " " << plan << result.errors;
+        EXPECT_EQ(result.errors, "") << ToUtf8(run[0]) << " " << plan;
+        EXPECT_EQ(FolderContents(folder.Path()), before) << ToUtf8(run[0]) << " " << plan;
+        EXPECT_THAT(LeftInTemporaryFolder(), testing::IsEmpty()) << ToUtf8(run[0]) << " " << plan;
+    }
 }
 
 // As nohup leaves SIGHUP, and a shell SIGINT for a command that it starts in the background.

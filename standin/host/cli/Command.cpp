@@ -227,10 +227,12 @@ void RefuseOutputAsInput(const Invocation& invocation) {
 }
 
 void Print(TextView line) {
+    WaitIfEnding();
     PrintLine(stdout, line);
 }
 
 void Report(TextView message) {
+    WaitIfEnding();
     std::fflush(stdout);
     ClearProgressLine();
     CountMessage(message);

@@ -316,6 +316,7 @@ int main(int argc, char** argv) {
     mi_option_enable(mi_option_large_os_pages);
 #endif
     const int status = cli::RunProgram(argc, argv);
+    cli::EndWithOwnStatus();
 #ifdef MAPWEAVE_LEAVE_TO_THE_END
     cli::EndWithoutFreeing(status);
 #endif

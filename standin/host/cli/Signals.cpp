@@ -19,11 +19,14 @@ namespace {
 
 constexpr std::pair<std::string_view, int> kSignals[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
 
+std::atomic<bool> g_watching = false;
 std::atomic<bool> g_stopOnFirst = false;
 std::atomic<int> g_taken = 0;  // signals that the watching thread has dealt with
 std::atomic<bool> g_ending = false;
-std::atomic<int> g_uninterrupted = 0;
-std::thread::id g_watcher;
+std::atomic<std::thread::id> g_ender;  // the thread that ends the program, which nothing holds
+std::atomic<bool> g_withdrawn = false;
+std::atomic<bool> g_goingOn = false;  // a test lets a thread go on past the start of the end
+thread_local int t_uninterrupted = 0;
 
 // Never destroyed: the watching thread may still use them while the program's statics go at its end.
 struct Guarded {
@@ -56,12 +59,23 @@ void Taken() {
     g_taken.notify_all();
 }
 
+// The first thread that comes here ends the program: the watching one for a signal, or the one that finds an
+// outside library missing.
+void BeginTheEnd() {
+    std::thread::id none;
+    g_ender.compare_exchange_strong(none, std::this_thread::get_id());
+    g_ending = true;
+}
+
 // Once the sections that must not be cut are over, and with the rest of the program held at the next one
 // until it ends.
 void Withdraw() {
     Work().mutex.lock();
-    // The staged files first, which may fill folders that a withdrawal takes away, and the private temporary
-    // folder again last, which a withdrawal may have emptied; by then no other thread makes another.
+    BeginTheEnd();
+    // From here on no other thread makes a file or folder that the clean-up would miss. The staged files
+    // first, which may fill folders that a withdrawal takes away, and the private temporary folder again
+    // last, which a withdrawal may have emptied.
+    CloseTemporaryPaths();
     RemoveTemporaryPaths();
     for (auto undo = Work().undos.rbegin(); undo != Work().undos.rend(); ++undo) {
         try {
@@ -69,12 +83,14 @@ void Withdraw() {
         } catch (...) {
         }
     }
-    CloseTemporaryPaths();
     RemoveTemporaryPaths();
 }
 
 [[noreturn]] void End(int signal) {
     Withdraw();
+    g_withdrawn = true;
+    g_withdrawn.notify_all();
+    if (g_goingOn) AwaitAThreadWaitingForTheEnd();
 
     // Ended by the signal itself, as a shell expects of a program that was interrupted.
     std::signal(signal, SIG_DFL);
@@ -96,16 +112,17 @@ void Watch() {
             Taken();
             continue;
         }
-        g_ending = true;
+        BeginTheEnd();
         Taken();
         End(signal);
     }
 }
 
-// The rest of the program stops here while the watching thread ends it.
+// The rest of the program stops here while the thread that ends it cleans up, but within a section that must
+// not be cut, which the end waits for.
 void HoldIfEnding() {
-    if (!g_ending || std::this_thread::get_id() == g_watcher) return;
-    for (;;) pause();
+    if (!g_ending || t_uninterrupted > 0 || std::this_thread::get_id() == g_ender.load()) return;
+    WaitForTheEnd();
 }
 
 }  // namespace
@@ -115,9 +132,21 @@ void WatchSignals() {
     std::at_quick_exit(Withdraw);
     const sigset_t set = Watched();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread watcher(Watch);
-    g_watcher = watcher.get_id();
-    watcher.detach();
+    std::thread(Watch).detach();
+    g_watching = true;
+}
+
+void WaitIfEnding() {
+    HoldIfEnding();
+}
+
+void EndWithOwnStatus() {
+    if (!g_watching) return;
+    // Never let go: a signal that comes later waits for the end at the lock.
+    Work().mutex.lock();
+    if (!g_ending) return;
+    Work().mutex.unlock();
+    HoldIfEnding();
 }
 
 void StopOnFirstSignal() {
@@ -143,24 +172,30 @@ void Withdrawal::Dismiss() {
 }
 
 Uninterrupted::Uninterrupted() {
+    // A section that would begin once the end has begun waits for it, as it would at the lock.
+    HoldIfEnding();
     Work().mutex.lock();
-    ++g_uninterrupted;
+    ++t_uninterrupted;
 }
 
 Uninterrupted::~Uninterrupted() {
-    --g_uninterrupted;
+    --t_uninterrupted;
     Work().mutex.unlock();
-    if (g_uninterrupted == 0) HoldIfEnding();
+    HoldIfEnding();
 }
 
 void SignalPoint(const char* point) {
     static const char* const plan = std::getenv("MAPWEAVE_TEST_SIGNALS");
     static bool done = false;
     if (!plan || done) return;
-    const std::string_view text(plan);
+    std::string_view text(plan);
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos || text.substr(0, colon) != point) return;
     done = true;
+    if (text.ends_with('+')) {
+        text.remove_suffix(1);
+        g_goingOn = true;
+    }
 
     const sigset_t watched = Watched();
     for (std::string_view rest = text.substr(colon + 1); !rest.empty();) {
@@ -173,7 +208,11 @@ void SignalPoint(const char* point) {
         kill(getpid(), known->second);
         g_taken.wait(before);
     }
-    if (g_uninterrupted == 0) HoldIfEnding();
+    if (g_goingOn && g_ending) {
+        g_withdrawn.wait(false);
+        return;
+    }
+    HoldIfEnding();
 }
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 #include "com/Creation.h"
 #include "com/Stream.h"
 #include "host/cli/Command.h"
+#include "host/cli/Signals.h"
 #include "model/library/classes.h"
 #include "model/library/thumbnails.h"
 #include "platform/imaging/PictureBudget.h"
@@ -23,6 +24,7 @@ void MakeThumbnail(const Invocation& invocation) {
     const String copy = JoinPath(folder.Path(), u"copy.image");
     if (folder.Path().empty() || !CreateFolder(folder.Path()) || FAILED(ReplaceFile(copy, ReadInput(input))))
         throw Failure(input, u"no temporary copy can be made");
+    SignalPoint("converting");
 
     const auto helper = Create<IThumbnailHelper>(CLSID_ThumbnailHelper);
     Ref<IStream> stream;

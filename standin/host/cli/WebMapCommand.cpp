@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "host/cli/Command.h"
+#include "host/cli/Signals.h"
 #include "host/services/Catalogue.h"
 #include "model/library/classes.h"
 #include "model/library/webmap.h"
@@ -140,6 +141,7 @@ void ImportWebMap(const Invocation& invocation) {
     const HRESULT result = converter->WebMapToMapDocument(webMap, options, document.Put());
     // The library hands on the document that it made in the temporary folder; it goes whatever happens next.
     const auto made = TemporaryPath::At(document ? document->GetPath() : String());
+    SignalPoint("converted");
     if (FAILED(result)) {
         const String reason = converter->GetErrorMessage(converter->GetErrorMessageCount() - 1);
         if (reason.empty() && (result == STG_E_MEDIUMFULL || result == STG_E_WRITEFAULT))

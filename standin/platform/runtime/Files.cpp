@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "com/Format.h"
 #include "com/Guid.h"
@@ -61,17 +63,21 @@ struct LivePaths {
     // The private folders that this process made, each taken away again once it is empty.
     std::set<std::string> madeFolders;
     bool closed = false;
+    std::thread::id closer;  // whose clean-up goes on
 };
 LivePaths& TemporaryPaths() {
     static auto* paths = new LivePaths;
     return *paths;
 }
 
-// With the lock held; once the program ends, nothing more is made for its clean-up to miss.
+std::atomic<int> g_waitingForTheEnd = 0;
+
+// With the lock held; once the program ends, nothing more is made for its clean-up to miss, but by the thread
+// that cleans up.
 void HoldIfClosed(std::unique_lock<std::mutex>& lock) {
-    if (!TemporaryPaths().closed) return;
+    if (!TemporaryPaths().closed || std::this_thread::get_id() == TemporaryPaths().closer) return;
     lock.unlock();
-    for (;;) pause();
+    WaitForTheEnd();
 }
 
 // Removes the private folders that this process made and that hold nothing: a run leaves the temporary folder
@@ -385,4 +391,15 @@ void CloseTemporaryPaths() {
     LivePaths& live = TemporaryPaths();
     const std::lock_guard lock(live.mutex);
     live.closed = true;
+    live.closer = std::this_thread::get_id();
+}
+
+void WaitForTheEnd() {
+    g_waitingForTheEnd.fetch_add(1);
+    g_waitingForTheEnd.notify_all();
+    for (;;) pause();
+}
+
+void AwaitAThreadWaitingForTheEnd() {
+    g_waitingForTheEnd.wait(0);
 }

@@ -120,7 +120,13 @@ private:
 // empty, for a program that a signal ends before their owners go.
 void RemoveTemporaryPaths();
 
-// For a program that ends: from now on a thread that would make a TemporaryPath or the private folder waits
-// until the program has gone, so that RemoveTemporaryPaths, called after this, leaves nothing that another
-// thread was making meanwhile.
+// For a program that ends: from now on every thread but this one waits until the program has gone where it
+// would make a TemporaryPath or the private folder, so that RemoveTemporaryPaths, called after this, leaves
+// nothing that another thread was making meanwhile.
 void CloseTemporaryPaths();
+
+// Where a thread stops once the program has begun to end, as one that would make something for the end's
+// clean-up to miss: it waits here until the program has gone.
+[[noreturn]] void WaitForTheEnd();
+// Until some thread waits so, for a test that lets a thread go on past the start of the end.
+void AwaitAThreadWaitingForTheEnd();
