@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/runtime/Paths.h"
@@ -104,6 +105,46 @@ TEST(Files, NothingIsWrittenAtATemporaryPathOnceTheProgramEnds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Folder folder;
     EXPECT_EXIT(WriteOnceClosed(folder.Path()), testing::ExitedWithCode(0), "");
+}
+
+// Ends with 1 when a thread made a file or folder at a temporary path that was listed before the program
+// began to end, once its last clean-up was over; with 0 once the thread is seen waiting and nothing is there.
+using Maker = std::function<void(const String& path, const String& source)>;
+[[noreturn]] void MakeAfterTheEnd(const String& folder, const Maker& make) {
+    const TemporaryPath listed(u".pld", folder);
+    CloseTemporaryPaths();
+    RemoveTemporaryPaths();
+    // The folder stays where something else fills it, as another run may.
+    const String source = JoinPath(folder, u"template.pld");
+    CreateFolder(folder);
+    AppendToFile(source, AsBytes("document"));
+    std::atomic<bool> made = false;
+    std::atomic<pid_t> thread = 0;
+    std::thread([&] {
+        thread = gettid();
+        make(listed.Path(), source);
+        made = true;
+    }).detach();
+    while (!made && (thread == 0 || !Paused(thread))) std::this_thread::yield();
+    std::_Exit(KindOf(listed.Path()) == PathKind::None ? 0 : 1);
+}
+
+// Nothing made at a listed path after the last clean-up stays, whichever way it is made, where a thread that
+// had taken the path before the end could copy or move a file there, or make a folder, once the clean-up had
+// looked.
+TEST(Files, NothingIsMadeAtATemporaryPathAfterTheLastCleanUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Folder folder;
+    const std::pair<const char*, Maker> makers[] = {
+        {"append", [](const String& path, const String&) { AppendToFile(path, AsBytes("document")); }},
+        {"replace", [](const String& path, const String&) { ReplaceFile(path, AsBytes("document")); }},
+        {"copy", [](const String& path, const String& source) { CopyFileW(source, path); }},
+        {"move", [](const String& path, const String& source) { MoveFileW(source, path); }},
+        {"folder", [](const String& path, const String&) { CreateFolder(JoinPath(path, u"deeper")); }},
+    };
+    for (const auto& [name, make] : makers) {
+        EXPECT_EXIT(MakeAfterTheEnd(folder.Path(), make), testing::ExitedWithCode(0), "") << name;
+    }
 }
 
 TEST(Files, TheStartOfAFileIsAtMostTheFile) {

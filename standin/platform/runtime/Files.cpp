@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -80,6 +80,19 @@ void HoldIfClosed(std::unique_lock<std::mutex>& lock) {
     WaitForTheEnd();
 }
 
+// Under the lock of the temporary paths, so that a clean-up that has looked finds nothing made after it.
+template <typename Make>
+auto Making(const Make& make) {
+    std::unique_lock lock(TemporaryPaths().mutex);
+    HoldIfClosed(lock);
+    return make();
+}
+
+bool CopyNew(TextView from, TextView to) {
+    std::error_code error;
+    return fs::copy_file(NativePath(from), NativePath(to), error);
+}
+
 // Removes the private folders that this process made and that hold nothing: a run leaves the temporary folder
 // as it found it. One that another run still fills stays, as does one that was there before.
 void RemoveMadeFolders(LivePaths& live) {
@@ -111,12 +124,7 @@ std::optional<mode_t> PermissionsOf(TextView path) {
 HRESULT WriteNew(TextView path, const std::function<void(std::ostream&)>& write, std::ios::openmode mode) {
     errno = 0;
     std::ofstream file;
-    {
-        // Opened under the lock of the temporary paths, so that a clean-up that has looked finds none made after.
-        std::unique_lock lock(TemporaryPaths().mutex);
-        HoldIfClosed(lock);
-        file.open(NativePath(path), std::ios::binary | mode);
-    }
+    Making([&] { file.open(NativePath(path), std::ios::binary | mode); });
     // Some folders, such as those of /proc, answer that a file is missing when none can be made there.
     if (!file) return errno == ENOENT && FolderExists(FolderOf(path)) ? E_ACCESSDENIED : ResultOfError(errno);
     write(file);
@@ -246,10 +254,9 @@ HRESULT ReplaceFile(TextView path, const std::function<void(std::ostream&)>& wri
     RETURN_IF_FAILED(WriteNew(beside.Path(), write, std::ios::trunc));
     KeepPermissions(path, beside.Path());
 
-    std::unique_lock lock(TemporaryPaths().mutex);
-    HoldIfClosed(lock);
-    if (rename(NativePath(beside.Path()).c_str(), NativePath(path).c_str()) != 0) return ResultOfError(errno);
-    return S_OK;
+    const int failure = Making(
+        [&] { return rename(NativePath(beside.Path()).c_str(), NativePath(path).c_str()) == 0 ? 0 : errno; });
+    return failure == 0 ? S_OK : ResultOfError(failure);
 }
 
 HRESULT AppendToFile(TextView path, ByteView content) {
@@ -261,15 +268,16 @@ HRESULT AppendToFile(TextView path, const std::function<void(std::ostream&)>& wr
 }
 
 bool MoveFileW(TextView from, TextView to) {
-    std::error_code error;
-    if (fs::exists(NativePath(to), error)) return false;
-    fs::rename(NativePath(from), NativePath(to), error);
-    return !error || (CopyFileW(from, to) && DeleteFileW(from));
+    return Making([&] {
+        std::error_code error;
+        if (fs::exists(NativePath(to), error)) return false;
+        fs::rename(NativePath(from), NativePath(to), error);
+        return !error || (CopyNew(from, to) && DeleteFileW(from));
+    });
 }
 
 bool CopyFileW(TextView from, TextView to) {
-    std::error_code error;
-    return fs::copy_file(NativePath(from), NativePath(to), error);
+    return Making([&] { return CopyNew(from, to); });
 }
 
 bool DeleteFileW(TextView path) {
@@ -277,8 +285,10 @@ bool DeleteFileW(TextView path) {
 }
 
 bool CreateFolder(TextView path) {
-    std::error_code error;
-    fs::create_directories(NativePath(path), error);
+    Making([&] {
+        std::error_code error;
+        fs::create_directories(NativePath(path), error);
+    });
     return FolderExists(path);
 }
 

@@ -121,8 +121,8 @@ private:
 void RemoveTemporaryPaths();
 
 // For a program that ends: from now on every thread but this one waits until the program has gone where it
-// would make a TemporaryPath or the private folder, so that RemoveTemporaryPaths, called after this, leaves
-// nothing that another thread was making meanwhile.
+// would make a TemporaryPath or the private folder, or a file or folder through the functions above, so that
+// RemoveTemporaryPaths, called after this, leaves nothing that another thread was making meanwhile.
 void CloseTemporaryPaths();
 
 // Where a thread stops once the program has begun to end, as one that would make something for the end's
