@@ -90,6 +90,14 @@ class Generator:
         if most > 0xFFFF:
             raise ModelError(f"{most} interfaces, topics or properties of a topic are more than the records' places "
                              "can count")
+        # Each stored property is also numbered among all of them, in the order of the topics' arrays: an
+        # object's entry names its property by that number, in 15 bits.
+        self.first_of_topic, count = {}, 0
+        for topic, stored in self.stored.items():
+            self.first_of_topic[topic] = count
+            count += len(stored)
+        if count > 0x7FFF:
+            raise ModelError(f"{count} stored properties are more than an entry's number of its property can count")
         self.names = Names()
         self.texts = Texts()
 
@@ -252,7 +260,7 @@ class Generator:
         topic, place = self.property_place(member)
         return f"{{{self.topic_places[topic]}, {place}}}"
 
-    def describe(self, member):
+    def describe(self, member, number):
         type = cpp_type(self.model, member.type)
         fields = [f".nameAt = {self.names.place(member.name)}", f".kind = Kind::{type.kind}"]
         if member.indexed:
@@ -261,6 +269,8 @@ class Generator:
             if type.kind != "Object":
                 raise ModelError(f"{member.place}: only an object can be weak")
             fields.append(".weak = true")
+        if number:
+            fields.append(f".number = {number}")
         if type.kind == "Record":
             fields.append(f".fieldCount = {len(self.model.by_name[member.type].names)}")
         if type.kind == "Object":
@@ -314,12 +324,17 @@ class Generator:
             if stored:
                 yield f"extern const Property {self.topic_array(topic)}[{len(stored)}];"  # for the topics' own files
                 yield f"constexpr Property {self.topic_array(topic)}[{len(stored)}] = {{"
-                yield from (f"    {self.describe(member)}," for member in stored)
+                first = self.first_of_topic[topic]
+                yield from (f"    {self.describe(member, first + place)}," for place, member in enumerate(stored))
                 yield "};"
         yield "}"
         yield "constexpr const Property* kTopicProperties[] = {"
         for topic, stored in self.stored.items():
             yield f"    topic::{self.topic_array(topic)}," if stored else "    nullptr,"
+        yield "};"
+        yield "constexpr PropertyPlace kNumberedProperties[] = {"
+        for topic, stored in self.stored.items():
+            yield from (f"    {{{self.topic_places[topic]}, {place}}}," for place in range(len(stored)))
         yield "};"
 
         rows, listed = [], []

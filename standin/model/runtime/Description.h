@@ -74,6 +74,7 @@ struct Property {
     Kind kind;
     bool indexed = false;
     bool weak = false;
+    uint16_t number = 0;      // among all stored properties, in kNumberedProperties
     uint32_t fieldCount = 0;  // of a record
     uint32_t typeNameAt = 0;  // of an object
     IID iid{};                // of an object
@@ -128,6 +129,7 @@ struct InitialiserRow {
 struct ClassInfo;
 
 extern const Property* const kTopicProperties[];  // the stored properties of each topic, in model::topic
+extern const PropertyPlace kNumberedProperties[];  // each stored property, at its number
 extern const InterfaceInfo kInterfaces[];
 extern const PartMaker kPartMakers[];  // of kInterfaces, at the same places
 extern const uint16_t kAnsweredInterfaces[];
@@ -138,6 +140,10 @@ extern ClassCell kClassCells[];  // of the described classes, which come first i
 
 inline const Property* DescribedProperty(PropertyPlace at) {
     return &kTopicProperties[at.topic][at.place];
+}
+
+inline const Property& NumberedProperty(uint16_t number) {
+    return *DescribedProperty(kNumberedProperties[number]);
 }
 
 inline PartMaker InterfaceInfo::MakeStored() const {

@@ -242,8 +242,8 @@ size_t Hash(const Value& value, const Property& property) {
 // Objects made alike hold their properties in the same order, as most that are compared do.
 bool HaveEntriesAlike(const Object& a, const Object& b) {
     // A member pointer as the projection would be called, not inlined.
-    const auto property = [](const Object::Entry& entry) { return entry.property(); };
-    return std::ranges::equal(a.Entries(), b.Entries(), {}, property, property);
+    const auto number = [](const Object::Entry& entry) { return entry.number(); };
+    return std::ranges::equal(a.Entries(), b.Entries(), {}, number, number);
 }
 
 }  // namespace

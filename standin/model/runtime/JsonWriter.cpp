@@ -114,6 +114,7 @@ constexpr FormKey kReferenceKey("$ref", "\"$ref\": ");
 // worked out for one of them before.
 struct MemberOrder {
     std::vector<const Property*> properties;  // of the entries, in their order
+    std::vector<uint16_t> numbers;            // of the same properties, which the entries compare quicker
     struct Written {
         uint32_t place;  // of the member in its class
         uint32_t entry;  // in the object's entries
@@ -122,8 +123,9 @@ struct MemberOrder {
     };
     std::vector<Written> written;  // in declaration order
 
-    bool Fits(std::span<const Object::Entry> entries) const {
-        return std::ranges::equal(properties, entries, {}, {}, &Object::Entry::property);
+    bool Fits(Object::EntryRange entries) const {
+        // A member pointer as the projection would be called, not inlined.
+        return std::ranges::equal(numbers, entries, {}, {}, [](const Object::Entry& entry) { return entry.number(); });
     }
 };
 
@@ -207,6 +209,7 @@ private:
         const Level level(*this);
         for (const Object::Entry& entry : described->Entries()) {
             // Numbers, texts and the like are most entries, and hold no objects.
+            if (Holds<double>(entry.value) || Holds<int64_t>(entry.value) || Holds<String>(entry.value)) continue;
             const Property& property = *entry.property();
             if (property.kind != Kind::Object && property.kind != Kind::Variant &&
                 property.kind != Kind::Dictionary)
@@ -393,7 +396,7 @@ private:
             m_out.Key("$without");
             WriteEach(object.Refused(), [&](const std::string& name) { m_out.Text(name); });
         }
-        const std::span<const Object::Entry> entries = object.Entries();
+        const Object::EntryRange entries = object.Entries();
         MemberOrder unkept;
         const MemberOrder& order = OrderFor(writing, entries, unkept);
         for (const auto [place, at] : order.written) {
@@ -401,7 +404,7 @@ private:
             if (entry.implicit() && !object.HasContent(entry)) continue;
             if (const auto* weak = GetIf<WeakRef>(&entry.value); weak && !TargetOf(*weak)) continue;
             m_out.QuotedKey(writing.plan->keys[place].name, writing.plan->keys[place].quoted);
-            WriteValue(entry.value, *entry.property());
+            WriteValue(entry.value, *order.properties[at]);
         }
     }
 
@@ -416,7 +419,7 @@ private:
     // A class whose objects hold their properties in more orders than this has each order worked out anew.
     static constexpr size_t kKeptOrders = 16;
 
-    const MemberOrder& OrderFor(ClassWriting& writing, std::span<const Object::Entry> entries,
+    const MemberOrder& OrderFor(ClassWriting& writing, Object::EntryRange entries,
                                 MemberOrder& unkept) {
         if (writing.last < writing.orders.size() && writing.orders[writing.last]->Fits(entries))
             return *writing.orders[writing.last];
@@ -428,6 +431,7 @@ private:
             order.written.push_back({writing.plan->PlaceOf(entry.property()),
                                      static_cast<uint32_t>(order.properties.size())});
             order.properties.push_back(entry.property());
+            order.numbers.push_back(entry.number());
         }
         std::ranges::sort(order.written);
         if (writing.orders.size() == kKeptOrders) return unkept = std::move(order);

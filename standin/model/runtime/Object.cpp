@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -14,7 +15,7 @@
 
 namespace model {
 
-static_assert(sizeof(Object) == 48 && sizeof(Object::Entry) == 24 && sizeof(Part) == 3 * sizeof(void*),
+static_assert(sizeof(Object) == 48 && sizeof(Value) == 16 && sizeof(Part) == 3 * sizeof(void*),
               "the sizes that the layouts are made for");
 
 namespace {
@@ -99,7 +100,7 @@ Object::Object(const ClassInfo& info) : m_class(info) {
     if (initial == 0) return;
     m_entries.reserve(std::max(initial, MostEntries()));
     for (const auto& [property, value] : info.initialisers) {
-        if (!value.newClassAt) m_entries.emplace_back(property, ElementValue(*property, value));
+        if (!value.newClassAt) m_entries.push_back(Entry::KeyOf(*property), ElementValue(*property, value));
     }
 }
 
@@ -108,43 +109,39 @@ Object::~Object() {
 }
 
 Object::EntryStore::~EntryStore() {
-    for (Entry& entry : *this) entry.~Entry();
-    ::operator delete(m_first);
+    std::destroy_n(m_values, m_size);
+    ::operator delete(m_values);
 }
 
 void Object::EntryStore::reserve(size_t capacity) {
     if (capacity <= m_capacity) return;
     if (capacity > UINT32_MAX) throw std::length_error("too many values for one object");
-    auto* first = static_cast<Entry*>(::operator new(capacity * sizeof(Entry)));
-    for (size_t i = 0; i < m_size; ++i) {
-        new (first + i) Entry(std::move(m_first[i]));
-        m_first[i].~Entry();
-    }
-    ::operator delete(m_first);
-    m_first = first;
+    auto* values = static_cast<Value*>(::operator new(capacity * (sizeof(Value) + sizeof(uint16_t))));
+    std::uninitialized_move_n(m_values, m_size, values);
+    std::destroy_n(m_values, m_size);
+    std::copy_n(keys(), m_size, reinterpret_cast<uint16_t*>(values + capacity));
+    ::operator delete(m_values);
+    m_values = values;
     m_capacity = static_cast<uint32_t>(capacity);
 }
 
-Object::Entry& Object::EntryStore::emplace_back(const Property* property, Value&& value, bool implicit) {
-    if (m_size == m_capacity) reserve(std::max<size_t>(1, 2 * size_t{m_capacity}));
-    Entry* entry = new (m_first + m_size) Entry(property, std::move(value), implicit);
-    ++m_size;
-    return *entry;
-}
-
 void Object::EntryStore::erase(const Property& property) {
-    Entry* kept = m_first;
-    for (Entry& entry : *this) {
-        if (entry.property() == &property) continue;
-        if (kept != &entry) *kept = std::move(entry);
+    uint16_t* const first = keys();
+    size_t kept = 0;
+    for (size_t at = 0; at < m_size; ++at) {
+        if ((first[at] & ~Entry::kImplicit) == property.number) continue;
+        if (kept != at) {
+            m_values[kept] = std::move(m_values[at]);
+            first[kept] = first[at];
+        }
         ++kept;
     }
-    for (Entry* entry = kept; entry != end(); ++entry) entry->~Entry();
-    m_size = static_cast<uint32_t>(kept - m_first);
+    std::destroy(m_values + kept, m_values + m_size);
+    m_size = static_cast<uint32_t>(kept);
 }
 
 void Object::EntryStore::swap(EntryStore& other) noexcept {
-    std::swap(m_first, other.m_first);
+    std::swap(m_values, other.m_values);
     std::swap(m_size, other.m_size);
     std::swap(m_capacity, other.m_capacity);
 }
@@ -223,21 +220,22 @@ void Object::MakeRoom() {
     }
 }
 
-Object::Entry& Object::Append(const Property& property, Value&& value, bool implicit) {
+Value& Object::Append(const Property& property, Value&& value, bool implicit) {
     MakeRoom();
-    return m_entries.emplace_back(&property, std::move(value), implicit);
+    return m_entries.push_back(Entry::KeyOf(property, implicit), std::move(value));
 }
 
-Object::Entry* Object::FindEntry(const Property& property) {
-    for (Entry& entry : m_entries) {
-        if (entry.property() == &property) return &entry;
-    }
-    return nullptr;
+// Inline, as the search that each setter starts with was before it was written once.
+[[gnu::always_inline]] inline Value* Object::FindExplicit(const Property& property) {
+    const size_t at = m_entries.Find(property);
+    if (at == EntryStore::kNone) return nullptr;
+    m_entries.keys()[at] &= ~Entry::kImplicit;
+    return m_entries.values() + at;
 }
 
 const Value* Object::Find(const Property& property) const {
-    const Entry* entry = const_cast<Object*>(this)->FindEntry(property);
-    return entry ? &entry->value : nullptr;
+    const size_t at = m_entries.Find(property);
+    return at == EntryStore::kNone ? nullptr : m_entries.values() + at;
 }
 
 const char* Object::NewClassOf(const Property& property) const {
@@ -256,14 +254,13 @@ const Value* Object::Get(const Property& property) {
 
     Ref<IUnknown> child;
     New(*NewClassNamed(newClass))->QueryInterface(property.iid, child.PutVoid());
-    return &Append(property, std::move(child), true).value;
+    return &Append(property, std::move(child), true);
 }
 
 void Object::Set(const Property& property, Value value) {
     m_touched = m_dirty = true;
-    if (Entry* entry = FindEntry(property)) {
-        entry->MakeExplicit();
-        entry->value.swap(value);
+    if (Value* set = FindExplicit(property)) {
+        set->swap(value);
     } else {
         Append(property, std::move(value));
     }
@@ -272,13 +269,12 @@ void Object::Set(const Property& property, Value value) {
 template <class Held>
 void Object::SetHeld(const Property& property, Held&& held) {
     m_touched = m_dirty = true;
-    if (Entry* entry = FindEntry(property)) {
-        entry->MakeExplicit();
-        entry->value = std::move(held);
+    if (Value* set = FindExplicit(property)) {
+        *set = std::move(held);
         return;
     }
     MakeRoom();
-    m_entries.push_held(&property, std::move(held));
+    m_entries.push_back(Entry::KeyOf(property), std::move(held));
 }
 
 void Object::SetNumber(const Property& property, int64_t number) {
@@ -300,11 +296,11 @@ void Object::Unset(const Property& property) {
 
 Value& Object::Edit(const Property& property) {
     m_touched = m_dirty = true;
-    if (Entry* entry = FindEntry(property)) return entry->value;
+    if (const size_t at = m_entries.Find(property); at != EntryStore::kNone) return m_entries.values()[at];
     // Lists and coordinates are edited by the hundred thousand, each looked for once.
     if (const Value* made = property.kind == Kind::Object ? Get(property) : nullptr)
         return const_cast<Value&>(*made);
-    return Append(property, UnsetValue(property)).value;
+    return Append(property, UnsetValue(property));
 }
 
 bool Object::HasContent(const Entry& entry) const {
@@ -312,14 +308,15 @@ bool Object::HasContent(const Entry& entry) const {
 }
 
 const Value* Object::FindContent(const Property& property) const {
-    const Entry* entry = const_cast<Object*>(this)->FindEntry(property);
-    return entry && HasContent(*entry) ? &entry->value : nullptr;
+    const size_t at = m_entries.Find(property);
+    if (at == EntryStore::kNone) return nullptr;
+    const Entry entry = Entries()[at];
+    return HasContent(entry) ? &entry.value : nullptr;
 }
 
 bool Object::IsUntouched() const {
     if (m_touched) return false;
-    return std::ranges::none_of(m_entries,
-                                [&](const Entry& entry) { return entry.implicit() && HasContent(entry); });
+    return std::ranges::none_of(Entries(), [&](const Entry& entry) { return entry.implicit() && HasContent(entry); });
 }
 
 void Object::MoveValuesFrom(Object& other) {

@@ -84,36 +84,72 @@ public:
     HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal);
     HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical);
 
-    // A property that is set. Drawings hold entries by the million, so whether the value is implicit (a `new`
-    // sub-object, made because someone asked for it) rides in the low bit of the property's address.
+    // A property that is set, as Entries() gives it: the entry's value and the number of its property.
     class Entry {
     public:
-        Entry(const Property* property, Value&& value, bool implicit = false)
-            : m_property(reinterpret_cast<uintptr_t>(property) | implicit), value(std::move(value)) {}
-        // A value held as it is, which needs no box.
-        template <class Held>
-            requires std::is_same_v<Held, int64_t> || std::is_same_v<Held, double> ||
-                     std::is_same_v<Held, Ref<IUnknown>>
-        Entry(const Property* property, Held&& held)
-            : m_property(reinterpret_cast<uintptr_t>(property)), value(std::move(held)) {}
+        Entry(uint16_t key, const Value& value) : value(value), m_key(key) {}
 
-        const Property* property() const {
-            return reinterpret_cast<const Property*>(m_property & ~kImplicit);
-        }
-        bool implicit() const { return m_property & kImplicit; }
-        void MakeExplicit() { m_property &= ~kImplicit; }
+        const Property* property() const { return &NumberedProperty(number()); }
+        // The number of its property, which names it in fewer steps than the property's address.
+        uint16_t number() const { return m_key & ~kImplicit; }
+        // Whether the value is a `new` sub-object, made because someone asked for it.
+        bool implicit() const { return m_key & kImplicit; }
+
+        const Value& value;
 
     private:
-        static constexpr uintptr_t kImplicit = 1;
-        static_assert(alignof(Property) > kImplicit);
-        uintptr_t m_property;
-
-    public:
-        Value value;
+        friend class Object;
+        // The entry's key: its property's number, with the implicit flag in the top bit.
+        static constexpr uint16_t kImplicit = 0x8000;
+        static uint16_t KeyOf(const Property& property, bool implicit = false) {
+            return property.number | (implicit ? kImplicit : 0);
+        }
+        uint16_t m_key;
     };
 
-    // The properties that are set, in the order in which they were first set.
-    std::span<const Entry> Entries() const { return {m_entries.begin(), m_entries.size()}; }
+    // The entries that are set, in the order in which they were first set.
+    class EntryRange {
+    public:
+        class Iterator {
+        public:
+            using value_type = Entry;
+            using difference_type = std::ptrdiff_t;
+
+            Iterator() = default;
+            Iterator(const uint16_t* key, const Value* value) : m_key(key), m_value(value) {}
+            Entry operator*() const { return {*m_key, *m_value}; }
+            Iterator& operator++() {
+                ++m_key;
+                ++m_value;
+                return *this;
+            }
+            Iterator operator++(int) {
+                Iterator was = *this;
+                ++*this;
+                return was;
+            }
+            friend bool operator==(const Iterator& a, const Iterator& b) { return a.m_value == b.m_value; }
+
+        private:
+            const uint16_t* m_key = nullptr;
+            const Value* m_value = nullptr;
+        };
+
+        EntryRange(const uint16_t* keys, const Value* values, size_t size)
+            : m_keys(keys), m_values(values), m_size(size) {}
+        Iterator begin() const { return {m_keys, m_values}; }
+        Iterator end() const { return {m_keys + m_size, m_values + m_size}; }
+        size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        Entry operator[](size_t at) const { return {m_keys[at], m_values[at]}; }
+
+    private:
+        const uint16_t* m_keys;
+        const Value* m_values;
+        size_t m_size;
+    };
+
+    EntryRange Entries() const { return {m_entries.keys(), m_entries.values(), m_entries.size()}; }
 
     // Whether the entry holds what FindContent would give.
     bool HasContent(const Entry& entry) const;
@@ -132,13 +168,14 @@ private:
     // large objects and many small ones.
     static constexpr size_t kMostReserved = 16;
     size_t MostEntries() const;
-    Entry& Append(const Property& property, Value&& value, bool implicit = false);
+    Value& Append(const Property& property, Value&& value, bool implicit = false);
     // Room for one more entry.
     void MakeRoom();
     template <class Held>
     void SetHeld(const Property& property, Held&& held);
 
-    Entry* FindEntry(const Property& property);
+    // The value of the property's entry, made explicit, else null.
+    Value* FindExplicit(const Property& property);
     Part* PartAt(const InterfaceIndex& index, int place);
     // Null for an interface that is not one of the common ones.
     IUnknown* CommonInterface(const IID& iid);
@@ -164,34 +201,48 @@ private:
         Part* first = nullptr;
     };
 
-    // The entries in order, as a vector would hold them, in two words instead of three: with the flags in
-    // the end of the reference count's word, an object takes 56 bytes where it took 72.
+    // The entries in order, in one block: their values, then the keys of their properties, two bytes each,
+    // where each entry held its property's address. Documents hold entries by the million, and this takes
+    // 18 bytes of each where it took 24. The block's place, size and room are two words of the object.
     class EntryStore {
     public:
+        static constexpr size_t kNone = SIZE_MAX;
+
         EntryStore() = default;
         EntryStore(const EntryStore&) = delete;
         EntryStore& operator=(const EntryStore&) = delete;
         ~EntryStore();
 
-        Entry* begin() const { return m_first; }
-        Entry* end() const { return m_first + m_size; }
+        Value* values() const { return m_values; }
+        uint16_t* keys() const { return reinterpret_cast<uint16_t*>(m_values + m_capacity); }
         size_t size() const { return m_size; }
         size_t capacity() const { return m_capacity; }
 
+        // The place of the entry of the property, else kNone.
+        size_t Find(const Property& property) const {
+            const uint16_t* const first = keys();
+            const uint16_t number = property.number;
+            for (size_t at = 0; at < m_size; ++at) {
+                if ((first[at] & ~Entry::kImplicit) == number) return at;
+            }
+            return kNone;
+        }
+
         void reserve(size_t capacity);
-        Entry& emplace_back(const Property* property, Value&& value, bool implicit = false);
         // Only where there is room.
         template <class Held>
-        void push_held(const Property* property, Held&& held) {
-            new (m_first + m_size) Entry(property, std::move(held));
+        Value& push_back(uint16_t key, Held&& held) {
+            Value* value = new (m_values + m_size) Value(std::forward<Held>(held));
+            keys()[m_size] = key;
             ++m_size;
+            return *value;
         }
         // Those of the property; the others keep their order.
         void erase(const Property& property);
         void swap(EntryStore& other) noexcept;
 
     private:
-        Entry* m_first = nullptr;
+        Value* m_values = nullptr;
         uint32_t m_size = 0;
         uint32_t m_capacity = 0;
     };
