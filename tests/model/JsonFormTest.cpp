@@ -279,6 +279,38 @@ TEST(Object, AnUnsetNumberReadsAsItsInitialValueInTheWidthOfItsKind) {
     for (const auto& [kind, read, expected] : cases) EXPECT_EQ(read, expected) << kind;
 }
 
+TEST(Object, EntriesKeepTheirPropertiesValuesAndOrderAsTheyComeAndGo) {
+    // An entry names its property by its number, which leads back to the property's description.
+    for (const model::ClassInfo& info : model::DeclaredClasses()) {
+        for (const model::Member member : info.members)
+            EXPECT_EQ(&model::NumberedProperty(member.property->number), member.property) << member.key;
+    }
+
+    using Rgb = model::Stored<ICIMRGBColor>;
+    const auto color = Create<CIMRGBColor>();
+    model::Object& object = *model::Object::From(color);
+    const auto entries = [&] {
+        std::vector<std::pair<std::string, double>> held;
+        for (const model::Object::Entry& entry : object.Entries())
+            held.emplace_back(entry.property()->Name(), model::Get<double>(entry.value));
+        return held;
+    };
+    EXPECT_TRUE(entries().empty());
+    object.SetNumber(Rgb::kBlue, 3.0);
+    object.SetNumber(Rgb::kRed, 1.0);
+    object.SetNumber(Rgb::kGreen, 2.0);
+    object.SetNumber(model::Stored<ICIMColor>::kAlpha, 50.0);
+    object.Unset(Rgb::kRed);
+    object.SetNumber(Rgb::kGreen, 4.0);
+    object.SetNumber(Rgb::kRed, 5.0);
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"Blue", 3.0}, {"Green", 4.0}, {"Alpha", 50.0}, {"Red", 5.0}};
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(model::Get<double>(*object.Find(Rgb::kGreen)), 4.0);
+    EXPECT_EQ(color->Red(), 5.0);
+    EXPECT_EQ(Compact(color), R"({"$class":"CIMRGBColor","Alpha":50.0,"Red":5.0,"Green":4.0,"Blue":3.0})");
+}
+
 TEST(Object, EqualityAndHashGoByValueAndACloneSharesNothing) {
     const auto ramp =
         FromJson<IPresetColorRamp>(R"({"$class": "PresetColorRamp", "Colors": [{"$class": "RgbColor"}]})");
