@@ -506,6 +506,42 @@ TEST(Object, AnInheritedMemberIsTheOneOfTheInterfaceThatDeclaresIt) {
     EXPECT_EQ(Query<ICIMColor>(behaved)->Alpha(), 12.5);
 }
 
+// A behaviour with a field that has a destructor, which counts the fields that are alive.
+class NamesOfSpotColors : public model::Stored<ICIMSpotColor> {
+public:
+    HRESULT get_Name(BSTR* out) override { return HandOut(std::u16string(u"spot"), out); }
+
+    static inline int alive = 0;
+    struct Counted {
+        Counted() { ++alive; }
+        ~Counted() { --alive; }
+    } counted;
+    std::vector<int> held = std::vector<int>(64);
+};
+
+// Every part of an object answers for that object, however many it has and in whichever order they were asked
+// for, and the part of a behaviour with a destructor to run is destroyed with its object.
+TEST(Object, EveryPartAnswersForItsObjectAndGoesWithIt) {
+    const model::Behaviour<NamesOfSpotColors, CIMSpotColor> names;
+    const int before = NamesOfSpotColors::alive;
+    {
+        const auto spot = Create<CIMSpotColor>();
+        spot->SetTint(0.5);
+        const auto color = Query<ICIMColor>(spot);
+        const auto cmyk = Query<ICIMCMYKColor>(spot);
+        EXPECT_EQ(NamesOfSpotColors::alive, before + 1);
+        color->SetAlpha(25);
+        cmyk->SetBlack(3);
+        EXPECT_EQ(Query<ICIMSpotColor>(cmyk)->Name(), u"spot");
+        const auto clone = Query<ICIMSpotColor>(CloneOf(color));
+        for (IUnknown* part : std::initializer_list<IUnknown*>{spot, color, cmyk, Query<IClone>(spot)})
+            EXPECT_EQ(model::Object::From(part)->AsUnknown(), Identity(spot));
+        EXPECT_EQ(Compact(clone), R"({"$class":"CIMSpotColor","Alpha":25.0,"Black":3.0,"Tint":0.5})");
+        EXPECT_EQ(NamesOfSpotColors::alive, before + 2);
+    }
+    EXPECT_EQ(NamesOfSpotColors::alive, before);
+}
+
 class HueOfHslColors : public model::Stored<ICIMHSLColor> {
     HRESULT get_Hue(double* out) override { return HandOut(30.0, out); }
 };

@@ -184,7 +184,6 @@ class Generator:
             yield "    HRESULT QueryInterface(const IID& iid, void** out) final { return OwnerQueryInterface(iid, out); }"
             yield "    uint32_t AddRef() final { return OwnerAddRef(); }"
             yield "    uint32_t Release() final { return OwnerRelease(); }"
-            yield "    IUnknown* InterfacePointer() final { return this; }"
             # constexpr, so that the reference is the description's address itself and no pointer is stored.
             for member in (m for m in interface.properties if m.mode != "computed"):
                 yield f"    static constexpr const model::Property& k{member.name} = {self.property(member)};"

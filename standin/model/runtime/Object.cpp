@@ -15,7 +15,7 @@
 
 namespace model {
 
-static_assert(sizeof(Object) == 48 && sizeof(Value) == 16 && sizeof(Part) == 3 * sizeof(void*),
+static_assert(sizeof(Object) == 48 && sizeof(Value) == 16 && sizeof(Part) == sizeof(void*),
               "the sizes that the layouts are made for");
 
 namespace {
@@ -54,7 +54,6 @@ public:
     HRESULT QueryInterface(const IID& iid, void** out) override { return OwnerQueryInterface(iid, out); }
     uint32_t AddRef() override { return OwnerAddRef(); }
     uint32_t Release() override { return OwnerRelease(); }
-    IUnknown* InterfacePointer() override { return static_cast<IClone*>(this); }
 
     HRESULT GetClassID(CLSID* classID) override { return Owner().GetClassID(classID); }
     HRESULT GetProgID(BSTR* progID) override { return Owner().GetProgID(progID); }
@@ -75,8 +74,6 @@ public:
 }  // namespace
 
 struct Object::Rare final : Part {
-    IUnknown* InterfacePointer() override { return nullptr; }
-
     std::vector<std::string> refused;
     WeakRef weak;
 };
@@ -148,27 +145,40 @@ void Object::EntryStore::swap(EntryStore& other) noexcept {
 
 Object::Parts::~Parts() {
     while (Part* part = first) {
-        first = reinterpret_cast<Part*>(part_link::NextOf(part->m_link));
-        delete part;
+        const uintptr_t link = part->m_link;
+        first = part_link::IsToOwner(link) ? nullptr : reinterpret_cast<Part*>(part_link::NextOf(link));
+        Free(part, part_link::KeyOf(link));
+    }
+}
+
+void Object::Parts::Free(Part* part, uint32_t key) {
+    if (key == kCommonKey) {
+        delete static_cast<CommonPart*>(part);
+    } else if (key == kRareKey) {
+        delete static_cast<Rare*>(part);
+    } else {
+        Part::Free(part);
     }
 }
 
 Part* Object::Parts::Find(uint32_t key) const {
-    for (Part* part = first; part; part = reinterpret_cast<Part*>(part_link::NextOf(part->m_link))) {
-        if (part_link::KeyOf(part->m_link) == key) return part;
+    for (Part* part = first; part;) {
+        const uintptr_t link = part->m_link;
+        if (part_link::KeyOf(link) == key) return part;
+        part = part_link::IsToOwner(link) ? nullptr : reinterpret_cast<Part*>(part_link::NextOf(link));
     }
     return nullptr;
 }
 
 void Object::Parts::Add(Part* part, Object* owner, uint32_t key) {
     static_assert(kRareKey == part_link::kMostKey, "the rare part's key is the last that a link holds");
-    const auto next = reinterpret_cast<uintptr_t>(first);
+    // The first part made is the last of the chain, and leads to the owner.
+    const auto next = first ? reinterpret_cast<uintptr_t>(first) : reinterpret_cast<uintptr_t>(owner);
     if (!part_link::CanLink(next, key)) {
-        delete part;
+        Free(part, key);
         throw std::length_error("a part of an object lies beyond what its chain can hold");
     }
-    part->m_owner = owner;
-    part->m_link = part_link::Link(next, key);
+    part->m_link = part_link::Link(next, key, part_link::IsDestroyed(part->m_link), !first);
     first = part;
 }
 

@@ -193,10 +193,12 @@ private:
         // The key of the common interfaces' part, and of the rare things; that of the part of the class's
         // interface at place p is p + 1.
         static constexpr uint32_t kCommonKey = 0;
-        static constexpr uint32_t kRareKey = UINT8_MAX;
+        static constexpr uint32_t kRareKey = 0x7F;
 
         Part* Find(uint32_t key) const;
         void Add(Part* part, Object* owner, uint32_t key);
+        // Frees a part made for the key.
+        static void Free(Part* part, uint32_t key);
 
         Part* first = nullptr;
     };

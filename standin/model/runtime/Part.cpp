@@ -202,92 +202,103 @@ bool HasElement(const Object& object, const Property& property, int32_t index) {
 }  // namespace
 
 IUnknown* Part::Self() const {
-    return m_owner->AsUnknown();
+    return Owner().AsUnknown();
 }
 
 HRESULT Part::OwnerQueryInterface(const IID& iid, void** out) const {
-    return m_owner->QueryInterface(iid, out);
+    return Owner().QueryInterface(iid, out);
 }
 
 uint32_t Part::OwnerAddRef() const {
-    return m_owner->AddRef();
+    return Owner().AddRef();
 }
 
 uint32_t Part::OwnerRelease() const {
-    return m_owner->Release();
+    return Owner().Release();
+}
+
+void Part::Free(Part* part) {
+    void* interface = part->InterfacePointer();
+    if (!part_link::IsDestroyed(part->m_link)) {
+        ::operator delete(interface);
+        return;
+    }
+    void* block = static_cast<char*>(interface) - kDestroyerRoom;
+    (*static_cast<Destroyer*>(block))(interface);
+    ::operator delete(block);
 }
 
 IUnknown* Part::FindSibling(const IID& iid) const {
-    Part* part = m_owner->FindPart(iid);
+    Part* part = Owner().FindPart(iid);
     return part ? part->InterfacePointer() : nullptr;
 }
 
 IUnknown* Part::FindBehaved(const IID& iid) const {
     if (!MayBeBehaved(iid)) return nullptr;
-    Part* part = m_owner->FindBehavedPart(iid);
+    Part* part = Owner().FindBehavedPart(iid);
     return part ? part->InterfacePointer() : nullptr;
 }
 
 bool Part::IsSet(const Property& property) const {
-    return m_owner->FindContent(property) != nullptr;
+    return Owner().FindContent(property) != nullptr;
 }
 
 std::span<const double> Part::ViewDoubles(const Property& property) const {
-    const Value* value = m_owner->Find(property);
+    const Value* value = Owner().Find(property);
     return value ? Get<std::vector<double>>(*value) : std::span<const double>();
 }
 
 std::vector<double>& Part::EditDoubles(const Property& property) {
-    return Get<std::vector<double>>(m_owner->Edit(property));
+    return Get<std::vector<double>>(Owner().Edit(property));
 }
 
 HRESULT Part::ReadMember(const Property& property, void* out) {
     if (!out) return E_POINTER;
     return Guarded([&] {
-        const Value* value = m_owner->Get(property);
+        const Value* value = Owner().Get(property);
         return value ? Unpack(property, *value, out) : UnpackUnset(property, out);
     });
 }
 
 HRESULT Part::WriteMember(const Property& property, Argument value) {
     return Guarded([&] {
-        if (UseNumber(property, value.Address(), [&](auto number) { m_owner->SetNumber(property, number); }))
+        if (UseNumber(property, value.Address(), [&](auto number) { Owner().SetNumber(property, number); }))
             return S_OK;
         if (property.kind == Kind::Object && !property.weak)
-            m_owner->SetObject(property, Load<IUnknown*>(value.Address()));
+            Owner().SetObject(property, Load<IUnknown*>(value.Address()));
         else
-            m_owner->Set(property, Pack(property, value.Address()));
+            Owner().Set(property, Pack(property, value.Address()));
         return S_OK;
     });
 }
 
 HRESULT Part::CountElements(const Property& property, int32_t* out) {
-    return HandOut(CountOf(*m_owner, property), out);
+    return HandOut(CountOf(Owner(), property), out);
 }
 
 HRESULT Part::ReadElement(const Property& property, int32_t index, void* out) {
     if (!out) return E_POINTER;
     // Lists are read element by element, a symbol's layers and a marker's graphics for each graphic drawn, so
     // the list is looked for once.
-    const Value* list = m_owner->Find(property);
+    const Value* list = Owner().Find(property);
     const Elements* elements = list ? &Get<Elements>(*list) : nullptr;
     if (!elements || index < 0 || index >= static_cast<int32_t>(elements->size())) return E_INVALIDARG;
     return Guarded([&] { return Unpack(property, (*elements)[index], out); });
 }
 
 HRESULT Part::WriteElement(const Property& property, int32_t index, Argument value) {
-    if (!HasElement(*m_owner, property, index)) return E_INVALIDARG;
+    if (!HasElement(Owner(), property, index)) return E_INVALIDARG;
     return Guarded([&] {
-        Get<Elements>(m_owner->Edit(property))[index] = Pack(property, value.Address());
+        Get<Elements>(Owner().Edit(property))[index] = Pack(property, value.Address());
         return S_OK;
     });
 }
 
 HRESULT Part::InsertElement(const Property& property, int32_t index, Argument value) {
     // Most elements are appended, which needs no count.
-    if (index < -1 || (index >= 0 && index > CountOf(*m_owner, property))) return E_INVALIDARG;
+    if (index < -1 || (index >= 0 && index > CountOf(Owner(), property))) return E_INVALIDARG;
     return Guarded([&] {
-        auto& elements = Get<Elements>(m_owner->Edit(property));
+        auto& elements = Get<Elements>(Owner().Edit(property));
         const auto at = index == -1 ? elements.end() : elements.begin() + index;
         // Lists of objects are most of those filled, as symbol layers and graphics are added.
         if (property.kind == Kind::Object && !property.weak)
@@ -299,14 +310,14 @@ HRESULT Part::InsertElement(const Property& property, int32_t index, Argument va
 }
 
 HRESULT Part::RemoveElement(const Property& property, int32_t index) {
-    if (!HasElement(*m_owner, property, index)) return E_INVALIDARG;
-    auto& elements = Get<Elements>(m_owner->Edit(property));
+    if (!HasElement(Owner(), property, index)) return E_INVALIDARG;
+    auto& elements = Get<Elements>(Owner().Edit(property));
     elements.erase(elements.begin() + index);
     return S_OK;
 }
 
 HRESULT Part::RemoveElements(const Property& property) {
-    m_owner->Unset(property);
+    Owner().Unset(property);
     return S_OK;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
+#include <type_traits>
 
 #include "model/runtime/Description.h"
+#include "model/runtime/PartLink.h"
 #include "model/runtime/Types.h"
 
 namespace model {
@@ -10,14 +14,24 @@ namespace model {
 class Object;
 
 // One interface of one Object. It has no values of its own: it reads and writes those of its owner.
+//
+// It has no table of virtual functions of its own either: parts are made by the million, and that word was a
+// quarter of each. The part of an interface of the owner's class comes right after that interface, as its
+// stored implementation and every behaviour derived from that are laid out (MakePart checks it), so that the
+// interface is found one word before it. A stored implementation has no destructor to run, and its block is
+// freed from there; the few behaviours that have one are made after a word that runs it (see MakePart).
 class Part {
 public:
-    // Inline and empty, so that a stored implementation's destructor does nothing: its owner frees the chain.
-    virtual ~Part() = default;
-    virtual IUnknown* InterfacePointer() = 0;
+    // The interface that a part of an interface of its owner's class answers as.
+    IUnknown* InterfacePointer() {
+        return reinterpret_cast<IUnknown*>(reinterpret_cast<char*>(this) - kInterfaceOffset);
+    }
+
+    // Where the interface stands before its part, in the block of one.
+    static constexpr size_t kInterfaceOffset = sizeof(void*);
 
 protected:
-    Object& Owner() const { return *m_owner; }
+    Object& Owner() const;
 
     // The owner as COM sees it. Not counted.
     IUnknown* Self() const;
@@ -51,6 +65,15 @@ private:
     template <class I>
     friend class Stored;
     friend class Object;
+    template <class T>
+    friend Part* MakePart();
+
+    // Before a behaviour whose destructor is to run, in its block: what runs it.
+    using Destroyer = void (*)(void* interface);
+    static constexpr size_t kDestroyerRoom = alignof(std::max_align_t);
+
+    // Frees a part made by MakePart.
+    static void Free(Part* part);
 
     // The stored implementations. The property says what `out` points to, so these need no templates,
     // which keeps the many generated functions quick to compile.
@@ -80,10 +103,10 @@ private:
     IUnknown* FindSibling(const IID& iid) const;
     IUnknown* FindBehaved(const IID& iid) const;
 
-    Object* m_owner = nullptr;
-    // The next part of the same owner, which owns them all, with the place of this part's interface among its
-    // class's in the bits above the address: parts are made by the million, and a word of their five is a
-    // fifth of them.
+    // The next part of the same owner, which owns them all, or the owner itself after the last; with the place of
+    // this part's interface among its class's and whether its block has a destructor to run in the bits above
+    // the address (PartLink.h). The owner is not held besides: most objects have a part or two, the first made
+    // last in the chain, and every part made took a word for it.
     uintptr_t m_link = 0;
 };
 
@@ -94,9 +117,39 @@ private:
 template <class I>
 class Stored;
 
+inline Object& Part::Owner() const {
+    uintptr_t link = m_link;
+    while (!part_link::IsToOwner(link)) link = reinterpret_cast<const Part*>(part_link::NextOf(link))->m_link;
+    return *reinterpret_cast<Object*>(part_link::NextOf(link));
+}
+
+// The part of the interface that T implements. Most are stored implementations, whose blocks hold the part
+// alone; a behaviour that has a destructor to run is made after the word that runs it.
 template <class T>
 Part* MakePart() {
-    return new T();
+    T* made = nullptr;
+    if constexpr (std::is_trivially_destructible_v<T>) {
+        made = new T();
+    } else {
+        static_assert(alignof(T) <= Part::kDestroyerRoom && sizeof(Part::Destroyer) <= Part::kDestroyerRoom);
+        void* block = ::operator new(Part::kDestroyerRoom + sizeof(T));
+        try {
+            made = new (static_cast<char*>(block) + Part::kDestroyerRoom) T();
+        } catch (...) {
+            ::operator delete(block);
+            throw;
+        }
+        *static_cast<Part::Destroyer*>(block) = [](void* interface) { static_cast<T*>(interface)->~T(); };
+    }
+    Part* part = made;
+    part->m_link = part_link::Link(0, 0, !std::is_trivially_destructible_v<T>);
+    if (reinterpret_cast<char*>(part) - reinterpret_cast<char*>(made) !=
+            static_cast<std::ptrdiff_t>(Part::kInterfaceOffset) ||
+        static_cast<void*>(static_cast<IUnknown*>(made)) != static_cast<void*>(made)) [[unlikely]] {
+        Part::Free(part);
+        throw std::logic_error("a part that does not follow its interface");
+    }
+    return part;
 }
 
 }  // namespace model
