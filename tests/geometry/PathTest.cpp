@@ -38,6 +38,25 @@ TEST(Matrix, ComposesInOrderAndInverts) {
     EXPECT_FALSE(Inverse(Scaling(1, 0)));
 }
 
+// The clean-up of a marker tells whether a path has bounds from the ends of its segments alone.
+TEST(Segment, ASegmentHasBoundsExactlyWhereItsEndsHave) {
+    const WKSPoint a{0, 0}, b{4, 0}, c{4, 4}, d{0, 4}, lost{kNaN, 1};
+    constexpr WKSPoint Segment::*kPoints[] = {&Segment::from, &Segment::first, &Segment::second, &Segment::to};
+    for (const Verb verb : {Verb::Line, Verb::Cubic, Verb::Arc}) {
+        // Every point lost in turn, and none: the arcs are a whole ellipse and a quarter of one.
+        for (int at = -1; at < 4; ++at) {
+            for (const WKSPoint end : {a, c}) {
+                Segment segment{verb, a, b, c, end};
+                if (at >= 0) segment.*kPoints[at] = lost;
+                const bool endsHave = !IsEmpty(EnvelopeOf(segment.from, segment.to));
+                EXPECT_EQ(!IsEmpty(segment.Bounds()), endsHave) << int(verb) << " " << at;
+            }
+        }
+    }
+    EXPECT_TRUE(IsEmpty(Segment{Verb::Arc, lost, a, b, c}.Bounds()));
+    EXPECT_FALSE(IsEmpty(Segment{Verb::Arc, a, lost, d, a}.Bounds()));
+}
+
 TEST(Path, BoundsAreTightAroundCurves) {
     Path curve;
     curve.CubicTo({0, 4}, {4, 4}, {4, 0});

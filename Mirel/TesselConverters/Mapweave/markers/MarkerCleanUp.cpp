@@ -139,11 +139,13 @@ const WKSPoint* StartOf(Entry& entry) {
     return entry.hasStart ? &entry.start : nullptr;
 }
 
-// Whether the bounds of the path are not empty: once one segment has bounds, their union keeps them.
+// Whether the bounds of the path are not empty: once one segment has bounds, their union keeps them. A
+// segment's bounds are those of its ends widened by its turning points, which keep a box empty or not as it
+// was, so its ends tell: an arc's turning points took the most of the time.
 bool HasExtent(const geometry::Path& path) {
     bool extent = false;
     path.ForEachSegment([&](const geometry::Segment& segment) {
-        extent = extent || !geometry::IsEmpty(segment.Bounds());
+        extent = extent || !geometry::IsEmpty(geometry::EnvelopeOf(segment.from, segment.to));
     });
     return extent;
 }
