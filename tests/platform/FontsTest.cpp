@@ -737,4 +737,56 @@ TEST(Fonts, APlainLineInABrokenFontIsReadWithinItsBytesOrLeftToHarfBuzz) {
     EXPECT_GT(plain, 0u);
 }
 
+// A table as LayoutTable makes it, of one feature whose `count` lookups are all the one given.
+std::string RepeatedLookupTable(const std::string& feature, uint32_t count, const std::string& lookup) {
+    std::vector<uint32_t> all(count);
+    std::iota(all.begin(), all.end(), 0);
+    std::string table = LayoutTable({{feature, all}}, {});
+    // the list of lookups comes last
+    table.resize(size_t(uint8_t(table[8])) << 8 | uint8_t(table[9]));
+    table += Words({count});
+    for (uint32_t n = 0; n < count; ++n) table += Words({2 + 2 * count});
+    return table + lookup;
+}
+
+// Tables that point many times to one part of them, so that reading them whole takes many times as many
+// steps as they have bytes: pairs whose sets are all one set of pairs with devices, which HarfBuzz's own check
+// gives up on (it then kerns by the font's legacy table), and a feature whose lookups are all one, of
+// ligatures, whose subtables are all one, which a line would go through for each of its glyphs. A line in
+// either is left to HarfBuzz.
+TEST(Fonts, APlainLineInATableThatPointsManyTimesToOnePartIsLeftToHarfBuzz) {
+    const std::string font = ReadText(SourcePath(u"tests/support/fonts/LiberationSans-Regular.ttf"));
+    const auto own = fonts::LoadTypeface(Bytes(font.begin(), font.end()));
+    const uint32_t a = own->GlyphOf(U'A').index, z = own->GlyphOf(U'Z').index;
+
+    // 400 sets of pairs of A, each the one set of 2,000 pairs, by an advance and the offset of a device
+    constexpr uint32_t kSets = 400, kPairs = 2'000;
+    std::string pairs = Words({1, 10 + 2 * kSets, 0x14, 0, kSets});
+    for (uint32_t n = 0; n < kSets; ++n) pairs += Words({10 + 2 * kSets + 6});
+    pairs += Coverage({a}) + Words({kPairs});
+    for (uint32_t second = 0; second < kPairs; ++second) pairs += Words({second, uint32_t(-100) & 0xFFFF, 0});
+    // 1,000 lookups, each the one of 1,000 subtables, each the one ligature of A and Z
+    constexpr uint32_t kLookups = 1'000, kSubtables = 1'000;
+    std::string ligatures = Words({4, 0, kSubtables});
+    for (uint32_t n = 0; n < kSubtables; ++n) ligatures += Words({6 + 2 * kSubtables});
+    ligatures += Words({1, 8, 1, 14}) + Coverage({a}) + Words({1, 4, z, 2, z});
+
+    const std::pair<std::string, std::string> tables[] = {
+        {"GPOS", RepeatedLookupTable("kern", 1, Words({2, 0, 1, 8}) + pairs)},
+        {"GSUB", RepeatedLookupTable("ccmp", kLookups, ligatures)},
+    };
+    for (const auto& [tag, table] : tables) {
+        const std::string made = WithTables(font, {{tag, table}});
+        const auto typeface = fonts::LoadTypeface(Bytes(made.begin(), made.end()));
+        const fonts::PlainShaper shaper(AsBytes(made), 0);
+        for (const std::u32string line : {U"AVA", U"VA", U"A Z"}) {
+            for (const fonts::Shaping& shaping : kShapings) {
+                const auto glyphs = PlainlyShaped(shaper, line, shaping, UnitsPerEm(made));
+                EXPECT_FALSE(glyphs) << tag << " " << Ascii(line);
+                if (glyphs) ExpectSameGlyphs(*glyphs, typeface->Shape(line, shaping), tag + " " + Ascii(line));
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "platform/graphics/CharacterMap.h"
+#include "platform/graphics/LayoutCheck.h"
 #include "platform/graphics/PlainLookups.h"
-#include "platform/graphics/PositioningCheck.h"
 
 namespace fonts {
 namespace {
@@ -100,9 +100,12 @@ struct PlainShaper::Face {
 
         const FontBytes definitions = table("GDEF");
         if (!definitions.IsEmpty() && definitions.U16(0) != 1) return nullptr;
-        // what a substitution table leaves out only makes fewer substitutions, which none may apply anyway
+        // what a substitution table leaves out only makes fewer substitutions, which none may apply anyway,
+        // but the check bounds what a line reads of it
         const FontBytes substitution = table("GSUB"), positioning = table("GPOS");
-        if (!positioning.IsEmpty() && !IsWholePositioningTable(positioning)) return nullptr;
+        if ((!substitution.IsEmpty() && !IsWholeSubstitutionTable(substitution)) ||
+            (!positioning.IsEmpty() && !IsWholePositioningTable(positioning)))
+            return nullptr;
         // the legacy kerning table is applied where the positioning table has no kerning
         if (!table("kern").IsEmpty() && (positioning.IsEmpty() || !HasFeature(positioning, kKerning)))
             return nullptr;

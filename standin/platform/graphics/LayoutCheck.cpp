@@ -1,4 +1,4 @@
-#include "platform/graphics/PositioningCheck.h"
+#include "platform/graphics/LayoutCheck.h"
 
 #include <bit>
 #include <optional>
@@ -9,14 +9,21 @@ namespace {
 // Of all the lookups of a table; a table of more is not taken to be whole.
 constexpr size_t kMostSubtables = 0x4000;
 
-constexpr uint16_t kExtension = 9;
+// The lookup types that stand for the subtables of others, by table.
+constexpr uint16_t kSubstitutionExtension = 7, kPositioningExtension = 9;
 constexpr uint16_t kUseMarkFilteringSet = 0x10;
 constexpr uint16_t kDevices = 0xF0;  // the parts of a value record that are offsets of device tables
+
+// Which of the two tables of lookups is checked.
+enum class Layout { Substitution, Positioning };
 
 // Throws BrokenFont where any part is not whole.
 class Check {
 public:
-    explicit Check(const FontBytes& table) : m_reads(table.Size()) {}
+    Check(const FontBytes& table, Layout layout)
+        : m_layout(layout),
+          m_extension(layout == Layout::Substitution ? kSubstitutionExtension : kPositioningExtension),
+          m_steps(table.Size()) {}
 
     void Table(const FontBytes& table) {
         const uint16_t minor = table.U16(2);
@@ -28,9 +35,15 @@ public:
     }
 
 private:
+    // One more part read or offset followed.
+    void Step() {
+        if (m_steps-- == 0) throw BrokenFont{};
+    }
+
     // The part holds `size` bytes, within the table.
     void Need(const FontBytes& part, size_t size) {
-        if (m_reads-- == 0 || size > part.Size()) throw BrokenFont{};
+        Step();
+        if (size > part.Size()) throw BrokenFont{};
     }
 
     // A count at `at`, then as many items of `size` bytes.
@@ -43,11 +56,14 @@ private:
     void Scripts(const FontBytes& list) {
         if (list.IsEmpty()) return;
         for (size_t n = 0, count = Array(list, 0, 6); n < count; ++n) {
+            Step();
             const FontBytes script = list.At16(2 + 6 * n + 4);
             if (script.IsEmpty()) continue;
             Language(script.At16(0));
-            for (size_t k = 0, languages = Array(script, 2, 6); k < languages; ++k)
+            for (size_t k = 0, languages = Array(script, 2, 6); k < languages; ++k) {
+                Step();
                 Language(script.At16(4 + 6 * k + 4));
+            }
         }
     }
 
@@ -58,10 +74,12 @@ private:
     void Features(const FontBytes& list) {
         if (list.IsEmpty()) return;
         for (size_t n = 0, count = Array(list, 0, 6); n < count; ++n) {
+            Step();
             const FontBytes feature = list.At16(2 + 6 * n + 4);
             if (feature.IsEmpty()) continue;
-            // parameters, which only some features have, are checked by their own rules
-            if (feature.U16(0) != 0) throw BrokenFont{};
+            // parameters, which only some features have, are checked by their own rules; those of a
+            // substitution (the names of stylistic sets and variants) change no glyph
+            if (m_layout == Layout::Positioning && feature.U16(0) != 0) throw BrokenFont{};
             Array(feature, 2, 2);
         }
     }
@@ -70,6 +88,7 @@ private:
         if (list.IsEmpty()) return;
         size_t subtables = 0;
         for (size_t n = 0, count = Array(list, 0, 2); n < count; ++n) {
+            Step();
             const FontBytes lookup = list.At16(2 + 2 * n);
             if (lookup.IsEmpty()) continue;
             const uint16_t type = lookup.U16(0), flags = lookup.U16(2);
@@ -79,15 +98,16 @@ private:
             if (subtables > kMostSubtables) throw BrokenFont{};
             std::optional<uint16_t> extended;
             for (size_t k = 0; k < own; ++k) {
+                Step();
                 const FontBytes subtable = lookup.At16(6 + 2 * k);
                 if (subtable.IsEmpty()) continue;
-                if (type != kExtension) {
+                if (type != m_extension) {
                     Subtable(type, subtable);
                     continue;
                 }
                 Need(subtable, 8);
                 const uint16_t kind = subtable.U16(2);
-                if (subtable.U16(0) != 1 || kind == kExtension || (extended && *extended != kind))
+                if (subtable.U16(0) != 1 || kind == m_extension || (extended && *extended != kind))
                     throw BrokenFont{};
                 extended = kind;
                 const FontBytes inner = subtable.At32(4);
@@ -97,6 +117,7 @@ private:
     }
 
     void Subtable(uint16_t type, const FontBytes& subtable) {
+        if (m_layout == Layout::Substitution) return Substitution(type, subtable);
         const uint16_t format = subtable.U16(0);
         switch (type * 10 + format) {
             case 11:  // one value for the glyphs covered
@@ -119,7 +140,10 @@ private:
             case 31: {  // entry and exit anchors
                 const size_t count = Array(subtable, 4, 4);
                 Coverage(subtable.At16(2));
-                for (size_t n = 0; n < 2 * count; ++n) Anchor(subtable.At16(6 + 2 * n));
+                for (size_t n = 0; n < 2 * count; ++n) {
+                    Step();
+                    Anchor(subtable.At16(6 + 2 * n));
+                }
                 return;
             }
             case 41:
@@ -127,16 +151,23 @@ private:
                 return Attachments(subtable, [&](const FontBytes& bases, size_t classes) {
                     const size_t count = bases.U16(0);
                     Need(bases, 2 + 2 * count * classes);
-                    for (size_t n = 0; n < count * classes; ++n) Anchor(bases.At16(2 + 2 * n));
+                    for (size_t n = 0; n < count * classes; ++n) {
+                        Step();
+                        Anchor(bases.At16(2 + 2 * n));
+                    }
                 });
             case 51:  // marks on the components of ligatures
                 return Attachments(subtable, [&](const FontBytes& ligatures, size_t classes) {
                     for (size_t n = 0, count = Array(ligatures, 0, 2); n < count; ++n) {
+                        Step();
                         const FontBytes ligature = ligatures.At16(2 + 2 * n);
                         if (ligature.IsEmpty()) continue;
                         const size_t components = ligature.U16(0);
                         Need(ligature, 2 + 2 * components * classes);
-                        for (size_t k = 0; k < components * classes; ++k) Anchor(ligature.At16(2 + 2 * k));
+                        for (size_t k = 0; k < components * classes; ++k) {
+                            Step();
+                            Anchor(ligature.At16(2 + 2 * k));
+                        }
                     }
                 });
             case 71:
@@ -165,6 +196,7 @@ private:
         const size_t first = 2 * size_t(std::popcount(uint16_t(format & 0xF)));
         for (size_t n = 0; n < count; ++n) {
             for (size_t part = 0; part < size_t(std::popcount(uint16_t(format & kDevices))); ++part) {
+                Step();
                 const size_t offset = holder.U16(at + n * stride + first + 2 * part);
                 if (offset == 0) continue;
                 Device(subtable.From(offset));
@@ -179,6 +211,7 @@ private:
         const size_t count = Array(subtable, 8, 2);
         Coverage(subtable.At16(2));
         for (size_t n = 0; n < count; ++n) {
+            Step();
             const FontBytes pairs = subtable.At16(10 + 2 * n);
             if (pairs.IsEmpty()) continue;
             const size_t records = Array(pairs, 0, record);
@@ -208,7 +241,10 @@ private:
         const size_t classes = subtable.U16(6);
         const FontBytes marks = subtable.At16(8);
         if (!marks.IsEmpty()) {
-            for (size_t n = 0, count = Array(marks, 0, 4); n < count; ++n) Anchor(marks.At16(2 + 4 * n + 2));
+            for (size_t n = 0, count = Array(marks, 0, 4); n < count; ++n) {
+                Step();
+                Anchor(marks.At16(2 + 4 * n + 2));
+            }
         }
         if (const FontBytes targets = subtable.At16(10); !targets.IsEmpty()) attached(targets, classes);
     }
@@ -217,7 +253,7 @@ private:
         if (format == 3) {
             const size_t glyphs = subtable.U16(2), lookups = subtable.U16(4);
             Need(subtable, 6 + 2 * glyphs + 4 * lookups);
-            for (size_t n = 0; n < glyphs; ++n) Coverage(subtable.At16(6 + 2 * n));
+            Coverages(subtable, 6, glyphs);
             return;
         }
         Coverage(subtable.At16(2));
@@ -234,7 +270,7 @@ private:
             size_t at = 2;
             for (int sequence = 0; sequence < 3; ++sequence) {
                 const size_t count = Array(subtable, at, 2);
-                for (size_t n = 0; n < count; ++n) Coverage(subtable.At16(at + 2 + 2 * n));
+                Coverages(subtable, at + 2, count);
                 at += 2 + 2 * count;
             }
             Array(subtable, at, 4);
@@ -261,12 +297,22 @@ private:
     template <class Rule>
     void RuleSets(const FontBytes& subtable, size_t countAt, Rule&& rule) {
         for (size_t n = 0, count = Array(subtable, countAt, 2); n < count; ++n) {
+            Step();
             const FontBytes set = subtable.At16(countAt + 2 + 2 * n);
             if (set.IsEmpty()) continue;
             for (size_t k = 0, rules = Array(set, 0, 2); k < rules; ++k) {
+                Step();
                 const FontBytes own = set.At16(2 + 2 * k);
                 if (!own.IsEmpty()) rule(own);
             }
+        }
+    }
+
+    // The coverages of `count` offsets from `at`.
+    void Coverages(const FontBytes& subtable, size_t at, size_t count) {
+        for (size_t n = 0; n < count; ++n) {
+            Step();
+            Coverage(subtable.At16(at + 2 * n));
         }
     }
 
@@ -329,18 +375,86 @@ private:
         Need(device, 6 + 2 * ((bits + 15) / 16));
     }
 
-    size_t m_reads;
+    // A substitution's subtable; those of contexts are as the positionings' own.
+    void Substitution(uint16_t type, const FontBytes& subtable) {
+        const uint16_t format = subtable.U16(0);
+        switch (type * 10 + format) {
+            case 11:  // one change of the glyphs' numbers
+                Need(subtable, 6);
+                return Coverage(subtable.At16(2));
+            case 12:  // a glyph for each
+                Array(subtable, 4, 2);
+                return Coverage(subtable.At16(2));
+            case 21:
+            case 31:  // glyphs, or alternates, for each
+                Coverage(subtable.At16(2));
+                for (size_t n = 0, count = Array(subtable, 4, 2); n < count; ++n) {
+                    Step();
+                    if (const FontBytes glyphs = subtable.At16(6 + 2 * n); !glyphs.IsEmpty())
+                        Array(glyphs, 0, 2);
+                }
+                return;
+            case 41:  // ligatures that begin with each
+                Coverage(subtable.At16(2));
+                for (size_t n = 0, count = Array(subtable, 4, 2); n < count; ++n) {
+                    Step();
+                    const FontBytes set = subtable.At16(6 + 2 * n);
+                    if (set.IsEmpty()) continue;
+                    for (size_t k = 0, ligatures = Array(set, 0, 2); k < ligatures; ++k) {
+                        Step();
+                        const FontBytes ligature = set.At16(2 + 2 * k);
+                        if (ligature.IsEmpty()) continue;
+                        const size_t components = ligature.U16(2);
+                        Need(ligature, 4 + 2 * (components ? components - 1 : 0));
+                    }
+                }
+                return;
+            case 51:
+            case 52:
+            case 53:
+                return Context(subtable, format);
+            case 61:
+            case 62:
+            case 63:
+                return ChainedContext(subtable, format);
+            case 81: {  // one glyph for each, from the end of the run, by coverages before and after
+                Coverage(subtable.At16(2));
+                size_t at = 4;
+                for (int sequence = 0; sequence < 2; ++sequence) {
+                    const size_t count = Array(subtable, at, 2);
+                    Coverages(subtable, at + 2, count);
+                    at += 2 + 2 * count;
+                }
+                Array(subtable, at, 2);
+                return;
+            }
+            default:
+                throw BrokenFont{};
+        }
+    }
+
+    const Layout m_layout;
+    const uint16_t m_extension;
+    size_t m_steps;
 };
 
-}  // namespace
-
-bool IsWholePositioningTable(const FontBytes& table) {
+bool IsWhole(const FontBytes& table, Layout layout) {
     try {
-        Check(table).Table(table);
+        Check(table, layout).Table(table);
         return true;
     } catch (const BrokenFont&) {
         return false;
     }
+}
+
+}  // namespace
+
+bool IsWholeSubstitutionTable(const FontBytes& table) {
+    return IsWhole(table, Layout::Substitution);
+}
+
+bool IsWholePositioningTable(const FontBytes& table) {
+    return IsWhole(table, Layout::Positioning);
 }
 
 }  // namespace fonts
