@@ -719,6 +719,19 @@ TEST(Fonts, APlainLineInABrokenFontIsReadWithinItsBytesOrLeftToHarfBuzz) {
         }
         for (const size_t size : {size_t(0), size_t(5), size_t(40), font->size() / 2, font->size() - 1})
             add("file cut to " + std::to_string(size), font->substr(0, size));
+        // an advance that HarfBuzz reads as a negative one
+        const uint32_t a = fonts::LoadTypeface(Bytes(font->begin(), font->end()))->GlyphOf(U'A').index;
+        std::string metrics(TableOf(*font, "hmtx"));
+        Put16(metrics, 4 * a, 40'000);
+        add("an advance of 40,000", WithTables(*font, {{"hmtx", metrics}}));
+        // a character map of a version that HarfBuzz does not read, and one whose list of subtables runs on
+        // into what follows it
+        const std::string_view cmap = TableOf(*font, "cmap");
+        std::string version(cmap), longer(cmap);
+        Put16(version, 0, 1);
+        Put16(longer, 2, (uint8_t(cmap[2]) << 8 | uint8_t(cmap[3])) + 2);
+        add("cmap of version 1", WithTables(*font, {{"cmap", version}}));
+        add("cmap listing two subtables more", WithTables(*font, {{"cmap", longer}}));
     }
     size_t plain = 0;
     for (const auto& [what, font, unitsPerEm] : broken) {

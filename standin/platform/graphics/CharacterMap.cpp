@@ -12,7 +12,7 @@ constexpr Encoding kSymbol = {3, 0};
 constexpr Encoding kUnicode[] = {{3, 10}, {0, 6}, {0, 4}, {3, 1}, {0, 3}, {0, 2}, {0, 1}, {0, 0}};
 
 constexpr size_t kEncodingRecord = 8;  // platform, encoding, offset of 32 bits
-constexpr uint16_t kSegments = 4, kGroups = 12;
+constexpr uint16_t kBytes = 0, kSegments = 4, kTrimmed = 6, kGroups = 12, kManyToOne = 13, kVariations = 14;
 
 // The subtable of the encoding, empty where there is none.
 FontBytes SubtableOf(const FontBytes& cmap, Encoding wanted) {
@@ -24,10 +24,55 @@ FontBytes SubtableOf(const FontBytes& cmap, Encoding wanted) {
     return found ? cmap.At32(4 + *found * kEncodingRecord + 4) : FontBytes();
 }
 
+// Whether the subtable lies within the map, as the shaper checks it: of a format that it checks otherwise, or
+// none that it knows, it is not taken to be.
+bool IsWholeSubtable(const FontBytes& subtable) {
+    switch (subtable.U16(0)) {
+        case kBytes:  // a glyph for each of 256 characters
+            return subtable.Size() >= 6 + 256;
+        case kSegments: {
+            const size_t length = subtable.U16(2);
+            return length <= subtable.Size() && 16 + 4 * size_t(subtable.U16(6)) <= length;
+        }
+        case kTrimmed:  // a glyph for each of a range of characters
+            return 10 + 2 * size_t(subtable.U16(8)) <= subtable.Size();
+        case kGroups:
+        case kManyToOne:
+            return 16 + 12 * size_t(subtable.U32(12)) <= subtable.Size();
+        case kVariations: {
+            // for each selector, offsets of its ranges of default glyphs and of its own glyphs
+            constexpr size_t kSelector = 11, kRange = 4, kMapping = 5;
+            const size_t selectors = subtable.U32(6);
+            if (10 + selectors * kSelector > subtable.Size()) return false;
+            for (size_t n = 0; n < selectors; ++n) {
+                for (const size_t size : {kRange, kMapping}) {
+                    const size_t at = 10 + n * kSelector + 3 + (size == kRange ? 0 : 4);
+                    const FontBytes own = subtable.At32(at);
+                    if (!own.IsEmpty() && 4 + own.U32(0) * size > own.Size()) return false;
+                }
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// Whether the map and every subtable that it lists are whole: the shaper leaves out all of a map whose list
+// is not, and a subtable that is not by writing over its offset, which may lie within another subtable.
+bool IsWhole(const FontBytes& cmap) {
+    const uint16_t count = cmap.U16(2);
+    if (cmap.U16(0) != 0 || 4 + count * kEncodingRecord > cmap.Size()) return false;
+    for (size_t n = 0; n < count; ++n) {
+        if (!IsWholeSubtable(cmap.At32(4 + n * kEncodingRecord + 4))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<CharacterMap> CharacterMap::Of(const FontBytes& cmap) {
-    if (cmap.IsEmpty() || !SubtableOf(cmap, kSymbol).IsEmpty()) return std::nullopt;
+    if (cmap.IsEmpty() || !IsWhole(cmap) || !SubtableOf(cmap, kSymbol).IsEmpty()) return std::nullopt;
     for (const Encoding encoding : kUnicode) {
         const FontBytes subtable = SubtableOf(cmap, encoding);
         if (subtable.IsEmpty()) continue;

@@ -7,7 +7,8 @@
 namespace fonts {
 
 // The Unicode subtable of a face's character map (cmap) that the shaper chooses, in the formats that cover
-// the fonts installed (4 and 12). Nothing where the shaper would choose a symbol subtable or another format.
+// the fonts installed (4 and 12). Nothing where the shaper would choose a symbol subtable or another format,
+// or where any subtable is not whole. Throws BrokenFont where the map's list is cut short.
 class CharacterMap {
 public:
     static std::optional<CharacterMap> Of(const FontBytes& cmap);

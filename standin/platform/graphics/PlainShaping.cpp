@@ -46,6 +46,8 @@ bool IsPlainCharacter(char32_t c) {
            c != kSoftHyphen;
 }
 
+constexpr int32_t kLongestAdvance = INT16_MAX;
+
 // The sizes of a horizontal header (hhea) and of the two versions of a profile (maxp).
 constexpr size_t kHorizontalHeader = 36;
 constexpr uint32_t kShortProfile = 0x00005000, kLongProfile = 0x00010000;
@@ -129,9 +131,13 @@ struct PlainShaper::Face {
         return glyphs;
     }
 
+    // The shaper takes an advance past kLongestAdvance units for a negative one.
     uint32_t PlainGlyphOf(char32_t c) const {
         const uint32_t glyph = characters.GlyphOf(c);
-        return glyph != 0 && glyph < glyphCount && ClassOf(classes, glyph) <= kBaseGlyph ? glyph : kNotPlain;
+        return glyph != 0 && glyph < glyphCount && ClassOf(classes, glyph) <= kBaseGlyph &&
+                       AdvanceOf(glyph) <= kLongestAdvance
+                   ? glyph
+                   : kNotPlain;
     }
 
     const Plan* PlanOf(const Shaping& shaping, RunScript script) const {
