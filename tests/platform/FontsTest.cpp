@@ -685,6 +685,28 @@ TEST(Fonts, APlainLineTakesTheFeaturesOfItsScript) {
     }
 }
 
+// Where the language system of a run has no kerning but another's has, HarfBuzz kerns the run by the font's
+// legacy kerning table: in a font of its own positioning table whose kerning is DFLT's alone, a line of
+// Latin letters is left to HarfBuzz, and one of digits is plain.
+TEST(Fonts, APlainLineOfAScriptWithoutKerningIsLeftToTheLegacyTable) {
+    const std::string font = ReadText(SourcePath(u"tests/support/fonts/LiberationSans-Regular.ttf"));
+    ASSERT_FALSE(TableOf(font, "kern").empty());
+    const auto own = fonts::LoadTypeface(Bytes(font.begin(), font.end()));
+    const uint32_t one = own->GlyphOf(U'1').index, two = own->GlyphOf(U'2').index;
+    const std::string kerns =
+        Words({2, 0, 1, 8, 1, 18, 0x4, 0, 1, 12, 1, two, uint32_t(-40) & 0xFFFF}) + Coverage({one});
+    const std::string positioning = LayoutTable({{"dist", {}}, {"kern", {0}}}, {kerns}, {1}, {0});
+    const std::string made = WithTables(font, {{"GPOS", positioning}});
+    const auto typeface = fonts::LoadTypeface(Bytes(made.begin(), made.end()));
+    const fonts::PlainShaper shaper(AsBytes(made), 0);
+    for (const std::u32string line : {U"AV", U"To", U"A12", U"12", U"(12)"}) {
+        const auto glyphs = PlainlyShaped(shaper, line, {}, UnitsPerEm(made));
+        const bool latin = std::ranges::any_of(line, [](char32_t c) { return c >= U'A' && c <= U'z'; });
+        EXPECT_EQ(glyphs.has_value(), !latin) << Ascii(line);
+        if (glyphs) ExpectSameGlyphs(*glyphs, typeface->Shape(line, {}), Ascii(line));
+    }
+}
+
 // A font whose tables are cut short, or whose directory points past its end, is read within its bytes: a
 // line is then shaped as HarfBuzz shapes it in that font, or left to it.
 TEST(Fonts, APlainLineInABrokenFontIsReadWithinItsBytesOrLeftToHarfBuzz) {

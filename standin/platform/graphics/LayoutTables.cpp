@@ -129,9 +129,17 @@ std::optional<std::vector<uint16_t>> SelectedLookups(const FontBytes& table, Run
     return std::vector<uint16_t>(lookups.begin(), lookups.end());
 }
 
-bool HasFeature(const FontBytes& table, uint32_t tag) {
+bool HasFeature(const FontBytes& table, RunScript run, uint32_t tag) {
+    const FontBytes language = DefaultLanguageOf(ScriptOf(table.At16(4), run));
+    if (language.IsEmpty()) return false;
     const FontBytes list = table.At16(6);
-    return !list.IsEmpty() && TaggedRecord(list, 0, tag, Tags::Repeated).has_value();
+    const uint16_t featureCount = list.U16(0);
+    for (size_t n = 0, count = language.U16(4); n < count; ++n) {
+        const uint16_t feature = language.U16(6 + 2 * n);
+        if (feature >= featureCount) throw BrokenFont{};
+        if (list.U32(2 + feature * kTagRecord) == tag) return true;
+    }
+    return false;
 }
 
 Lookup LookupAt(const FontBytes& table, uint16_t index, uint16_t extensionType) {

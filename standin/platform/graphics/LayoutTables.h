@@ -28,8 +28,9 @@ enum class RunScript { Latin, Common };
 std::optional<std::vector<uint16_t>> SelectedLookups(const FontBytes& table, RunScript script,
                                                      std::span<const uint32_t> features);
 
-// Whether the table's list of features has one of the tag, as the shaper searches it.
-bool HasFeature(const FontBytes& table, uint32_t tag);
+// Whether the language system that the shaper chooses for the run, as SelectedLookups, has a feature of the
+// tag.
+bool HasFeature(const FontBytes& table, RunScript script, uint32_t tag);
 
 struct Lookup {
     // The flags whose glyphs a lookup skips.

@@ -108,12 +108,12 @@ struct PlainShaper::Face {
         if ((!substitution.IsEmpty() && !IsWholeSubstitutionTable(substitution)) ||
             (!positioning.IsEmpty() && !IsWholePositioningTable(positioning)))
             return nullptr;
-        // the legacy kerning table is applied where the positioning table has no kerning
-        if (!table("kern").IsEmpty() && (positioning.IsEmpty() || !HasFeature(positioning, kKerning)))
-            return nullptr;
+        // the legacy kerning table is applied where the positioning table has no kerning for the run (MakePlan)
+        const bool legacyKerning = !table("kern").IsEmpty();
+        if (legacyKerning && positioning.IsEmpty()) return nullptr;
         const FontBytes classes = definitions.IsEmpty() ? FontBytes() : definitions.At16(4);
-        return std::unique_ptr<Face>(
-            new Face{*characters, glyphs, hmtx, longMetrics, classes, substitution, positioning});
+        return std::unique_ptr<Face>(new Face{*characters, glyphs, hmtx, longMetrics, classes, substitution,
+                                              positioning, legacyKerning});
     }
 
     // Advance widths in font units, the last of the long metrics standing for the glyphs past them.
@@ -161,6 +161,8 @@ struct PlainShaper::Face {
             return true;
         };
         try {
+            // HarfBuzz applies the legacy kerning table where the language system of the run has no kerning
+            if (legacyKerning && !HasFeature(positioning, script, kKerning)) return std::nullopt;
             if (!select(substitution, kSubstitutionExtension, plan.substitutions) ||
                 !select(positioning, kPositioningExtension, plan.positionings))
                 return std::nullopt;
@@ -176,6 +178,7 @@ struct PlainShaper::Face {
     uint32_t longMetrics;
     FontBytes classes;  // of the glyphs, empty where the font classes none
     FontBytes substitution, positioning;
+    bool legacyKerning;                                // whether the face has a legacy kerning table (kern)
     mutable std::map<int, std::optional<Plan>> plans;  // by what shapes a run
     // the glyph of each printable character once read, kNotPlain where it is missing or not plain
     mutable std::array<uint32_t, kLastPrintable - kFirstPrintable + 1> printable{};
