@@ -215,14 +215,18 @@ def glb_primitives(count):
 
 
 class Served(http.server.BaseHTTPRequestHandler):
-    """Answers /N.kml with a KML file of N placemarks, on the loopback interface."""
+    """Answers /N.kml with a KML file of N placemarks, and /nested/N.kml with one of N placemarks each inside the
+    one before, on the loopback interface."""
     url = ""
 
     def do_GET(self):
-        count = int(self.path.strip("/").split(".")[0])
+        count = int(self.path.strip("/").split("/")[-1].split(".")[0])
+        placemarks = [f"<Placemark><name>p{i}</name><Point><coordinates>{i % 90},{i % 45}</coordinates></Point>"
+                      for i in range(count)]
+        nested = self.path.startswith("/nested/")
         body = ("<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>" + "".join(
-            f"<Placemark><name>p{i}</name><Point><coordinates>{i % 90},{i % 45}</coordinates></Point></Placemark>"
-            for i in range(count)) + "</Document></kml>").encode()
+            placemark + ("" if nested else "</Placemark>") for placemark in placemarks)
+            + ("</Placemark>" * count if nested else "") + "</Document></kml>").encode()
         self.send_response(200)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
@@ -232,9 +236,10 @@ class Served(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def web_map(layers, placemarks=1):
-    return json.dumps({"operationalLayers": [{"type": "kml", "id": f"k{i}", "url": f"{Served.url}/{placemarks}.kml"}
-                                             for i in range(layers)]})
+def web_map(layers, placemarks=1, nested=False):
+    folder = "/nested" if nested else ""
+    return json.dumps({"operationalLayers": [
+        {"type": "kml", "id": f"k{i}", "url": f"{Served.url}{folder}/{placemarks}.kml"} for i in range(layers)]})
 
 
 WMS = "https://maps.example/wms"
@@ -358,6 +363,8 @@ KINDS = [
     Kind("GLB primitives described", "describe", ".glb", glb_primitives, 500),
     Kind("web map of many KML layers", "webmap", ".json", web_map, 10),
     Kind("KML layer of many placemarks", "webmap", ".json", lambda n: web_map(1, n), 150),
+    # Each inside the one before, as deep as the reader of XML lets them.
+    Kind("KML layer of placemarks nested in each other", "webmap", ".json", lambda n: web_map(1, n, True), 50),
     Kind("WMS layer showing many sub-layers", "webmap", ".json", wms_shown, 500, services=wms_catalogue),
     Kind("map service layer showing many sub-layers", "webmap", ".json", map_service_shown, 500,
          services=map_service_catalogue),

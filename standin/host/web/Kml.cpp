@@ -51,6 +51,27 @@ std::vector<xml::Node> Descendants(const xml::Node& node, TextView name) {
     return node.SelectNodes(u".//*[local-name()='" + String(name) + u"']");
 }
 
+// The same, but not those within a placemark inside the node, which are that placemark's own: a placemark in
+// each placemark, as a file can nest them, had each gather all below it again.
+std::vector<xml::Node> OwnDescendants(const xml::Node& node, TextView name) {
+    std::vector<xml::Node> found;
+    std::vector<xml::Node> pending;  // the next last
+    const auto addChildrenOf = [&](const xml::Node& parent) {
+        const auto children = parent.Children();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    };
+    addChildrenOf(node);
+    while (!pending.empty()) {
+        const xml::Node next = std::move(pending.back());
+        pending.pop_back();
+        const String element = next.Name();
+        if (element == u"Placemark") continue;
+        if (element == name) found.push_back(next);
+        addChildrenOf(next);
+    }
+    return found;
+}
+
 xml::Node Child(const xml::Node& node, TextView name) {
     return node.SelectSingleNode(u"*[local-name()='" + String(name) + u"']");
 }
@@ -87,7 +108,7 @@ std::vector<WKSPoint> ReadCoordinates(String text) {
 
 Ref<IGeometry> ReadShape(const xml::Node& node, olvanGeometryType type) {
     geometry::Path path;
-    for (const xml::Node& coordinates : Descendants(node, u"coordinates")) {
+    for (const xml::Node& coordinates : OwnDescendants(node, u"coordinates")) {
         const auto points = ReadCoordinates(coordinates.Text());
         if (type == olvanGeometryType::Point && !points.empty()) return geometry::MakePoint(points.front());
         if (points.size() > 1) path.AddLines(points, type == olvanGeometryType::Polygon);
@@ -130,7 +151,7 @@ public:
         renderer->SetDefaultSymbol(SymbolOf({}, kind));
         renderer->SetUseDefaultSymbol(true);
         for (const xml::Node& placemark : m_placemarks) {
-            for (const xml::Node& node : Descendants(placemark, kind.element))
+            for (const xml::Node& node : OwnDescendants(placemark, kind.element))
                 AddFeature(placemark, ReadShape(node, kind.type), kind, features, renderer);
         }
         if (Query<IFeatureStore>(features)->FeatureCount() == 0) return nullptr;
