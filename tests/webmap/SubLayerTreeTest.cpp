@@ -9,6 +9,8 @@ namespace {
 
 const std::string kWms = "https://maps.example/nested/wms";
 const std::string kTown = "https://maps.example/rest/services/Nested/MapServer";
+const std::string kBoats = "https://maps.example/rest/services/Boats/FeatureServer";
+const std::string kPoints = R"("geometryType": "point", "fields": [{"name": "KIND", "type": "text"}])";
 
 // Entries of a catalogue's "layers", each holding the next, `depth` of them, built as a host may build them:
 // a file cannot nest them deeper than JSON goes.
@@ -26,6 +28,21 @@ Ref<IJSONObject> EntryChain(int depth, const std::function<void(IJSONObject&, in
     }
     return inner;
 }
+
+// An entry of a catalogue's "layers" that holds itself among its own, as only a host can build it; it lets go
+// of itself as it goes.
+class EntryInsideItself {
+public:
+    explicit EntryInsideItself(const std::string& members) : entry(Json(members)) {
+        const auto layers = Create<JSONArray, IJSONArray>();
+        layers->AddJSONObject(entry);
+        entry->AddJSONArray(u"layers", layers);
+    }
+    EntryInsideItself(const EntryInsideItself&) = delete;
+    ~EntryInsideItself() { entry->RemoveMember(u"layers"); }
+
+    const Ref<IJSONObject> entry;
+};
 
 // The layers below it, going down through the first group of each level that holds any.
 std::vector<Ref<ILayer>> DownThroughGroups(ILayer* layer) {
@@ -153,6 +170,30 @@ TEST(SubLayerTreesOfAnyDepth, AreMadeShownAndListedInTheLegend) {
     EXPECT_TRUE(shown->Layer(0)->Visible());
     EXPECT_FALSE(Query<ICompositeLayer>(shown->Layer(0))->Layer(0)->Visible());
     EXPECT_TRUE(shown->Layer(1)->Visible());
+}
+
+// A catalogue whose services each hold a layer entry inside itself, after one that a web map may ask for.
+class EntriesInsideThemselves : public WebMapTest {
+protected:
+    EntriesInsideThemselves() {
+        const auto services = catalogue->GetArray(u"services");
+        for (int32_t i = 0; i < services->GetCount(); ++i)
+            services->GetObject(i)->GetArray(u"layers")->AddJSONObject(loops[i].entry);
+    }
+
+    const EntryInsideItself loops[3] = {EntryInsideItself(R"({"id": 1, "name": "Loop", )" + kPoints + "}"),
+                                        EntryInsideItself(R"({"id": 5})"), EntryInsideItself(R"({"name": "n"})")};
+    const Ref<IJSONObject> catalogue = Json(R"({"services": [
+        {"url": ")" + kBoats + R"(", "layers": [{"id": 0, "name": "Ships", )" + kPoints + R"(}]},
+        {"url": ")" + kTown + R"(", "layers": [{"id": 7, "layers": []}, {"id": 6, "layers": []}]},
+        {"url": ")" + kWms + R"(", "layers": [{"name": "t"}]}]})");
+};
+
+TEST_F(EntriesInsideThemselves, LeaveTheCatalogueReadable) {
+    const host::ServiceCatalogue services(catalogue);
+    EXPECT_TRUE(Matches(Layer(R"({"url": ")" + kBoats + R"(/0"})"), R"({"Name": "Ships"})"));
+    EXPECT_TRUE(Matches(Layer(R"({"url": ")" + kBoats + R"(/1"})"), R"({"Name": "Loop"})"));
+    EXPECT_FALSE(Layer(R"({"url": ")" + kBoats + R"(/2"})"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "host/services/Catalogue.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "com/Persistence.h"
 #include "model/core/server.h"
@@ -38,11 +39,14 @@ Indexes& CurrentIndexes() {
     return indexes;
 }
 
+// An entry met before, also one that a host put inside itself, is not gone into again: all within it were
+// indexed the first time.
 EntryIndex IndexLayers(IJSONObject* service) {
     EntryIndex index;
+    std::unordered_set<IUnknown*> met;
     WalkDown(Ref<IJSONObject>(service), true, LayerEntriesOf,
              [&](IJSONObject* entry, bool) -> std::optional<bool> {
-                 if (!entry) return std::nullopt;
+                 if (!entry || !met.insert(Identity(entry)).second) return std::nullopt;
                  index.try_emplace(EntryId(entry), entry);
                  return true;
              });
