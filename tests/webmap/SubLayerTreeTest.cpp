@@ -3,6 +3,7 @@
 
 #include "host/services/Catalogue.h"
 #include "model/older/services.h"
+#include "model/older/services.h"
 #include "webmap/WebMapTest.h"
 
 namespace {
@@ -194,6 +195,30 @@ TEST_F(EntriesInsideThemselves, LeaveTheCatalogueReadable) {
     EXPECT_TRUE(Matches(Layer(R"({"url": ")" + kBoats + R"(/0"})"), R"({"Name": "Ships"})"));
     EXPECT_TRUE(Matches(Layer(R"({"url": ")" + kBoats + R"(/1"})"), R"({"Name": "Loop"})"));
     EXPECT_FALSE(Layer(R"({"url": ")" + kBoats + R"(/2"})"));
+}
+
+TEST_F(EntriesInsideThemselves, AreMadeOnceAsSubLayersAndOnceForEachEntryThatHoldsThem) {
+    // One entry held by two, which each make their own sub-layer of it.
+    const auto shared = Json(R"({"id": 8})");
+    const auto town = catalogue->GetArray(u"services")->GetObject(1)->GetArray(u"layers");
+    for (int32_t i = 0; i < 2; ++i) town->GetObject(i)->GetArray(u"layers")->AddJSONObject(shared);
+    const host::ServiceCatalogue services(catalogue);
+    const auto drawn = Layer(R"({"url": ")" + kTown + R"(", "visibleLayers": [5, 8]})");
+    EXPECT_TRUE(Matches(drawn, R"({"Layers": [{"Visible": true, "Layers": [{"Visible": true}]},
+                                              {"Visible": true, "Layers": [{"Visible": true}]}, {"Visible": true}]})"));
+    EXPECT_EQ(Query<ICompositeLayer>(Query<ICompositeLayer>(drawn)->Layer(2))->LayerCount(), 0);
+    const auto wms = Layer(R"({"type": "WMS", "url": ")" + kWms + R"("})");
+    EXPECT_TRUE(Matches(wms, R"({"Layers": [{"Name": "n"}, {"Name": "t"}]})"));
+    EXPECT_EQ(DownThroughGroups(wms).size(), 1);
+
+    // A description that a host put inside itself, and hands to the WMS layer for a group.
+    const auto description = Create<WMSLayerDescription, IWMSLayerDescription>();
+    description->AddChild(description);
+    Ref<ILayer> group;
+    const HRESULT made = Query<IWMSMapLayer>(wms)->CreateGroupSublayer(description, group.Put());
+    description->RemoveAllChildren();
+    ASSERT_EQ(made, S_OK);
+    EXPECT_EQ(Query<ICompositeLayer>(group)->LayerCount(), 0);
 }
 
 }  // namespace

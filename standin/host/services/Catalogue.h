@@ -1,7 +1,7 @@
 #pragma once
 
 #include <optional>
-#include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "model/core/basics.h"
@@ -50,19 +50,36 @@ std::vector<Ref<IJSONObject>> LayerEntriesOf(IJSONObject* entry);
 // Meets all within the root, each before those within it and after those before it, as a walk down would, but
 // in a loop, as a catalogue that a host builds nests its layers as deep as it likes. `meet(node, holder)` is
 // given what meeting its holder gave and gives what those within the node are met with, or nothing to pass
-// over them; `within(node)` lists those in it.
+// over them; `within(node)` lists those in it. A node that a host put inside itself, or inside one that it
+// holds, is not met again inside itself; one that two nodes hold is met in each.
 template <class Node, class Holder, class Within, class Meet>
 void WalkDown(const Node& root, Holder top, Within within, Meet meet) {
-    std::vector<std::pair<Node, Holder>> pending;  // the next last
+    struct Pending {
+        Node node;
+        Holder holder;
+        size_t nodesAbove;
+    };
+    std::vector<Pending> pending;  // the next last
+    // The nodes above the one met last, outermost first.
+    std::vector<IUnknown*> path{Identity(root)};
+    std::unordered_set<IUnknown*> onPath{path.front()};
     const auto addWithin = [&](const Node& node, const Holder& holder) {
         const auto inner = within(node);
-        for (auto each = inner.rbegin(); each != inner.rend(); ++each) pending.emplace_back(*each, holder);
+        for (auto each = inner.rbegin(); each != inner.rend(); ++each)
+            pending.push_back({*each, holder, path.size()});
     };
     addWithin(root, top);
     while (!pending.empty()) {
-        const auto [node, holder] = std::move(pending.back());
+        Pending next = std::move(pending.back());
         pending.pop_back();
-        if (const std::optional<Holder> inner = meet(node, holder)) addWithin(node, *inner);
+        for (; path.size() > next.nodesAbove; path.pop_back()) onPath.erase(path.back());
+        IUnknown* const identity = next.node ? Identity(next.node) : nullptr;
+        if (identity && onPath.contains(identity)) continue;
+        const std::optional<Holder> inner = meet(next.node, next.holder);
+        if (!inner || !identity) continue;
+        path.push_back(identity);
+        onPath.insert(identity);
+        addWithin(next.node, *inner);
     }
 }
 
