@@ -83,6 +83,15 @@ class CatalogueAsDirectory : public model::Stored<IServiceDirectory> {
 
 const model::Behaviour<CatalogueAsDirectory> kCatalogueAsDirectory;
 
+// The entry of the key in the service's index; null where either is not there.
+Ref<IJSONObject> Find(const std::unordered_map<IJSONObject*, EntryIndex>& indexes, IJSONObject* service,
+                      TextView key) {
+    const auto entries = indexes.find(service);
+    if (entries == indexes.end()) return nullptr;
+    const auto entry = entries->second.find(String(key));
+    return entry == entries->second.end() ? nullptr : entry->second;
+}
+
 }  // namespace
 
 ServiceCatalogue::ServiceCatalogue(IJSONObject* content) : m_earlier(std::exchange(Current(), content)) {
@@ -106,14 +115,6 @@ Ref<IJSONObject> FindService(TextView url) {
     const auto& services = CurrentIndexes().services;
     const auto service = services.find(ServiceUtilities::ServiceKey(url));
     return service == services.end() ? nullptr : service->second;
-}
-
-Ref<IJSONObject> Find(const std::unordered_map<IJSONObject*, EntryIndex>& indexes, IJSONObject* service,
-                      TextView key) {
-    const auto entries = indexes.find(service);
-    if (entries == indexes.end()) return nullptr;
-    const auto entry = entries->second.find(String(key));
-    return entry == entries->second.end() ? nullptr : entry->second;
 }
 
 Ref<IJSONObject> FindLayerEntry(IJSONObject* service, TextView id) {
