@@ -99,6 +99,7 @@ TEST_F(Interruption, ACommandEndedWhileItWritesLeavesNothingBesideItsOutput) {
         {{u"thumbnail", u"beacon.png"}, "committing:TERM", kEndedBySignal},
         {{u"object", u"lane.json"}, "staging:INT", 1},
         {{u"object", u"lane.json"}, "staging:INT,INT", kEndedBySignal},
+        {{u"object", u"lane.json"}, "preparing:INT,INT", kEndedBySignal},
     };
     const String out = folder.Write(u"out.png", "earlier");
     const auto before = FolderContents(folder.Path());

@@ -30,13 +30,14 @@ bool HoldsMoreThan(ICIMRepository* repository, IUnknown* result) {
 }
 
 // The folder beside the output. It is also the workspace for data that the conversion copies, so it has to
-// exist beforehand; one that was made in vain goes again.
+// exist beforehand; one that was made in vain goes again, also where a signal ends the program.
 class PartsFolder {
 public:
-    explicit PartsFolder(TextView out)
-        : given(WithExtension(out, u".parts")),
-          path(ResolvePath(given)),
-          m_made(FolderExists(FolderOf(path)) && !FolderExists(path) && CreateFolder(path)) {}
+    explicit PartsFolder(TextView out) : given(WithExtension(out, u".parts")), path(ResolvePath(given)) {
+        // Made and noted at once, so that a signal that comes meanwhile finds it to take away.
+        const Uninterrupted making;
+        m_made = FolderExists(FolderOf(path)) && !FolderExists(path) && CreateFolder(path);
+    }
     PartsFolder(const PartsFolder&) = delete;
     ~PartsFolder() { Withdraw(); }
 
@@ -48,7 +49,8 @@ public:
     const String path;   // whole, since the conversion may change the current folder
 
 private:
-    const bool m_made;
+    bool m_made = false;
+    const Withdrawal m_undo{[this] { Withdraw(); }};
 };
 
 void ConvertObject(const Invocation& invocation) {
@@ -61,12 +63,11 @@ void ConvertObject(const Invocation& invocation) {
     StagedFiles files;
     files.MakeFoldersFor(invocation.out);
     const PartsFolder parts(invocation.out);
+    SignalPoint("preparing");
     run.repository->Location()->SetWorkspacePath(parts.path);
     WorkspaceSnapshot workspace(parts.path);
-    Withdrawal undo([&] {
-        workspace.Restore();
-        parts.Withdraw();
-    });
+    // Undone before the folder's own withdrawal, which takes the folder away only once it is empty.
+    Withdrawal undo([&] { workspace.Restore(); });
 
     Ref<IUnknown> result;
     const HRESULT status = run.converter->ConvertObject(source, run.repository, StemOf(input),
