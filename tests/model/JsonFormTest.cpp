@@ -296,6 +296,9 @@ TEST(Object, EntriesKeepTheirPropertiesValuesAndOrderAsTheyComeAndGo) {
         return held;
     };
     EXPECT_TRUE(entries().empty());
+    // An object that holds nothing has nothing to take out, and nothing to give for it.
+    object.Unset(Rgb::kRed);
+    EXPECT_FALSE(object.Find(Rgb::kRed));
     object.SetNumber(Rgb::kBlue, 3.0);
     object.SetNumber(Rgb::kRed, 1.0);
     object.SetNumber(Rgb::kGreen, 2.0);

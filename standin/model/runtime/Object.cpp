@@ -15,7 +15,7 @@
 
 namespace model {
 
-static_assert(sizeof(Object) == 48 && sizeof(Value) == 16 && sizeof(Part) == sizeof(void*),
+static_assert(sizeof(Object) == 32 && sizeof(Value) == 16 && sizeof(Part) == sizeof(void*),
               "the sizes that the layouts are made for");
 
 namespace {
@@ -78,6 +78,17 @@ struct Object::Rare final : Part {
     WeakRef weak;
 };
 
+namespace {
+
+// The place of a class in kClasses, which an object holds in two bytes.
+uint16_t PlaceOf(const ClassInfo& info) {
+    const std::ptrdiff_t place = &info - kClasses;
+    if (place < 0 || place > UINT16_MAX) throw std::logic_error("a class that is not among the described ones");
+    return static_cast<uint16_t>(place);
+}
+
+}  // namespace
+
 Ref<Object> Object::New(const ClassInfo& info) {
     return MakeObject<Object>(info);
 }
@@ -91,7 +102,7 @@ Object* Object::From(IUnknown* object) {
     return found;
 }
 
-Object::Object(const ClassInfo& info) : m_class(info) {
+Object::Object(const ClassInfo& info) : m_classAt(PlaceOf(info)) {
     const auto initial = static_cast<size_t>(std::ranges::count_if(
         info.initialisers, [](const Initialiser& each) { return !each.value.newClassAt; }));
     if (initial == 0) return;
@@ -105,42 +116,63 @@ Object::~Object() {
     if (Rare* rare = FindRare(); rare && rare->weak) *rare->weak = nullptr;
 }
 
+namespace {
+
+// What the entries of an object that holds none lead from: a count and a room of none.
+alignas(Value) constexpr uint16_t kNoEntries[4] = {};
+
+}  // namespace
+
+Value* Object::EntryStore::NoEntries() {
+    return reinterpret_cast<Value*>(const_cast<uint16_t*>(std::end(kNoEntries)));
+}
+
+size_t Object::EntryStore::Before(size_t capacity) {
+    return (sizeof(uint16_t) * (capacity + 2) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
+}
+
 Object::EntryStore::~EntryStore() {
-    std::destroy_n(m_values, m_size);
-    ::operator delete(m_values);
+    const size_t room = capacity();
+    if (room == 0) return;
+    std::destroy_n(m_values, size());
+    ::operator delete(reinterpret_cast<char*>(m_values) - Before(room));
 }
 
 void Object::EntryStore::reserve(size_t capacity) {
-    if (capacity <= m_capacity) return;
-    if (capacity > UINT32_MAX) throw std::length_error("too many values for one object");
-    auto* values = static_cast<Value*>(::operator new(capacity * (sizeof(Value) + sizeof(uint16_t))));
-    std::uninitialized_move_n(m_values, m_size, values);
-    std::destroy_n(m_values, m_size);
-    std::copy_n(keys(), m_size, reinterpret_cast<uint16_t*>(values + capacity));
-    ::operator delete(m_values);
+    const size_t room = this->capacity();
+    if (capacity <= room) return;
+    if (capacity > UINT16_MAX) throw std::length_error("too many values for one object");
+    const size_t count = size();
+    char* const block = static_cast<char*>(::operator new(Before(capacity) + capacity * sizeof(Value)));
+    auto* const values = reinterpret_cast<Value*>(block + Before(capacity));
+    std::uninitialized_move_n(m_values, count, values);
+    std::destroy_n(m_values, count);
+    uint16_t* const words = reinterpret_cast<uint16_t*>(values);
+    if (count) std::copy_n(&key(count - 1), count, words - 2 - count);
+    words[-1] = static_cast<uint16_t>(count);
+    words[-2] = static_cast<uint16_t>(capacity);
+    if (room) ::operator delete(reinterpret_cast<char*>(m_values) - Before(room));
     m_values = values;
-    m_capacity = static_cast<uint32_t>(capacity);
 }
 
 void Object::EntryStore::erase(const Property& property) {
-    uint16_t* const first = keys();
+    const size_t count = size();
     size_t kept = 0;
-    for (size_t at = 0; at < m_size; ++at) {
-        if ((first[at] & ~Entry::kImplicit) == property.number) continue;
+    for (size_t at = 0; at < count; ++at) {
+        if ((key(at) & ~Entry::kImplicit) == property.number) continue;
         if (kept != at) {
             m_values[kept] = std::move(m_values[at]);
-            first[kept] = first[at];
+            key(kept) = key(at);
         }
         ++kept;
     }
-    std::destroy(m_values + kept, m_values + m_size);
-    m_size = static_cast<uint32_t>(kept);
+    if (kept == count) return;
+    std::destroy(m_values + kept, m_values + count);
+    Words()[-1] = static_cast<uint16_t>(kept);
 }
 
 void Object::EntryStore::swap(EntryStore& other) noexcept {
     std::swap(m_values, other.m_values);
-    std::swap(m_size, other.m_size);
-    std::swap(m_capacity, other.m_capacity);
 }
 
 Object::Parts::~Parts() {
@@ -211,7 +243,7 @@ WeakRef Object::Weak() {
 }
 
 size_t Object::MostEntries() const {
-    const ClassCell* cell = m_class.Cell();
+    const ClassCell* cell = Class().Cell();
     return cell ? cell->entries.load(std::memory_order_relaxed) : 0;
 }
 
@@ -224,7 +256,7 @@ void Object::MakeRoom() {
         } else {
             // Racing threads may each lower it to their own count, which only makes it grow again.
             const auto bounded = static_cast<uint32_t>(std::min(needed, kMostReserved));
-            if (ClassCell* cell = m_class.Cell()) cell->entries.store(bounded, std::memory_order_relaxed);
+            if (ClassCell* cell = Class().Cell()) cell->entries.store(bounded, std::memory_order_relaxed);
             m_entries.reserve(std::max(needed, 2 * m_entries.size()));
         }
     }
@@ -239,7 +271,7 @@ Value& Object::Append(const Property& property, Value&& value, bool implicit) {
 [[gnu::always_inline]] inline Value* Object::FindExplicit(const Property& property) {
     const size_t at = m_entries.Find(property);
     if (at == EntryStore::kNone) return nullptr;
-    m_entries.keys()[at] &= ~Entry::kImplicit;
+    m_entries.key(at) &= ~Entry::kImplicit;
     return m_entries.values() + at;
 }
 
@@ -249,7 +281,7 @@ const Value* Object::Find(const Property& property) const {
 }
 
 const char* Object::NewClassOf(const Property& property) const {
-    for (const Initialiser& initialiser : m_class.initialisers) {
+    for (const Initialiser& initialiser : Class().initialisers) {
         if (initialiser.property == &property) return initialiser.value.NewClass();
     }
     return property.initial.NewClass();
@@ -338,7 +370,7 @@ void Object::MoveValuesFrom(Object& other) {
 }
 
 bool Object::Refuse(std::string_view interfaceName) {
-    if (!InterfaceNamed(m_class, interfaceName)) return false;
+    if (!InterfaceNamed(Class(), interfaceName)) return false;
     EditRare().refused.emplace_back(interfaceName);
     m_touched = true;
     return true;
@@ -346,19 +378,19 @@ bool Object::Refuse(std::string_view interfaceName) {
 
 bool Object::Refuses(const IID& iid) const {
     for (const std::string& name : Refused()) {
-        if (InterfaceNamed(m_class, name) == iid) return true;
+        if (InterfaceNamed(Class(), name) == iid) return true;
     }
     return false;
 }
 
 Part* Object::FindPart(const IID& iid) {
-    const InterfaceIndex& index = IndexOf(m_class);
+    const InterfaceIndex& index = IndexOf(Class());
     const int place = index.Find(iid);
     return place < 0 ? nullptr : PartAt(index, place);
 }
 
 Part* Object::FindBehavedPart(const IID& iid) {
-    const InterfaceIndex& index = IndexOf(m_class);
+    const InterfaceIndex& index = IndexOf(Class());
     const int place = index.Find(iid);
     if (place < 0 || !index.BehavedAt(place)) return nullptr;
     return PartAt(index, place);
@@ -406,11 +438,11 @@ HRESULT Object::QueryInterface(const IID& iid, void** out) {
 }
 
 HRESULT Object::GetClassID(CLSID* classID) {
-    return HandOut(m_class.classID, classID);
+    return HandOut(Class().classID, classID);
 }
 
 HRESULT Object::GetProgID(BSTR* progID) {
-    return HandOut(FromUtf8(m_class.Name()), progID);
+    return HandOut(FromUtf8(Class().Name()), progID);
 }
 
 HRESULT Object::IsDirty() {
@@ -447,7 +479,7 @@ HRESULT Object::Clone(IClone** copy) {
 HRESULT Object::Assign(IClone* source) {
     if (!source) return E_INVALIDARG;
     Object* original = From(source);
-    if (!original || &original->m_class != &m_class) return E_FAIL;
+    if (!original || original->m_classAt != m_classAt) return E_FAIL;
     return Guarded([&] {
         MoveValuesFrom(*CopyGraph(*original));
         return S_OK;

@@ -29,7 +29,7 @@ public:
     explicit Object(const ClassInfo& info);
     ~Object() override;
 
-    const ClassInfo& Class() const { return m_class; }
+    const ClassInfo& Class() const { return kClasses[m_classAt]; }
     WeakRef Weak();
 
     // Whether a single reference leads here, and no weak one.
@@ -118,8 +118,9 @@ public:
             Iterator() = default;
             Iterator(const uint16_t* key, const Value* value) : m_key(key), m_value(value) {}
             Entry operator*() const { return {*m_key, *m_value}; }
+            // The keys run down from the first.
             Iterator& operator++() {
-                ++m_key;
+                --m_key;
                 ++m_value;
                 return *this;
             }
@@ -138,10 +139,10 @@ public:
         EntryRange(const uint16_t* keys, const Value* values, size_t size)
             : m_keys(keys), m_values(values), m_size(size) {}
         Iterator begin() const { return {m_keys, m_values}; }
-        Iterator end() const { return {m_keys + m_size, m_values + m_size}; }
+        Iterator end() const { return {m_keys - m_size, m_values + m_size}; }
         size_t size() const { return m_size; }
         bool empty() const { return m_size == 0; }
-        Entry operator[](size_t at) const { return {m_keys[at], m_values[at]}; }
+        Entry operator[](size_t at) const { return {*(m_keys - at), m_values[at]}; }
 
     private:
         const uint16_t* m_keys;
@@ -149,7 +150,7 @@ public:
         size_t m_size;
     };
 
-    EntryRange Entries() const { return {m_entries.keys(), m_entries.values(), m_entries.size()}; }
+    EntryRange Entries() const { return {&m_entries.key(0), m_entries.values(), m_entries.size()}; }
 
     // Whether the entry holds what FindContent would give.
     bool HasContent(const Entry& entry) const;
@@ -203,9 +204,11 @@ private:
         Part* first = nullptr;
     };
 
-    // The entries in order, in one block: their values, then the keys of their properties, two bytes each,
-    // where each entry held its property's address. Documents hold entries by the million, and this takes
-    // 18 bytes of each where it took 24. The block's place, size and room are two words of the object.
+    // The entries in order, in one block that the object holds the middle of: their values after it, and
+    // before it their count, the room for them and the keys of their properties, two bytes each, running down,
+    // where each entry held its property's address and the object the count and the room. Documents hold
+    // entries and objects by the hundred thousand, and this takes 18 bytes of each entry where it took 24, and a
+    // word of each object. An object with no entries points after a block of none.
     class EntryStore {
     public:
         static constexpr size_t kNone = SIZE_MAX;
@@ -216,16 +219,17 @@ private:
         ~EntryStore();
 
         Value* values() const { return m_values; }
-        uint16_t* keys() const { return reinterpret_cast<uint16_t*>(m_values + m_capacity); }
-        size_t size() const { return m_size; }
-        size_t capacity() const { return m_capacity; }
+        uint16_t& key(size_t at) const { return Words()[-3 - static_cast<std::ptrdiff_t>(at)]; }
+        size_t size() const { return Words()[-1]; }
+        size_t capacity() const { return Words()[-2]; }
 
         // The place of the entry of the property, else kNone.
         size_t Find(const Property& property) const {
-            const uint16_t* const first = keys();
+            const uint16_t* const keys = &key(0);
             const uint16_t number = property.number;
-            for (size_t at = 0; at < m_size; ++at) {
-                if ((first[at] & ~Entry::kImplicit) == number) return at;
+            const size_t count = size();
+            for (size_t at = 0; at < count; ++at) {
+                if ((*(keys - at) & ~Entry::kImplicit) == number) return at;
             }
             return kNone;
         }
@@ -234,9 +238,10 @@ private:
         // Only where there is room.
         template <class Held>
         Value& push_back(uint16_t key, Held&& held) {
-            Value* value = new (m_values + m_size) Value(std::forward<Held>(held));
-            keys()[m_size] = key;
-            ++m_size;
+            uint16_t& count = Words()[-1];
+            Value* value = new (m_values + count) Value(std::forward<Held>(held));
+            this->key(count) = key;
+            ++count;
             return *value;
         }
         // Those of the property; the others keep their order.
@@ -244,15 +249,20 @@ private:
         void swap(EntryStore& other) noexcept;
 
     private:
-        Value* m_values = nullptr;
-        uint32_t m_size = 0;
-        uint32_t m_capacity = 0;
+        // The two-byte words before the values: the count at -1, the room at -2, the keys from -3 down.
+        uint16_t* Words() const { return reinterpret_cast<uint16_t*>(m_values); }
+        // The bytes of a block before its values.
+        static size_t Before(size_t capacity);
+        static Value* NoEntries();
+
+        Value* m_values = NoEntries();
     };
 
-    bool m_touched = false;
-    bool m_dirty = false;
-    bool m_hasRare = false;
-    const ClassInfo& m_class;
+    // In the end of the reference count's word, with the class's place.
+    bool m_touched : 1 = false;
+    bool m_dirty : 1 = false;
+    bool m_hasRare : 1 = false;
+    uint16_t m_classAt;  // in kClasses
     EntryStore m_entries;
     Parts m_parts;
 };
