@@ -30,6 +30,25 @@ class GeneratorTest(unittest.TestCase):
                 for place in places:
                     self.assertIn(place, result.stderr)
 
+    # An object keys the part of each interface of its class in 7 bits, and names a stored property in 15.
+    def test_a_model_past_what_an_object_can_number_is_refused(self):
+        def answering(count):
+            interfaces = "".join(f"interface I{i}\n" for i in range(count))
+            return interfaces + "class C : " + ", ".join(f"I{i}" for i in range(count))
+
+        cases = {
+            "126 interfaces of a class": (answering(126), 0, ""),
+            "127 interfaces of a class": (answering(127), 1, "C answers 127 interfaces"),
+            "32,768 stored properties": (
+                "interface IA\n" + "".join(f"  long P{i}\n" for i in range(0x8000)) + "class C : IA", 1,
+                "32768 stored properties"),
+        }
+        for what, (text, status, message) in cases.items():
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                result = generate(folder, a=text)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertIn(message, result.stderr)
+
     def test_a_change_rewrites_only_its_own_topic(self):
         with tempfile.TemporaryDirectory() as folder:
             generate(folder, a="interface IA\n  IB Other", b="interface IB\nclass B : IB")

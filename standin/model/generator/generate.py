@@ -32,6 +32,7 @@ def guid_bytes(guid):
 
 
 IDENTITY_EMPTY = 0xFFFF
+MOST_INTERFACES_OF_A_CLASS = 126
 
 
 def identity_hash(memory):
@@ -69,7 +70,13 @@ class Generator:
         self.classes = [d for d in model.by_name.values() if d.kind == "class"]
         self.answering = {}
         for klass in self.classes:
-            for interface in model.interfaces_of(klass):
+            answered = model.interfaces_of(klass)
+            # An object's part of an interface is keyed by its place among the class's, in 7 bits beside the rare
+            # things' key.
+            if len(answered) > MOST_INTERFACES_OF_A_CLASS:
+                raise ModelError(f"{klass.place}: {klass.name} answers {len(answered)} interfaces, more than an "
+                                 f"object can hold parts for ({MOST_INTERFACES_OF_A_CLASS})")
+            for interface in answered:
                 self.answering.setdefault(interface.name, []).append(klass)
         # Places in the generated arrays, which the records and the stored parts refer to. The properties are in
         # an array for each topic, so that a topic's files name places in its own alone.
