@@ -7,8 +7,9 @@ namespace {
 using namespace model::part_link;
 
 // Every address that an allocator of the program or of a host gives links with every key of a class's
-// interfaces, with or without the marks of a destructor to run and of the owner, and comes back whole: the top of a user space of four-level page tables, and blocks whose top byte
-// holds the tag of a heap that tags its blocks, which each access checks.
+// interfaces, with or without the marks of a destructor to run and of the owner, and comes back whole: the
+// top of a user space of four-level page tables, and blocks whose top byte holds the tag of a heap that tags
+// its blocks, which each access checks.
 TEST(PartLink, KeepsEveryAddressAndKey) {
     const uintptr_t addresses[] = {0, 0x10, 0x7FFF'FFFF'FFF0, 0xFFFF'FFFF'FFF0, 0xB400'7F12'3456'7890,
                                    0x0F00'0000'0000'1000, 0xFF00'FFFF'FFFF'FFF0};
@@ -19,8 +20,8 @@ TEST(PartLink, KeepsEveryAddressAndKey) {
             for (const bool destroyed : {false, true}) {
                 for (const bool toOwner : {false, true}) {
                     const uintptr_t link = Link(address, key, destroyed, toOwner);
-                    SCOPED_TRACE(testing::Message() << std::hex << address << " " << key << " " << destroyed << " "
-                                                    << toOwner);
+                    SCOPED_TRACE(testing::Message()
+                                 << std::hex << address << " " << key << " " << destroyed << " " << toOwner);
                     EXPECT_EQ(NextOf(link), address);
                     EXPECT_EQ(KeyOf(link), key);
                     EXPECT_EQ(IsDestroyed(link), destroyed);

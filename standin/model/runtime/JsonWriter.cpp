@@ -125,7 +125,8 @@ struct MemberOrder {
 
     bool Fits(Object::EntryRange entries) const {
         // A member pointer as the projection would be called, not inlined.
-        return std::ranges::equal(numbers, entries, {}, {}, [](const Object::Entry& entry) { return entry.number(); });
+        return std::ranges::equal(numbers, entries, {}, {},
+                                  [](const Object::Entry& entry) { return entry.number(); });
     }
 };
 
@@ -209,7 +210,8 @@ private:
         const Level level(*this);
         for (const Object::Entry& entry : described->Entries()) {
             // Numbers, texts and the like are most entries, and hold no objects.
-            if (Holds<double>(entry.value) || Holds<int64_t>(entry.value) || Holds<String>(entry.value)) continue;
+            if (Holds<double>(entry.value) || Holds<int64_t>(entry.value) || Holds<String>(entry.value))
+                continue;
             const Property& property = *entry.property();
             if (property.kind != Kind::Object && property.kind != Kind::Variant &&
                 property.kind != Kind::Dictionary)

@@ -358,7 +358,8 @@ const Value* Object::FindContent(const Property& property) const {
 
 bool Object::IsUntouched() const {
     if (m_touched) return false;
-    return std::ranges::none_of(Entries(), [&](const Entry& entry) { return entry.implicit() && HasContent(entry); });
+    return std::ranges::none_of(Entries(),
+                                [&](const Entry& entry) { return entry.implicit() && HasContent(entry); });
 }
 
 void Object::MoveValuesFrom(Object& other) {

@@ -103,10 +103,10 @@ private:
     IUnknown* FindSibling(const IID& iid) const;
     IUnknown* FindBehaved(const IID& iid) const;
 
-    // The next part of the same owner, which owns them all, or the owner itself after the last; with the place of
-    // this part's interface among its class's and whether its block has a destructor to run in the bits above
-    // the address (PartLink.h). The owner is not held besides: most objects have a part or two, the first made
-    // last in the chain, and every part made took a word for it.
+    // The next part of the same owner, which owns them all, or the owner itself after the last; with the
+    // place of this part's interface among its class's and whether its block has a destructor to run in the
+    // bits above the address (PartLink.h). The owner is not held besides: most objects have a part or two,
+    // the first made last in the chain, and every part made took a word for it.
     uintptr_t m_link = 0;
 };
 
