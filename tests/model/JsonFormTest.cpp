@@ -19,6 +19,7 @@
 #include "model/older/layers.h"
 #include "model/older/maps.h"
 #include "model/older/raster_renderers.h"
+#include "model/older/scenes.h"
 #include "model/older/surrounds.h"
 #include "model/runtime/Behaviour.h"
 #include "model/runtime/Graph.h"
@@ -249,7 +250,7 @@ TEST(Object, AnElementOutsideItsListIsRefused) {
     }
 }
 
-// Each is read into the first bytes of a word whose bytes are all set, so that a store wider than the kind shows.
+// Each is read into the first bytes of a word of set bytes, so that a store wider than the kind shows.
 TEST(Object, AnUnsetNumberReadsAsItsInitialValueInTheWidthOfItsKind) {
     using Word = std::array<uint8_t, 8>;
     const auto holding = [](auto value) {
@@ -264,12 +265,20 @@ TEST(Object, AnUnsetNumberReadsAsItsInitialValueInTheWidthOfItsKind) {
         EXPECT_EQ(read(word.data()), S_OK);
         return word;
     };
+    const auto color = Create<RgbColor>();
+    const auto extension = Create<SurfaceLayerExtension>();
     const auto stroke = Create<CIMSolidStroke>();
     const auto part = Create<MarkerMeshPart>();
     const std::tuple<const char*, Word, Word> cases[] = {
+        {"byte", readBy([&](void* out) { return color->get_Transparency(static_cast<uint8_t*>(out)); }),
+         holding(uint8_t{255})},
+        {"short",
+         readBy([&](void* out) { return extension->get_DrawingPriority(static_cast<int16_t*>(out)); }),
+         holding(int16_t{1})},
         {"flag", readBy([&](void* out) { return stroke->get_Enable(static_cast<VARIANT_BOOL*>(out)); }),
          holding(VARIANT_BOOL{VARIANT_TRUE})},
-        {"enumeration", readBy([&](void* out) { return stroke->get_CapStyle(static_cast<CIMCapStyle*>(out)); }),
+        {"enumeration",
+         readBy([&](void* out) { return stroke->get_CapStyle(static_cast<CIMCapStyle*>(out)); }),
          holding(int32_t{1})},
         {"long", readBy([&](void* out) { return part->get_TextureIndex(static_cast<int32_t*>(out)); }),
          holding(int32_t{-1})},
