@@ -312,7 +312,9 @@ int RunProgram(int argc, char** argv) {
 
 int main(int argc, char** argv) {
 #ifdef MAPWEAVE_MIMALLOC
-    // A large drawing is millions of small blocks. This allocator, with large pages, halves its time.
+    // A large drawing is millions of small blocks. This allocator, with large pages, halves its time. The option
+    // reaches the regions made from here on; the first, made for the statics, is advised by the marker command
+    // when its input is large (platform/runtime/LargePages.h).
     mi_option_enable(mi_option_large_os_pages);
 #endif
     const int status = cli::RunProgram(argc, argv);

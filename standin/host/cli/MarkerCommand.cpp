@@ -11,8 +11,8 @@
 #include "model/library/svg.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/imaging/Codecs.h"
-#include "platform/runtime/LargePages.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/LargePages.h"
 #include "platform/runtime/Paths.h"
 #include "platform/storage/Gzip.h"
 #include "platform/xml/Markup.h"
@@ -155,8 +155,8 @@ Ref<IStream> UnpackedSvg(const String& path, ByteView packed) {
     throw Failure(path, u"neither an SVG document, packed or not, nor an enhanced metafile");
 }
 
-// A drawing of this size or more (a metafile of some 6,000 shapes) fills tens of megabytes of heap, for which large
-// pages pay; below it they cost more time and memory than they save.
+// A drawing of this size or more (a metafile of some 6,000 shapes) fills tens of megabytes of heap, for which
+// large pages pay; below it they cost more time and memory than they save.
 constexpr uint64_t kLargeDrawing = 512 << 10;
 
 void ExpectDrawingOf(uint64_t size) {

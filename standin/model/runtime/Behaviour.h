@@ -16,9 +16,9 @@ inline uint64_t BehavioursRegistered() {
     return behavioursRegistered.load(std::memory_order_acquire);
 }
 
-// Whether a behaviour may answer the interface, for some class: most interfaces have none, and each member that
-// an interface inherits asks of its ancestor, by the hundred thousand, before it is read or written. A bit for
-// each interface, by a hash of its identity, so that a few others share one and look further.
+// Whether a behaviour may answer the interface, for some class: most interfaces have none, and each member
+// that an interface inherits asks of its ancestor, by the hundred thousand, before it is read or written. A
+// bit for each interface, by a hash of its identity, so that a few others share one and look further.
 extern std::atomic<uint64_t> behavedInterfaces[64];
 inline uint64_t BehavedBit(const IID& iid) {
     uint64_t halves[2];
