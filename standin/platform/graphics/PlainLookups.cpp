@@ -308,14 +308,18 @@ void ApplyPositioning(std::span<const Lookup> lookups, std::span<const GlyphLook
     for (const GlyphLookups* const own : tried) {
         for (const GlyphLookups::Tried& lookup : own->positionings) used[lookup.lookup] = true;
     }
+    // what is tried at a glyph is in the order of the lookups: each glyph keeps its place in it, past the
+    // lookups before the one applied
+    std::vector<size_t> places(glyphs.size());
     for (uint16_t n = 0; n < lookups.size(); ++n) {
         if (!used[n]) continue;
         for (size_t at = 0; at < glyphs.size();) {
             const auto& own = tried[at]->positionings;
-            const auto lookup = std::ranges::find(own, n, &GlyphLookups::Tried::lookup);
-            const std::span<const uint16_t> subtables = lookup == own.end()
-                                                            ? std::span<const uint16_t>()
-                                                            : std::span<const uint16_t>(lookup->subtables);
+            size_t& place = places[at];
+            while (place < own.size() && own[place].lookup < n) ++place;
+            const std::span<const uint16_t> subtables = place < own.size() && own[place].lookup == n
+                                                            ? std::span<const uint16_t>(own[place].subtables)
+                                                            : std::span<const uint16_t>();
             std::optional<size_t> next;
             for (const uint16_t k : subtables) {
                 const Lookup::Subtable& subtable = lookups[n].subtables[k];
