@@ -1,9 +1,8 @@
 #include <gmock/gmock.h>
 
-#include <charconv>
-#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/runtime/LargePages.h"
@@ -12,32 +11,52 @@
 namespace test {
 namespace {
 
+TEST(LargePages, TheMappingThatHoldsAnAddressIsFoundByItsLineAlone) {
+    const std::string smaps =
+        "00400000-00452000 r-xp 00000000 08:02 173521 /usr/bin/program\n"
+        "Size:                328 kB\n"
+        "Anonymous:             0 kB\n"
+        "ABC0-ABD0\n"
+        "7f00-zz00 rw-p 00000000 00:00 0\n"
+        "7f0000000000-7f0002000000 rw-p 00000000 00:00 0\n"
+        "VmFlags: rd wr mr mw me ac hg\n";
+    const struct {
+        uintptr_t address;
+        std::optional<Mapping> found;
+    } cases[] = {
+        {0x400000, Mapping{0x400000, 0x452000}},
+        {0x451FFF, Mapping{0x400000, 0x452000}},
+        {0x452000, std::nullopt},  // the end is past the mapping
+        {0xABC5, std::nullopt},    // a line without its permissions is no mapping's
+        {0x7f00, std::nullopt},
+        {0x7f0001000000, Mapping{0x7f0000000000, 0x7f0002000000}},
+        {0x3FFFFF, std::nullopt},
+    };
+    for (const auto& [address, found] : cases) {
+        std::istringstream mappings(smaps);
+        EXPECT_EQ(MappingHolding(address, mappings), found) << std::hex << address;
+    }
+}
+
 // The flags that the kernel lists for the mapping that holds the address ("hg" once large pages are advised).
 std::string FlagsOfMappingHolding(const void* held) {
-    const auto address = reinterpret_cast<uintptr_t>(held);
-    std::ifstream mappings("/proc/self/smaps");
-    bool holds = false;
-    for (std::string line; std::getline(mappings, line);) {
-        uintptr_t start = 0;
-        uintptr_t end = 0;
-        const char* const last = line.data() + line.size();
-        const auto [dash, failed] = std::from_chars(line.data(), last, start, 16);
-        if (failed == std::errc() && dash != last && *dash == '-' &&
-            std::from_chars(dash + 1, last, end, 16).ec == std::errc()) {
-            holds = address >= start && address < end;
-        } else if (holds && line.starts_with("VmFlags:")) {
-            return line + ' ';
-        }
+    std::ifstream smaps("/proc/self/smaps");
+    if (!MappingHolding(reinterpret_cast<uintptr_t>(held), smaps)) return {};
+    for (std::string line; std::getline(smaps, line);) {
+        if (line.starts_with("VmFlags:")) return line + ' ';
     }
     return {};
 }
 
 TEST(LargePages, WhatTheHeapGivesNextLiesInPagesAdvisedLarge) {
-    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
-        GTEST_SKIP() << "the kernel has no large pages to give";
-    ASSERT_TRUE(AdviseLargeHeapPages());
+    const bool advised = AdviseLargeHeapPages();
     const auto block = std::make_unique<char>();
-    EXPECT_THAT(FlagsOfMappingHolding(block.get()), testing::HasSubstr(" hg "));
+    const std::string flags = FlagsOfMappingHolding(block.get());
+    ASSERT_THAT(flags, testing::StartsWith("VmFlags:"));
+    // A kernel built without large pages refuses the advice, and the heap goes on in small pages.
+    EXPECT_EQ(advised, flags.find(" hg ") != std::string::npos) << flags;
+    EXPECT_TRUE(advised || !std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+        << "the kernel has large pages to give, yet they were not advised";
 }
 
 }  // namespace

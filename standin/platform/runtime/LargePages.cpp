@@ -7,21 +7,24 @@
 #include <memory>
 #include <string>
 
+std::optional<Mapping> MappingHolding(uintptr_t address, std::istream& mappings) {
+    for (std::string line; std::getline(mappings, line);) {
+        Mapping mapping{};
+        const char* const last = line.data() + line.size();
+        const auto [dash, failed] = std::from_chars(line.data(), last, mapping.start, 16);
+        if (failed != std::errc() || dash == last || *dash != '-') continue;
+        const auto [space, after] = std::from_chars(dash + 1, last, mapping.end, 16);
+        if (after != std::errc() || space == last || *space != ' ') continue;
+        if (address >= mapping.start && address < mapping.end) return mapping;
+    }
+    return std::nullopt;
+}
+
 bool AdviseLargeHeapPages() {
     // A block just made lies in the region that the next ones come from.
     const auto probe = std::make_unique<char>();
-    const auto address = reinterpret_cast<uintptr_t>(probe.get());
     std::ifstream maps("/proc/self/maps");
-    // Each line begins "start-end " in hexadecimal.
-    for (std::string line; std::getline(maps, line);) {
-        uintptr_t start = 0;
-        uintptr_t end = 0;
-        const char* const last = line.data() + line.size();
-        const auto [dash, failed] = std::from_chars(line.data(), last, start, 16);
-        if (failed != std::errc() || dash == last || *dash != '-') continue;
-        if (std::from_chars(dash + 1, last, end, 16).ec != std::errc()) continue;
-        if (address < start || address >= end) continue;
-        return madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE) == 0;
-    }
-    return false;
+    const auto region = MappingHolding(reinterpret_cast<uintptr_t>(probe.get()), maps);
+    return region &&
+           madvise(reinterpret_cast<void*>(region->start), region->end - region->start, MADV_HUGEPAGE) == 0;
 }
