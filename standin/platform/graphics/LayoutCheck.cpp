@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <optional>
+#include <span>
 
 namespace fonts {
 namespace {
@@ -11,8 +12,23 @@ constexpr size_t kMostSubtables = 0x4000;
 
 // The lookup types that stand for the subtables of others, by table.
 constexpr uint16_t kSubstitutionExtension = 7, kPositioningExtension = 9;
+// The lookup types of contexts, by table; a chained context's type is the one after.
+constexpr uint16_t kSubstitutionContext = 5, kPositioningContext = 7;
 constexpr uint16_t kUseMarkFilteringSet = 0x10;
 constexpr uint16_t kDevices = 0xF0;  // the parts of a value record that are offsets of device tables
+
+// The forms of a part, by its format from 1: the bytes that it holds, or where the count of its records is
+// and their size.
+struct Form {
+    size_t size = 0;
+    size_t countAt = 0, record = 0;
+};
+// glyphs, or ranges of them
+constexpr Form kCoverageForms[] = {{.countAt = 2, .record = 2}, {.countAt = 2, .record = 6}};
+// the classes of glyphs from a first one, or of ranges
+constexpr Form kClassForms[] = {{.countAt = 4, .record = 2}, {.countAt = 2, .record = 6}};
+// a point; one on a point of the glyph's outline; one with its devices
+constexpr Form kAnchorForms[] = {{.size = 6}, {.size = 8}, {.size = 10}};
 
 // Which of the two tables of lookups is checked.
 enum class Layout { Substitution, Positioning };
@@ -23,6 +39,7 @@ public:
     Check(const FontBytes& table, Layout layout)
         : m_layout(layout),
           m_extension(layout == Layout::Substitution ? kSubstitutionExtension : kPositioningExtension),
+          m_context(layout == Layout::Substitution ? kSubstitutionContext : kPositioningContext),
           m_steps(table.Size()) {}
 
     void Table(const FontBytes& table) {
@@ -53,18 +70,22 @@ private:
         return count;
     }
 
+    // Meets each part that a list of tagged records from `at` points to (a count, then a tag and an offset
+    // each) and that is there.
+    template <class Meet>
+    void EachTagged(const FontBytes& list, size_t at, const Meet& meet) {
+        for (size_t n = 0, count = Array(list, at, 6); n < count; ++n) {
+            Step();
+            if (const FontBytes part = list.At16(at + 2 + 6 * n + 4); !part.IsEmpty()) meet(part);
+        }
+    }
+
     void Scripts(const FontBytes& list) {
         if (list.IsEmpty()) return;
-        for (size_t n = 0, count = Array(list, 0, 6); n < count; ++n) {
-            Step();
-            const FontBytes script = list.At16(2 + 6 * n + 4);
-            if (script.IsEmpty()) continue;
+        EachTagged(list, 0, [&](const FontBytes& script) {
             Language(script.At16(0));
-            for (size_t k = 0, languages = Array(script, 2, 6); k < languages; ++k) {
-                Step();
-                Language(script.At16(4 + 6 * k + 4));
-            }
-        }
+            EachTagged(script, 2, [&](const FontBytes& language) { Language(language); });
+        });
     }
 
     void Language(const FontBytes& language) {
@@ -73,15 +94,12 @@ private:
 
     void Features(const FontBytes& list) {
         if (list.IsEmpty()) return;
-        for (size_t n = 0, count = Array(list, 0, 6); n < count; ++n) {
-            Step();
-            const FontBytes feature = list.At16(2 + 6 * n + 4);
-            if (feature.IsEmpty()) continue;
+        EachTagged(list, 0, [&](const FontBytes& feature) {
             // parameters, which only some features have, are checked by their own rules; those of a
             // substitution (the names of stylistic sets and variants) change no glyph
             if (m_layout == Layout::Positioning && feature.U16(0) != 0) throw BrokenFont{};
             Array(feature, 2, 2);
-        }
+        });
     }
 
     void Lookups(const FontBytes& list) {
@@ -117,8 +135,11 @@ private:
     }
 
     void Subtable(uint16_t type, const FontBytes& subtable) {
-        if (m_layout == Layout::Substitution) return Substitution(type, subtable);
         const uint16_t format = subtable.U16(0);
+        // contexts are alike in both tables, each under types of its own
+        if ((type == m_context || type == m_context + 1) && format >= 1 && format <= 3)
+            return type == m_context ? Context(subtable, format) : ChainedContext(subtable, format);
+        if (m_layout == Layout::Substitution) return Substitution(type, subtable);
         switch (type * 10 + format) {
             case 11:  // one value for the glyphs covered
                 Need(subtable, 6 + Size(subtable.U16(4)));
@@ -170,14 +191,6 @@ private:
                         }
                     }
                 });
-            case 71:
-            case 72:
-            case 73:
-                return Context(subtable, format);
-            case 81:
-            case 82:
-            case 83:
-                return ChainedContext(subtable, format);
             default:
                 throw BrokenFont{};
         }
@@ -267,13 +280,8 @@ private:
 
     void ChainedContext(const FontBytes& subtable, uint16_t format) {
         if (format == 3) {
-            size_t at = 2;
-            for (int sequence = 0; sequence < 3; ++sequence) {
-                const size_t count = Array(subtable, at, 2);
-                Coverages(subtable, at + 2, count);
-                at += 2 + 2 * count;
-            }
-            Array(subtable, at, 4);
+            // backtrack, input, lookahead, then the lookups
+            Array(subtable, CountedCoverages(subtable, 2, 3), 4);
             return;
         }
         Coverage(subtable.At16(2));
@@ -316,52 +324,42 @@ private:
         }
     }
 
-    void Coverage(const FontBytes& coverage) {
-        if (coverage.IsEmpty()) return;
-        switch (coverage.U16(0)) {
-            case 1:
-                Array(coverage, 2, 2);
-                return;
-            case 2:
-                Array(coverage, 2, 6);
-                return;
-            default:
-                throw BrokenFont{};
+    // `sequences` lists of coverages from `at`, each a count and as many offsets; gives where the last ends.
+    size_t CountedCoverages(const FontBytes& subtable, size_t at, int sequences) {
+        for (int sequence = 0; sequence < sequences; ++sequence) {
+            const size_t count = Array(subtable, at, 2);
+            Coverages(subtable, at + 2, count);
+            at += 2 + 2 * count;
         }
+        return at;
+    }
+
+    void Coverage(const FontBytes& coverage) {
+        if (!coverage.IsEmpty()) Formed(coverage, kCoverageForms);
     }
 
     void Classes(const FontBytes& classes) {
-        if (classes.IsEmpty()) return;
-        switch (classes.U16(0)) {
-            case 1:
-                Array(classes, 4, 2);
-                return;
-            case 2:
-                Array(classes, 2, 6);
-                return;
-            default:
-                throw BrokenFont{};
-        }
+        if (!classes.IsEmpty()) Formed(classes, kClassForms);
     }
 
     void Anchor(const FontBytes& anchor) {
-        if (anchor.IsEmpty()) return;
-        switch (anchor.U16(0)) {
-            case 1:
-                Need(anchor, 6);
-                return;
-            case 2:
-                Need(anchor, 8);
-                return;
-            case 3:
-                Need(anchor, 10);
-                for (const size_t at : {6, 8}) {
-                    if (const FontBytes device = anchor.At16(at); !device.IsEmpty()) Device(device);
-                }
-                return;
-            default:
-                throw BrokenFont{};
+        if (anchor.IsEmpty() || Formed(anchor, kAnchorForms) != 3) return;
+        for (const size_t at : {6, 8}) {
+            if (const FontBytes device = anchor.At16(at); !device.IsEmpty()) Device(device);
         }
+    }
+
+    // Checks a part of one of the forms, and gives its format.
+    uint16_t Formed(const FontBytes& part, std::span<const Form> forms) {
+        const uint16_t format = part.U16(0);
+        if (format < 1 || format > forms.size()) throw BrokenFont{};
+        const Form& form = forms[format - 1];
+        if (form.record) {
+            Array(part, form.countAt, form.record);
+        } else {
+            Need(part, form.size);
+        }
+        return format;
     }
 
     // Corrections by size in pixels, in 2, 4 or 8 bits each, or the index of a variation.
@@ -375,7 +373,7 @@ private:
         Need(device, 6 + 2 * ((bits + 15) / 16));
     }
 
-    // A substitution's subtable; those of contexts are as the positionings' own.
+    // A substitution's subtable other than a context's.
     void Substitution(uint16_t type, const FontBytes& subtable) {
         const uint16_t format = subtable.U16(0);
         switch (type * 10 + format) {
@@ -409,23 +407,10 @@ private:
                     }
                 }
                 return;
-            case 51:
-            case 52:
-            case 53:
-                return Context(subtable, format);
-            case 61:
-            case 62:
-            case 63:
-                return ChainedContext(subtable, format);
             case 81: {  // one glyph for each, from the end of the run, by coverages before and after
                 Coverage(subtable.At16(2));
-                size_t at = 4;
-                for (int sequence = 0; sequence < 2; ++sequence) {
-                    const size_t count = Array(subtable, at, 2);
-                    Coverages(subtable, at + 2, count);
-                    at += 2 + 2 * count;
-                }
-                Array(subtable, at, 2);
+                // backtrack, lookahead, then the glyphs
+                Array(subtable, CountedCoverages(subtable, 4, 2), 2);
                 return;
             }
             default:
@@ -435,6 +420,7 @@ private:
 
     const Layout m_layout;
     const uint16_t m_extension;
+    const uint16_t m_context;
     size_t m_steps;
 };
 

@@ -7,26 +7,37 @@
 namespace fonts {
 namespace {
 
-// The lookup types, by table.
-enum Substitution : uint16_t {
-    kSingle = 1,
-    kMultiple = 2,
-    kAlternate = 3,
-    kLigature = 4,
-    kContext = 5,
-    kChainedContext = 6,
-    kReverseChainedSingle = 8,
-};
-enum Positioning : uint16_t {
-    kSingleAdjustment = 1,
-    kPair = 2,
-    kCursive = 3,
-    kMarkToBase = 4,
-    kMarkToLigature = 5,
-    kMarkToMark = 6,
-    kPositioningContext = 7,
-    kPositioningChainedContext = 8,
-};
+// What is done here with a subtable of a lookup type that covers a glyph of the line: it is evaluated as a
+// ligature, a context, a chained context or a pair, or the line is left to the full shaper.
+enum class Handling : uint8_t { Unknown, Refused, Ligature, Context, ChainedContext, Pair };
+using enum Handling;
+
+// By lookup type, from 0. An extension's subtables take the type of those it points to, as LookupAt reads
+// them; a type past a table's own is unknown, and leaves the whole line to the full shaper.
+constexpr Handling kSubstitutionTypes[] = {Unknown,
+                                           Refused /* single */,
+                                           Refused /* multiple */,
+                                           Refused /* alternate */,
+                                           Ligature,
+                                           Context,
+                                           ChainedContext,
+                                           Refused /* extension */,
+                                           Refused /* reverse chained single */};
+constexpr Handling kPositioningTypes[] = {Unknown,
+                                          Refused /* single adjustment */,
+                                          Pair,
+                                          Refused /* cursive */,
+                                          Refused /* mark to base */,
+                                          Refused /* mark to ligature */,
+                                          Refused /* mark to mark */,
+                                          Context,
+                                          ChainedContext};
+
+Handling HandlingOf(bool substituting, uint16_t type) {
+    const std::span<const Handling> types(substituting ? std::span<const Handling>(kSubstitutionTypes)
+                                                       : std::span<const Handling>(kPositioningTypes));
+    return type < types.size() ? types[type] : Unknown;
+}
 
 // A longer context the shaper never matches; one as long is taken to match.
 constexpr size_t kLongestContext = 64;
@@ -246,16 +257,6 @@ std::optional<size_t> AdjustPair(const FontBytes& subtable, std::span<const uint
 
 std::optional<GlyphLookups> LookupsOf(uint32_t glyph, std::span<const Lookup> substitutions,
                                       std::span<const Lookup> positionings) {
-    // whether a subtable of the type is evaluated here, by the table
-    const auto evaluated = [](bool substituting, uint16_t type) {
-        return substituting
-                   ? type == kLigature || type == kContext || type == kChainedContext
-                   : type == kPair || type == kPositioningContext || type == kPositioningChainedContext;
-    };
-    const auto known = [](bool substituting, uint16_t type) {
-        return type >= kSingle && type <= (substituting ? uint16_t(kReverseChainedSingle)
-                                                        : uint16_t(kPositioningChainedContext));
-    };
     GlyphLookups found;
     try {
         for (const bool substituting : {true, false}) {
@@ -264,17 +265,13 @@ std::optional<GlyphLookups> LookupsOf(uint32_t glyph, std::span<const Lookup> su
                 GlyphLookups::Tried tried{uint16_t(n), {}};
                 for (size_t k = 0; k < lookups[n].subtables.size(); ++k) {
                     const Lookup::Subtable& subtable = lookups[n].subtables[k];
-                    if (!known(substituting, subtable.type)) return std::nullopt;
-                    const bool contextual =
-                        substituting ? subtable.type == kContext || subtable.type == kChainedContext
-                                     : subtable.type == kPositioningContext ||
-                                           subtable.type == kPositioningChainedContext;
-                    const bool chained =
-                        subtable.type ==
-                        (substituting ? uint16_t(kChainedContext) : uint16_t(kPositioningChainedContext));
-                    if (!CoverageIndex(FirstCoverage(subtable.bytes, contextual, chained), glyph)) continue;
-                    if (lookups[n].flags & Lookup::kIgnoreBaseGlyphs ||
-                        !evaluated(substituting, subtable.type))
+                    const Handling handling = HandlingOf(substituting, subtable.type);
+                    if (handling == Unknown) return std::nullopt;
+                    const bool chained = handling == ChainedContext;
+                    const FontBytes first =
+                        FirstCoverage(subtable.bytes, chained || handling == Context, chained);
+                    if (!CoverageIndex(first, glyph)) continue;
+                    if (lookups[n].flags & Lookup::kIgnoreBaseGlyphs || handling == Refused)
                         return std::nullopt;
                     tried.subtables.push_back(uint16_t(k));
                 }
@@ -293,10 +290,10 @@ void CheckNoSubstitution(std::span<const Lookup> lookups, const GlyphLookups& tr
     for (const GlyphLookups::Tried& lookup : tried.substitutions) {
         for (const uint16_t n : lookup.subtables) {
             const Lookup::Subtable& subtable = lookups[lookup.lookup].subtables[n];
-            const bool matches = subtable.type == kLigature ? LigatureMatches(subtable.bytes, glyphs, at)
-                                 : subtable.type == kContext
-                                     ? ContextMatches(subtable.bytes, glyphs, at)
-                                     : ChainedContextMatches(subtable.bytes, glyphs, at);
+            const Handling handling = HandlingOf(true, subtable.type);
+            const bool matches = handling == Ligature  ? LigatureMatches(subtable.bytes, glyphs, at)
+                                 : handling == Context ? ContextMatches(subtable.bytes, glyphs, at)
+                                                       : ChainedContextMatches(subtable.bytes, glyphs, at);
             if (matches) throw NotPlain{};
         }
     }
@@ -323,12 +320,12 @@ void ApplyPositioning(std::span<const Lookup> lookups, std::span<const GlyphLook
             std::optional<size_t> next;
             for (const uint16_t k : subtables) {
                 const Lookup::Subtable& subtable = lookups[n].subtables[k];
-                if (subtable.type == kPair) {
+                const Handling handling = HandlingOf(false, subtable.type);
+                if (handling == Pair) {
                     next = AdjustPair(subtable.bytes, glyphs, at, positions);
                     if (next) break;
-                } else if (subtable.type == kPositioningContext
-                               ? ContextMatches(subtable.bytes, glyphs, at)
-                               : ChainedContextMatches(subtable.bytes, glyphs, at)) {
+                } else if (handling == Context ? ContextMatches(subtable.bytes, glyphs, at)
+                                               : ChainedContextMatches(subtable.bytes, glyphs, at)) {
                     throw NotPlain{};
                 }
             }
