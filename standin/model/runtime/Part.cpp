@@ -1,5 +1,6 @@
 #include "model/runtime/Part.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "model/runtime/Behaviour.h"
@@ -46,22 +47,32 @@ Ref<IUnknown> ObjectOf(const Property& property, const Value& value) {
     return object;
 }
 
-HRESULT Unpack(const Property& property, const Value& value, void* out) {
-    switch (property.kind) {
+// Stores a number of a numeric kind as its interface hands it out, from what `whole` or `real` gives, as the
+// kind holds a whole or a real number; nothing for another kind.
+template <class Whole, class Real>
+std::optional<HRESULT> StoreNumber(Kind kind, const Whole& whole, const Real& real, void* out) {
+    switch (kind) {
         case Kind::Byte:
-            return Store<uint8_t>(Get<int64_t>(value), out);
+            return Store<uint8_t>(whole(), out);
         case Kind::Flag:
         case Kind::Short:
-            return Store<int16_t>(Get<int64_t>(value), out);
+            return Store<int16_t>(whole(), out);
         case Kind::Long:
         case Kind::ULong:
-            return Store<int32_t>(Get<int64_t>(value), out);
+            return Store<int32_t>(whole(), out);
         case Kind::Int64:
-            return StoreCopy<int64_t>(value, out);
+            return Store<int64_t>(whole(), out);
         case Kind::Float:
-            return Store<float>(Get<double>(value), out);
+            return Store<float>(real(), out);
         case Kind::Double:
-            return StoreCopy<double>(value, out);
+            return Store<double>(real(), out);
+        default:
+            return std::nullopt;
+    }
+}
+
+HRESULT Unpack(const Property& property, const Value& value, void* out) {
+    switch (property.kind) {
         case Kind::Text:
             return HandOut(Get<String>(value), static_cast<BSTR*>(out));
         case Kind::Guid:
@@ -82,8 +93,12 @@ HRESULT Unpack(const Property& property, const Value& value, void* out) {
             return S_OK;
         case Kind::Object:
             return Store<IUnknown*>(ObjectOf(property, value).Detach(), out);
+        default:
+            break;
     }
-    return E_UNEXPECTED;
+    return StoreNumber(
+               property.kind, [&] { return Get<int64_t>(value); }, [&] { return Get<double>(value); }, out)
+        .value_or(E_UNEXPECTED);
 }
 
 // The same for a property that is not set. Its initial number is stored as Unpack stores the Value that
@@ -91,27 +106,10 @@ HRESULT Unpack(const Property& property, const Value& value, void* out) {
 // layer's Enable for each layer that a drawing's clean-up looks at.
 HRESULT UnpackUnset(const Property& property, void* out) {
     const double initial = property.initial.number;
-    if (!property.indexed) {
-        switch (property.kind) {
-            case Kind::Byte:
-                return Store<uint8_t>(Truncate<int64_t>(initial), out);
-            case Kind::Flag:
-            case Kind::Short:
-                return Store<int16_t>(Truncate<int64_t>(initial), out);
-            case Kind::Long:
-            case Kind::ULong:
-                return Store<int32_t>(Truncate<int64_t>(initial), out);
-            case Kind::Int64:
-                return Store<int64_t>(Truncate<int64_t>(initial), out);
-            case Kind::Float:
-                return Store<float>(static_cast<float>(initial), out);
-            case Kind::Double:
-                return Store<double>(initial, out);
-            default:
-                break;
-        }
-    }
-    return Unpack(property, UnsetValue(property), out);
+    if (property.indexed) return Unpack(property, UnsetValue(property), out);
+    const auto stored = StoreNumber(
+        property.kind, [&] { return Truncate<int64_t>(initial); }, [&] { return initial; }, out);
+    return stored ? *stored : Unpack(property, UnsetValue(property), out);
 }
 
 Value PackObject(const Property& property, IUnknown* object) {
